@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the optimised program and starts the office.
+set -eu
+cd "$(dirname "$0")"
+scripts/setup.sh
+build=build-release
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMO_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)"
+if [ -x "$build/VararazavIzida" ]; then
+    cd "$build" && exec ./VararazavIzida "$@"
+fi
+echo "Built; the office window is not part of this build yet."
