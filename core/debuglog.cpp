@@ -1,0 +1,111 @@
+#include "debuglog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QTime>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Never destroyed: messages may still arrive while static objects are torn down at exit.
+// The stdio stream is flushed by exit() itself.
+struct DebugLog
+{
+    QBasicMutex mutex; // the GUI thread and the heartbeat thread both write
+    FILE* file = nullptr;
+    QElapsedTimer sinceFlush;
+};
+
+DebugLog& debugLog()
+{
+    static DebugLog* log = new DebugLog;
+    return *log;
+}
+
+// The temp dir is shared with other users: refuse a planted symbolic link or somebody
+// else's file, create the log for the owner only and narrow a wider existing file.
+FILE* openLogFile(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        fprintf(stderr, "debug log %s refused: %s\n", path.constData(), strerror(errno));
+        return nullptr;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+        fprintf(stderr, "debug log %s refused: not a file of this user\n", path.constData());
+        ::close(fd);
+        return nullptr;
+    }
+    if ((st.st_mode & 077) != 0)
+        fchmod(fd, st.st_mode & 0600);
+    if (ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    FILE* file = fdopen(fd, "w");
+    if (!file)
+        ::close(fd);
+    return file;
+}
+
+const char* levelWord(QtMsgType type)
+{
+    switch (type) {
+    case QtDebugMsg:
+        return "Debug";
+    case QtWarningMsg:
+        return "Warning";
+    case QtCriticalMsg:
+        return "Critical";
+    case QtFatalMsg:
+        return "Fatal";
+    default:
+        return "Assert";
+    }
+}
+
+} // namespace
+
+void initDebugLog()
+{
+    const QString path
+        = QDir::tempPath() + QLatin1Char('/') + QCoreApplication::applicationName() + QStringLiteral(".log");
+    printf("open debugfile: %s\n", path.toLatin1().constData());
+    fflush(stdout);
+    FILE* file = openLogFile(QFile::encodeName(path));
+    DebugLog& log = debugLog();
+    {
+        QMutexLocker lock(&log.mutex);
+        if (log.file)
+            fclose(log.file);
+        log.file = file;
+        log.sinceFlush.start();
+    }
+    qInstallMessageHandler(debugMessageHandler);
+}
+
+void debugMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    const QString line = QStringLiteral("%1 %2 %3")
+                             .arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss:zzz")),
+                                 QLatin1String(levelWord(type)), message);
+    const QByteArray bytes = line.toLocal8Bit() + '\n';
+    DebugLog& log = debugLog();
+    QMutexLocker lock(&log.mutex);
+    if (!log.file)
+        return;
+    fwrite(bytes.constData(), 1, size_t(bytes.size()), log.file);
+    if (type != QtDebugMsg || log.sinceFlush.elapsed() > 1000) {
+        fflush(log.file);
+        log.sinceFlush.restart();
+    }
+}

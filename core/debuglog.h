@@ -1,0 +1,12 @@
+#ifndef DEBUGLOG_H
+#define DEBUGLOG_H
+
+#include <QtGlobal>
+
+// From initDebugLog on, every Qt message of the run goes to <temp dir>/<application name>.log,
+// one line "hh:mm:ss:zzz Level text" each. A file that cannot be opened safely leaves the
+// program running without a log.
+void initDebugLog();
+void debugMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message);
+
+#endif

@@ -1,0 +1,6 @@
+#include "decimalseparator.h"
+
+char lumoDecimalSeparator()
+{
+    return ',';
+}

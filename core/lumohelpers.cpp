@@ -1,0 +1,488 @@
+#include "lumohelpers.h"
+
+#include "decimalseparator.h"
+#include "lumoprompt.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTextCodec>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Leading base-10 integer like atoi (blanks, sign, digits), but clamped to the int range
+// instead of overflowing. Returns false when no digit was read; p ends after the number.
+bool readInt(const char*& p, int& value)
+{
+    const char* s = p;
+    while (isBlank(*s))
+        ++s;
+    bool negative = false;
+    if (*s == '+' || *s == '-')
+        negative = *s++ == '-';
+    if (!isDigit(*s))
+        return false;
+    long long v = 0;
+    while (isDigit(*s)) {
+        if (v <= INT_MAX)
+            v = v * 10 + (*s - '0');
+        ++s;
+    }
+    if (negative)
+        v = -v;
+    value = int(qBound<long long>(INT_MIN, v, INT_MAX));
+    p = s;
+    return true;
+}
+
+int leadingInt(const char* text)
+{
+    int v = 0;
+    if (text && readInt(text, v))
+        return v;
+    return 0;
+}
+
+// Up to three integers separated by exactly one sep character ("%d.%d.%d").
+int readThree(const char* p, char sep, int out[3])
+{
+    int n = 0;
+    while (n < 3 && readInt(p, out[n])) {
+        ++n;
+        if (n < 3) {
+            if (*p != sep)
+                break;
+            ++p;
+        }
+    }
+    return n;
+}
+
+QByteArray utf8Prefix(const QString& text, int bytes)
+{
+    return text.toUtf8().left(bytes);
+}
+
+} // namespace
+
+int akFromChar(char c)
+{
+    return c >= '1' && c <= '7' ? c - '0' : 0;
+}
+
+char akToChar(int ak)
+{
+    return ak >= 1 && ak <= 7 ? char('0' + ak) : '0';
+}
+
+int disziFromChar(char c)
+{
+    return c >= '1' && c <= '7' ? c - '0' : 0;
+}
+
+char disziToChar(int diszi)
+{
+    return diszi >= 1 && diszi <= 7 ? char('0' + diszi) : '0';
+}
+
+int sexFromChar(char c)
+{
+    if (c == 'M' || c == 'm')
+        return 1;
+    if (c == 'W' || c == 'w')
+        return 2;
+    return 0;
+}
+
+char sexToChar(int sex)
+{
+    return sex == 1 ? 'm' : sex == 2 ? 'w' : '?';
+}
+
+int getUebungsGruppe(const char* nummer)
+{
+    const int g = leadingInt(nummer) / 1000;
+    return g >= 0 && g <= 7 ? g : 0;
+}
+
+int makeCombinedID(int diszi, int sex, int ak)
+{
+    return ak + sex * 8 + diszi * 24;
+}
+
+bool splitCombinedID(int* diszi, int* sex, int* ak, int combinedID)
+{
+    int a = combinedID % 8;
+    int s = (combinedID / 8) % 3;
+    int d = combinedID / 24;
+    bool ok = true;
+    if (a < 1 || a > 7) {
+        a = 0;
+        ok = false;
+    }
+    if (s < 1 || s > 2) {
+        s = 0;
+        ok = false;
+    }
+    if (d < 1 || d > 7) {
+        d = 0;
+        ok = false;
+    }
+    if (diszi)
+        *diszi = d;
+    if (sex)
+        *sex = s;
+    if (ak)
+        *ak = a;
+    return ok;
+}
+
+bool splitCombinedID(int combinedID, int* diszi, int* sex, int* ak)
+{
+    return splitCombinedID(diszi, sex, ak, combinedID);
+}
+
+int punkteFromText(const char* text)
+{
+    if (!text)
+        return 0;
+    const char* p = text;
+    int whole = 0;
+    readInt(p, whole);
+    // Below that bound whole * 100 would leave the int range.
+    if (whole >= 1000 || whole < -(INT_MAX / 100) + 1) {
+        qDebug("invalid Punkte: %s -> %d", text, whole);
+        return 0;
+    }
+    const char* sep = strchr(text, ',');
+    if (!sep)
+        sep = strchr(text, '.');
+    int decimals = 0;
+    if (sep) {
+        const char* d = sep + 1;
+        if (*d) {
+            if (isDigit(*d))
+                decimals = 10 * (*d - '0');
+            ++d;
+            if (isDigit(*d))
+                decimals += *d - '0';
+        }
+    }
+    const char* s = text;
+    while (isBlank(*s))
+        ++s;
+    const bool negative = *s == '-';
+    return whole * 100 + (negative ? -decimals : decimals);
+}
+
+int punkteFromQString(const QString& text)
+{
+    return punkteFromText(utf8Prefix(text, 15).constData());
+}
+
+namespace {
+
+// The point and seconds texts are cut to 8 characters in their 10-byte buffers.
+const char* cutToBuffer(char* buffer, const char* text)
+{
+    qstrncpy(buffer, text, 9);
+    return buffer;
+}
+
+} // namespace
+
+const char* punkteToText(int punkte)
+{
+    static thread_local char buffer[10];
+    char text[32];
+    const char sep = lumoDecimalSeparator();
+    const int hundredths = qAbs(punkte % 100);
+    if (punkte < 0 && punkte > -100)
+        snprintf(text, sizeof text, "-0%c%02d", sep, hundredths);
+    else
+        snprintf(text, sizeof text, "%d%c%02d", punkte / 100, sep, hundredths);
+    return cutToBuffer(buffer, text);
+}
+
+const char* secondsToText(int seconds)
+{
+    static thread_local char buffer[10];
+    char text[32] = "";
+    if (seconds > 0)
+        snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
+    return cutToBuffer(buffer, text);
+}
+
+int qStringToInt(const QString& text)
+{
+    return leadingInt(utf8Prefix(text, 255).constData());
+}
+
+char* toUtf8Buffer(char* dest, const QString& text, int n)
+{
+    if (!dest || n < 1)
+        return dest;
+    const QByteArray utf8 = text.toUtf8();
+    int len = qMin(utf8.size(), n - 1);
+    // Never end the field inside a character: drop continuation bytes of a cut sequence
+    // together with their lead byte.
+    if (len < utf8.size()) {
+        while (len > 0 && (uchar(utf8.at(len)) & 0xC0) == 0x80)
+            --len;
+    }
+    memcpy(dest, utf8.constData(), size_t(len));
+    dest[len] = 0;
+    return dest;
+}
+
+QString fromUtf8OrLatin1(const char* text, int length)
+{
+    if (!text)
+        return QString();
+    const int len = length < 0 ? int(strlen(text)) : int(qstrnlen(text, uint(length)));
+    static QTextCodec* const utf8 = QTextCodec::codecForName("UTF-8");
+    static QTextCodec* const latin1 = QTextCodec::codecForName("ISO-8859-1");
+    QTextCodec::ConverterState state;
+    const QString s = utf8->toUnicode(text, len, &state);
+    if (state.invalidChars > 0 || state.remainingChars > 0)
+        return latin1->toUnicode(text, len);
+    return s;
+}
+
+QString& sanitizeText(QString& text)
+{
+    text.replace(QLatin1Char('"'), QLatin1Char('\''));
+    text.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    text.replace(QLatin1Char('&'), QLatin1Char('+'));
+    text.replace(QLatin1Char(';'), QLatin1Char(','));
+    return text;
+}
+
+char* sanitizeChars(char* text)
+{
+    if (!text)
+        return nullptr;
+    for (char* p = text; *p; ++p) {
+        switch (*p) {
+        case '"':
+            *p = '\'';
+            break;
+        case '\\':
+            *p = '/';
+            break;
+        case '&':
+            *p = '+';
+            break;
+        case ';':
+            *p = ',';
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
+void addExtension(QString& name, const QString& ext)
+{
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const int at = name.lastIndexOf(ext, -1, Qt::CaseInsensitive);
+    if (dot >= 0 && at == dot + 1 && at + ext.length() == name.length())
+        return;
+    name += QLatin1Char('.') + ext;
+}
+
+QString nation2Language(const QString& nation)
+{
+    static const struct
+    {
+        const char* nations;
+        const char* language;
+    } table[] = {
+        { "GER SUI AUT ITA LIE LUX", "DE" },
+        { "FRA", "FR" },
+        { "HUN SVK UKR", "HU" },
+        { "CZE", "CZ" },
+        { "CAN GBR JPN MAC MAS", "GB" },
+        { "HKG", "HKG" },
+        { "ESP PER", "ES" },
+    };
+    const QString code = nation.toUpper();
+    if (code.isEmpty() || code.contains(QLatin1Char(' ')))
+        return QString();
+    for (const auto& row : table) {
+        if (QString::fromLatin1(row.nations).split(QLatin1Char(' ')).contains(code))
+            return QString::fromLatin1(row.language);
+    }
+    return QString();
+}
+
+bool fuzzyMatch(const QString& a, const QString& b, int n, Qt::CaseSensitivity cs, double threshold)
+{
+    if (a.isEmpty() || b.isEmpty() || n <= 0)
+        return false;
+    const QString sa = a.simplified();
+    const QString sb = b.simplified();
+    // Blank-only texts would leave fewer than n characters to compare.
+    if (sa.isEmpty() || sb.isEmpty())
+        return false;
+    const QString pad(n - 1, QLatin1Char(' '));
+    const QString s1 = pad + sa + pad;
+    const QString s2 = pad + sb + pad;
+    int hits = 0;
+    for (int i = 0; i <= s1.length() - n; ++i) {
+        if (s2.contains(s1.midRef(i, n), cs))
+            ++hits;
+    }
+    const int shorter = qMin(s1.length(), s2.length());
+    const double score = hits * 100.0 / double(shorter - n + 1);
+    qDebug() << "MATCH=" << score << a << b;
+    return score > threshold;
+}
+
+QDate dateFromText(const char* text)
+{
+    if (!text)
+        return QDate();
+    int v[3] = { 0, 0, -1 };
+    if (strchr(text, '.'))
+        readThree(text, '.', v);
+    else if (strchr(text, '/'))
+        readThree(text, '/', v);
+    else if (strchr(text, '-'))
+        readThree(text, '-', v);
+    else {
+        int ymd = 0;
+        const char* p = text;
+        if (readInt(p, ymd)) {
+            v[0] = ymd % 100;
+            v[1] = (ymd % 10000) / 100;
+            v[2] = ymd / 10000;
+        }
+    }
+    int day = v[0], month = v[1], year = v[2];
+    if (year == 1) {
+        year = day;
+        day = 1;
+    }
+    if (year == -1)
+        return QDate();
+    return QDate(year, month, day);
+}
+
+time_t timeFromText(const char* text)
+{
+    const QDate date = dateFromText(text);
+    if (!date.isValid())
+        return 0;
+    return time_t(QDateTime(date, QTime(12, 0, 0), Qt::UTC).toSecsSinceEpoch());
+}
+
+time_t timeFromQString(const QString& text)
+{
+    return timeFromText(utf8Prefix(text, 63).constData());
+}
+
+bool validUCI_ID(const char* lizenz)
+{
+    bool ok = lizenz && qstrnlen(lizenz, 12) == 11;
+    for (int i = 0; ok && i < 11; ++i)
+        ok = isDigit(lizenz[i]);
+    if (!ok)
+        qDebug("validUCI_ID: no UCI-ID '%s'", lizenz ? lizenz : "");
+    return ok;
+}
+
+namespace {
+
+// An old licence is three characters and a date yyyymmdd; hasNation tells whether the
+// three characters are letters.
+bool parseOldLizenz(const char* lizenz, bool* hasNation)
+{
+    *hasNation = false;
+    if (!lizenz || qstrnlen(lizenz, 12) != 11)
+        return false;
+    int y = 0, m = 0, d = 0;
+    if (sscanf(lizenz + 3, "%4d%2d%2d", &y, &m, &d) != 3 || !QDate(y, m, d).isValid())
+        return false;
+    *hasNation = true;
+    for (int i = 0; i < 3; ++i) {
+        const uchar c = uchar(lizenz[i]);
+        if (c < 65 || c > 127)
+            *hasNation = false;
+    }
+    return true;
+}
+
+// The prefix of the last old licence with a letter nation, 3 characters and a NUL.
+const char* recordNation(const char* lizenz)
+{
+    static thread_local char buffer[4];
+    qstrncpy(buffer, lizenz, sizeof buffer);
+    return buffer;
+}
+
+} // namespace
+
+bool isOldLizenz(const char* lizenz)
+{
+    bool hasNation = false;
+    const bool old = parseOldLizenz(lizenz, &hasNation);
+    if (hasNation)
+        recordNation(lizenz);
+    return old;
+}
+
+const char* getLizenzNation(const char* lizenz)
+{
+    bool hasNation = false;
+    if (!parseOldLizenz(lizenz, &hasNation) || !hasNation)
+        return nullptr;
+    return recordNation(lizenz);
+}
+
+void showMessage(const QString& text, int icon)
+{
+    const QString title = QStringLiteral("Ruvo - Qt");
+    LumoPrompt& prompt = LumoPrompt::instance();
+    switch (icon) {
+    case QMessageBox::Critical:
+        prompt.critical(nullptr, title, text);
+        break;
+    case QMessageBox::Warning:
+        prompt.warn(nullptr, title, text);
+        break;
+    default:
+        prompt.inform(nullptr, title, text);
+        break;
+    }
+}
+
+bool copyFile(const QString& source, const QString& target)
+{
+    if (!QFile::exists(source))
+        return false;
+    if (QFile::exists(target)) {
+        if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
+            return true;
+        if (!QFile::remove(target))
+            return false;
+    }
+    return QFile::copy(source, target);
+}

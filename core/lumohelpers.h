@@ -1,0 +1,68 @@
+#ifndef LUMOHELPERS_H
+#define LUMOHELPERS_H
+
+#include "lumodbstring.h"
+
+#include <QDate>
+#include <QString>
+#include <ctime>
+
+// Discipline code: 1 "1er Kunst", 2 "2er Kunst", 4 "4er Kunst", 5 "4er Einrad", 6 "6er Kunst",
+// 7 "6er Einrad" (3 is not used).
+typedef int DISZIPLINART;
+
+// Reserved point values of a result (hundredths).
+constexpr int PUNKTE_FEHLT = -99999;
+constexpr int PUNKTE_ATTEST = -99998;
+constexpr int PUNKTE_NICHT_GEWERTET = -100000;
+
+// Codes: age class 1..7, discipline 1..7, sex 1 male 'm' / 2 female 'w'.
+int akFromChar(char c);
+char akToChar(int ak);
+int disziFromChar(char c);
+char disziToChar(int diszi);
+int sexFromChar(char c);
+char sexToChar(int sex);
+// Exercise group (thousands digit) of an exercise number text, 0 when outside 0..7.
+int getUebungsGruppe(const char* nummer);
+
+// Category key: ak + sex * 8 + diszi * 24.
+int makeCombinedID(int diszi, int sex, int ak);
+// Writes each part, 0 for an invalid one; true only when all three are valid.
+bool splitCombinedID(int* diszi, int* sex, int* ak, int combinedID);
+bool splitCombinedID(int combinedID, int* diszi, int* sex, int* ak);
+
+// Points are integer hundredths.
+int punkteFromText(const char* text);
+int punkteFromQString(const QString& text);
+// The returned text lives in a buffer that the next call (in the same thread) overwrites.
+const char* punkteToText(int punkte);
+const char* secondsToText(int seconds);
+int qStringToInt(const QString& text);
+
+// Fixed-width text fields: UTF-8, at most n-1 bytes and a NUL, never a split character.
+char* toUtf8Buffer(char* dest, const QString& text, int n);
+QString fromUtf8OrLatin1(const char* text, int length = -1);
+
+// Normalisation of stored record texts: '"' -> '\'', '\\' -> '/', '&' -> '+', ';' -> ','.
+QString& sanitizeText(QString& text);
+char* sanitizeChars(char* text);
+
+void addExtension(QString& name, const QString& ext);
+QString nation2Language(const QString& nation);
+bool fuzzyMatch(const QString& a, const QString& b, int n, Qt::CaseSensitivity cs, double threshold);
+
+QDate dateFromText(const char* text);
+// The date at 12:00:00 UTC, 0 for no date.
+time_t timeFromText(const char* text);
+time_t timeFromQString(const QString& text);
+
+bool validUCI_ID(const char* lizenz);
+bool isOldLizenz(const char* lizenz);
+const char* getLizenzNation(const char* lizenz);
+
+// icon: a QMessageBox::Icon (1 information, 2 warning, 3 critical).
+void showMessage(const QString& text, int icon);
+bool copyFile(const QString& source, const QString& target);
+
+#endif

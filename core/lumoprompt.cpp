@@ -1,0 +1,154 @@
+#include "lumoprompt.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QInputDialog>
+#include <QScreen>
+#include <QThread>
+
+namespace {
+
+// A box can only be shown by a widget application with a screen, from its own thread.
+bool guiAvailable()
+{
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    return app && QGuiApplication::primaryScreen() && QThread::currentThread() == app->thread();
+}
+
+QWidget* boxParent(QWidget* parent)
+{
+    return parent ? parent : QApplication::activeWindow();
+}
+
+QMessageBox::StandardButton fallbackAnswer(
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    if (defaultButton != QMessageBox::NoButton)
+        return defaultButton;
+    if (buttons & QMessageBox::Cancel)
+        return QMessageBox::Cancel;
+    if (buttons & QMessageBox::No)
+        return QMessageBox::No;
+    return QMessageBox::NoButton;
+}
+
+} // namespace
+
+LumoPrompt& LumoPrompt::instance()
+{
+    static LumoPrompt prompt;
+    return prompt;
+}
+
+bool LumoPrompt::answerWithoutBox(const QString& kind, const QString& title, const QString& text,
+    QMessageBox::StandardButton* answer, QString* textAnswer)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_testMode)
+        return !guiAvailable();
+    m_shown.append({ kind, title, text });
+    if (answer && !m_answers.isEmpty())
+        *answer = m_answers.dequeue();
+    if (textAnswer && !m_texts.isEmpty())
+        *textAnswer = m_texts.dequeue();
+    return true;
+}
+
+QMessageBox::StandardButton LumoPrompt::ask(QWidget* parent, const QString& title, const QString& text,
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox::StandardButton answer = fallbackAnswer(buttons, defaultButton);
+    if (answerWithoutBox(QStringLiteral("ask"), title, text, &answer, nullptr)) {
+        if (!testMode())
+            qDebug("question without a screen, answered %d: %s: %s", int(answer), qUtf8Printable(title),
+                qUtf8Printable(text));
+        return answer;
+    }
+    QMessageBox box(QMessageBox::Question, title, text, buttons, boxParent(parent));
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+void LumoPrompt::message(
+    QMessageBox::Icon icon, const QString& kind, QWidget* parent, const QString& title, const QString& text)
+{
+    if (answerWithoutBox(kind, title, text, nullptr, nullptr)) {
+        if (!testMode()) {
+            if (icon == QMessageBox::Information)
+                qDebug("%s: %s", qUtf8Printable(title), qUtf8Printable(text));
+            else
+                qWarning("%s: %s", qUtf8Printable(title), qUtf8Printable(text));
+        }
+        return;
+    }
+    QMessageBox box(icon, title, text, QMessageBox::Ok, boxParent(parent));
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
+}
+
+void LumoPrompt::warn(QWidget* parent, const QString& title, const QString& text)
+{
+    message(QMessageBox::Warning, QStringLiteral("warn"), parent, title, text);
+}
+
+void LumoPrompt::inform(QWidget* parent, const QString& title, const QString& text)
+{
+    message(QMessageBox::Information, QStringLiteral("inform"), parent, title, text);
+}
+
+void LumoPrompt::critical(QWidget* parent, const QString& title, const QString& text)
+{
+    message(QMessageBox::Critical, QStringLiteral("critical"), parent, title, text);
+}
+
+QString LumoPrompt::askText(
+    QWidget* parent, const QString& title, const QString& label, const QString& defaultText, bool* ok)
+{
+    QString answer;
+    if (answerWithoutBox(QStringLiteral("askText"), title, label, nullptr, &answer)) {
+        // A null answer is a cancelled question: nothing queued, or nobody to ask.
+        if (!testMode())
+            qDebug("text question without a screen, cancelled: %s: %s", qUtf8Printable(title), qUtf8Printable(label));
+        if (ok)
+            *ok = !answer.isNull();
+        return answer;
+    }
+    return QInputDialog::getText(boxParent(parent), title, label, QLineEdit::Normal, defaultText, ok);
+}
+
+void LumoPrompt::setTestMode(bool on)
+{
+    QMutexLocker lock(&m_mutex);
+    m_testMode = on;
+}
+
+bool LumoPrompt::testMode() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_testMode;
+}
+
+void LumoPrompt::pushAnswer(QMessageBox::StandardButton answer)
+{
+    QMutexLocker lock(&m_mutex);
+    m_answers.enqueue(answer);
+}
+
+void LumoPrompt::pushText(const QString& text)
+{
+    QMutexLocker lock(&m_mutex);
+    m_texts.enqueue(text);
+}
+
+QList<LumoPrompt::Shown> LumoPrompt::shown() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_shown;
+}
+
+void LumoPrompt::clearShown()
+{
+    QMutexLocker lock(&m_mutex);
+    m_shown.clear();
+}

@@ -1,0 +1,61 @@
+#ifndef LUMOPROMPT_H
+#define LUMOPROMPT_H
+
+#include <QList>
+#include <QMessageBox>
+#include <QMutex>
+#include <QQueue>
+#include <QString>
+
+class QWidget;
+
+// Every modal question and message box of the program goes through here, so that tests can
+// answer in advance and no test ever waits on a real box.
+class LumoPrompt
+{
+public:
+    struct Shown
+    {
+        QString kind; // "ask", "askText", "warn", "inform", "critical"
+        QString title;
+        QString text;
+    };
+
+    static LumoPrompt& instance();
+
+    QMessageBox::StandardButton ask(QWidget* parent, const QString& title, const QString& text,
+        QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    void warn(QWidget* parent, const QString& title, const QString& text);
+    void inform(QWidget* parent, const QString& title, const QString& text);
+    void critical(QWidget* parent, const QString& title, const QString& text);
+    QString askText(QWidget* parent, const QString& title, const QString& label, const QString& defaultText, bool* ok);
+
+    // Test mode: nothing modal appears; answers come from the queues, else the default
+    // button (Cancel, then No, when there is none) and a cancelled text question.
+    void setTestMode(bool on);
+    bool testMode() const;
+    void pushAnswer(QMessageBox::StandardButton answer);
+    void pushText(const QString& text); // a null QString answers as a cancelled text question
+    QList<Shown> shown() const;
+    void clearShown();
+
+private:
+    LumoPrompt() = default;
+    LumoPrompt(const LumoPrompt&) = delete;
+    LumoPrompt& operator=(const LumoPrompt&) = delete;
+
+    // True when the call is answered without a box; *answer then holds the queued answer.
+    bool answerWithoutBox(const QString& kind, const QString& title, const QString& text,
+        QMessageBox::StandardButton* answer, QString* textAnswer);
+    void message(
+        QMessageBox::Icon icon, const QString& kind, QWidget* parent, const QString& title, const QString& text);
+
+    mutable QMutex m_mutex;
+    bool m_testMode = false;
+    QQueue<QMessageBox::StandardButton> m_answers;
+    QQueue<QString> m_texts;
+    QList<Shown> m_shown;
+};
+
+#endif
