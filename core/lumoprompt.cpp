@@ -43,14 +43,20 @@ LumoPrompt& LumoPrompt::instance()
 bool LumoPrompt::answerWithoutBox(const QString& kind, const QString& title, const QString& text,
     QMessageBox::StandardButton* answer, QString* textAnswer)
 {
-    QMutexLocker lock(&m_mutex);
-    if (!m_testMode)
-        return !guiAvailable();
-    m_shown.append({ kind, title, text });
-    if (answer && !m_answers.isEmpty())
-        *answer = m_answers.dequeue();
-    if (textAnswer && !m_texts.isEmpty())
-        *textAnswer = m_texts.dequeue();
+    std::function<void(const Shown&)> whileOpen;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_testMode)
+            return !guiAvailable();
+        m_shown.append({ kind, title, text });
+        if (answer && !m_answers.isEmpty())
+            *answer = m_answers.dequeue();
+        if (textAnswer && !m_texts.isEmpty())
+            *textAnswer = m_texts.dequeue();
+        whileOpen = m_whileOpen;
+    }
+    if (whileOpen)
+        whileOpen({ kind, title, text });
     return true;
 }
 
@@ -151,4 +157,10 @@ void LumoPrompt::clearShown()
 {
     QMutexLocker lock(&m_mutex);
     m_shown.clear();
+}
+
+void LumoPrompt::setWhileOpen(const std::function<void(const Shown&)>& hook)
+{
+    QMutexLocker lock(&m_mutex);
+    m_whileOpen = hook;
 }

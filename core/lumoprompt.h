@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QQueue>
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -39,6 +40,9 @@ public:
     void pushText(const QString& text); // a null QString answers as a cancelled text question
     QList<Shown> shown() const;
     void clearShown();
+    // Test mode: runs for every box as it is answered, in the place of what the nested event loop
+    // of a real modal box would run meanwhile (a peer lost, a timer). An empty function removes it.
+    void setWhileOpen(const std::function<void(const Shown&)>& hook);
 
 private:
     LumoPrompt() = default;
@@ -56,6 +60,7 @@ private:
     QQueue<QMessageBox::StandardButton> m_answers;
     QQueue<QString> m_texts;
     QList<Shown> m_shown;
+    std::function<void(const Shown&)> m_whileOpen;
 };
 
 #endif

@@ -18,6 +18,7 @@ private slots:
     void textAnswers();
     void recordingFromTwoThreads();
     void outsideGuiThreadNeverShowsBox();
+    void whileOpenRunsBeforeTheAnswerReturns();
 };
 
 void TestLumoPrompt::init()
@@ -52,6 +53,20 @@ void TestLumoPrompt::answersComeFromQueue()
     QCOMPARE(shown[1].text, QStringLiteral("<b>voll</b>"));
     p.clearShown();
     QVERIFY(p.shown().isEmpty());
+}
+
+void TestLumoPrompt::whileOpenRunsBeforeTheAnswerReturns()
+{
+    LumoPrompt& p = LumoPrompt::instance();
+    QStringList seen;
+    p.setWhileOpen([&](const LumoPrompt::Shown& box) { seen << box.kind + ":" + box.text; });
+    p.pushAnswer(QMessageBox::Yes);
+    QCOMPARE(p.ask(nullptr, "t", "gleich?"), QMessageBox::Yes);
+    p.warn(nullptr, "t", "weg");
+    QCOMPARE(seen, QStringList({ "ask:gleich?", "warn:weg" }));
+    p.setWhileOpen(nullptr);
+    p.inform(nullptr, "t", "x");
+    QCOMPARE(seen.size(), 2);
 }
 
 void TestLumoPrompt::emptyQueueGivesSafeDefault_data()
