@@ -405,7 +405,7 @@ bool validUCI_ID(const char* lizenz)
     for (int i = 0; ok && i < 11; ++i)
         ok = isDigit(lizenz[i]);
     if (!ok)
-        qDebug("validUCI_ID: no UCI-ID '%s'", lizenz ? lizenz : "");
+        qDebug("validUCI_ID: no UCI-ID '%.12s'", lizenz ? lizenz : ""); // a full field has no NUL
     return ok;
 }
 

@@ -109,7 +109,7 @@ public:
 
 private:
     int rulesYearOf();
-    int readNrList(QPtrList<UebungsNr_t*>& list, int diszi, const char* table);
+    int readNrList(QPtrList<UebungsNr_t*>& list, int diszi, const char* table, const char* caller);
 
     QPtrList<Disziplin_t*> disziplinen;
     bool reloadDisziplinen;
