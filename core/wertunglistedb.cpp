@@ -243,6 +243,52 @@ bool WertungListeDB::deleteWertung(int WbID)
     return true;
 }
 
+bool WertungListeDB::replaceWertungen(int WbID, WertungList& wertungen, Starter_t* sheet)
+{
+    if (WbID <= 0) {
+        lastError = errorText(ErrBadIndex);
+        return false;
+    }
+    if (!exec("BEGIN TRANSACTION replace_wertung;"))
+        return false;
+    bool ok = exec("DELETE FROM zeiten WHERE ID IN (SELECT ID FROM wertung WHERE WbID = ?);"
+                   "DELETE FROM wertung WHERE WbID = ?;",
+        QVariantList { WbID, WbID });
+    // The sheet's old results are gone inside the transaction, so a changed exercise list may be written.
+    if (ok && sheet)
+        ok = MeldeListeDB::updateStarter(sheet) == 1;
+    const qint32 now = qint32(LumoClock::instance().currentTime());
+    for (int i = 0; ok && i < wertungen.count(); ++i) {
+        Wertung_t* w = wertungen.at(i);
+        w->ID = 0;
+        w->WbID = WbID;
+        if (w->timeStamp == 0)
+            w->timeStamp = now;
+        qint64 id = -1;
+        ok = writeWertung(w, &id);
+        w->ID = ok ? int(id) : 0;
+    }
+    if (ok)
+        ok = exec("COMMIT TRANSACTION replace_wertung;");
+    if (!ok) {
+        const QString error = lastError;
+        exec("ROLLBACK TRANSACTION replace_wertung;");
+        lastError = error;
+        for (int i = 0; i < wertungen.count(); ++i)
+            wertungen.at(i)->ID = 0;
+        return false;
+    }
+    emit signalWertungRemoved(0);
+    for (int i = 0; i < wertungen.count(); ++i) {
+        Wertung_t* w = wertungen.at(i);
+        WertungList stored;
+        if (getWertung(stored, w) && !stored.isEmpty())
+            *w = *stored.at(0);
+        emit signalWertungChanged(w->ID);
+    }
+    return true;
+}
+
 bool WertungListeDB::getWertung(WertungList& list, const Wertung_t* filter)
 {
     list.clear();

@@ -455,6 +455,73 @@ private slots:
             QCOMPARE(db->lastError, QString("Der Starter kann nicht geändert werden, weil Wertungen zugeordnet sind!"));
     }
 
+    void replaceIsAllOrNothing_data()
+    {
+        QTest::addColumn<bool>("withSheet");
+        QTest::newRow("results only") << false;
+        QTest::newRow("with a changed sheet") << true;
+    }
+
+    void replaceIsAllOrNothing()
+    {
+        QFETCH(bool, withSheet);
+        const int wb = ResultsFixture::sheet(*db, 1, "Anna", {}, 0, "1011a");
+        for (int panel = 1; panel <= 2; ++panel) {
+            Wertung_t old = ResultsFixture::wertung(wb, 3, panel, 1000 + panel);
+            QVERIFY(db->insertWertung(&old) > 0);
+            Zeiten_t z { quint16(60 + panel), 1, 2, 3, 4, 5, 6 };
+            QVERIFY(db->insertZeiten(old.ID, &z));
+        }
+        const QList<QStringList> before = RawSqlite::rows(path, "SELECT * FROM wertung ORDER BY ID;");
+        const QList<QStringList> sheetBefore = RawSqlite::rows(path, "SELECT * FROM starter;");
+
+        Starter_t changed;
+        QVERIFY(db->getStarterByID(changed, wb));
+        strcpy(changed.u[0], "1011b");
+        auto panels = [&] {
+            auto* list = new WertungList;
+            list->setAutoDelete(true);
+            for (int panel = 1; panel <= 3; ++panel) {
+                auto* w = new Wertung_t(ResultsFixture::wertung(0, 3, panel, 0));
+                w->AbzugAusf = 100 * panel;
+                list->append(w);
+            }
+            return list;
+        };
+
+        // The third panel's row cannot be written: nothing of the replacement stays.
+        QVERIFY(RawSqlite::exec(path,
+            "CREATE TRIGGER refuse_third BEFORE INSERT ON wertung WHEN NEW.Gericht = 3 "
+            "BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
+        QScopedPointer<WertungList> failing(panels());
+        QSignalSpy changedSignals(db, &WertungListeDB::signalWertungChanged);
+        QVERIFY(!db->replaceWertungen(wb, *failing, withSheet ? &changed : nullptr));
+        QVERIFY2(db->lastError.contains("disk full"), qPrintable(db->lastError));
+        QCOMPARE(RawSqlite::rows(path, "SELECT * FROM wertung ORDER BY ID;"), before);
+        QCOMPARE(RawSqlite::rows(path, "SELECT * FROM starter;"), sheetBefore);
+        QCOMPARE(t.count("zeiten"), 2);
+        QCOMPARE(changedSignals.count(), 0);
+
+        QVERIFY(RawSqlite::exec(path, "DROP TRIGGER refuse_third;"));
+        QScopedPointer<WertungList> good(panels());
+        QVERIFY2(db->replaceWertungen(wb, *good, withSheet ? &changed : nullptr), qPrintable(db->lastError));
+        QCOMPARE(t.count("wertung"), 3);
+        QCOMPARE(t.count("zeiten"), 0);
+        QCOMPARE(changedSignals.count(), 3);
+        for (int panel = 1; panel <= 3; ++panel) {
+            const Wertung_t* w = good->at(panel - 1);
+            QVERIFY(w->ID > 0);
+            QCOMPARE(w->WbID, wb);
+            QVERIFY(w->timeStamp > 0);
+            Wertung_t read;
+            QVERIFY(db->getWertungByID(&read, w->ID));
+            QCOMPARE(read.AbzugAusf, 100 * panel);
+        }
+        Starter_t stored;
+        QVERIFY(db->getStarterByID(stored, wb));
+        QCOMPARE(QByteArray(stored.u[0]), QByteArray(withSheet ? "1011b" : "1011a"));
+    }
+
     void teamNames()
     {
         Verein_t club;
