@@ -1,9 +1,10 @@
 #include "lumodb.h"
+#include "lumohelpers.h"
 
 #include <QDebug>
 #include <QFile>
+#include <QMessageBox>
 #include <QMutexLocker>
-#include <QTextCodec>
 
 #include <crypt.h>
 #include <cstring>
@@ -21,30 +22,6 @@ const char* const createDescriptorSql
 
 // Statement texts from the cache key on: keep the cache small, the hot statements are few.
 const int statementCacheLimit = 128;
-
-// UTF-8, or ISO-8859-1 where the bytes are no valid UTF-8 (files of older versions carry those).
-QString decodeText(const char* text, int length)
-{
-    if (!text)
-        return QString();
-    const void* nul = memchr(text, 0, size_t(length));
-    if (nul)
-        length = int(static_cast<const char*>(nul) - text);
-    static QTextCodec* const utf8 = QTextCodec::codecForName("UTF-8");
-    QTextCodec::ConverterState state;
-    const QString s = utf8->toUnicode(text, length, &state);
-    if (state.invalidChars > 0 || state.remainingChars > 0)
-        return QString::fromLatin1(text, length);
-    return s;
-}
-
-// Leading decimal integer as atoi reads it, clamped to int.
-int leadingInt(const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    const long long v = strtoll(bytes.constData(), nullptr, 10);
-    return int(qBound<long long>(INT_MIN, v, INT_MAX));
-}
 
 bool isIdentifier(const char* name)
 {
@@ -164,7 +141,7 @@ bool LumoDB::open(const QString& name, bool readOnly)
         }
     }
     const QString text = name.toHtmlEscaped() + QStringLiteral("<br>") + lastError.toHtmlEscaped();
-    qWarning("%s", qPrintable(text));
+    showMessage(text, QMessageBox::Critical);
     return false;
 }
 
@@ -306,7 +283,7 @@ bool LumoDB::query(const char* sql, const QVariantList& values, LumoDBResult& re
         row.reserve(columnCount);
         for (int i = 0; i < columnCount; ++i) {
             const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            row.append(text ? decodeText(text, sqlite3_column_bytes(st, i)) : QString());
+            row.append(text ? fromUtf8OrLatin1(text, sqlite3_column_bytes(st, i)) : QString());
         }
         result.rows.append(row);
         rc = sqlite3_step(st);
@@ -358,7 +335,7 @@ int LumoDB::countRows(const char* table)
     LumoDBResult result;
     if (!query(sql.constData(), result) || result.rows.isEmpty() || result.rows.first().isEmpty())
         return 0;
-    return leadingInt(result.rows.first().first());
+    return qStringToInt(result.rows.first().first());
 }
 
 bool LumoDB::vacuum()
@@ -383,7 +360,7 @@ void LumoDB::readDescriptor()
 
     if (!result.rows.isEmpty() && result.rows.first().size() == 4) {
         const QStringList& row = result.rows.first();
-        magic = leadingInt(row.at(0));
+        magic = qStringToInt(row.at(0));
         version = row.at(1);
         rdPasswd = row.at(2);
         wrPasswd = row.at(3);
@@ -436,15 +413,9 @@ bool LumoDB::setVersion(const QString& text)
 {
     if (!ensureDescriptor())
         return false;
-    QByteArray bytes = text.toUtf8();
-    if (bytes.size() > 128) {
-        // Cut at a character boundary so the text reads back as UTF-8.
-        int cut = 128;
-        while (cut > 0 && (uchar(bytes.at(cut)) & 0xC0) == 0x80)
-            --cut;
-        bytes.truncate(cut);
-    }
-    return exec("UPDATE Descriptor SET version = ?;", { bytes });
+    char buffer[129];
+    toUtf8Buffer(buffer, text, sizeof(buffer));
+    return exec("UPDATE Descriptor SET version = ?;", { QByteArray(buffer) });
 }
 
 bool LumoDB::setPassword(const char* column, const char* password)

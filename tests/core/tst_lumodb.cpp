@@ -1,5 +1,6 @@
 // Database file base: opening and refusing files, protection, statements, transactions, crash safety.
 #include "core/lumodb.h"
+#include "core/lumoprompt.h"
 
 #include <QFile>
 #include <QThread>
@@ -77,6 +78,8 @@ class TestLumoDB : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { LumoPrompt::instance().setTestMode(true); }
+    void init() { LumoPrompt::instance().clearShown(); }
     void newFileGetsDescriptorAndTables();
     void refusesForeignFiles_data();
     void refusesForeignFiles();
@@ -153,8 +156,11 @@ void TestLumoDB::refusesForeignFiles()
     const QByteArray before = fileBytes(name);
 
     ThingsDB db;
-    QTest::ignoreMessage(QtWarningMsg, qPrintable(name.toHtmlEscaped() + "<br>" + LumoDB::errorText(8)));
     QVERIFY(!db.open(name));
+    const QList<LumoPrompt::Shown> shown = LumoPrompt::instance().shown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, QString("critical"));
+    QCOMPARE(shown[0].text, name.toHtmlEscaped() + "<br>Dies ist keine Datenbank vom erforderlichen Typ!");
     QCOMPARE(db.lastError, QString("Dies ist keine Datenbank vom erforderlichen Typ!"));
     QVERIFY(!db.handle);
     QVERIFY(db.readProtected);
@@ -166,8 +172,9 @@ void TestLumoDB::refusesForeignFiles()
 void TestLumoDB::absentFileReadOnly()
 {
     ThingsDB db;
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^absent\\.ldb<br>.+"));
     QVERIFY(!db.open("absent.ldb", true));
+    QCOMPARE(LumoPrompt::instance().shown().size(), 1);
+    QCOMPARE(LumoPrompt::instance().shown()[0].text, "absent.ldb<br>" + db.lastError);
     QVERIFY(!db.handle);
     QVERIFY(!db.lastError.isEmpty());
     QVERIFY(db.lastError != "Ok");
