@@ -352,7 +352,7 @@ bool fuzzyMatch(const QString& a, const QString& b, int n, Qt::CaseSensitivity c
     }
     const int shorter = qMin(s1.length(), s2.length());
     const double score = hits * 100.0 / double(shorter - n + 1);
-    qDebug() << "MATCH=" << score << a << b;
+    qDebug("MATCH=%.2f %s %s", score, qUtf8Printable(a), qUtf8Printable(b));
     return score > threshold;
 }
 
@@ -405,7 +405,7 @@ bool validUCI_ID(const char* lizenz)
     for (int i = 0; ok && i < 11; ++i)
         ok = isDigit(lizenz[i]);
     if (!ok)
-        qDebug("validUCI_ID: no UCI-ID '%s'", lizenz ? lizenz : "");
+        qDebug("validUCI_ID: no UCI-ID '%.12s'", lizenz ? lizenz : ""); // a full field has no NUL
     return ok;
 }
 

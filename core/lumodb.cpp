@@ -1,0 +1,687 @@
+#include "lumodb.h"
+#include "lumohelpers.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QMessageBox>
+#include <QMutexLocker>
+
+#include <crypt.h>
+#include <cstring>
+#include <memory>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const createDescriptorSql
+    = "DROP TABLE IF EXISTS Descriptor;\n"
+      "CREATE TABLE Descriptor (magic INTEGER, version VARCHAR(128), rdPasswd VARCHAR(16), wrPasswd VARCHAR(16));\n"
+      "INSERT INTO Descriptor (magic, version, rdPasswd, wrPasswd) VALUES (?, ?, ?, ?);";
+
+// Statement texts from the cache key on: keep the cache small, the hot statements are few.
+const int statementCacheLimit = 128;
+
+bool isIdentifier(const char* name)
+{
+    if (!name || !*name || !(isalpha(uchar(*name)) || *name == '_'))
+        return false;
+    for (const char* p = name; *p; ++p) {
+        if (!(isalnum(uchar(*p)) || *p == '_'))
+            return false;
+    }
+    return true;
+}
+
+bool onlyWhitespace(const char* text)
+{
+    for (; text && *text; ++text) {
+        if (!isspace(uchar(*text)))
+            return false;
+    }
+    return true;
+}
+
+// Whether the process may write the file. access() lets root write anything; a file whose owner took
+// away every write bit is still meant to stay unchanged, so root honours the bits too.
+bool fileWritable(const QString& fileName)
+{
+    const QByteArray path = QFile::encodeName(fileName);
+    if (::access(path.constData(), W_OK) != 0)
+        return false;
+    if (::geteuid() == 0) {
+        struct stat st;
+        if (::stat(path.constData(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+            return false;
+    }
+    return true;
+}
+
+// Traditional DES crypt(3) with the password's first two characters as salt (the file format keeps
+// these hashes). A one-character password doubles its character as salt. Salts outside ./0-9A-Za-z
+// make libcrypt fail: such a password has no hash, which callers must treat as an error, never as
+// a match.
+bool hashPassword(const char* password, QByteArray& hash)
+{
+    const size_t length = strlen(password);
+    if (length == 0)
+        return false;
+    const char salt[3] = { password[0], length > 1 ? password[1] : password[0], 0 };
+    std::unique_ptr<crypt_data> data(new crypt_data());
+    const char* result = crypt_r(password, salt, data.get());
+    if (!result || result[0] == '*' || strlen(result) != 13)
+        return false;
+    hash = QByteArray(result);
+    return true;
+}
+
+} // namespace
+
+LumoDB::LumoDB()
+    : expectedMagic(0)
+    , handle(nullptr)
+    , readProtected(false)
+    , writeProtected(false)
+    , hasDescriptor(false)
+    , magic(-1)
+    , cannotWrite(false)
+{ }
+
+LumoDB::~LumoDB()
+{
+    close();
+}
+
+bool LumoDB::setupDatabase()
+{
+    return true;
+}
+
+bool LumoDB::open(const QString& name, bool readOnly)
+{
+    if (handle)
+        close();
+    lastError = errorText(ErrOk);
+    fileName = name;
+
+    const int flags = readOnly
+        ? SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE
+        : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE;
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(name.toUtf8().constData(), &h, flags, nullptr) != SQLITE_OK) {
+        if (h) {
+            lastError = QString::fromUtf8(sqlite3_errmsg(h));
+            sqlite3_close(h);
+        }
+        handle = nullptr;
+    } else {
+        handle = h;
+        // A crash or power cut during a competition must not corrupt the file: SQLite waits for the
+        // disk at each commit. Writes that belong together share one transaction to keep this cheap.
+        sqlite3_exec(handle, "PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+
+        cannotWrite = readOnly || !fileWritable(name);
+        readProtected = false;
+        writeProtected = false;
+        readDescriptor();
+        readProtected = !rdPasswd.isEmpty();
+        writeProtected = !wrPasswd.isEmpty() || cannotWrite;
+
+        if (cannotWrite && !hasDescriptor) {
+            // Never set up a file that cannot be written.
+            lastError = getTables().isEmpty() ? errorText(ErrWriteProtected) : errorText(ErrWrongType);
+        } else if (setupDatabase()) {
+            return true;
+        }
+        if (getMagic() == expectedMagic) {
+            writeProtected = true;
+        } else {
+            close();
+        }
+    }
+    const QString text = name.toHtmlEscaped() + QStringLiteral("<br>") + lastError.toHtmlEscaped();
+    showMessage(text, QMessageBox::Critical);
+    return false;
+}
+
+void LumoDB::close()
+{
+    QMutexLocker locker(&mutex);
+    clearStatementCache();
+    if (handle) {
+        sqlite3_close_v2(handle);
+        handle = nullptr;
+    }
+    qDebug("LumoDB::close()");
+}
+
+bool LumoDB::exec(const char* sql, const QVariantList& values, qint64* rowId)
+{
+    QMutexLocker locker(&mutex);
+    if (!handle) {
+        lastError = errorText(ErrNoDatabase);
+        return false;
+    }
+    if (readProtected || writeProtected) {
+        lastError = errorText(ErrProtected);
+        return false;
+    }
+    const bool wasAutocommit = sqlite3_get_autocommit(handle) != 0;
+    QString error;
+    if (!runStatements(sql, values, error)) {
+        lastError = error;
+        qDebug("SQL FAILED: '%s': %s", sql, qPrintable(lastError));
+        // A text that opened a transaction and then failed must not leave it open.
+        if (wasAutocommit && !sqlite3_get_autocommit(handle))
+            sqlite3_exec(handle, "ROLLBACK;", nullptr, nullptr, nullptr);
+        return false;
+    }
+    if (rowId)
+        *rowId = sqlite3_last_insert_rowid(handle);
+    return true;
+}
+
+bool LumoDB::exec(const QString& sql, const QVariantList& values, qint64* rowId)
+{
+    // The whole text: a statement cut short could still run and do something else than meant.
+    const QByteArray text = sql.toUtf8();
+    return exec(text.constData(), values, rowId);
+}
+
+int LumoDB::execInsert(const char* sql, const QVariantList& values)
+{
+    qint64 id = -1;
+    if (!exec(sql, values, &id))
+        return -1;
+    return int(id);
+}
+
+bool LumoDB::execTransaction(const char* name, const char* statements, const QVariantList& values, bool vacuumAfter)
+{
+    if (!isIdentifier(name)) {
+        lastError = errorText(ErrUnknown);
+        qWarning("invalid transaction name");
+        return false;
+    }
+    if (inTransaction()) {
+        // Another transaction is still open: joining it would commit or roll back foreign work.
+        lastError = errorText(ErrUnknown);
+        qWarning("transaction %s: another transaction is open", name);
+        return false;
+    }
+    const QByteArray begin = QByteArray("BEGIN TRANSACTION ") + name + ";\n" + statements;
+    bool ok = exec(begin.constData(), values);
+    if (ok) {
+        const QByteArray commit = QByteArray("COMMIT TRANSACTION ") + name + ";";
+        ok = exec(commit.constData());
+    }
+    if (!ok) {
+        rollbackTransaction(name);
+        return false;
+    }
+    if (vacuumAfter && !exec("VACUUM;"))
+        qDebug("VACUUM after %s failed: %s", name, qPrintable(lastError));
+    return true;
+}
+
+bool LumoDB::query(const char* sql, LumoDBResult& result)
+{
+    return query(sql, QVariantList(), result);
+}
+
+bool LumoDB::query(const QString& sql, const QVariantList& values, LumoDBResult& result)
+{
+    const QByteArray text = sql.toUtf8();
+    return query(text.constData(), values, result);
+}
+
+bool LumoDB::query(const char* sql, const QVariantList& values, LumoDBResult& result)
+{
+    QMutexLocker locker(&mutex);
+    result.clear();
+    if (!handle) {
+        lastError = errorText(ErrNoDatabase);
+        return false;
+    }
+    if (readProtected) {
+        lastError = errorText(ErrReadProtected);
+        return false;
+    }
+    lastError = errorText(ErrOk);
+
+    // A raw view of the text: the cache copies it only when it keeps a new statement.
+    const QByteArray key = QByteArray::fromRawData(sql, int(strlen(sql)));
+    sqlite3_stmt* st = cachedStatement(key);
+    if (!st) {
+        if (sqlite3_prepare_v2(handle, sql, -1, &st, nullptr) != SQLITE_OK) {
+            lastError = QString::fromUtf8(sqlite3_errmsg(handle));
+            return false;
+        }
+        if (!st)
+            return true;
+    }
+    QByteArray keep = key;
+    if (sqlite3_bind_parameter_count(st) == 0 && !statementCache.contains(key))
+        keep.clear();
+    int next = 0;
+    QString error;
+    if (!bindValues(st, values, next, error)) {
+        lastError = error;
+        releaseStatement(keep, st);
+        return false;
+    }
+    int rc = sqlite3_step(st);
+    // Read the columns after the first step: a kept statement is prepared anew there when the
+    // schema changed, and only then names the current columns.
+    const int columnCount = sqlite3_column_count(st);
+    for (int i = 0; i < columnCount; ++i) {
+        result.columns.append(QString::fromLatin1(sqlite3_column_name(st, i)));
+        result.types.append(QString::fromLatin1(sqlite3_column_decltype(st, i)));
+    }
+    while (rc == SQLITE_ROW) {
+        QStringList row;
+        row.reserve(columnCount);
+        for (int i = 0; i < columnCount; ++i) {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            row.append(text ? fromUtf8OrLatin1(text, sqlite3_column_bytes(st, i)) : QString());
+        }
+        result.rows.append(row);
+        rc = sqlite3_step(st);
+    }
+    const bool ok = rc == SQLITE_DONE;
+    if (!ok) {
+        // Stepping broke off: what was read is not the whole answer.
+        lastError = QString::fromUtf8(sqlite3_errmsg(handle));
+        result.rows.clear();
+    }
+    releaseStatement(keep, st);
+    return ok;
+}
+
+QStringList LumoDB::getTables()
+{
+    QStringList tables;
+    LumoDBResult result;
+    if (query("SELECT name, sql FROM sqlite_master WHERE type='table';", result)) {
+        for (const QStringList& row : qAsConst(result.rows)) {
+            if (!row.isEmpty())
+                tables.append(row.first());
+        }
+    }
+    return tables;
+}
+
+bool LumoDB::tableExists(const QString& name)
+{
+    return getTables().contains(name, Qt::CaseSensitive);
+}
+
+bool LumoDB::getColumns(const char* table, LumoDBResult& result)
+{
+    result.clear();
+    if (!isIdentifier(table)) {
+        lastError = errorText(ErrUnknown);
+        return false;
+    }
+    const QByteArray sql = QByteArray("SELECT *  FROM ") + table + "  LIMIT 0;";
+    return query(sql.constData(), result);
+}
+
+int LumoDB::countRows(const char* table)
+{
+    if (!isIdentifier(table))
+        return 0;
+    const QByteArray sql = QByteArray("SELECT COUNT(*) FROM ") + table + ";";
+    LumoDBResult result;
+    if (!query(sql.constData(), result) || result.rows.isEmpty() || result.rows.first().isEmpty())
+        return 0;
+    return qStringToInt(result.rows.first().first());
+}
+
+bool LumoDB::vacuum()
+{
+    if (!handle || readProtected || writeProtected) {
+        lastError = errorText(ErrWriteProtected);
+        return false;
+    }
+    return exec("VACUUM;");
+}
+
+void LumoDB::readDescriptor()
+{
+    const bool wasReadProtected = readProtected;
+    const QString previousError = lastError;
+    hasDescriptor = false;
+    readProtected = false;
+    LumoDBResult result;
+    query("SELECT * FROM Descriptor;", result);
+    readProtected = wasReadProtected;
+    lastError = previousError;
+
+    if (!result.rows.isEmpty() && result.rows.first().size() == 4) {
+        const QStringList& row = result.rows.first();
+        magic = qStringToInt(row.at(0));
+        version = row.at(1);
+        rdPasswd = row.at(2);
+        wrPasswd = row.at(3);
+        hasDescriptor = true;
+    } else {
+        magic = -1;
+        version.clear();
+        rdPasswd.clear();
+        wrPasswd.clear();
+    }
+}
+
+int LumoDB::getMagic()
+{
+    readDescriptor();
+    return magic;
+}
+
+QString LumoDB::getVersion()
+{
+    readDescriptor();
+    return version;
+}
+
+bool LumoDB::ensureDescriptor()
+{
+    if (!handle || readProtected || writeProtected) {
+        lastError = errorText(ErrWriteProtected);
+        return false;
+    }
+    if (hasDescriptor)
+        return true;
+    const QVariantList values { magic, version, rdPasswd, wrPasswd };
+    if (!execTransaction("descriptor", createDescriptorSql, values, false))
+        return false;
+    // The row exists now; without reading it back, the next setter would create it once more and
+    // lose what the previous one wrote.
+    readDescriptor();
+    return true;
+}
+
+bool LumoDB::setMagic(int value)
+{
+    if (!ensureDescriptor())
+        return false;
+    return exec("UPDATE Descriptor SET magic = ?;", { value });
+}
+
+bool LumoDB::setVersion(const QString& text)
+{
+    if (!ensureDescriptor())
+        return false;
+    char buffer[129];
+    toUtf8Buffer(buffer, text, sizeof(buffer));
+    return exec("UPDATE Descriptor SET version = ?;", { QByteArray(buffer) });
+}
+
+bool LumoDB::setPassword(const char* column, const char* password)
+{
+    if (!ensureDescriptor())
+        return false;
+    QByteArray hash("");
+    if (password && !hashPassword(password, hash)) {
+        lastError = tr("Das Kennwort kann nicht verschlüsselt werden.");
+        return false;
+    }
+    const QByteArray sql = QByteArray("UPDATE Descriptor SET ") + column + " = ?;";
+    return exec(sql.constData(), { hash });
+}
+
+bool LumoDB::setReadPassword(const char* password)
+{
+    return setPassword("rdPasswd", password);
+}
+
+bool LumoDB::setWritePassword(const char* password)
+{
+    return setPassword("wrPasswd", password);
+}
+
+bool LumoDB::unlock(const char* password, bool write)
+{
+    bool& flag = write ? writeProtected : readProtected;
+    QByteArray hash;
+    if (!password) {
+        flag = true;
+        return false;
+    }
+    if (!hashPassword(password, hash)) {
+        flag = true;
+        lastError = tr("Das Kennwort kann nicht verschlüsselt werden.");
+        return false;
+    }
+    readDescriptor();
+    const QString& stored = write ? wrPasswd : rdPasswd;
+    flag = stored != QString::fromLatin1(hash);
+    // No password makes a file writable that the disk or the caller keeps read-only.
+    if (write && cannotWrite)
+        flag = true;
+    return !flag;
+}
+
+bool LumoDB::unlockRead(const char* password)
+{
+    return unlock(password, false);
+}
+
+bool LumoDB::unlockWrite(const char* password)
+{
+    return unlock(password, true);
+}
+
+QString LumoDB::errorText(int code)
+{
+    switch (code) {
+    case ErrOk:
+        return QStringLiteral("Ok");
+    case ErrNoDatabase:
+        return tr("Keine Datenbank geöffnet.");
+    case ErrProtected:
+        return tr("Die Datenbank ist Zugriffgeschützt.");
+    case ErrReadProtected:
+        return tr("Die Datenbank ist lesegeschützt.");
+    case ErrWriteProtected:
+        return tr("Die Datenbank ist schreibgeschützt.");
+    case ErrLayout:
+        return tr("Das Layout konnte nicht gelesen werden.");
+    case ErrResults:
+        return tr("Die Ergebnisse konnten nicht gelesen werden.");
+    case ErrWrongType:
+        return tr("Dies ist keine Datenbank vom erforderlichen Typ!");
+    case ErrBadIndex:
+        return tr("Der angegebene Index ist ungültig (<=0).");
+    default:
+        return QStringLiteral("????");
+    }
+}
+
+QString LumoDB::sqliteVersion()
+{
+    return QStringLiteral(SQLITE_VERSION);
+}
+
+bool LumoDB::runSetup(int ownMagic, const std::function<bool()>& baseSetup, const std::function<bool()>& createTables,
+    const std::function<bool()>& upgrade)
+{
+    if (getMagic() == -1) {
+        bool isNew;
+        if (baseSetup) {
+            baseSetup();
+            isNew = getMagic() != -1;
+        } else {
+            // Only a file without any table is new; one that cannot even be read is not.
+            LumoDBResult tables;
+            isNew = query("SELECT name FROM sqlite_master WHERE type='table';", tables) && tables.rows.isEmpty();
+        }
+        if (isNew) {
+            qDebug("this is a new Database, setting up for usage ...");
+            bool ok = setMagic(ownMagic);
+            if (ok && createTables)
+                ok = createTables();
+            if (!ok)
+                setMagic(-1);
+        }
+    }
+    if (getMagic() == ownMagic)
+        return upgrade ? upgrade() : true;
+
+    unlockRead(nullptr);
+    unlockWrite(nullptr);
+    lastError = errorText(ErrWrongType);
+    qDebug("%s", qPrintable(lastError));
+    return false;
+}
+
+bool LumoDB::runStatements(const char* sql, const QVariantList& values, QString& error)
+{
+    int next = 0;
+    const char* tail = sql;
+    while (tail && *tail) {
+        const bool first = tail == sql;
+        QByteArray key;
+        sqlite3_stmt* st = nullptr;
+        const char* rest = nullptr;
+        if (first) {
+            key = QByteArray::fromRawData(sql, int(strlen(sql)));
+            st = cachedStatement(key);
+            if (st)
+                rest = sql + key.size();
+        }
+        if (!st) {
+            if (sqlite3_prepare_v2(handle, tail, -1, &st, &rest) != SQLITE_OK) {
+                error = QString::fromUtf8(sqlite3_errmsg(handle));
+                return false;
+            }
+            if (!st) {
+                tail = rest;
+                continue;
+            }
+            // Only a text that is one statement can come back whole, and only with placeholders
+            // is it a fixed text rather than one with values written into it.
+            if (!(first && onlyWhitespace(rest) && sqlite3_bind_parameter_count(st) > 0))
+                key.clear();
+        }
+        bool ok = bindValues(st, values, next, error);
+        if (ok) {
+            int rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) { }
+            if (rc != SQLITE_DONE) {
+                error = QString::fromUtf8(sqlite3_errmsg(handle));
+                ok = false;
+            }
+        }
+        releaseStatement(key, st);
+        if (!ok)
+            return false;
+        tail = rest;
+    }
+    if (next != values.size())
+        qWarning("SQL '%s': %d values given, %d used", sql, int(values.size()), next);
+    return true;
+}
+
+bool LumoDB::bindValues(sqlite3_stmt* st, const QVariantList& values, int& next, QString& error)
+{
+    const int count = sqlite3_bind_parameter_count(st);
+    if (next + count > values.size()) {
+        error = QStringLiteral("%1 values for %2 placeholders").arg(values.size()).arg(next + count);
+        return false;
+    }
+    for (int i = 1; i <= count; ++i) {
+        const QVariant& v = values.at(next++);
+        int rc;
+        switch (v.userType()) {
+        case QMetaType::UnknownType:
+            rc = sqlite3_bind_null(st, i);
+            break;
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            rc = sqlite3_bind_int64(st, i, v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(st, i, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            // The bytes live in the caller's list until the statement has run; every run binds anew.
+            const QByteArray* bytes = static_cast<const QByteArray*>(v.constData());
+            rc = sqlite3_bind_text(st, i, bytes->constData(), bytes->size(), SQLITE_STATIC);
+            break;
+        }
+        default: {
+            const QByteArray bytes = v.toString().toUtf8();
+            rc = sqlite3_bind_text(st, i, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK) {
+            error = QString::fromUtf8(sqlite3_errmsg(handle));
+            return false;
+        }
+    }
+    return true;
+}
+
+sqlite3_stmt* LumoDB::cachedStatement(const QByteArray& sql)
+{
+    return statementCache.value(sql, nullptr);
+}
+
+void LumoDB::cacheStatement(const QByteArray& sql, sqlite3_stmt* st)
+{
+    if (statementCache.size() >= statementCacheLimit)
+        clearStatementCache();
+    // A deep copy: the key handed in may only view the caller's text.
+    statementCache.insert(QByteArray(sql.constData(), sql.size()), st);
+}
+
+// Hands a statement back after use: a kept one is reset for the next run (so it holds no lock),
+// any other is finalized. An empty key means "do not keep".
+void LumoDB::releaseStatement(const QByteArray& sql, sqlite3_stmt* st)
+{
+    if (sql.isEmpty()) {
+        sqlite3_finalize(st);
+        return;
+    }
+    sqlite3_reset(st);
+    if (!statementCache.contains(sql))
+        cacheStatement(sql, st);
+}
+
+void LumoDB::clearStatementCache()
+{
+    for (sqlite3_stmt* st : qAsConst(statementCache))
+        sqlite3_finalize(st);
+    statementCache.clear();
+}
+
+bool LumoDB::inTransaction()
+{
+    QMutexLocker locker(&mutex);
+    return handle && !sqlite3_get_autocommit(handle);
+}
+
+void LumoDB::rollbackTransaction(const char* name)
+{
+    QMutexLocker locker(&mutex);
+    if (!handle || sqlite3_get_autocommit(handle))
+        return;
+    const QByteArray sql = QByteArray("ROLLBACK TRANSACTION ") + name + ";";
+    if (sqlite3_exec(handle, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        qDebug("SQL FAILED: '%s': %s", sql.constData(), sqlite3_errmsg(handle));
+}

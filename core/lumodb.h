@@ -1,0 +1,129 @@
+#pragma once
+
+#include "lumodbresult.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// Base of every database class: one object wraps one SQLite file with its Descriptor row (magic,
+// version, read and write password hashes). Every statement runs under the object's own mutex;
+// values always travel as bound parameters (QVariant: invalid = NULL, integers, doubles, QByteArray
+// as raw text bytes, anything else as its UTF-8 text).
+class LumoDB : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum ErrorCode {
+        ErrOk = 0,
+        ErrNoDatabase = 1,
+        ErrProtected = 2,
+        ErrReadProtected = 3,
+        ErrWriteProtected = 4,
+        ErrLayout = 5,
+        ErrUnknown = 6,
+        ErrResults = 7,
+        ErrWrongType = 8,
+        ErrBadIndex = 9
+    };
+
+    LumoDB();
+    ~LumoDB() override;
+
+    // Checks, creates or upgrades the open file for the concrete class; called by open().
+    virtual bool setupDatabase();
+
+    bool open(const QString& fileName, bool readOnly = false);
+    void close();
+
+    // Runs one or more ';'-separated statements; each statement takes as many of the remaining
+    // values as it has placeholders. rowId receives the last insert row id on success.
+    bool exec(const char* sql, const QVariantList& values = QVariantList(), qint64* rowId = nullptr);
+    bool exec(const QString& sql, const QVariantList& values = QVariantList(), qint64* rowId = nullptr);
+    // exec(), then the last insert row id; -1 when the statement failed or was refused.
+    int execInsert(const char* sql, const QVariantList& values = QVariantList());
+    // Runs "BEGIN TRANSACTION name", the statements, then "COMMIT TRANSACTION name". Anything that
+    // fails rolls the whole transaction back and answers false; a committed transaction is followed
+    // by "VACUUM;" when vacuumAfter is set (its result does not undo the commit).
+    bool execTransaction(
+        const char* name, const char* statements, const QVariantList& values = QVariantList(), bool vacuumAfter = true);
+
+    bool query(const char* sql, LumoDBResult& result);
+    bool query(const char* sql, const QVariantList& values, LumoDBResult& result);
+    bool query(const QString& sql, const QVariantList& values, LumoDBResult& result);
+
+    QStringList getTables();
+    bool tableExists(const QString& name);
+    // table is one of the program's own table names (letters, digits and '_' only).
+    bool getColumns(const char* table, LumoDBResult& result);
+    int countRows(const char* table);
+    bool vacuum();
+
+    void readDescriptor();
+    int getMagic();
+    QString getVersion();
+    bool ensureDescriptor();
+    bool setMagic(int magic);
+    bool setVersion(const QString& version);
+    // A null password removes the protection.
+    bool setReadPassword(const char* password);
+    bool setWritePassword(const char* password);
+    // A null password locks; otherwise the protection is lifted exactly when the password matches.
+    bool unlockRead(const char* password);
+    bool unlockWrite(const char* password);
+
+    static QString errorText(int code);
+    static QString sqliteVersion();
+
+    // The state of the object; readable by its users (the main window decides from these what to
+    // tell the user about a protected file).
+    int expectedMagic;
+    QString lastError;
+    sqlite3* handle;
+    QString fileName;
+    bool readProtected;
+    bool writeProtected;
+    bool hasDescriptor;
+    int magic;
+    QString version;
+    QString rdPasswd;
+    QString wrPasswd;
+
+protected:
+    // The set-up step every class of the chain runs with its own magic. baseSetup is the set-up of
+    // the nearest base class (empty for the first class of the chain, which only takes a file without
+    // any table as new); createTables makes the class's first tables on a new file; upgrade is the
+    // class's own upgrade, run when the file carries ownMagic. A file of another magic is locked and
+    // refused with the wrong-type error.
+    bool runSetup(int ownMagic, const std::function<bool()>& baseSetup, const std::function<bool()>& createTables,
+        const std::function<bool()>& upgrade);
+
+    QMutex mutex;
+
+private:
+    bool runStatements(const char* sql, const QVariantList& values, QString& error);
+    bool bindValues(sqlite3_stmt* st, const QVariantList& values, int& next, QString& error);
+    sqlite3_stmt* cachedStatement(const QByteArray& sql);
+    void cacheStatement(const QByteArray& sql, sqlite3_stmt* st);
+    void releaseStatement(const QByteArray& sql, sqlite3_stmt* st);
+    void clearStatementCache();
+    bool inTransaction();
+    void rollbackTransaction(const char* name);
+    bool setPassword(const char* column, const char* password);
+    bool unlock(const char* password, bool write);
+
+    // Set when the file is opened read-only or cannot be written on disk; no password lifts it.
+    bool cannotWrite;
+    // Statements with placeholders are kept prepared: their texts are fixed, so the same few come
+    // back again and again.
+    QHash<QByteArray, sqlite3_stmt*> statementCache;
+};

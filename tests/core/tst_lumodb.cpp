@@ -1,0 +1,471 @@
+// Database file base: opening and refusing files, protection, statements, transactions, crash safety.
+#include "core/lumodb.h"
+#include "core/lumoprompt.h"
+#include "lumotestdb.h"
+#include "rawsql.h"
+
+#include <QFile>
+#include <QThread>
+#include <QtTest>
+
+#include <poll.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TestLumoDB : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { LumoPrompt::instance().setTestMode(true); }
+    void init() { LumoPrompt::instance().clearShown(); }
+    void newFileGetsDescriptorAndTables();
+    void refusesForeignFiles_data();
+    void refusesForeignFiles();
+    void absentFileReadOnly();
+    void unwritableFileQueriesButRefusesWrites_data();
+    void unwritableFileQueriesButRefusesWrites();
+    void protectedFileRefusesDescriptorWrites();
+    void passwords_data();
+    void passwords();
+    void boundValuesRoundTrip();
+    void failedStatementsLeaveNoTransaction();
+    void failedCommitRollsBack();
+    void queryErrorWhileSteppingFails();
+    void smallOperations();
+    void concurrentStatements();
+    void killedWriterLeavesSoundFile();
+};
+
+void TestLumoDB::newFileGetsDescriptorAndTables()
+{
+    LumoTestDB db;
+    QVERIFY(!QFile::exists("new.ldb"));
+    QVERIFY(db.open("new.ldb"));
+    QVERIFY(db.handle);
+    QCOMPARE(db.lastError, QString("Ok"));
+    QVERIFY(db.tableExists("things"));
+    QVERIFY(!db.tableExists("Things"));
+    QVERIFY(!db.readProtected);
+    QVERIFY(!db.writeProtected);
+    QCOMPARE(db.getMagic(), 4711);
+    QCOMPARE(db.getVersion(), QString());
+
+    // Setters one after the other keep what the one before wrote.
+    QVERIFY(db.setVersion("2024-1"));
+    QCOMPARE(db.getMagic(), 4711);
+    db.close();
+    QVERIFY(!db.handle);
+    QCOMPARE(db.fileName, QString("new.ldb"));
+
+    const QList<QStringList> rows = rawRows("new.ldb", "SELECT magic, version, rdPasswd, wrPasswd FROM Descriptor;");
+    QCOMPARE(rows, QList<QStringList>({ { "4711", "2024-1", "", "" } }));
+}
+
+void TestLumoDB::refusesForeignFiles_data()
+{
+    QTest::addColumn<QByteArray>("setup");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("other magic") << QByteArray("CREATE TABLE Descriptor (magic INTEGER, version VARCHAR(128), "
+                                               "rdPasswd VARCHAR(16), wrPasswd VARCHAR(16));"
+                                               "INSERT INTO Descriptor VALUES (940829, '', '', '');")
+                                 << "other.ldb";
+    QTest::newRow("tables without descriptor") << QByteArray("CREATE TABLE namen (id INTEGER, name TEXT);"
+                                                             "INSERT INTO namen VALUES (1, 'x');")
+                                               << "plain.ldb";
+    QTest::newRow("descriptor of three columns")
+        << QByteArray("CREATE TABLE Descriptor (magic INTEGER, version TEXT, rdPasswd TEXT);"
+                      "INSERT INTO Descriptor VALUES (4711, '', '');")
+        << "three.ldb";
+    QTest::newRow("name with markup") << QByteArray("CREATE TABLE x (a);") << "<i>a&b.ldb";
+    QTest::newRow("not sqlite") << QByteArray() << "text.ldb";
+}
+
+void TestLumoDB::refusesForeignFiles()
+{
+    QFETCH(QByteArray, setup);
+    QFETCH(QString, name);
+    if (setup.isEmpty()) {
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("Dies ist eine Textdatei und keine Datenbank.\n").repeated(200));
+    } else {
+        QString error;
+        QVERIFY2(rawExec(name, setup.constData(), &error), qPrintable(error));
+    }
+    const QByteArray before = fileBytes(name);
+
+    LumoTestDB db;
+    QVERIFY(!db.open(name));
+    const QList<LumoPrompt::Shown> shown = LumoPrompt::instance().shown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, QString("critical"));
+    QCOMPARE(shown[0].text, name.toHtmlEscaped() + "<br>Dies ist keine Datenbank vom erforderlichen Typ!");
+    QCOMPARE(db.lastError, QString("Dies ist keine Datenbank vom erforderlichen Typ!"));
+    QVERIFY(!db.handle);
+    QVERIFY(db.readProtected);
+    QVERIFY(db.writeProtected);
+    QCOMPARE(fileBytes(name), before);
+    QVERIFY(!QFile::exists(name + "-journal"));
+}
+
+void TestLumoDB::absentFileReadOnly()
+{
+    LumoTestDB db;
+    QVERIFY(!db.open("absent.ldb", true));
+    QCOMPARE(LumoPrompt::instance().shown().size(), 1);
+    QCOMPARE(LumoPrompt::instance().shown()[0].text, "absent.ldb<br>" + db.lastError);
+    QVERIFY(!db.handle);
+    QVERIFY(!db.lastError.isEmpty());
+    QVERIFY(db.lastError != "Ok");
+    QVERIFY(!QFile::exists("absent.ldb"));
+    LumoDBResult result;
+    QVERIFY(!db.query("SELECT 1;", result));
+    QCOMPARE(db.lastError, LumoDB::errorText(1));
+    QCOMPARE(db.execInsert("INSERT INTO things (name) VALUES ('x');"), -1);
+    QCOMPARE(db.lastError, QString("Keine Datenbank geöffnet."));
+}
+
+void TestLumoDB::unwritableFileQueriesButRefusesWrites_data()
+{
+    QTest::addColumn<bool>("readOnlyOpen");
+    QTest::newRow("opened read-only") << true;
+    QTest::newRow("no write permission") << false;
+}
+
+void TestLumoDB::unwritableFileQueriesButRefusesWrites()
+{
+    QFETCH(bool, readOnlyOpen);
+    const QString name = readOnlyOpen ? "ro.ldb" : "perm.ldb";
+    {
+        LumoTestDB db;
+        QVERIFY(db.open(name));
+        QVERIFY(db.exec("INSERT INTO things (name, amount) VALUES (?, ?);", { "Anna", 3 }));
+    }
+    if (!readOnlyOpen)
+        QVERIFY(QFile::setPermissions(name, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QByteArray before = fileBytes(name);
+
+    LumoTestDB db;
+    QVERIFY(db.open(name, readOnlyOpen));
+    QVERIFY(db.writeProtected);
+    QVERIFY(!db.readProtected);
+    LumoDBResult result;
+    QVERIFY(db.query("SELECT name, amount FROM things;", result));
+    QCOMPARE(result.rows, QList<QStringList>({ { "Anna", "3" } }));
+    QCOMPARE(result.columns, QStringList({ "name", "amount" }));
+    QCOMPARE(result.types, QStringList({ "VARCHAR(64)", "INTEGER" }));
+    QVERIFY(!db.exec("DELETE FROM things;"));
+    QCOMPARE(db.lastError, QString("Die Datenbank ist Zugriffgeschützt."));
+    // The right (empty) write password does not make the disk writable.
+    QVERIFY(!db.unlockWrite("geheim"));
+    QVERIFY(db.writeProtected);
+    QVERIFY(!db.vacuum());
+    QCOMPARE(db.lastError, LumoDB::errorText(4));
+    db.close();
+    QCOMPARE(fileBytes(name), before);
+}
+
+void TestLumoDB::protectedFileRefusesDescriptorWrites()
+{
+    LumoTestDB db;
+    QVERIFY(db.open("prot.ldb"));
+    QVERIFY(db.setWritePassword("schutz"));
+    db.close();
+    const QByteArray before = fileBytes("prot.ldb");
+
+    QVERIFY(db.open("prot.ldb"));
+    QVERIFY(db.writeProtected);
+    QVERIFY(!db.setMagic(1));
+    QCOMPARE(db.lastError, QString("Die Datenbank ist schreibgeschützt."));
+    QVERIFY(!db.setVersion("x"));
+    QVERIFY(!db.setReadPassword("abc"));
+    QCOMPARE(db.getMagic(), 4711);
+    db.close();
+    QCOMPARE(fileBytes("prot.ldb"), before);
+}
+
+void TestLumoDB::passwords_data()
+{
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<QByteArray>("wrong");
+    QTest::addColumn<bool>("hashable");
+    QTest::newRow("plain") << QByteArray("geheim") << QByteArray("Geheim") << true;
+    QTest::newRow("same salt") << QByteArray("abcdef") << QByteArray("abcdeg") << true;
+    QTest::newRow("umlaut") << QByteArray("Kuerbisü") << QByteArray("Kuerbisu") << true;
+    QTest::newRow("one character") << QByteArray("a") << QByteArray("b") << true;
+    QTest::newRow("one character vs doubled") << QByteArray("x") << QByteArray("xy") << true;
+    // Salts outside ./0-9A-Za-z have no DES hash: never stored, and never a match for each other.
+    QTest::newRow("exclamation mark") << QByteArray("!abc") << QByteArray("!xyz") << false;
+    QTest::newRow("umlaut in salt") << QByteArray("Kürbis") << QByteArray("Körbis") << false;
+    QTest::newRow("leading blank") << QByteArray(" abc") << QByteArray(" xyz") << false;
+    QTest::newRow("one odd character") << QByteArray("!") << QByteArray("?") << false;
+}
+
+void TestLumoDB::passwords()
+{
+    QFETCH(QByteArray, password);
+    QFETCH(QByteArray, wrong);
+    QFETCH(bool, hashable);
+    const QString name = QStringLiteral("pw_%1.ldb").arg(QTest::currentDataTag()).replace(' ', '_');
+
+    LumoTestDB db;
+    QVERIFY(db.open(name));
+    QCOMPARE(db.setReadPassword(password.constData()), hashable);
+    QCOMPARE(db.setWritePassword(password.constData()), hashable);
+    db.close();
+    QVERIFY(db.open(name));
+    QCOMPARE(db.readProtected, hashable);
+    QCOMPARE(db.writeProtected, hashable);
+    if (hashable) {
+        const QList<QStringList> rows = rawRows(name, "SELECT rdPasswd, wrPasswd FROM Descriptor;");
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0][0].size(), 13);
+        QCOMPARE(rows[0][0], rows[0][1]);
+        // Protected: the Descriptor is still readable, queries and statements are refused.
+        QCOMPARE(db.getMagic(), 4711);
+        LumoDBResult result;
+        QVERIFY(!db.query("SELECT * FROM things;", result));
+        QCOMPARE(db.lastError, LumoDB::errorText(3));
+        QVERIFY(!db.exec("DELETE FROM things;"));
+        QCOMPARE(db.lastError, LumoDB::errorText(2));
+    } else {
+        QCOMPARE(rawRows(name, "SELECT rdPasswd, wrPasswd FROM Descriptor;"), QList<QStringList>({ { "", "" } }));
+    }
+
+    QVERIFY(!db.unlockRead(wrong.constData()));
+    QVERIFY(db.readProtected);
+    QVERIFY(!db.unlockWrite(wrong.constData()));
+    QVERIFY(db.writeProtected);
+    QCOMPARE(db.unlockRead(password.constData()), hashable);
+    QCOMPARE(db.readProtected, !hashable);
+    QCOMPARE(db.unlockWrite(password.constData()), hashable);
+    QCOMPARE(db.writeProtected, !hashable);
+    if (hashable) {
+        QVERIFY(db.exec("INSERT INTO things (name) VALUES ('ok');"));
+        // Removing the passwords leaves an open file on the next start.
+        QVERIFY(db.setReadPassword(nullptr));
+        QVERIFY(db.setWritePassword(nullptr));
+        db.close();
+        QVERIFY(db.open(name));
+        QVERIFY(!db.readProtected && !db.writeProtected);
+    }
+    QVERIFY(!db.unlockRead(nullptr));
+    QVERIFY(db.readProtected);
+}
+
+void TestLumoDB::boundValuesRoundTrip()
+{
+    LumoTestDB db;
+    QVERIFY(db.open("bind.ldb"));
+    const QString tricky = QStringLiteral("O'Neil \"Kö\" ; & \\ DROP TABLE things; -- 漢字");
+    qint64 rowId = 0;
+    QVERIFY(db.exec("INSERT INTO things (name, amount) VALUES (?, ?);", { tricky, 7 }, &rowId));
+    QCOMPARE(rowId, qint64(1));
+    // Several statements take their values in order; NULL reads as an empty text.
+    QVERIFY(db.exec(QStringLiteral("INSERT INTO things (name, amount) VALUES (?, ?);\n"
+                                   "INSERT INTO things (name, amount) VALUES (?, ?);"),
+        { QByteArray("M\xfcller"), QVariant(), QString(), -12 }));
+    QCOMPARE(db.execInsert("INSERT INTO things (name, amount) VALUES (?, ?);", { "x", 1 }), 4);
+
+    LumoDBResult result;
+    QVERIFY(db.query("SELECT name, amount FROM things WHERE id < ? ORDER BY id;", { 4 }, result));
+    QCOMPARE(result.rows, QList<QStringList>({ { tricky, "7" }, { QStringLiteral("Müller"), "" }, { "", "-12" } }));
+    QVERIFY(db.query("SELECT id FROM things WHERE name = ?;", { tricky }, result));
+    QCOMPARE(result.rows, QList<QStringList>({ { "1" } }));
+    QCOMPARE(db.countRows("things"), 4);
+
+    // A placeholder without a value runs nothing.
+    QVERIFY(!db.exec("INSERT INTO things (name, amount) VALUES (?, ?);", { "only one" }));
+    QCOMPARE(db.countRows("things"), 4);
+}
+
+void TestLumoDB::failedStatementsLeaveNoTransaction()
+{
+    LumoTestDB db;
+    QVERIFY(db.open("tx.ldb"));
+    QVERIFY(db.exec("INSERT INTO things (name, amount) VALUES ('keep', 1);"));
+
+    // A bulk delete whose second statement fails changes nothing.
+    QVERIFY(!db.execTransaction("delete_things", "DELETE FROM things; DELETE FROM nothere;"));
+    QVERIFY(db.lastError.contains("nothere"));
+    QCOMPARE(db.countRows("things"), 1);
+    QVERIFY(db.execTransaction("delete_things", "DELETE FROM things WHERE amount = ?;", { 1 }));
+    QCOMPARE(db.countRows("things"), 0);
+
+    // A plain text that opens a transaction and fails inside does not leave it open.
+    QVERIFY(!db.exec("BEGIN; INSERT INTO things (name) VALUES ('a'); INSERT INTO nothere VALUES (1);"));
+    QVERIFY(db.exec("BEGIN; COMMIT;"));
+    // The text of the last failure stays after later successful statements.
+    QVERIFY(db.lastError.contains("nothere"));
+    QCOMPARE(db.countRows("things"), 0);
+}
+
+void TestLumoDB::failedCommitRollsBack()
+{
+    LumoTestDB db;
+    QVERIFY(db.open("busy.ldb"));
+    QVERIFY(db.exec("INSERT INTO things (name, amount) VALUES ('a', 1), ('b', 2);"));
+
+    // A second connection in the middle of reading holds a shared lock: the commit cannot finish.
+    sqlite3* reader = nullptr;
+    QCOMPARE(sqlite3_open("busy.ldb", &reader), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(reader, "SELECT * FROM things;", -1, &st, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+
+    QVERIFY(!db.execTransaction("delete_things", "DELETE FROM things;"));
+    QVERIFY(!db.lastError.isEmpty());
+    sqlite3_finalize(st);
+    sqlite3_close(reader);
+
+    // Rolled back, and no transaction left open: the next statement commits on its own.
+    QCOMPARE(db.countRows("things"), 2);
+    QVERIFY(db.exec("INSERT INTO things (name, amount) VALUES ('c', 3);"));
+    QCOMPARE(rawRows("busy.ldb", "SELECT COUNT(*) FROM things;"), QList<QStringList>({ { "3" } }));
+}
+
+void TestLumoDB::queryErrorWhileSteppingFails()
+{
+    LumoTestDB db;
+    QVERIFY(db.open("step.ldb"));
+    QVERIFY(db.exec("INSERT INTO things (id, amount) VALUES (1, 5), (2, -7), (3, -9223372036854775808);"));
+    LumoDBResult result;
+    QVERIFY(!db.query("SELECT abs(amount) FROM things ORDER BY id;", result));
+    QVERIFY2(db.lastError.contains("overflow"), qPrintable(db.lastError));
+    QVERIFY(result.rows.isEmpty());
+    // A failed compile leaves SQLite's text.
+    QVERIFY(!db.query("SELECT nope FROM things;", result));
+    QVERIFY(db.lastError.contains("nope"));
+    QVERIFY(db.query("SELECT abs(amount) FROM things WHERE id < 3 ORDER BY id;", result));
+    QCOMPARE(result.rows, QList<QStringList>({ { "5" }, { "7" } }));
+}
+
+void TestLumoDB::smallOperations()
+{
+    LumoTestDB db;
+    QVERIFY(db.open("small.ldb"));
+    QCOMPARE(db.countRows("missing"), 0);
+    QCOMPARE(db.getTables(), QStringList({ "Descriptor", "things" }));
+    LumoDBResult columns;
+    QVERIFY(db.getColumns("things", columns));
+    QCOMPARE(columns.columns, QStringList({ "id", "name", "amount" }));
+    QVERIFY(columns.rows.isEmpty());
+    // Columns added later show at once, also for a statement run before.
+    QVERIFY(db.exec("ALTER TABLE things ADD COLUMN extra VARCHAR(8);"));
+    QVERIFY(db.getColumns("things", columns));
+    QCOMPARE(columns.columns, QStringList({ "id", "name", "amount", "extra" }));
+    QVERIFY(!db.getColumns("things; DROP TABLE things", columns));
+    QVERIFY(db.tableExists("things"));
+    QVERIFY(db.vacuum());
+
+    QCOMPARE(LumoDB::errorText(0), QString("Ok"));
+    QCOMPARE(LumoDB::errorText(5), QString("Das Layout konnte nicht gelesen werden."));
+    QCOMPARE(LumoDB::errorText(6), QString("????"));
+    QCOMPARE(LumoDB::errorText(7), QString("Die Ergebnisse konnten nicht gelesen werden."));
+    QCOMPARE(LumoDB::errorText(9), QString("Der angegebene Index ist ungültig (<=0)."));
+    QCOMPARE(LumoDB::errorText(10), QString("????"));
+    QCOMPARE(LumoDB::errorText(-1), QString("????"));
+    QCOMPARE(LumoDB::sqliteVersion(), QString(sqlite3_libversion()));
+}
+
+void TestLumoDB::concurrentStatements()
+{
+    LumoTestDB db;
+    QVERIFY(db.open("threads.ldb"));
+    auto writer = [&db](int base) {
+        for (int i = 0; i < 300; ++i) {
+            db.exec("INSERT INTO things (name, amount) VALUES (?, ?);", { QString::number(base + i), base + i });
+            LumoDBResult result;
+            db.query("SELECT COUNT(*) FROM things WHERE amount >= ?;", { base }, result);
+        }
+    };
+    QScopedPointer<QThread> a(QThread::create(writer, 0));
+    QScopedPointer<QThread> b(QThread::create(writer, 1000));
+    a->start();
+    b->start();
+    QVERIFY(a->wait(60000));
+    QVERIFY(b->wait(60000));
+    QCOMPARE(db.countRows("things"), 600);
+}
+
+void TestLumoDB::killedWriterLeavesSoundFile()
+{
+    const QString name = "crash.ldb";
+    {
+        LumoTestDB db;
+        QVERIFY(db.open(name));
+    }
+    const int delaysMs[] = { 0, 2, 5, 11, 23 };
+    for (int delay : delaysMs) {
+        int ready[2];
+        QCOMPARE(pipe(ready), 0);
+        const pid_t pid = fork();
+        QVERIFY(pid >= 0);
+        if (pid == 0) {
+            ::close(ready[0]);
+            LumoTestDB db;
+            if (!db.open(name))
+                _exit(2);
+            // Each batch writes 40 rows of one number and drops an older batch, in one transaction.
+            QByteArray statements;
+            for (int i = 0; i < 40; ++i)
+                statements += "INSERT INTO things (name, amount) VALUES (?, ?);\n";
+            statements += "DELETE FROM things WHERE amount = ?;";
+            const QString filler(300, QLatin1Char('x'));
+            LumoDBResult last;
+            if (!db.query("SELECT MAX(amount) FROM things;", last) || last.rows.isEmpty())
+                _exit(5);
+            const int first = last.rows[0][0].toInt() + 1;
+            for (int batch = first; batch < first + 100000; ++batch) {
+                QVariantList values;
+                for (int i = 0; i < 40; ++i)
+                    values << filler << batch;
+                values << batch - 5;
+                if (!db.execTransaction("bulk_write", statements.constData(), values, batch % 7 == 0))
+                    _exit(3);
+                if (batch == first + 2 && ::write(ready[1], "r", 1) != 1)
+                    _exit(4);
+            }
+            _exit(0);
+        }
+        ::close(ready[1]);
+        pollfd p { ready[0], POLLIN, 0 };
+        QCOMPARE(poll(&p, 1, 20000), 1);
+        char c = 0;
+        QCOMPARE(::read(ready[0], &c, 1), ssize_t(1));
+        ::close(ready[0]);
+        usleep(useconds_t(delay) * 1000);
+        QCOMPARE(kill(pid, SIGKILL), 0);
+        int status = 0;
+        QCOMPARE(waitpid(pid, &status, 0), pid);
+        QVERIFY2(WIFSIGNALED(status), "the writer ended before it was killed");
+
+        LumoTestDB db;
+        QVERIFY(db.open(name));
+        LumoDBResult result;
+        QVERIFY(db.query("PRAGMA integrity_check;", result));
+        QCOMPARE(result.rows, QList<QStringList>({ { "ok" } }));
+        // Every batch is there whole or not at all.
+        QVERIFY(db.query("SELECT amount FROM things GROUP BY amount HAVING COUNT(*) <> 40;", result));
+        QCOMPARE(result.rows.size(), 0);
+        QVERIFY(db.countRows("things") > 0);
+        QCOMPARE(db.getMagic(), 4711);
+    }
+}
+
+QTEST_MAIN(TestLumoDB)
+#include "tst_lumodb.moc"

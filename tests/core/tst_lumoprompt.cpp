@@ -1,0 +1,145 @@
+// The prompt service is how every other test answers the program's questions, so its test
+// mode must answer from the queue, fall back to a safe default and never show a box.
+#include "core/lumoprompt.h"
+
+#include <QThread>
+#include <QtTest/QtTest>
+
+class TestLumoPrompt : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void answersComeFromQueue();
+    void emptyQueueGivesSafeDefault_data();
+    void emptyQueueGivesSafeDefault();
+    void textAnswers();
+    void recordingFromTwoThreads();
+    void outsideGuiThreadNeverShowsBox();
+};
+
+void TestLumoPrompt::init()
+{
+    LumoPrompt::instance().setTestMode(true);
+    LumoPrompt::instance().clearShown();
+}
+
+void TestLumoPrompt::cleanup()
+{
+    LumoPrompt::instance().setTestMode(false);
+}
+
+void TestLumoPrompt::answersComeFromQueue()
+{
+    LumoPrompt& p = LumoPrompt::instance();
+    p.pushAnswer(QMessageBox::No);
+    p.pushAnswer(QMessageBox::Cancel);
+    QCOMPARE(p.ask(nullptr, QStringLiteral("Löschen"), QStringLiteral("Wirklich löschen?")), QMessageBox::No);
+    p.warn(nullptr, QStringLiteral("Achtung"), QStringLiteral("<b>voll</b>"));
+    QCOMPARE(p.ask(nullptr, QStringLiteral("Speichern"), QStringLiteral("Änderungen speichern?"),
+                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes),
+        QMessageBox::Cancel);
+    p.inform(nullptr, QStringLiteral("Info"), QStringLiteral("fertig"));
+
+    const QList<LumoPrompt::Shown> shown = p.shown();
+    QCOMPARE(shown.size(), 4);
+    const QStringList kinds { shown[0].kind, shown[1].kind, shown[2].kind, shown[3].kind };
+    QCOMPARE(kinds, QStringList({ "ask", "warn", "ask", "inform" }));
+    QCOMPARE(shown[0].title, QStringLiteral("Löschen"));
+    QCOMPARE(shown[0].text, QStringLiteral("Wirklich löschen?"));
+    QCOMPARE(shown[1].text, QStringLiteral("<b>voll</b>"));
+    p.clearShown();
+    QVERIFY(p.shown().isEmpty());
+}
+
+void TestLumoPrompt::emptyQueueGivesSafeDefault_data()
+{
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("defaultButton");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("default wins") << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::Yes)
+                                  << int(QMessageBox::Yes);
+    QTest::newRow("cancel before no") << int(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)
+                                      << int(QMessageBox::NoButton) << int(QMessageBox::Cancel);
+    QTest::newRow("no") << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::NoButton)
+                        << int(QMessageBox::No);
+}
+
+void TestLumoPrompt::emptyQueueGivesSafeDefault()
+{
+    QFETCH(int, buttons);
+    QFETCH(int, defaultButton);
+    QFETCH(int, expected);
+    const auto answer = LumoPrompt::instance().ask(nullptr, QStringLiteral("t"), QStringLiteral("q"),
+        QMessageBox::StandardButtons(buttons), QMessageBox::StandardButton(defaultButton));
+    QCOMPARE(int(answer), expected);
+}
+
+void TestLumoPrompt::textAnswers()
+{
+    LumoPrompt& p = LumoPrompt::instance();
+    p.pushText(QStringLiteral("Vereinsmeisterschaft"));
+    bool ok = false;
+    QCOMPARE(p.askText(nullptr, QStringLiteral("Name"), QStringLiteral("Wettkampf:"), QStringLiteral("alt"), &ok),
+        QStringLiteral("Vereinsmeisterschaft"));
+    QVERIFY(ok);
+    // Nothing queued: cancelled.
+    QVERIFY(
+        p.askText(nullptr, QStringLiteral("Name"), QStringLiteral("Wettkampf:"), QStringLiteral("alt"), &ok).isEmpty());
+    QVERIFY(!ok);
+    // A text question never takes a button answer and vice versa.
+    p.pushAnswer(QMessageBox::Yes);
+    p.askText(nullptr, QStringLiteral("Name"), QStringLiteral("x"), QString(), &ok);
+    QVERIFY(!ok);
+    QCOMPARE(p.ask(nullptr, QStringLiteral("t"), QStringLiteral("q")), QMessageBox::Yes);
+    QCOMPARE(p.shown().at(0).kind, QStringLiteral("askText"));
+    QCOMPARE(p.shown().at(0).text, QStringLiteral("Wettkampf:"));
+}
+
+void TestLumoPrompt::recordingFromTwoThreads()
+{
+    auto writer = [](const QString& title) {
+        for (int i = 0; i < 500; ++i)
+            LumoPrompt::instance().warn(nullptr, title, QString::number(i));
+    };
+    QScopedPointer<QThread> a(QThread::create(writer, QStringLiteral("a")));
+    QScopedPointer<QThread> b(QThread::create(writer, QStringLiteral("b")));
+    a->start();
+    b->start();
+    QVERIFY(a->wait(10000));
+    QVERIFY(b->wait(10000));
+    const QList<LumoPrompt::Shown> shown = LumoPrompt::instance().shown();
+    QCOMPARE(shown.size(), 1000);
+    int lastA = -1;
+    for (const LumoPrompt::Shown& s : shown) {
+        if (s.title == QLatin1String("a")) {
+            QCOMPARE(s.text.toInt(), lastA + 1); // each thread's calls kept whole and in order
+            lastA = s.text.toInt();
+        }
+    }
+    QCOMPARE(lastA, 499);
+}
+
+// Outside test mode a worker thread cannot open a box: it gets the default at once.
+void TestLumoPrompt::outsideGuiThreadNeverShowsBox()
+{
+    LumoPrompt::instance().setTestMode(false);
+    QMessageBox::StandardButton answer = QMessageBox::NoButton;
+    bool ok = true;
+    QScopedPointer<QThread> t(QThread::create([&] {
+        answer = LumoPrompt::instance().ask(
+            nullptr, QStringLiteral("t"), QStringLiteral("q"), QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        LumoPrompt::instance().inform(nullptr, QStringLiteral("t"), QStringLiteral("i"));
+        LumoPrompt::instance().askText(nullptr, QStringLiteral("t"), QStringLiteral("l"), QStringLiteral("d"), &ok);
+    }));
+    t->start();
+    QVERIFY(t->wait(10000));
+    QCOMPARE(answer, QMessageBox::Yes);
+    QVERIFY(!ok);
+    QVERIFY(LumoPrompt::instance().shown().isEmpty()); // only test mode records
+}
+
+QTEST_MAIN(TestLumoPrompt)
+#include "tst_lumoprompt.moc"
