@@ -1,5 +1,6 @@
 // The rider and age-class checks of a routine sheet against a real competition file, and the
 // whole check run against the shipped rule book.
+#include "core/lumoclock.h"
 #include "core/lumoprops.h"
 #include "core/reglementdb.h"
 #include "core/wertunglistedb.h"
@@ -29,6 +30,7 @@ private slots:
 
     void ageLimits_data();
     void ageLimits();
+    void ageWithoutCompetition();
     void ageClassCorrected();
     void noCommonAgeClass();
     void limitedAgeClassRow();
@@ -209,6 +211,18 @@ void TestWbRiders::ageLimits()
     QCOMPARE(wb.errorText, lines);
     QCOMPARE(s.errorFlags, lines.isEmpty() ? 0u : 0x2u);
     QCOMPARE(s.checkFlags, 0x2u);
+}
+
+// Without a competition the ages count from the current year of the program's clock.
+void TestWbRiders::ageWithoutCompetition()
+{
+    const int year = LumoClock::instance().currentDateTime().date().year();
+    Starter_t s = starter(1, 7, 1);
+    setRider(s, 0, rider("Olga", "Ohne", 2, year - 71));
+    Wertungsbogen wb(&db, &s, &rules, nullptr);
+    QVERIFY(!wb.wettkampf);
+    QVERIFY(!wb.testAk());
+    QCOMPARE(wb.errorText, QStringLiteral("01: Olga Ohne  --- kein/falscher Jahrgang (Alter=71)\n"));
 }
 
 void TestWbRiders::ageClassCorrected()
