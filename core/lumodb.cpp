@@ -1,9 +1,10 @@
 #include "lumodb.h"
+#include "lumohelpers.h"
 
 #include <QDebug>
 #include <QFile>
+#include <QMessageBox>
 #include <QMutexLocker>
-#include <QTextCodec>
 
 #include <crypt.h>
 #include <cstring>
@@ -21,30 +22,6 @@ const char* const createDescriptorSql
 
 // Statement texts from the cache key on: keep the cache small, the hot statements are few.
 const int statementCacheLimit = 128;
-
-// UTF-8, or ISO-8859-1 where the bytes are no valid UTF-8 (files of older versions carry those).
-QString decodeText(const char* text, int length)
-{
-    if (!text)
-        return QString();
-    const void* nul = memchr(text, 0, size_t(length));
-    if (nul)
-        length = int(static_cast<const char*>(nul) - text);
-    static QTextCodec* const utf8 = QTextCodec::codecForName("UTF-8");
-    QTextCodec::ConverterState state;
-    const QString s = utf8->toUnicode(text, length, &state);
-    if (state.invalidChars > 0 || state.remainingChars > 0)
-        return QString::fromLatin1(text, length);
-    return s;
-}
-
-// Leading decimal integer as atoi reads it, clamped to int.
-int leadingInt(const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    const long long v = strtoll(bytes.constData(), nullptr, 10);
-    return int(qBound<long long>(INT_MIN, v, INT_MAX));
-}
 
 bool isIdentifier(const char* name)
 {
@@ -164,7 +141,7 @@ bool LumoDB::open(const QString& name, bool readOnly)
         }
     }
     const QString text = name.toHtmlEscaped() + QStringLiteral("<br>") + lastError.toHtmlEscaped();
-    qWarning("%s", qPrintable(text));
+    showMessage(text, QMessageBox::Critical);
     return false;
 }
 
@@ -273,7 +250,8 @@ bool LumoDB::query(const char* sql, const QVariantList& values, LumoDBResult& re
     }
     lastError = errorText(ErrOk);
 
-    const QByteArray key(sql);
+    // A raw view of the text: the cache copies it only when it keeps a new statement.
+    const QByteArray key = QByteArray::fromRawData(sql, int(strlen(sql)));
     sqlite3_stmt* st = cachedStatement(key);
     if (!st) {
         if (sqlite3_prepare_v2(handle, sql, -1, &st, nullptr) != SQLITE_OK) {
@@ -306,7 +284,7 @@ bool LumoDB::query(const char* sql, const QVariantList& values, LumoDBResult& re
         row.reserve(columnCount);
         for (int i = 0; i < columnCount; ++i) {
             const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            row.append(text ? decodeText(text, sqlite3_column_bytes(st, i)) : QString());
+            row.append(text ? fromUtf8OrLatin1(text, sqlite3_column_bytes(st, i)) : QString());
         }
         result.rows.append(row);
         rc = sqlite3_step(st);
@@ -358,7 +336,7 @@ int LumoDB::countRows(const char* table)
     LumoDBResult result;
     if (!query(sql.constData(), result) || result.rows.isEmpty() || result.rows.first().isEmpty())
         return 0;
-    return leadingInt(result.rows.first().first());
+    return qStringToInt(result.rows.first().first());
 }
 
 bool LumoDB::vacuum()
@@ -383,7 +361,7 @@ void LumoDB::readDescriptor()
 
     if (!result.rows.isEmpty() && result.rows.first().size() == 4) {
         const QStringList& row = result.rows.first();
-        magic = leadingInt(row.at(0));
+        magic = qStringToInt(row.at(0));
         version = row.at(1);
         rdPasswd = row.at(2);
         wrPasswd = row.at(3);
@@ -436,15 +414,9 @@ bool LumoDB::setVersion(const QString& text)
 {
     if (!ensureDescriptor())
         return false;
-    QByteArray bytes = text.toUtf8();
-    if (bytes.size() > 128) {
-        // Cut at a character boundary so the text reads back as UTF-8.
-        int cut = 128;
-        while (cut > 0 && (uchar(bytes.at(cut)) & 0xC0) == 0x80)
-            --cut;
-        bytes.truncate(cut);
-    }
-    return exec("UPDATE Descriptor SET version = ?;", { bytes });
+    char buffer[129];
+    toUtf8Buffer(buffer, text, sizeof(buffer));
+    return exec("UPDATE Descriptor SET version = ?;", { QByteArray(buffer) });
 }
 
 bool LumoDB::setPassword(const char* column, const char* password)
@@ -575,7 +547,7 @@ bool LumoDB::runStatements(const char* sql, const QVariantList& values, QString&
         sqlite3_stmt* st = nullptr;
         const char* rest = nullptr;
         if (first) {
-            key = QByteArray(sql);
+            key = QByteArray::fromRawData(sql, int(strlen(sql)));
             st = cachedStatement(key);
             if (st)
                 rest = sql + key.size();
@@ -646,8 +618,9 @@ bool LumoDB::bindValues(sqlite3_stmt* st, const QVariantList& values, int& next,
             rc = sqlite3_bind_double(st, i, v.toDouble());
             break;
         case QMetaType::QByteArray: {
-            const QByteArray bytes = v.toByteArray();
-            rc = sqlite3_bind_text(st, i, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+            // The bytes live in the caller's list until the statement has run; every run binds anew.
+            const QByteArray* bytes = static_cast<const QByteArray*>(v.constData());
+            rc = sqlite3_bind_text(st, i, bytes->constData(), bytes->size(), SQLITE_STATIC);
             break;
         }
         default: {
@@ -673,7 +646,8 @@ void LumoDB::cacheStatement(const QByteArray& sql, sqlite3_stmt* st)
 {
     if (statementCache.size() >= statementCacheLimit)
         clearStatementCache();
-    statementCache.insert(sql, st);
+    // A deep copy: the key handed in may only view the caller's text.
+    statementCache.insert(QByteArray(sql.constData(), sql.size()), st);
 }
 
 // Hands a statement back after use: a kept one is reset for the next run (so it holds no lock),
@@ -685,7 +659,6 @@ void LumoDB::releaseStatement(const QByteArray& sql, sqlite3_stmt* st)
         return;
     }
     sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
     if (!statementCache.contains(sql))
         cacheStatement(sql, st);
 }
