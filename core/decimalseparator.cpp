@@ -1,6 +1,9 @@
 #include "decimalseparator.h"
+#include "lumoprops.h"
 
 char lumoDecimalSeparator()
 {
-    return ',';
+    // An empty setting would end every point text at its integer part.
+    const char separator = getDezimalSeparator();
+    return separator ? separator : ',';
 }

@@ -1,6 +1,8 @@
 // Database file base: opening and refusing files, protection, statements, transactions, crash safety.
 #include "core/lumodb.h"
 #include "core/lumoprompt.h"
+#include "lumotestdb.h"
+#include "rawsql.h"
 
 #include <QFile>
 #include <QThread>
@@ -14,56 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A database class of its own magic with one table, set up like every class of the chain.
-class ThingsDB : public LumoDB
-{
-public:
-    explicit ThingsDB(int ownMagic = 4711) { expectedMagic = ownMagic; }
-
-    bool setupDatabase() override
-    {
-        return runSetup(
-            expectedMagic, nullptr,
-            [this] { return exec("CREATE TABLE things (id INTEGER PRIMARY KEY, name VARCHAR(64), amount INTEGER);"); },
-            [] { return true; });
-    }
-};
-
-// Rows of a statement read straight from the file, bypassing the class under test.
-QList<QStringList> rawRows(const QString& path, const char* sql)
-{
-    QList<QStringList> rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return rows;
-    }
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            QStringList row;
-            for (int i = 0; i < sqlite3_column_count(st); ++i)
-                row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
-            rows << row;
-        }
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return rows;
-}
-
-void rawExec(const QString& path, const char* sql)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
-    const QString text = QString::fromUtf8(error);
-    sqlite3_free(error);
-    sqlite3_close(db);
-    QVERIFY2(rc == SQLITE_OK, qPrintable(text));
-}
 
 QByteArray fileBytes(const QString& path)
 {
@@ -100,7 +52,7 @@ private slots:
 
 void TestLumoDB::newFileGetsDescriptorAndTables()
 {
-    ThingsDB db;
+    LumoTestDB db;
     QVERIFY(!QFile::exists("new.ldb"));
     QVERIFY(db.open("new.ldb"));
     QVERIFY(db.handle);
@@ -151,11 +103,12 @@ void TestLumoDB::refusesForeignFiles()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray("Dies ist eine Textdatei und keine Datenbank.\n").repeated(200));
     } else {
-        rawExec(name, setup.constData());
+        QString error;
+        QVERIFY2(rawExec(name, setup.constData(), &error), qPrintable(error));
     }
     const QByteArray before = fileBytes(name);
 
-    ThingsDB db;
+    LumoTestDB db;
     QVERIFY(!db.open(name));
     const QList<LumoPrompt::Shown> shown = LumoPrompt::instance().shown();
     QCOMPARE(shown.size(), 1);
@@ -171,7 +124,7 @@ void TestLumoDB::refusesForeignFiles()
 
 void TestLumoDB::absentFileReadOnly()
 {
-    ThingsDB db;
+    LumoTestDB db;
     QVERIFY(!db.open("absent.ldb", true));
     QCOMPARE(LumoPrompt::instance().shown().size(), 1);
     QCOMPARE(LumoPrompt::instance().shown()[0].text, "absent.ldb<br>" + db.lastError);
@@ -198,7 +151,7 @@ void TestLumoDB::unwritableFileQueriesButRefusesWrites()
     QFETCH(bool, readOnlyOpen);
     const QString name = readOnlyOpen ? "ro.ldb" : "perm.ldb";
     {
-        ThingsDB db;
+        LumoTestDB db;
         QVERIFY(db.open(name));
         QVERIFY(db.exec("INSERT INTO things (name, amount) VALUES (?, ?);", { "Anna", 3 }));
     }
@@ -206,7 +159,7 @@ void TestLumoDB::unwritableFileQueriesButRefusesWrites()
         QVERIFY(QFile::setPermissions(name, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     const QByteArray before = fileBytes(name);
 
-    ThingsDB db;
+    LumoTestDB db;
     QVERIFY(db.open(name, readOnlyOpen));
     QVERIFY(db.writeProtected);
     QVERIFY(!db.readProtected);
@@ -228,7 +181,7 @@ void TestLumoDB::unwritableFileQueriesButRefusesWrites()
 
 void TestLumoDB::protectedFileRefusesDescriptorWrites()
 {
-    ThingsDB db;
+    LumoTestDB db;
     QVERIFY(db.open("prot.ldb"));
     QVERIFY(db.setWritePassword("schutz"));
     db.close();
@@ -269,7 +222,7 @@ void TestLumoDB::passwords()
     QFETCH(bool, hashable);
     const QString name = QStringLiteral("pw_%1.ldb").arg(QTest::currentDataTag()).replace(' ', '_');
 
-    ThingsDB db;
+    LumoTestDB db;
     QVERIFY(db.open(name));
     QCOMPARE(db.setReadPassword(password.constData()), hashable);
     QCOMPARE(db.setWritePassword(password.constData()), hashable);
@@ -316,7 +269,7 @@ void TestLumoDB::passwords()
 
 void TestLumoDB::boundValuesRoundTrip()
 {
-    ThingsDB db;
+    LumoTestDB db;
     QVERIFY(db.open("bind.ldb"));
     const QString tricky = QStringLiteral("O'Neil \"Kö\" ; & \\ DROP TABLE things; -- 漢字");
     qint64 rowId = 0;
@@ -342,7 +295,7 @@ void TestLumoDB::boundValuesRoundTrip()
 
 void TestLumoDB::failedStatementsLeaveNoTransaction()
 {
-    ThingsDB db;
+    LumoTestDB db;
     QVERIFY(db.open("tx.ldb"));
     QVERIFY(db.exec("INSERT INTO things (name, amount) VALUES ('keep', 1);"));
 
@@ -363,7 +316,7 @@ void TestLumoDB::failedStatementsLeaveNoTransaction()
 
 void TestLumoDB::failedCommitRollsBack()
 {
-    ThingsDB db;
+    LumoTestDB db;
     QVERIFY(db.open("busy.ldb"));
     QVERIFY(db.exec("INSERT INTO things (name, amount) VALUES ('a', 1), ('b', 2);"));
 
@@ -387,7 +340,7 @@ void TestLumoDB::failedCommitRollsBack()
 
 void TestLumoDB::queryErrorWhileSteppingFails()
 {
-    ThingsDB db;
+    LumoTestDB db;
     QVERIFY(db.open("step.ldb"));
     QVERIFY(db.exec("INSERT INTO things (id, amount) VALUES (1, 5), (2, -7), (3, -9223372036854775808);"));
     LumoDBResult result;
@@ -403,7 +356,7 @@ void TestLumoDB::queryErrorWhileSteppingFails()
 
 void TestLumoDB::smallOperations()
 {
-    ThingsDB db;
+    LumoTestDB db;
     QVERIFY(db.open("small.ldb"));
     QCOMPARE(db.countRows("missing"), 0);
     QCOMPARE(db.getTables(), QStringList({ "Descriptor", "things" }));
@@ -431,7 +384,7 @@ void TestLumoDB::smallOperations()
 
 void TestLumoDB::concurrentStatements()
 {
-    ThingsDB db;
+    LumoTestDB db;
     QVERIFY(db.open("threads.ldb"));
     auto writer = [&db](int base) {
         for (int i = 0; i < 300; ++i) {
@@ -453,7 +406,7 @@ void TestLumoDB::killedWriterLeavesSoundFile()
 {
     const QString name = "crash.ldb";
     {
-        ThingsDB db;
+        LumoTestDB db;
         QVERIFY(db.open(name));
     }
     const int delaysMs[] = { 0, 2, 5, 11, 23 };
@@ -464,7 +417,7 @@ void TestLumoDB::killedWriterLeavesSoundFile()
         QVERIFY(pid >= 0);
         if (pid == 0) {
             ::close(ready[0]);
-            ThingsDB db;
+            LumoTestDB db;
             if (!db.open(name))
                 _exit(2);
             // Each batch writes 40 rows of one number and drops an older batch, in one transaction.
@@ -501,7 +454,7 @@ void TestLumoDB::killedWriterLeavesSoundFile()
         QCOMPARE(waitpid(pid, &status, 0), pid);
         QVERIFY2(WIFSIGNALED(status), "the writer ended before it was killed");
 
-        ThingsDB db;
+        LumoTestDB db;
         QVERIFY(db.open(name));
         LumoDBResult result;
         QVERIFY(db.query("PRAGMA integrity_check;", result));
