@@ -250,7 +250,8 @@ bool LumoDB::query(const char* sql, const QVariantList& values, LumoDBResult& re
     }
     lastError = errorText(ErrOk);
 
-    const QByteArray key(sql);
+    // A raw view of the text: the cache copies it only when it keeps a new statement.
+    const QByteArray key = QByteArray::fromRawData(sql, int(strlen(sql)));
     sqlite3_stmt* st = cachedStatement(key);
     if (!st) {
         if (sqlite3_prepare_v2(handle, sql, -1, &st, nullptr) != SQLITE_OK) {
@@ -546,7 +547,7 @@ bool LumoDB::runStatements(const char* sql, const QVariantList& values, QString&
         sqlite3_stmt* st = nullptr;
         const char* rest = nullptr;
         if (first) {
-            key = QByteArray(sql);
+            key = QByteArray::fromRawData(sql, int(strlen(sql)));
             st = cachedStatement(key);
             if (st)
                 rest = sql + key.size();
@@ -617,8 +618,9 @@ bool LumoDB::bindValues(sqlite3_stmt* st, const QVariantList& values, int& next,
             rc = sqlite3_bind_double(st, i, v.toDouble());
             break;
         case QMetaType::QByteArray: {
-            const QByteArray bytes = v.toByteArray();
-            rc = sqlite3_bind_text(st, i, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+            // The bytes live in the caller's list until the statement has run; every run binds anew.
+            const QByteArray* bytes = static_cast<const QByteArray*>(v.constData());
+            rc = sqlite3_bind_text(st, i, bytes->constData(), bytes->size(), SQLITE_STATIC);
             break;
         }
         default: {
@@ -644,7 +646,8 @@ void LumoDB::cacheStatement(const QByteArray& sql, sqlite3_stmt* st)
 {
     if (statementCache.size() >= statementCacheLimit)
         clearStatementCache();
-    statementCache.insert(sql, st);
+    // A deep copy: the key handed in may only view the caller's text.
+    statementCache.insert(QByteArray(sql.constData(), sql.size()), st);
 }
 
 // Hands a statement back after use: a kept one is reset for the next run (so it holds no lock),
@@ -656,7 +659,6 @@ void LumoDB::releaseStatement(const QByteArray& sql, sqlite3_stmt* st)
         return;
     }
     sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
     if (!statementCache.contains(sql))
         cacheStatement(sql, st);
 }
