@@ -270,6 +270,14 @@ QPen LumoPrint::thickPen(QPainter* painter)
     return pen;
 }
 
+QPen LumoPrint::widerPen(QPainter* painter)
+{
+    QPen pen = painter->pen();
+    if (!paintsPicture(painter))
+        pen.setWidth(qMax(1, pen.width()) * 2);
+    return pen;
+}
+
 QFont LumoPrint::sizedFont(QPainter* painter, int pointSize, bool bold)
 {
     QFont font = painter->font();
@@ -299,4 +307,14 @@ void LumoPrint::drawFittedText(QPainter* painter, const QRect& cell, int flags, 
     painter->setFont(font);
     painter->drawText(cell, flags, text);
     painter->restore();
+}
+
+void LumoPrint::drawCellText(
+    QPainter* painter, const QRect& cell, int flags, const QString& text, int pointSize, bool bold, bool underline)
+{
+    QFont font = sizedFont(painter, pointSize, bold);
+    font.setUnderline(underline);
+    painter->setFont(font);
+    if (!text.isEmpty())
+        painter->drawText(cell, flags, text);
 }

@@ -49,12 +49,22 @@ public:
     // A picture records the pen unchanged.
     static QPen thinPen(QPainter* painter);
     static QPen thickPen(QPainter* painter);
+    // Inside a sheet's blocks: the current pen at twice its width.
+    static QPen widerPen(QPainter* painter);
     // The painter's font with another point size and weight.
     static QFont sizedFont(QPainter* painter, int pointSize, bool bold = false);
     // A number with a fixed count of decimals and the program's decimal separator.
     static QString decimalText(double value, int decimals);
     // Draws text at the given size, or up to three points smaller when it does not fit the cell.
     static void drawFittedText(QPainter* painter, const QRect& cell, int flags, const QString& text, int pointSize);
+    // A rectangle from inclusive edges, the way the sheets measure their cells.
+    static QRect cell(int left, int top, int right, int bottom)
+    {
+        return QRect(QPoint(left, top), QPoint(right, bottom));
+    }
+    // Sets the sized font on the painter (it stays set) and draws the text clipped by the cell.
+    static void drawCellText(QPainter* painter, const QRect& cell, int flags, const QString& text, int pointSize,
+        bool bold = false, bool underline = false);
 
 protected:
     QPainter* pagePainter = nullptr; // draws the current page, not owned
