@@ -5,6 +5,7 @@
 
 #include "core/debuglog.h"
 #include "core/lumohelpers.h"
+#include "core/reglementdb.h"
 #include "core/vararazavizidadb.h"
 #include "scoring/startergebnislist.h"
 
@@ -190,6 +191,11 @@ int main(int argc, char** argv)
     sqlite3_close(plainDb);
 
     if (argc > 1) {
+        // category texts from the shipped rule book, when the build made one
+        const QString rulebook = QStringLiteral(LUMO_BUILD_DIR "/DE/Reglement.ldb");
+        ReglementDB reglement;
+        if (QFile::exists(rulebook) && reglement.open(rulebook, true))
+            list.setDisziTexts(&reglement);
         QString html;
         StartErgebnisList::toHtml(html, list, 0, nullptr, 0x2 | 0x4, 0, 0, nullptr, nullptr);
         QFile out(path + ".html");
