@@ -1,0 +1,545 @@
+// Entries database: routine sheets and teams in a real file, their filters, guards and upgrades.
+#include "core/lumohelpers.h"
+#include "core/lumoprompt.h"
+#include "core/meldelistedb.h"
+#include "rawsqlite.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstring>
+
+namespace {
+
+Starter_t makeStarter(int verein, int diszi, int m_w, int ak, const char* name)
+{
+    Starter_t s = Starter_t();
+    s.Verein = verein;
+    s.Diszi = diszi;
+    s.m_w = m_w;
+    s.AK = ak;
+    strncpy(s.WbName, name, sizeof(s.WbName) - 1);
+    return s;
+}
+
+Sportler_t makeSportler(int verein, const char* vorname, const char* nachname)
+{
+    Sportler_t a = Sportler_t();
+    a.Verein = verein;
+    strncpy(a.Vorname, vorname, sizeof(a.Vorname) - 1);
+    strncpy(a.Nachname, nachname, sizeof(a.Nachname) - 1);
+    return a;
+}
+
+QList<int> ids(const QPtrList<Starter_t*>& list)
+{
+    QList<int> result;
+    for (const Starter_t* s : list)
+        result << s->ID;
+    return result;
+}
+
+} // namespace
+
+class TestMeldeListeDB : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    int fileCount = 0;
+
+    QString newPath() { return dir.filePath(QStringLiteral("melde%1.ldb").arg(++fileCount)); }
+
+    // Entries of three clubs, a start community of club 1 and one of club 2, and athletes 1..6.
+    struct Fixture
+    {
+        int club1, club2, club3;
+        int a[7];
+        int e1, e2, e3, community1, community2;
+    };
+
+    void fill(MeldeListeDB& db, Fixture& f)
+    {
+        Verein_t v = Verein_t();
+        strcpy(v.Name, "RV Eins");
+        f.club1 = db.insertVerein(&v);
+        strcpy(v.Name, "RV Zwei");
+        f.club2 = db.insertVerein(&v);
+        strcpy(v.Name, "RV Drei");
+        f.club3 = db.insertVerein(&v);
+        for (int i = 1; i <= 6; ++i) {
+            Sportler_t a = makeSportler(i <= 3 ? f.club1 : f.club2, "Vor", "Nach");
+            f.a[i] = db.insertSportler(&a);
+        }
+        Starter_t s = makeStarter(f.club1, 1, 2, 3, "eins");
+        s.s0 = f.a[1];
+        f.e1 = db.insertStarter(&s);
+        s = makeStarter(f.club1, 2, 2, 3, "zwei");
+        s.s0 = f.a[2];
+        s.s1 = f.a[3];
+        s.aufgestellt = 2500;
+        f.e2 = db.insertStarter(&s);
+        s = makeStarter(f.club2, 2, 1, 5, "drei");
+        s.s0 = f.a[3];
+        s.s1 = f.a[4];
+        f.e3 = db.insertStarter(&s);
+        s = makeStarter(-f.club1, 4, 2, 3, "sg eins");
+        s.s0 = f.a[1];
+        s.s1 = f.a[4];
+        f.community1 = db.insertStarter(&s);
+        s = makeStarter(-f.club2, 4, 1, 5, "sg zwei");
+        s.s0 = f.a[5];
+        f.community2 = db.insertStarter(&s);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        LumoPrompt::instance().setTestMode(true);
+    }
+
+    void newFileHasTablesInOrder()
+    {
+        const QString path = newPath();
+        {
+            MeldeListeDB db;
+            QVERIFY(db.open(path));
+        }
+        QCOMPARE(RawSqlite::value(path, "SELECT magic FROM Descriptor;"), QStringLiteral("640111"));
+        QStringList tables;
+        for (const QStringList& row : RawSqlite::rows(path, "SELECT name FROM sqlite_master WHERE type='table';"))
+            tables << row.first();
+        QCOMPARE(
+            tables, QStringList({ "Descriptor", "vereine", "sportler", "namen", "wettkampf", "starter", "Teams" }));
+
+        QStringList starter = { "ID", "Verein", "WbName", "s0", "s1", "s2", "s3", "s4", "s5", "Prufsumme", "PbDatum",
+            "PbOrt", "m_w", "Diszi", "AK", "Bestleistung", "aufgestellt" };
+        for (int i = 0; i < 30; ++i)
+            starter << QStringLiteral("u%1").arg(i);
+        starter << "teamID";
+        QCOMPARE(RawSqlite::columns(path, "starter"), starter);
+        QCOMPARE(RawSqlite::columns(path, "Teams"),
+            QStringList({ "ID", "s0", "s1", "s2", "s3", "s4", "s5", "Diszi", "Name", "UCIName", "BestDatum", "BestOrt",
+                "Best", "m_w", "ak", "r1", "r2" }));
+        QCOMPARE(RawSqlite::value(path, "SELECT type FROM pragma_table_info('starter') WHERE name='u29';"),
+            QStringLiteral("CHAR(8)"));
+    }
+
+    // What the caller's record and the file hold after an insert, compared with plain SQL.
+    void starterRoundTrip()
+    {
+        const QString path = newPath();
+        MeldeListeDB db;
+        QVERIFY(db.open(path));
+
+        Team_t team = Team_t();
+        team.Diszi = 4;
+        strcpy(team.Name, "Team");
+        team.Best = 1234;
+        team.BestDatum = 1465992000;
+        strcpy(team.BestOrt, "Teamort");
+        const int teamId = db.insertTeam(&team);
+        QVERIFY(teamId > 0);
+
+        Starter_t s = makeStarter(7, 2, 2, 3, "");
+        // 50 bytes with two-byte characters and a double quote.
+        const QByteArray name = QString::fromUtf8("Jäger \"Ölmühle\" ÄÖÜäöü und Straßenbahn x").toUtf8();
+        QCOMPARE(name.size(), 50);
+        memcpy(s.WbName, name.constData(), size_t(name.size()));
+        s.s0 = 11;
+        s.s5 = 16;
+        s.Prufsumme = 0x80000001u;
+        s.PbDatum = 1262347200;
+        strcpy(s.PbOrt, "Ort;A&B");
+        s.Bestleistung = 999;
+        s.aufgestellt = 65535;
+        strcpy(s.u[0], "2201a");
+        memcpy(s.u[29], "12345678", 8); // one character too many
+        s.errorFlags = 5;
+        s.checkFlags = 63;
+        s.teamID = teamId;
+
+        QSignalSpy changed(&db, &MeldeListeDB::signalStarterChanged);
+        QSignalSpy teamChanged(&db, &MeldeListeDB::signalTeamChanged);
+        const int id = db.insertStarter(&s);
+        QVERIFY2(id > 0, qPrintable(db.lastError));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toInt(), id);
+        QCOMPARE(teamChanged.count(), 1);
+        QCOMPARE(teamChanged.at(0).at(0).toInt(), teamId);
+
+        // The caller sees the stored form: normalised texts, cut code, the team's best values after
+        // writing them into the team, cleared flag words.
+        const QByteArray expectedName = QString::fromUtf8("Jäger 'Ölmühle' ÄÖÜäöü und Straßenbahn x").toUtf8();
+        QCOMPARE(QByteArray(s.WbName), expectedName);
+        QCOMPARE(QByteArray(s.PbOrt), QByteArray("Ort,A+B"));
+        QCOMPARE(QByteArray(s.u[29]), QByteArray("1234567"));
+        QCOMPARE(s.Prufsumme, 0x80000001u);
+        QCOMPARE(s.errorFlags, 0u);
+        QCOMPARE(s.checkFlags, 0u);
+        QCOMPARE(s.Startnummer, 0);
+        QCOMPARE(int(s.Bestleistung), 999);
+
+        const QString where = QStringLiteral(" FROM starter WHERE ID = %1;").arg(id);
+        const QStringList raw = RawSqlite::rows(path,
+            ("SELECT Verein, WbName, s0, s5, Prufsumme, PbDatum, PbOrt, m_w, Diszi, AK, Bestleistung, aufgestellt, "
+             "u0, u1, u29, teamID"
+                + where)
+                .toUtf8()
+                .constData())
+                                    .value(0);
+        QCOMPARE(raw,
+            QStringList({ "7", QString::fromUtf8(expectedName), "11", "16", "-2147483647", "1262347200", "Ort,A+B", "w",
+                "2", "3", "999", "65535", "2201a", "", "1234567", QString::number(teamId) }));
+        // The team carries the entry's best values now.
+        QCOMPARE(RawSqlite::rows(path, "SELECT BestDatum, BestOrt, Best FROM Teams;").value(0),
+            QStringList({ "1262347200", "Ort,A+B", "999" }));
+
+        // A team member shows the team's best values, whatever its own columns hold.
+        QVERIFY(RawSqlite::exec(path, "UPDATE Teams SET Best = 1234, BestOrt = 'Halle', BestDatum = 43200;"));
+        Starter_t back;
+        QVERIFY(db.getStarterByID(back, id));
+        QCOMPARE(int(back.Bestleistung), 1234);
+        QCOMPARE(QByteArray(back.PbOrt), QByteArray("Halle"));
+        QCOMPARE(back.PbDatum, 43200);
+        QCOMPARE(back.Prufsumme, 0x80000001u);
+        QCOMPARE(QByteArray(back.WbName), expectedName);
+        QCOMPARE(QByteArray(back.u[0]), QByteArray("2201a"));
+
+        // Without its team row the member reads no best values.
+        QVERIFY(RawSqlite::exec(path, "DELETE FROM Teams;"));
+        QVERIFY(db.getStarterByID(back, id));
+        QCOMPARE(int(back.Bestleistung), 0);
+        QCOMPARE(back.PbDatum, 0);
+        QCOMPARE(QByteArray(back.PbOrt), QByteArray());
+
+        // setWbName stores its text as given.
+        QVERIFY(db.setWbName(id, QStringLiteral("A \"B\"")));
+        QCOMPARE(RawSqlite::value(path, ("SELECT WbName" + where).toUtf8().constData()), QStringLiteral("A \"B\""));
+    }
+
+    void insertAndUpdateIds()
+    {
+        const QString path = newPath();
+        MeldeListeDB db;
+        QVERIFY(db.open(path));
+        Starter_t s = makeStarter(1, 1, 1, 1, "a");
+        s.ID = 12;
+        QCOMPARE(db.insertStarter(&s), 1);
+        QCOMPARE(s.ID, 1);
+
+        s.ID = 40;
+        QCOMPARE(db.updateStarter(&s), 1);
+        QCOMPARE(RawSqlite::value(path, "SELECT group_concat(ID) FROM starter;"), QStringLiteral("1,40"));
+
+        QSignalSpy changed(&db, &MeldeListeDB::signalStarterChanged);
+        s.ID = 0;
+        QCOMPARE(db.updateStarter(&s), 0);
+        QCOMPARE(db.lastError, QStringLiteral("updateStarter (): ") + LumoDB::errorText(9));
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(!db.removeStarter(0));
+        QCOMPARE(db.lastError, LumoDB::errorText(9));
+        QCOMPARE(db.countStarter(), 2);
+    }
+
+    void getStarterFilters_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("order");
+        QTest::addColumn<QList<int>>("expected"); // indexes: 1 e1, 2 e2, 3 e3, 4 community1, 5 community2
+
+        QTest::newRow("no filter, by id") << "" << 0 << 5 << QList<int>({ 1, 2, 3, 4, 5 });
+        QTest::newRow("club takes every start community") << "Verein" << 1 << 5 << QList<int>({ 1, 2, 4, 5 });
+        QTest::newRow("id overrides the rest") << "ID+Diszi" << 3 << 0 << QList<int>({ 3 });
+        QTest::newRow("athlete in the same slot") << "s1" << 4 << 5 << QList<int>({ 3, 4 });
+        QTest::newRow("athlete in another slot does not count") << "s1" << 1 << 5 << QList<int>();
+        QTest::newRow("athlete slot s0") << "s0" << 3 << 5 << QList<int>({ 3 });
+        QTest::newRow("discipline") << "Diszi" << 2 << 5 << QList<int>({ 2, 3 });
+        QTest::newRow("sex") << "m_w" << 1 << 0 << QList<int>({ 3, 5 });
+        QTest::newRow("submitted points") << "aufgestellt" << 2500 << 0 << QList<int>({ 2 });
+        QTest::newRow("sheet name exact") << "WbName" << 0 << 0 << QList<int>({ 4 });
+        QTest::newRow("category key") << "combined" << makeCombinedID(4, 1, 5) << 0 << QList<int>({ 5 });
+        QTest::newRow("category key with invalid age class")
+            << "combined" << makeCombinedID(2, 2, 0) << 0 << QList<int>({ 2 });
+    }
+
+    void getStarterFilters()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, value);
+        QFETCH(int, order);
+        QFETCH(QList<int>, expected);
+
+        MeldeListeDB db;
+        QVERIFY(db.open(newPath()));
+        Fixture f;
+        fill(db, f);
+        const int entry[] = { 0, f.e1, f.e2, f.e3, f.community1, f.community2 };
+        const int club[] = { 0, f.club1, f.club2, f.club3 };
+
+        Starter_t filter = Starter_t();
+        QPtrList<Starter_t*> list;
+        bool ok;
+        if (field == "combined") {
+            ok = db.getStarterByCombinedID(list, value, order);
+        } else {
+            if (field == "Verein")
+                filter.Verein = club[value];
+            if (field == "ID+Diszi") {
+                filter.ID = entry[value];
+                filter.Diszi = 1;
+            }
+            if (field == "s0")
+                filter.s0 = f.a[value];
+            if (field == "s1")
+                filter.s1 = f.a[value];
+            if (field == "Diszi")
+                filter.Diszi = value;
+            if (field == "m_w")
+                filter.m_w = value;
+            if (field == "aufgestellt")
+                filter.aufgestellt = uint16_t(value);
+            if (field == "WbName")
+                strcpy(filter.WbName, "sg eins");
+            ok = db.getStarter(list, field.isEmpty() ? nullptr : &filter, order);
+        }
+        QVERIFY(ok);
+        QList<int> wanted;
+        for (int i : expected)
+            wanted << entry[i];
+        if (order == 0) {
+            QList<int> got = ids(list);
+            std::sort(got.begin(), got.end());
+            QCOMPARE(got, wanted);
+        } else {
+            QCOMPARE(ids(list), wanted);
+        }
+        QVERIFY(list.autoDelete());
+    }
+
+    void teamFilterAndRemoval()
+    {
+        const QString path = newPath();
+        MeldeListeDB db;
+        QVERIFY(db.open(path));
+        Team_t t = Team_t();
+        t.Diszi = 4;
+        t.s0 = 3;
+        t.m_w = 2;
+        t.ak = 6;
+        t.r1 = -5;
+        strcpy(t.Name, "Vier & \"mehr\"");
+        strcpy(t.UCIName, "ABC");
+        const int team4 = db.insertTeam(&t);
+        QCOMPARE(QByteArray(t.Name), QByteArray("Vier + 'mehr'"));
+        t.Diszi = 6;
+        const int team6 = db.insertTeam(&t);
+        QVERIFY(team4 > 0 && team6 > team4);
+
+        Starter_t member = makeStarter(1, 4, 2, 6, "member");
+        member.teamID = team4;
+        QVERIFY(db.insertStarter(&member) > 0);
+        Starter_t other = makeStarter(1, 4, 2, 6, "other");
+        QVERIFY(db.insertStarter(&other) > 0);
+
+        QPtrList<Team_t*> teams;
+        QVERIFY(db.getTeamsByDiszi(teams, 6));
+        QCOMPARE(teams.count(), 1);
+        QCOMPARE(teams.at(0)->ID, team6);
+        QCOMPARE(teams.at(0)->r1, -5);
+        QCOMPARE(teams.at(0)->ak, 6);
+        QCOMPARE(QByteArray(teams.at(0)->UCIName), QByteArray("ABC"));
+
+        QPtrList<Starter_t*> entries;
+        QVERIFY(db.getStarterByTeam(entries, team4, 0));
+        QCOMPARE(ids(entries), QList<int>({ member.ID }));
+
+        QSignalSpy removed(&db, &MeldeListeDB::signalTeamRemoved);
+        QVERIFY(db.removeTeam(team4));
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(RawSqlite::value(path, "SELECT COUNT(*) FROM starter WHERE teamID <> 0;"), QStringLiteral("0"));
+        Team_t gone = Team_t();
+        QVERIFY(!db.getTeamByID(gone, team4));
+        QVERIFY(db.getTeamByID(gone, team6));
+
+        t.ID = 0;
+        QVERIFY(!db.updateTeam(&t));
+        QCOMPARE(db.lastError, QStringLiteral("updateTeam(): ") + LumoDB::errorText(9));
+    }
+
+    // A hook receiver that refuses: nothing is written and nothing announced.
+    void hookVetoes()
+    {
+        const QString path = newPath();
+        MeldeListeDB db;
+        QVERIFY(db.open(path));
+        Starter_t s = makeStarter(1, 1, 1, 1, "first");
+        QVERIFY(db.insertStarter(&s) > 0);
+
+        bool allow = false;
+        connect(&db, &MeldeListeDB::starterHook, this, [&](Starter_t& entry, bool& ok) {
+            ok = allow;
+            entry.AK = 7;
+        });
+        QSignalSpy changed(&db, &MeldeListeDB::signalStarterChanged);
+        const QByteArray before = RawSqlite::rows(path, "SELECT * FROM starter;").value(0).join('|').toUtf8();
+
+        Starter_t t = makeStarter(1, 1, 1, 1, "second");
+        QCOMPARE(db.insertStarter(&t), -1);
+        QCOMPARE(db.lastError, QStringLiteral("insertStarter(): refused by user"));
+        QCOMPARE(db.updateStarter(&s), 0);
+        QCOMPARE(db.lastError, QStringLiteral("updateStarter (): refused by user"));
+        QCOMPARE(db.countStarter(), 1);
+        QCOMPARE(RawSqlite::rows(path, "SELECT * FROM starter;").value(0).join('|').toUtf8(), before);
+        QCOMPARE(changed.count(), 0);
+
+        // A receiver's change is what gets written.
+        allow = true;
+        QCOMPARE(db.updateStarter(&s), 1);
+        QCOMPARE(RawSqlite::value(path, "SELECT AK FROM starter;"), QStringLiteral("7"));
+    }
+
+    void clubAndAthleteGuards()
+    {
+        const QString path = newPath();
+        MeldeListeDB db;
+        QVERIFY(db.open(path));
+        Fixture f;
+        fill(db, f);
+        QSignalSpy clubRemoved(&db, &AddressDB::signalVereinRemoved);
+        QSignalSpy athleteRemoved(&db, &AddressDB::signalSportlerRemoved);
+
+        // Club 1 has entries of its own.
+        QVERIFY(!db.removeVerein(f.club1));
+        QCOMPARE(db.lastError, QStringLiteral("Dem Verein sind noch Wertungsbogen zugeordnet!"));
+        QCOMPARE(RawSqlite::value(path, "SELECT COUNT(*) FROM vereine;"), QStringLiteral("3"));
+
+        // Club 3 is free although start communities of other clubs exist.
+        QVERIFY(db.removeVerein(f.club3));
+        QCOMPARE(clubRemoved.count(), 1);
+
+        // Athlete 4 belongs to club 2 but rides in a start community of club 1 as well: every entry counts.
+        QVERIFY(db.removeStarter(f.e3));
+        QVERIFY(!db.removeSportler(f.a[4]));
+        QCOMPARE(db.lastError, QStringLiteral("Der Sportler ist noch in Wertungsbögen enthalten!"));
+        // Athlete 6 has no entry but is in a team.
+        Team_t t = Team_t();
+        t.Diszi = 4;
+        t.s2 = f.a[6];
+        QVERIFY(db.insertTeam(&t) > 0);
+        QVERIFY(!db.removeSportler(f.a[6]));
+        QCOMPARE(db.lastError, QStringLiteral("Der Sportler ist noch in Teams enthalten!"));
+        QCOMPARE(RawSqlite::value(path, "SELECT COUNT(*) FROM sportler;"), QStringLiteral("6"));
+        QCOMPARE(athleteRemoved.count(), 0);
+
+        // Unknown athletes need no guard.
+        QVERIFY(db.removeSportler(999));
+        QVERIFY(db.removeSportler(0));
+        QCOMPARE(athleteRemoved.count(), 0);
+    }
+
+    void joinRepointsEntries()
+    {
+        const QString path = newPath();
+        MeldeListeDB db;
+        QVERIFY(db.open(path));
+        Fixture f;
+        fill(db, f);
+        const int kept = f.a[1];
+        const int dropped = f.a[4]; // in e3 (slot s1) and community1 (slot s1)
+
+        QCOMPARE(db.joinSportler(dropped, kept), kept);
+        QCOMPARE(RawSqlite::value(path,
+                     QStringLiteral("SELECT COUNT(*) FROM starter WHERE s1 = %1;").arg(dropped).toUtf8().constData()),
+            QStringLiteral("0"));
+        Starter_t s;
+        QVERIFY(db.getStarterByID(s, f.e3));
+        QCOMPARE(s.s1, kept);
+        Sportler_t a;
+        QVERIFY(!db.getSportlerByID(&a, dropped));
+        QVERIFY(db.getSportlerByID(&a, kept));
+
+        // An athlete still in a team stays, though its entries move.
+        Team_t t = Team_t();
+        t.Diszi = 4;
+        t.s0 = f.a[5];
+        QVERIFY(db.insertTeam(&t) > 0);
+        QCOMPARE(db.joinSportler(f.a[2], f.a[5]), f.a[2]);
+        QVERIFY(db.getSportlerByID(&a, f.a[5]));
+        QVERIFY(db.getStarterByID(s, f.community2));
+        QCOMPARE(s.s0, f.a[2]);
+
+        // Joining an athlete with itself keeps it.
+        QCOMPARE(db.joinSportler(f.a[3], f.a[3]), f.a[3]);
+        QVERIFY(db.getSportlerByID(&a, f.a[3]));
+    }
+
+    void oldFileIsUpgraded()
+    {
+        const QString path = newPath();
+        QString error;
+        QVERIFY2(RawSqlite::exec(path,
+                     "CREATE TABLE Descriptor (magic INTEGER, version VARCHAR(128), rdPasswd VARCHAR(16), "
+                     "wrPasswd VARCHAR(16));"
+                     "INSERT INTO Descriptor VALUES (640111, '', '', '');"
+                     "CREATE TABLE vereine (ID INTEGER PRIMARY KEY, Name VARCHAR(32), Verband VARCHAR(32), "
+                     "Nummer VARCHAR(16), Fachwart VARCHAR(32), PLZ VARCHAR(10), Ort VARCHAR(32), Str VARCHAR(32), "
+                     "Tel VARCHAR(32), Email VARCHAR(64), Fax VARCHAR(32));"
+                     "CREATE TABLE sportler (Verein INTEGER, ID INTEGER PRIMARY KEY, Jahrgang INTEGER, "
+                     "Lizense VARCHAR(12), Vorname VARCHAR(32), Nachname VARCHAR(32), m_w CHAR, PLZ VARCHAR(10), "
+                     "Ort VARCHAR(32), Str VARCHAR(32), Tel VARCHAR(32), Email VARCHAR(64));"
+                     "CREATE TABLE starter (ID INTEGER PRIMARY KEY, Verein INTEGER, WbName VARCHAR(32), s0 INTEGER, "
+                     "s1 INTEGER, s2 INTEGER, s3 INTEGER, s4 INTEGER, s5 INTEGER, Prufsumme INTEGER, "
+                     "PbDatum INTEGER, PbOrt VARCHAR(32), m_w CHAR, Diszi CHAR, AK CHAR, Bestleistung INTEGER, "
+                     "aufgestellt INTEGER, u0 CHAR(8), u1 CHAR(8), u2 CHAR(8), u3 CHAR(8), u4 CHAR(8), u5 CHAR(8), "
+                     "u6 CHAR(8), u7 CHAR(8), u8 CHAR(8), u9 CHAR(8), u10 CHAR(8), u11 CHAR(8), u12 CHAR(8), "
+                     "u13 CHAR(8), u14 CHAR(8), u15 CHAR(8), u16 CHAR(8), u17 CHAR(8), u18 CHAR(8), u19 CHAR(8), "
+                     "u20 CHAR(8), u21 CHAR(8), u22 CHAR(8), u23 CHAR(8), u24 CHAR(8), u25 CHAR(8), u26 CHAR(8), "
+                     "u27 CHAR(8));"
+                     "INSERT INTO starter (ID, Verein, WbName, m_w, Diszi, AK, u27) "
+                     "VALUES (3, 1, 'alt', 'm', '1', '4', '1101a');",
+                     &error),
+            qPrintable(error));
+        {
+            MeldeListeDB db;
+            QVERIFY(db.open(path));
+            Starter_t s;
+            QVERIFY(db.getStarterByID(s, 3));
+            QCOMPARE(QByteArray(s.u[27]), QByteArray("1101a"));
+            QCOMPARE(s.teamID, 0);
+            QCOMPARE(s.AK, 4);
+        }
+        const QStringList starter = RawSqlite::columns(path, "starter");
+        QCOMPARE(starter.mid(starter.size() - 3), QStringList({ "u28", "u29", "teamID" }));
+        QCOMPARE(RawSqlite::columns(path, "Teams").size(), 17);
+        QCOMPARE(RawSqlite::columns(path, "vereine").last(), QStringLiteral("Nation"));
+        QCOMPARE(RawSqlite::columns(path, "sportler").last(), QStringLiteral("Nation"));
+    }
+
+    void addressFileIsRefused()
+    {
+        const QString path = newPath();
+        {
+            AddressDB address;
+            QVERIFY(address.open(path));
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        MeldeListeDB db;
+        QVERIFY(!db.open(path));
+        QCOMPARE(db.lastError, LumoDB::errorText(8));
+        QVERIFY(db.readProtected && db.writeProtected);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+    }
+};
+
+QTEST_MAIN(TestMeldeListeDB)
+#include "tst_meldelistedb.moc"

@@ -1,0 +1,23 @@
+#ifndef RAWSQLITE_H
+#define RAWSQLITE_H
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Plain SQLite access to a database file, past the classes under test: what a test reads here is
+// what the file really holds.
+namespace RawSqlite {
+
+// Every row of a query as texts (NULL as a null QString); empty when the file or statement fails.
+QList<QStringList> rows(const QString& path, const char* sql);
+// The first value of the first row, or a null QString.
+QString value(const QString& path, const char* sql);
+// The column names of a table in their stored order.
+QStringList columns(const QString& path, const char* table);
+// Runs statements; false (with the message in *error when given) on failure.
+bool exec(const QString& path, const char* sql, QString* error = nullptr);
+
+} // namespace RawSqlite
+
+#endif
