@@ -1,0 +1,26 @@
+#ifndef APPLOCATION_H
+#define APPLOCATION_H
+
+#include "tolkaaddress.h"
+
+#include <cstring>
+#include <ctime>
+
+// One known peer. A peer is its address together with its host name: the same address on two
+// hosts makes two entries.
+class AppLocation
+{
+public:
+    TolkaAddress address;
+    char host[60] = {};
+    time_t lastPacket = 0; // last PING, PONG, ACK or unknown packet; 0 after each DATA
+    time_t lastData = 0; // last DATA, or the first sighting
+    quint32 counter = 0; // transmission counter of the last DATA taken in
+    quint32 sequence = 0; // sequence number of that DATA; 0 while none was taken in
+
+    bool sameApp(const AppLocation& o) const { return address == o.address && strncmp(host, o.host, sizeof host) == 0; }
+};
+
+Q_DECLARE_METATYPE(AppLocation)
+
+#endif // APPLOCATION_H

@@ -1,0 +1,69 @@
+#include "netpacket.h"
+
+#include <QtEndian>
+#include <cstring>
+
+static const quint8 kProtocolVersion = 12;
+
+int netProtocolVersion()
+{
+    return kProtocolVersion;
+}
+
+void NetPacket::clear(int packetType)
+{
+    memset(this, 0, NetHeaderSize);
+    version = kProtocolVersion;
+    type = quint8(packetType);
+}
+
+void NetPacket::convertHeader()
+{
+    // The same byte swap both ways; on a big-endian host it is a no-op.
+    sequence = qToBigEndian(sequence);
+    size = qToBigEndian(size);
+    delay = qToBigEndian(delay);
+    counter = qToBigEndian(counter);
+}
+
+void NetPacket::setChecksum()
+{
+    checksum = qToBigEndian(packetChecksum(reinterpret_cast<const char*>(this)));
+}
+
+int NetPacket::datagramSize(bool networkOrder) const
+{
+    const int n = networkOrder ? qFromBigEndian(size) : size;
+    return NetHeaderSize + qMin(n, int(NetMaxPayload));
+}
+
+quint32 packetChecksum(const char* datagram)
+{
+    const quint16 size = qFromBigEndian<quint16>(datagram + 8);
+    if (size > NetMaxPayload)
+        return 0xFFFFFFFFu;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(datagram);
+    quint32 sum = 0;
+    for (int i = 4; i < NetHeaderSize + size; ++i)
+        sum += p[i];
+    return sum;
+}
+
+NetPacketCheck checkDatagram(const char* datagram, qint64 len)
+{
+    if (!datagram || len < NetHeaderSize)
+        return PacketTooShort;
+    const quint16 size = qFromBigEndian<quint16>(datagram + 8);
+    if (size > NetMaxPayload || len < NetHeaderSize + qint64(size))
+        return PacketBadSize;
+    if (packetChecksum(datagram) != qFromBigEndian<quint32>(datagram))
+        return PacketBadChecksum;
+    if (quint8(datagram[10]) != kProtocolVersion)
+        return PacketBadVersion;
+    return PacketValid;
+}
+
+quint32 nextSequence(quint32 sequence)
+{
+    return sequence >= 0x7FFFFFFEu ? 1u : sequence + 1u;
+}

@@ -1,0 +1,574 @@
+// lumo-test: netns
+// The transport against hand-made peers on the loopback broadcast of a private namespace: what
+// goes on the wire for DATA, acknowledgement and resend, and what the receive path takes in.
+#include "net/tolkanetio.h"
+#include "net/tolkanetstatistic.h"
+
+#include "core/lumoprompt.h"
+
+#include "rawnetpeer.h"
+
+#include <QRandomGenerator>
+#include <QtTest/QtTest>
+#include <cerrno>
+#include <vector>
+
+class TestTransport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void sendUserDataLimits();
+    void destinations_data();
+    void destinations();
+    void noSuchAppIsSentOnce();
+    void resendsThenGivesUp();
+    void queueWaitsForEveryAcknowledgement();
+    void displaysWaitForInfoTerminals();
+    void receivedOnceAcknowledgedAgain();
+    void oldPackets_data();
+    void oldPackets();
+    void restartedPeer_data();
+    void restartedPeer();
+    void receiveFilter_data();
+    void receiveFilter();
+    void malformedDatagramsAreDropped();
+    void fuzzedDatagrams();
+    void externalInterfaceAlerts();
+    void datagramsOnTwoSocketsAtOnce();
+    void cleanupTestCase();
+
+private:
+    RawNetPeer m_raw;
+};
+
+// The TolkaNetIo signal's reference argument cannot be queued; record by hand.
+struct Deliveries : public QObject
+{
+    QList<QByteArray> payloads;
+    QList<TolkaAddress> senders;
+    explicit Deliveries(TolkaNetIo& io)
+    {
+        connect(&io, &TolkaNetIo::dataReceived, this, [this](const void* d, int n, TolkaAddress& from) {
+            payloads.append(QByteArray(static_cast<const char*>(d), n));
+            senders.append(from);
+        });
+    }
+};
+
+static bool waitApp(TolkaNetIo& io, const TolkaAddress& a)
+{
+    return RawNetPeer::waitFor([&] { return io.hasApp(a); }, 3000);
+}
+
+// The first transmission of the DATA with that sequence, once the raw peer heard it.
+static bool firstData(RawNetPeer& raw, int seq, RawNetPeer::Heard* out)
+{
+    if (!RawNetPeer::waitFor([&] { return !raw.heardOf(NET_DATA, quint32(seq), false).isEmpty(); }, 2000))
+        return false;
+    *out = raw.heardOf(NET_DATA, quint32(seq), false).first();
+    return true;
+}
+
+static void settle(int ms)
+{
+    RawNetPeer::waitFor([] { return false; }, ms);
+}
+
+void TestTransport::initTestCase()
+{
+    if (qEnvironmentVariableIsEmpty("LUMO_NETNS"))
+        QSKIP("not inside a private network namespace: refusing to open the scoring network on real interfaces");
+    LumoPrompt::instance().setTestMode(true);
+    QVERIFY(m_raw.openLoopback());
+}
+
+void TestTransport::init()
+{
+    settle(20);
+    m_raw.clear();
+}
+
+void TestTransport::sendUserDataLimits()
+{
+    TolkaNetIo io(NetMon, 0, 0);
+    const TolkaAddress chief(Chief, 1, 0);
+    QCOMPARE(io.sendUserData("x", 1, &chief), -1); // a listener sends no DATA
+    QVERIFY(io.setOwnAddress(Zevid, 0, 0));
+
+    const QByteArray big(1025, 'a');
+    errno = 0;
+    QCOMPARE(io.sendUserData(big.constData(), 1025, &chief), -1);
+    QCOMPARE(errno, EINVAL);
+    QCOMPARE(io.sendUserData(nullptr, 0, &chief), -1);
+
+    const int seq = io.sendUserData(big.constData(), 1024, &chief);
+    QVERIFY(seq > 0);
+    RawNetPeer::Heard h;
+    QVERIFY(firstData(m_raw, seq, &h));
+    QCOMPARE(int(h.packet.size), 1024);
+    QCOMPARE(h.length, 1104);
+    QCOMPARE(QByteArray(h.packet.payload, 1024), big.left(1024));
+    QCOMPARE(int(h.packet.source), 0x30);
+}
+
+void TestTransport::destinations_data()
+{
+    QTest::addColumn<TolkaAddress>("own");
+    QTest::addColumn<bool>("training");
+    QTest::addColumn<bool>("useDefault");
+    QTest::addColumn<TolkaAddress>("to");
+    QTest::addColumn<int>("byte");
+    QTest::addColumn<int>("id");
+    QTest::newRow("office ignores area and id")
+        << TolkaAddress(Chief, 1, 0) << false << false << TolkaAddress(Zevid, 5, 7) << 0x30 << 0;
+    QTest::newRow("Chief in training") << TolkaAddress(Jury, 1, 2) << true << false << TolkaAddress(Chief, 1, 0) << 0x60
+                                       << 0;
+    QTest::newRow("Chief without training")
+        << TolkaAddress(Jury, 1, 2) << false << false << TolkaAddress(Chief, 1, 0) << 0x11 << 0;
+    QTest::newRow("training only for judges")
+        << TolkaAddress(Anzeige, 1, 0) << true << false << TolkaAddress(Chief, 1, 0) << 0x11 << 0;
+    QTest::newRow("judge by id") << TolkaAddress(Chief, 1, 0) << false << false << TolkaAddress(Jury, 1, 3) << 0x21
+                                 << 3;
+    QTest::newRow("default: Chief of own area")
+        << TolkaAddress(Jury, 3, 1) << false << true << TolkaAddress() << 0x13 << 0;
+}
+
+void TestTransport::destinations()
+{
+    QFETCH(TolkaAddress, own);
+    QFETCH(bool, training);
+    QFETCH(bool, useDefault);
+    QFETCH(TolkaAddress, to);
+    QFETCH(int, byte);
+    QFETCH(int, id);
+    TolkaNetIo io(own.kind, own.area, own.id);
+    io.setTrainingMode(training);
+    const int seq = io.sendUserData("m", 1, useDefault ? nullptr : &to);
+    QVERIFY(seq > 0);
+    RawNetPeer::Heard heard;
+    QVERIFY(firstData(m_raw, seq, &heard));
+    const NetPacket p = heard.packet;
+    QCOMPARE(int(p.destination), byte);
+    QCOMPARE(int(p.destinationId), id);
+}
+
+void TestTransport::noSuchAppIsSentOnce()
+{
+    TolkaNetIo io(Zevid, 0, 0);
+    QSignalSpy failures(&io, SIGNAL(TxFailure(int, QString)));
+    const TolkaAddress chief(Chief, 1, 0);
+    const int seq = io.sendUserData("x", 1, &chief);
+    // Given up inside sendUserData already.
+    QCOMPARE(failures.count(), 1);
+    QCOMPARE(failures.at(0).at(0).toInt(), seq);
+    QCOMPARE(failures.at(0).at(1).toString(), QString("no such app: 1 fl: 1 sub:0 "));
+    settle(600);
+    QCOMPARE(m_raw.heardOf(NET_DATA, quint32(seq), false).size(), 1);
+}
+
+void TestTransport::resendsThenGivesUp()
+{
+    TolkaNetIo io(Zevid, 0, 0);
+    const TolkaAddress chief(Chief, 1, 0);
+    m_raw.announce(chief, QStringLiteral("silent-chief"));
+    QVERIFY(waitApp(io, chief));
+    QSignalSpy failures(&io, SIGNAL(TxFailure(int, QString)));
+    QSignalSpy successes(&io, SIGNAL(TxSuccess(int)));
+    const int seq = io.sendUserData("result", 6, &chief);
+    QVERIFY(failures.wait(5000));
+    QCOMPARE(failures.at(0).at(0).toInt(), seq);
+    QCOMPARE(failures.at(0).at(1).toString(), QString("too many resends"));
+    QCOMPARE(successes.count(), 0);
+
+    settle(300);
+    const QList<RawNetPeer::Heard> sent = m_raw.heardOf(NET_DATA, quint32(seq), false);
+    QCOMPARE(sent.size(), 11);
+    QSet<quint16> counters;
+    for (int i = 0; i < sent.size(); ++i) {
+        counters.insert(sent.at(i).packet.counter);
+        if (i == 0)
+            continue;
+        const qint64 gap = sent.at(i).atMs - sent.at(i - 1).atMs;
+        QVERIFY2(gap >= 150 && gap <= 800, qPrintable(QString("gap %1 ms").arg(gap)));
+        QVERIFY(sent.at(i).packet.delay >= sent.at(i - 1).packet.delay);
+    }
+    QCOMPARE(counters.size(), 11); // every transmission has its own counter, the same sequence
+
+    const quint32 key = chief.statisticKey();
+    bool found = false;
+    for (const NetStatistic& s : io.statistic()->rows())
+        if (s.key == key) {
+            found = true;
+            QCOMPARE(int(s.sent), 1);
+            QCOMPARE(int(s.resent), 10);
+            QCOMPARE(int(s.failed), 1);
+        }
+    QVERIFY(found);
+}
+
+void TestTransport::queueWaitsForEveryAcknowledgement()
+{
+    TolkaNetIo io(Zevid, 0, 0);
+    const TolkaAddress chief(Chief, 1, 0);
+    const QString host = QStringLiteral("chief-host");
+    m_raw.announce(chief, host);
+    QVERIFY(waitApp(io, chief));
+    QSignalSpy successes(&io, SIGNAL(TxSuccess(int)));
+    const int first = io.sendUserData("first", 5, &chief);
+    const int second = io.sendUserData("second", 6, &chief);
+    RawNetPeer::Heard data;
+    QVERIFY(firstData(m_raw, first, &data));
+
+    // Acknowledgements of others change nothing: a peer that is not pending, the right address
+    // from another host, and an ACK addressed elsewhere.
+    m_raw.ack(data, TolkaAddress(Jury, 1, 3), host);
+    m_raw.ack(data, chief, QStringLiteral("another-host"));
+    m_raw.send(RawNetPeer::packet(NET_ACK, chief, host, 0x31, 0, data.packet.sequence, 3));
+    settle(450);
+    QCOMPARE(successes.count(), 0);
+    QVERIFY(m_raw.heardOf(NET_DATA, quint32(second), false).isEmpty());
+
+    m_raw.ack(data, chief, host);
+    QVERIFY(RawNetPeer::waitFor([&] { return successes.count() == 1; }, 2000));
+    QCOMPARE(successes.at(0).at(0).toInt(), first);
+    RawNetPeer::Heard next;
+    QVERIFY(firstData(m_raw, second, &next));
+    m_raw.ack(next, chief, host);
+    QVERIFY(RawNetPeer::waitFor([&] { return successes.count() == 2; }, 2000));
+    QCOMPARE(successes.at(1).at(0).toInt(), second);
+}
+
+void TestTransport::displaysWaitForInfoTerminals()
+{
+    TolkaNetIo io(Chief, 2, 0);
+    const TolkaAddress display(Anzeige, 2, 0), info(InfoTerm, 3, 0), otherDisplay(Anzeige, 1, 0);
+    m_raw.announce(display, QStringLiteral("display-host"));
+    m_raw.announce(info, QStringLiteral("info-host"));
+    m_raw.announce(otherDisplay, QStringLiteral("other-display"));
+    QVERIFY(waitApp(io, display) && waitApp(io, info) && waitApp(io, otherDisplay));
+    QSignalSpy successes(&io, SIGNAL(TxSuccess(int)));
+    const int seq = io.sendUserData("score", 5, &display);
+    RawNetPeer::Heard data;
+    QVERIFY(firstData(m_raw, seq, &data));
+    m_raw.ack(data, display, QStringLiteral("display-host"));
+    settle(300);
+    QCOMPARE(successes.count(), 0);
+    m_raw.ack(data, info, QStringLiteral("info-host"));
+    QVERIFY(RawNetPeer::waitFor([&] { return successes.count() == 1; }, 2000));
+}
+
+void TestTransport::receivedOnceAcknowledgedAgain()
+{
+    TolkaNetIo io(Zevid, 0, 0);
+    Deliveries got(io);
+    const TolkaAddress chief(Chief, 1, 0);
+    const QString host = QStringLiteral("sending-chief");
+    const NetPacket data = RawNetPeer::packet(NET_DATA, chief, host, 0x30, 0, 1, 5, QByteArray("whole result"));
+    m_raw.send(data);
+    QVERIFY(RawNetPeer::waitFor([&] { return got.payloads.size() == 1; }, 2000));
+    QCOMPARE(got.payloads.at(0), QByteArray("whole result"));
+    QCOMPARE(got.senders.at(0), chief);
+    auto acks = [&] {
+        int n = 0;
+        for (const RawNetPeer::Heard& h : m_raw.heardOf(NET_ACK, 1, false))
+            n += h.packet.destination == 0x11 && h.packet.source == 0x30;
+        return n;
+    };
+    QVERIFY(RawNetPeer::waitFor([&] { return acks() == 1; }, 2000));
+
+    // The same datagram again, as through a second interface: nothing at all.
+    m_raw.send(data);
+    settle(300);
+    QCOMPARE(acks(), 1);
+    // A retransmission (new counter): acknowledged again, not delivered again.
+    NetPacket again = data;
+    again.counter = 6;
+    m_raw.send(again);
+    QVERIFY(RawNetPeer::waitFor([&] { return acks() == 2; }, 2000));
+    settle(100);
+    QCOMPARE(got.payloads.size(), 1);
+    for (const NetStatistic& s : io.statistic()->rows())
+        if (s.key == chief.statisticKey()) {
+            QCOMPARE(int(s.received), 1);
+            QCOMPARE(int(s.repeated), 1);
+        }
+}
+
+void TestTransport::oldPackets_data()
+{
+    QTest::addColumn<uint>("last");
+    QTest::addColumn<uint>("next");
+    QTest::addColumn<bool>("delivered");
+    QTest::newRow("5 behind is old") << 20u << 15u << false;
+    QTest::newRow("a gap is accepted") << 20u << 25u << true;
+    QTest::newRow("15 behind counts as lost") << 20u << 5u << true;
+    QTest::newRow("after the top comes 1") << 0x7FFFFFFEu << 1u << true;
+    QTest::newRow("old across the wrap") << 3u << 0x7FFFFFFDu << false;
+}
+
+void TestTransport::oldPackets()
+{
+    QFETCH(uint, last);
+    QFETCH(uint, next);
+    QFETCH(bool, delivered);
+    TolkaNetIo io(Zevid, 0, 0);
+    Deliveries got(io);
+    const TolkaAddress chief(Chief, 1, 0);
+    const QString host = QStringLiteral("chief-") + QTest::currentDataTag();
+    m_raw.send(RawNetPeer::packet(NET_DATA, chief, host, 0x30, 0, last, 10, QByteArray("a")));
+    QVERIFY(RawNetPeer::waitFor([&] { return got.payloads.size() == 1; }, 2000));
+    m_raw.send(RawNetPeer::packet(NET_DATA, chief, host, 0x30, 0, next, 11, QByteArray("b")));
+    if (delivered) {
+        QVERIFY(RawNetPeer::waitFor([&] { return got.payloads.size() == 2; }, 2000));
+        QVERIFY(RawNetPeer::waitFor([&] { return !m_raw.heardOf(NET_ACK, next, false).isEmpty(); }, 2000));
+    } else {
+        settle(400);
+        QCOMPARE(got.payloads.size(), 1);
+        // No acknowledgement: the sender keeps trying and finally reports the failure itself.
+        QVERIFY(m_raw.heardOf(NET_ACK, next, false).isEmpty());
+    }
+}
+
+void TestTransport::restartedPeer_data()
+{
+    QTest::addColumn<bool>("freshPing");
+    QTest::addColumn<uint>("sequence");
+    QTest::addColumn<int>("counter");
+    QTest::newRow("fresh PING, numbering from 1") << true << 1u << 1;
+    QTest::newRow("fresh PING, last number again") << true << 3u << 2;
+    QTest::newRow("no PING, counter went back") << false << 3u << 2;
+}
+
+void TestTransport::restartedPeer()
+{
+    QFETCH(bool, freshPing);
+    QFETCH(uint, sequence);
+    QFETCH(int, counter);
+    TolkaNetIo io(Zevid, 0, 0);
+    Deliveries got(io);
+    const TolkaAddress chief(Chief, 1, 0);
+    const QString host = QStringLiteral("restarting-chief");
+    for (quint32 seq = 1; seq <= 3; ++seq)
+        m_raw.send(RawNetPeer::packet(NET_DATA, chief, host, 0x30, 0, seq, quint16(200 + seq), QByteArray("old")));
+    QVERIFY(RawNetPeer::waitFor([&] { return got.payloads.size() == 3; }, 2000));
+
+    // The peer starts again: its first transmission is a PING, then its DATA numbering restarts.
+    if (freshPing) {
+        NetPingBody body = {};
+        m_raw.send(RawNetPeer::packet(
+            NET_PING, chief, host, 0, 0, 0, 0, QByteArray(reinterpret_cast<const char*>(&body), sizeof body)));
+        settle(100);
+    }
+    m_raw.send(RawNetPeer::packet(NET_DATA, chief, host, 0x30, 0, sequence, quint16(counter), QByteArray("new")));
+    QVERIFY(RawNetPeer::waitFor([&] { return got.payloads.size() == 4; }, 2000));
+    QCOMPARE(got.payloads.last(), QByteArray("new"));
+}
+
+void TestTransport::receiveFilter_data()
+{
+    QTest::addColumn<TolkaAddress>("own");
+    QTest::addColumn<bool>("training");
+    QTest::addColumn<int>("sourceKind");
+    QTest::addColumn<TolkaAddress>("to");
+    QTest::addColumn<bool>("delivered");
+    const TolkaAddress judge(Jury, 1, 3);
+    QTest::newRow("judge by its id") << judge << false << int(Chief) << TolkaAddress(Jury, 1, 3) << true;
+    QTest::newRow("judge by id 0") << judge << false << int(Chief) << TolkaAddress(Jury, 1, 0) << true;
+    QTest::newRow("another judge") << judge << false << int(Chief) << TolkaAddress(Jury, 1, 2) << false;
+    QTest::newRow("judge of another floor") << judge << false << int(Chief) << TolkaAddress(Jury, 2, 3) << false;
+    QTest::newRow("trainer outside training") << judge << false << int(Ausbilder) << judge << false;
+    QTest::newRow("trainer in training") << judge << true << int(Ausbilder) << judge << true;
+    QTest::newRow("Chief in training") << judge << true << int(Chief) << judge << false;
+    QTest::newRow("info terminal takes any display")
+        << TolkaAddress(InfoTerm, 1, 0) << false << int(Chief) << TolkaAddress(Anzeige, 2, 0) << true;
+    QTest::newRow("display ignores info terminal")
+        << TolkaAddress(Anzeige, 2, 0) << false << int(Chief) << TolkaAddress(InfoTerm, 2, 0) << false;
+}
+
+void TestTransport::receiveFilter()
+{
+    QFETCH(TolkaAddress, own);
+    QFETCH(bool, training);
+    QFETCH(int, sourceKind);
+    QFETCH(TolkaAddress, to);
+    QFETCH(bool, delivered);
+    TolkaNetIo io(own.kind, own.area, own.id);
+    io.setTrainingMode(training);
+    Deliveries got(io);
+    const TolkaAddress from(sourceKind, sourceKind == Ausbilder ? 0 : 1, 0);
+    m_raw.send(RawNetPeer::packet(
+        NET_DATA, from, QStringLiteral("filter-peer"), to.addressByte(), to.id, 1, 1, QByteArray("m")));
+    if (delivered) {
+        QVERIFY(RawNetPeer::waitFor([&] { return got.payloads.size() == 1; }, 2000));
+    } else {
+        settle(300);
+        QCOMPARE(got.payloads.size(), 0);
+        QVERIFY(m_raw.heardOf(NET_ACK, 1, false).isEmpty());
+    }
+    QVERIFY(io.hasApp(from)); // either way the sender is known now
+}
+
+void TestTransport::malformedDatagramsAreDropped()
+{
+    TolkaNetIo io(Zevid, 0, 0);
+    Deliveries got(io);
+    const QByteArray valid = RawNetPeer::datagram(
+        RawNetPeer::packet(NET_DATA, TolkaAddress(Chief, 1, 0), QStringLiteral("bad-peer"), 0x30, 0, 1, 1, "xyz"));
+    const int before = io.droppedDatagrams();
+    const QList<RawNetPeer::Malformed> variants = RawNetPeer::malformedVariants(valid);
+    for (const RawNetPeer::Malformed& m : variants)
+        m_raw.sendBytes(m.bytes);
+    // A PING and a PONG must have their exact body sizes.
+    NetPingBody body = {};
+    m_raw.send(RawNetPeer::packet(NET_PING, TolkaAddress(Chief, 1, 0), "bad-peer", 0, 0, 0, 9,
+        QByteArray(reinterpret_cast<const char*>(&body), 20)));
+    m_raw.send(RawNetPeer::packet(NET_PONG, TolkaAddress(Chief, 1, 0), "bad-peer", 0, 0, 0, 9,
+        QByteArray(reinterpret_cast<const char*>(&body), sizeof body)));
+    // The empty variant cannot travel as a datagram that the socket reports; it is fed directly.
+    io.processDatagram("", 0, QHostAddress::LocalHost);
+    QVERIFY(RawNetPeer::waitFor([&] { return io.droppedDatagrams() - before >= variants.size() + 2; }, 2000));
+    settle(200);
+    QCOMPARE(got.payloads.size(), 0);
+    QVERIFY(!io.hasApp(TolkaAddress(Chief, 1, 0)));
+    // No answer to the short PING: every PONG heard carries the transport's own host in its body.
+    for (const RawNetPeer::Heard& h : m_raw.heardOf(NET_PONG))
+        if (h.packet.source == 0x30)
+            QCOMPARE(QString::fromUtf8(h.packet.payload + 8), io.hostName());
+}
+
+void TestTransport::fuzzedDatagrams()
+{
+    TolkaNetIo io(InfoTerm, 1, 0);
+    Deliveries got(io);
+    QRandomGenerator rng(20593);
+    QList<QByteArray> seeds;
+    const TolkaAddress peer(Anzeige, 2, 1);
+    NetPongBody pong = {};
+    const QByteArray pongBody(reinterpret_cast<const char*>(&pong), sizeof pong);
+    seeds << RawNetPeer::datagram(RawNetPeer::packet(NET_DATA, peer, "fuzz", 0x42, 0, 5, 1, QByteArray(40, 'd')))
+          << RawNetPeer::datagram(RawNetPeer::packet(NET_PING, peer, "fuzz", 0, 0, 0, 0, pongBody.left(68)))
+          << RawNetPeer::datagram(RawNetPeer::packet(NET_PONG, peer, "fuzz", 0, 0, 0, 2, pongBody))
+          << RawNetPeer::datagram(RawNetPeer::packet(NET_STATISTIC, peer, "fuzz", 0, 0, 0, 3, QByteArray(100, 's')))
+          << RawNetPeer::datagram(RawNetPeer::packet(NET_ACK, peer, "fuzz", 0x51, 0, 5, 4))
+          << RawNetPeer::datagram(RawNetPeer::packet(NET_SHUTDOWN, peer, "fuzz", 0, 0, 0, 5))
+          << RawNetPeer::datagram(RawNetPeer::packet(9, peer, "fuzz", 0, 0, 0, 6));
+
+    // Thousands of rejected datagrams would flood the log.
+    const QtMessageHandler old = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    for (int round = 0; round < 30000; ++round) {
+        QByteArray d;
+        if (round % 5 == 0) {
+            d.resize(int(rng.bounded(1200)));
+            for (char& c : d)
+                c = char(rng.bounded(256));
+        } else {
+            d = seeds.at(int(rng.bounded(seeds.size())));
+            const int flips = 1 + int(rng.bounded(4));
+            for (int i = 0; i < flips && !d.isEmpty(); ++i)
+                d[int(rng.bounded(d.size()))] = char(rng.bounded(256));
+            if (rng.bounded(3) == 0)
+                d.truncate(int(rng.bounded(d.size() + 1)));
+            if (d.size() >= NetHeaderSize && rng.bounded(2) == 0) {
+                // Repair the checksum, so that the mutation reaches the handlers behind the checks.
+                NetPacket p;
+                memcpy(&p, d.constData(), size_t(qMin(d.size(), int(sizeof p))));
+                if (qFromBigEndian(p.size) <= NetMaxPayload && d.size() >= NetHeaderSize + qFromBigEndian(p.size)) {
+                    p.setChecksum();
+                    memcpy(d.data(), &p, NetHeaderSize);
+                }
+            }
+        }
+        std::vector<char> exact(d.constData(), d.constData() + d.size());
+        io.processDatagram(exact.data(), qint64(exact.size()), QHostAddress(QStringLiteral("10.1.2.3")));
+        if (round % 1000 == 0)
+            QCoreApplication::processEvents();
+    }
+    // A few through the real socket as well.
+    for (int i = 0; i < 200; ++i) {
+        QByteArray d = seeds.at(i % seeds.size());
+        d[int(rng.bounded(d.size()))] = char(rng.bounded(256));
+        m_raw.sendBytes(d);
+    }
+    settle(300);
+    qInstallMessageHandler(old);
+
+    // Still working afterwards: a fresh peer's DATA for a display arrives.
+    const int before = got.payloads.size();
+    m_raw.send(RawNetPeer::packet(NET_DATA, TolkaAddress(Chief, 2, 0), "after-fuzz", 0x42, 0, 1, 1, "ok"));
+    QVERIFY(RawNetPeer::waitFor([&] { return got.payloads.size() > before && got.payloads.last() == "ok"; }, 2000));
+}
+
+static int ip(const QString& args)
+{
+    return QProcess::execute(QStringLiteral("ip"), args.split(' '));
+}
+
+void TestTransport::externalInterfaceAlerts()
+{
+    TolkaNetIo io(Zevid, 0, 0);
+    QSignalSpy alerts(&io, SIGNAL(networkAlert(bool, QString)));
+    QCOMPARE(ip("link add lumoa type veth peer name lumob"), 0);
+    QCOMPARE(ip("link set lumob up"), 0);
+    QCOMPARE(ip("link set lumoa up"), 0);
+    QCOMPARE(ip("addr add 10.77.0.1/24 dev lumoa"), 0);
+    QTRY_VERIFY(QNetworkInterface::interfaceFromName("lumoa").flags() & QNetworkInterface::IsRunning);
+    io.ifManager()->rescan();
+    QCOMPARE(alerts.count(), 1);
+    QCOMPARE(alerts.at(0).at(0).toBool(), false);
+    QCOMPARE(alerts.at(0).at(1).toString(), QString("Netzwerkverbindung verfügbar"));
+
+    QCOMPARE(ip("addr del 10.77.0.1/24 dev lumoa"), 0);
+    io.ifManager()->rescan();
+    QCOMPARE(alerts.count(), 2);
+    QCOMPARE(alerts.at(1).at(0).toBool(), true);
+    QCOMPARE(alerts.at(1).at(1).toString(), QString("Wahrscheinlich ist die Netzwerkverbindung unterbrochen"));
+    ip("link del lumoa");
+}
+
+void TestTransport::datagramsOnTwoSocketsAtOnce()
+{
+    QCOMPARE(ip("link add lumoa type veth peer name lumob"), 0);
+    QCOMPARE(ip("link set lumob up"), 0);
+    QCOMPARE(ip("link set lumoa multicast on up"), 0);
+    QCOMPARE(ip("addr add 10.77.0.1/24 dev lumoa"), 0);
+    QTRY_VERIFY(QNetworkInterface::interfaceFromName("lumoa").flags() & QNetworkInterface::IsRunning);
+    TolkaNetIo io(Zevid, 0, 0); // sockets on lo and on lumoa
+    Deliveries got(io);
+    RawNetPeer group;
+    QVERIFY(group.openMulticast(QHostAddress(QStringLiteral("10.77.0.1")), true));
+
+    // Both sockets get a datagram before the event loop runs, so one readyRead handler reads
+    // both; the other socket's announcement then finds nothing left. Its next datagram must still
+    // be announced at once, not only by the once-a-second receive check.
+    quint32 seq = 0;
+    auto deliver = [&](bool viaLo, bool viaGroup) {
+        ++seq;
+        const int want = got.payloads.size() + int(viaLo) + int(viaGroup);
+        if (viaLo)
+            m_raw.send(
+                RawNetPeer::packet(NET_DATA, TolkaAddress(Chief, 1, 0), "via-lo", 0x30, 0, seq, quint16(seq), "lo"));
+        if (viaGroup)
+            group.send(
+                RawNetPeer::packet(NET_DATA, TolkaAddress(Chief, 2, 0), "via-group", 0x30, 0, seq, quint16(seq), "g"));
+        QThread::msleep(30);
+        return RawNetPeer::waitFor([&] { return got.payloads.size() == want; }, 300);
+    };
+    for (int round = 1; round <= 3; ++round) {
+        QVERIFY(deliver(true, true));
+        QVERIFY2(deliver(true, false), qPrintable(QString("round %1, loopback").arg(round)));
+        QVERIFY(deliver(true, true));
+        QVERIFY2(deliver(false, true), qPrintable(QString("round %1, group").arg(round)));
+    }
+    ip("link del lumoa");
+}
+
+void TestTransport::cleanupTestCase()
+{
+    LumoPrompt::instance().setTestMode(false);
+}
+
+QTEST_MAIN(TestTransport)
+#include "tst_transport.moc"
