@@ -1,12 +1,15 @@
 #include "addressdb.h"
 #include "lumohelpers.h"
 #include "lumoprompt.h"
+#include "lumoprops.h"
+#include "meldelistedb.h"
 #include "recordfield.h"
 #include "sqlfilter.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
+#include <QRegularExpression>
 #include <cstdio>
 #include <cstring>
 
@@ -558,6 +561,90 @@ bool AddressDB::execForID(const char* sql, int id)
         return false;
     }
     return exec(sql, { id });
+}
+
+// ---- sheet names
+
+namespace {
+
+// The number a team keeps from its old name: " 2" or " II" after the club, not a year such as 2008.
+QString teamNumberSuffix(const QString& oldName)
+{
+    static const QRegularExpression number(QStringLiteral(" (\\d+|[XIV]+|[xiv]+)"));
+    const QString name = oldName.simplified();
+    QRegularExpressionMatchIterator it = number.globalMatch(name);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.capturedStart() <= 5)
+            continue;
+        const int end = m.capturedEnd();
+        if (end < name.size() && name.at(end).unicode() > '.')
+            continue;
+        const QString text = m.captured(1);
+        bool isNumber = false;
+        const int value = text.toInt(&isNumber);
+        if ((isNumber ? value : 0) < 20)
+            return QLatin1Char(' ') + text;
+    }
+    return QString();
+}
+
+} // namespace
+
+void AddressDB::buildWbName(Starter_t* s)
+{
+    const bool surnameFirst = getNameFormat();
+    QString name;
+    if (s->Diszi == 1) {
+        Sportler_t a;
+        if (!getSportlerByID(&a, s->s0))
+            return;
+        const QString vorname = fieldValue(a.Vorname);
+        const QString nachname = fieldValue(a.Nachname);
+        name = surnameFirst ? nachname + QStringLiteral(", ") + vorname : vorname + QLatin1Char(' ') + nachname;
+    } else if (s->Diszi == 2) {
+        Sportler_t a, b;
+        if (!getSportlerByID(&a, s->s0) || !getSportlerByID(&b, s->s1))
+            return;
+        const int order = strcmp(a.Nachname, b.Nachname);
+        if (order != 0) {
+            const Sportler_t& first = order < 0 ? a : b;
+            const Sportler_t& second = order < 0 ? b : a;
+            name = fieldValue(first.Nachname) + QStringLiteral(" / ") + fieldValue(second.Nachname);
+        } else if (surnameFirst) {
+            name = fieldValue(a.Nachname) + QStringLiteral(", ") + fieldValue(a.Vorname) + QStringLiteral(" + ")
+                + fieldValue(b.Vorname);
+        } else {
+            name = fieldValue(a.Vorname) + QStringLiteral(" + ") + fieldValue(b.Vorname) + QLatin1Char(' ')
+                + fieldValue(a.Nachname);
+        }
+    } else {
+        QString clubText;
+        Verein_t club;
+        if (s->Verein > 0 && getVereinByID(&club, s->Verein)) {
+            clubText = fieldValue(club.Name);
+        } else {
+            // A start community: the clubs of its athletes, each once.
+            QList<int> seen;
+            for (int i = 0; i < 6; ++i) {
+                Sportler_t a;
+                if (s->slot(i) == 0 || !getSportlerByID(&a, s->slot(i)) || seen.contains(a.Verein))
+                    continue;
+                if (!getVereinByID(&club, a.Verein)) {
+                    qDebug("Verein ID=%d not found in Melde-Database", a.Verein);
+                    continue;
+                }
+                seen << a.Verein;
+                clubText += (clubText.isEmpty() ? QStringLiteral("SG: ") : QStringLiteral("/")) + fieldValue(club.Name);
+            }
+        }
+        const QString oldName = fieldValue(s->WbName);
+        if (oldName.contains(clubText, Qt::CaseInsensitive))
+            return;
+        name = clubText + teamNumberSuffix(oldName);
+    }
+    memset(s->WbName, 0, sizeof(s->WbName));
+    readField(s->WbName, name);
 }
 
 // ---- labels and athlete helpers

@@ -1,36 +1,17 @@
 // Entries database: routine sheets and teams in a real file, their filters, guards and upgrades.
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
+#include "core/lumoprops.h"
 #include "core/meldelistedb.h"
+#include "entryfixtures.h"
 #include "rawsqlite.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstring>
 
 namespace {
-
-Starter_t makeStarter(int verein, int diszi, int m_w, int ak, const char* name)
-{
-    Starter_t s = Starter_t();
-    s.Verein = verein;
-    s.Diszi = diszi;
-    s.m_w = m_w;
-    s.AK = ak;
-    strncpy(s.WbName, name, sizeof(s.WbName) - 1);
-    return s;
-}
-
-Sportler_t makeSportler(int verein, const char* vorname, const char* nachname)
-{
-    Sportler_t a = Sportler_t();
-    a.Verein = verein;
-    strncpy(a.Vorname, vorname, sizeof(a.Vorname) - 1);
-    strncpy(a.Nachname, nachname, sizeof(a.Nachname) - 1);
-    return a;
-}
 
 QList<int> ids(const QPtrList<Starter_t*>& list)
 {
@@ -47,10 +28,9 @@ class TestMeldeListeDB : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir dir;
-    int fileCount = 0;
+    DbFileDir files;
 
-    QString newPath() { return dir.filePath(QStringLiteral("melde%1.ldb").arg(++fileCount)); }
+    QString newPath() { return files.newPath(); }
 
     // Entries of three clubs, a start community of club 1 and one of club 2, and athletes 1..6.
     struct Fixture
@@ -97,7 +77,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(dir.isValid());
+        QVERIFY(files.isValid());
         LumoPrompt::instance().setTestMode(true);
     }
 
@@ -422,9 +402,9 @@ private slots:
         QVERIFY(db.removeVerein(f.club3));
         QCOMPARE(clubRemoved.count(), 1);
 
-        // Athlete 4 belongs to club 2 but rides in a start community of club 1 as well: every entry counts.
-        QVERIFY(db.removeStarter(f.e3));
-        QVERIFY(!db.removeSportler(f.a[4]));
+        // Athlete 3 belongs to club 1 but rides for club 2 as well: every entry counts, of any club.
+        QVERIFY(db.removeStarter(f.e2));
+        QVERIFY(!db.removeSportler(f.a[3]));
         QCOMPARE(db.lastError, QStringLiteral("Der Sportler ist noch in Wertungsbögen enthalten!"));
         // Athlete 6 has no entry but is in a team.
         Team_t t = Team_t();
@@ -482,28 +462,18 @@ private slots:
     {
         const QString path = newPath();
         QString error;
-        QVERIFY2(RawSqlite::exec(path,
-                     "CREATE TABLE Descriptor (magic INTEGER, version VARCHAR(128), rdPasswd VARCHAR(16), "
-                     "wrPasswd VARCHAR(16));"
-                     "INSERT INTO Descriptor VALUES (640111, '', '', '');"
-                     "CREATE TABLE vereine (ID INTEGER PRIMARY KEY, Name VARCHAR(32), Verband VARCHAR(32), "
-                     "Nummer VARCHAR(16), Fachwart VARCHAR(32), PLZ VARCHAR(10), Ort VARCHAR(32), Str VARCHAR(32), "
-                     "Tel VARCHAR(32), Email VARCHAR(64), Fax VARCHAR(32));"
-                     "CREATE TABLE sportler (Verein INTEGER, ID INTEGER PRIMARY KEY, Jahrgang INTEGER, "
-                     "Lizense VARCHAR(12), Vorname VARCHAR(32), Nachname VARCHAR(32), m_w CHAR, PLZ VARCHAR(10), "
-                     "Ort VARCHAR(32), Str VARCHAR(32), Tel VARCHAR(32), Email VARCHAR(64));"
-                     "CREATE TABLE starter (ID INTEGER PRIMARY KEY, Verein INTEGER, WbName VARCHAR(32), s0 INTEGER, "
-                     "s1 INTEGER, s2 INTEGER, s3 INTEGER, s4 INTEGER, s5 INTEGER, Prufsumme INTEGER, "
-                     "PbDatum INTEGER, PbOrt VARCHAR(32), m_w CHAR, Diszi CHAR, AK CHAR, Bestleistung INTEGER, "
-                     "aufgestellt INTEGER, u0 CHAR(8), u1 CHAR(8), u2 CHAR(8), u3 CHAR(8), u4 CHAR(8), u5 CHAR(8), "
-                     "u6 CHAR(8), u7 CHAR(8), u8 CHAR(8), u9 CHAR(8), u10 CHAR(8), u11 CHAR(8), u12 CHAR(8), "
-                     "u13 CHAR(8), u14 CHAR(8), u15 CHAR(8), u16 CHAR(8), u17 CHAR(8), u18 CHAR(8), u19 CHAR(8), "
-                     "u20 CHAR(8), u21 CHAR(8), u22 CHAR(8), u23 CHAR(8), u24 CHAR(8), u25 CHAR(8), u26 CHAR(8), "
-                     "u27 CHAR(8));"
-                     "INSERT INTO starter (ID, Verein, WbName, m_w, Diszi, AK, u27) "
-                     "VALUES (3, 1, 'alt', 'm', '1', '4', '1101a');",
-                     &error),
-            qPrintable(error));
+        const QByteArray sql = oldAddressFileSql(640111)
+            + "CREATE TABLE starter (ID INTEGER PRIMARY KEY, Verein INTEGER, WbName VARCHAR(32), s0 INTEGER, "
+              "s1 INTEGER, s2 INTEGER, s3 INTEGER, s4 INTEGER, s5 INTEGER, Prufsumme INTEGER, "
+              "PbDatum INTEGER, PbOrt VARCHAR(32), m_w CHAR, Diszi CHAR, AK CHAR, Bestleistung INTEGER, "
+              "aufgestellt INTEGER, u0 CHAR(8), u1 CHAR(8), u2 CHAR(8), u3 CHAR(8), u4 CHAR(8), u5 CHAR(8), "
+              "u6 CHAR(8), u7 CHAR(8), u8 CHAR(8), u9 CHAR(8), u10 CHAR(8), u11 CHAR(8), u12 CHAR(8), "
+              "u13 CHAR(8), u14 CHAR(8), u15 CHAR(8), u16 CHAR(8), u17 CHAR(8), u18 CHAR(8), u19 CHAR(8), "
+              "u20 CHAR(8), u21 CHAR(8), u22 CHAR(8), u23 CHAR(8), u24 CHAR(8), u25 CHAR(8), u26 CHAR(8), "
+              "u27 CHAR(8));"
+              "INSERT INTO starter (ID, Verein, WbName, m_w, Diszi, AK, u27) "
+              "VALUES (3, 1, 'alt', 'm', '1', '4', '1101a');";
+        QVERIFY2(RawSqlite::exec(path, sql.constData(), &error), qPrintable(error));
         {
             MeldeListeDB db;
             QVERIFY(db.open(path));
@@ -518,6 +488,75 @@ private slots:
         QCOMPARE(RawSqlite::columns(path, "Teams").size(), 17);
         QCOMPARE(RawSqlite::columns(path, "vereine").last(), QStringLiteral("Nation"));
         QCOMPARE(RawSqlite::columns(path, "sportler").last(), QStringLiteral("Nation"));
+    }
+
+    void buildWbName_data()
+    {
+        QTest::addColumn<int>("diszi");
+        QTest::addColumn<int>("verein"); // 0 none, 1 club A, -1 start community of club A, 9 unknown
+        QTest::addColumn<QList<int>>("riders"); // athletes 1..4 of the fixture below
+        QTest::addColumn<bool>("surnameFirst");
+        QTest::addColumn<QString>("oldName");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("single") << 1 << 1 << QList<int>({ 1 }) << false << "x"
+                                << "Anna Zeh";
+        QTest::newRow("single surname first") << 1 << 1 << QList<int>({ 1 }) << true << "x"
+                                              << "Zeh, Anna";
+        QTest::newRow("single without athlete") << 1 << 1 << QList<int>({ 0 }) << false << "alt"
+                                                << "alt";
+        QTest::newRow("pair by surname") << 2 << 1 << QList<int>({ 1, 2 }) << false << ""
+                                         << "Ahrens / Zeh";
+        QTest::newRow("pair same surname") << 2 << 1 << QList<int>({ 1, 3 }) << false << ""
+                                           << "Anna + Bea Zeh";
+        QTest::newRow("pair same surname first") << 2 << 1 << QList<int>({ 1, 3 }) << true << ""
+                                                 << "Zeh, Anna + Bea";
+        QTest::newRow("pair missing athlete") << 2 << 1 << QList<int>({ 1, 7 }) << false << "alt"
+                                              << "alt";
+        QTest::newRow("team keeps its number") << 4 << 1 << QList<int>({ 1 }) << false << "RSV Altname 2"
+                                               << "RSV Neuname 2";
+        QTest::newRow("team keeps a numeral") << 4 << 1 << QList<int>({ 1 }) << false << "RSV Altname II"
+                                              << "RSV Neuname II";
+        QTest::newRow("a year is no number") << 4 << 1 << QList<int>({ 1 }) << false << "RSV Altname 2008"
+                                             << "RSV Neuname";
+        QTest::newRow("name holds the club") << 4 << 1 << QList<int>({ 1 }) << false << "Team rsv NEUNAME 3"
+                                             << "Team rsv NEUNAME 3";
+        QTest::newRow("start community") << 4 << -1 << QList<int>({ 1, 2, 3, 4 }) << false << "x"
+                                         << "SG: RSV Neuname/RV Zwei";
+    }
+
+    void buildWbName()
+    {
+        QFETCH(int, diszi);
+        QFETCH(int, verein);
+        QFETCH(QList<int>, riders);
+        QFETCH(bool, surnameFirst);
+        QFETCH(QString, oldName);
+        QFETCH(QString, expected);
+
+        MeldeListeDB db;
+        QVERIFY(db.open(newPath()));
+        LumoProps::instance()->setDatabase(&db);
+        QVERIFY(setNameFormat(surnameFirst ? 1 : 0));
+        Verein_t v = Verein_t();
+        strcpy(v.Name, "RSV Neuname");
+        const int clubA = db.insertVerein(&v);
+        strcpy(v.Name, "RV Zwei");
+        const int clubB = db.insertVerein(&v);
+        int athlete[5] = { 0 };
+        const char* names[][2] = { { "Anna", "Zeh" }, { "Carl", "Ahrens" }, { "Bea", "Zeh" }, { "Dora", "Ulm" } };
+        for (int i = 0; i < 4; ++i) {
+            Sportler_t a = makeSportler(i == 1 ? clubB : clubA, names[i][0], names[i][1]);
+            athlete[i + 1] = db.insertSportler(&a);
+        }
+
+        Starter_t s = makeStarter(verein == 1 ? clubA : verein == -1 ? -clubA : verein, diszi, 2, 3, "");
+        strcpy(s.WbName, oldName.toUtf8().constData());
+        for (int i = 0; i < riders.size(); ++i)
+            s.setSlot(i, riders.at(i) >= 1 && riders.at(i) <= 4 ? athlete[riders.at(i)] : riders.at(i) + 100);
+        db.buildWbName(&s);
+        QCOMPARE(QString::fromUtf8(s.WbName), expected);
+        LumoProps::instance()->setDatabase(nullptr);
     }
 
     void addressFileIsRefused()

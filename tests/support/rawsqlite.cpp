@@ -34,6 +34,14 @@ QString value(const QString& path, const char* sql)
     return r.isEmpty() || r.first().isEmpty() ? QString() : r.first().first();
 }
 
+QStringList tables(const QString& path)
+{
+    QStringList names;
+    for (const QStringList& row : rows(path, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY rowid;"))
+        names << row.value(0);
+    return names;
+}
+
 QStringList columns(const QString& path, const char* table)
 {
     QStringList names;

@@ -13,6 +13,8 @@ namespace RawSqlite {
 QList<QStringList> rows(const QString& path, const char* sql);
 // The first value of the first row, or a null QString.
 QString value(const QString& path, const char* sql);
+// The names of the tables in the order they were created.
+QStringList tables(const QString& path);
 // The column names of a table in their stored order.
 QStringList columns(const QString& path, const char* table);
 // Runs statements; false (with the message in *error when given) on failure.

@@ -1,0 +1,700 @@
+#include "wertunglistedb.h"
+
+#include "lumoclock.h"
+#include "lumohelpers.h"
+
+#include <QDebug>
+#include <cstring>
+
+namespace {
+
+const char* const WERTUNG = "wertung";
+const char* const ZEITEN = "zeiten";
+const char* const OOC = "OOC";
+const char* const MANNSCHAFT = "mannschaft";
+
+const char MARK_LETTERS[5] = { 'X', 'W', 'S', 'O', 'P' };
+const char* const TAKTISCH_PARTS[3] = { "LFD", "CNT", "PKT" };
+
+// Column positions of a wertung row (the reads decode by position).
+enum {
+    COL_ID = 0,
+    COL_WBID = 1,
+    COL_WETTID = 2,
+    COL_STARTNR = 3,
+    COL_TIMESTAMP = 4,
+    COL_STATE = 5,
+    COL_GERICHT = 6,
+    COL_ANSAGER = 7,
+    COL_SCHREIBER = 8,
+    COL_OBMANN = 9,
+    COL_ABZUGSCHW = 10,
+    COL_ABZUGAUSF = 11,
+    COL_MARKS = 12, // 12 + 5 * (row - 1) + k
+    COL_START = 162, // A_X..A_O
+    COL_END = 166, // E_X..E_O
+    COL_TAKTISCH = 170, // 170 + 3 * (n - 1) + j
+    WERTUNG_COLUMNS = 197
+};
+
+// The creating statement: columns up to T5_PKT; T6..T9 come with the upgrade that follows creation.
+QByteArray createWertungSql()
+{
+    QByteArray sql = "CREATE TABLE wertung ( ID INTEGER PRIMARY KEY,WbID INTEGER,WettID INTEGER,Startnummer INTEGER,"
+                     "timeStamp INTEGER,State INT,Gericht INT,Ansager VARCHAR(32),Schreiber VARCHAR(32),"
+                     "Obmann VARCHAR(32),AbzugSchw INT,AbzugAusf INT";
+    for (int n = 1; n <= Wertung_t::ExerciseRows; ++n)
+        for (char c : MARK_LETTERS)
+            sql += ',' + QByteArray(1, c) + QByteArray::number(n) + " INT";
+    for (int k = 0; k < 4; ++k)
+        sql += ",A_" + QByteArray(1, MARK_LETTERS[k]) + " INT";
+    for (int k = 0; k < 4; ++k)
+        sql += ",E_" + QByteArray(1, MARK_LETTERS[k]) + " INT";
+    for (int n = 1; n <= 5; ++n) {
+        const QByteArray t = ",T" + QByteArray::number(n) + '_';
+        sql += t + "LFD INT" + t + "CNT INT" + t + "PKT";
+    }
+    sql += " ) ;";
+    return sql;
+}
+
+QByteArray insertWertungSql()
+{
+    QByteArray sql = "INSERT OR REPLACE INTO wertung VALUES (?";
+    for (int i = 1; i < WERTUNG_COLUMNS; ++i)
+        sql += ",?";
+    sql += ");";
+    return sql;
+}
+
+int intAt(const QStringList& row, int col)
+{
+    return col < row.size() ? qStringToInt(row.at(col)) : 0;
+}
+
+// Names are held at most 31 bytes and normalised, before a write and after a read alike.
+void prepareName(char* field)
+{
+    field[31] = 0;
+    sanitizeChars(field);
+}
+
+void decodeWertung(const QStringList& row, Wertung_t* w)
+{
+    memset(w, 0, sizeof(*w));
+    w->ID = intAt(row, COL_ID);
+    w->WbID = intAt(row, COL_WBID);
+    w->WettID = intAt(row, COL_WETTID);
+    w->Startnummer = intAt(row, COL_STARTNR);
+    w->timeStamp = intAt(row, COL_TIMESTAMP);
+    w->State = intAt(row, COL_STATE);
+    w->Gericht = intAt(row, COL_GERICHT);
+    char* const names[3] = { w->Ansager, w->Schreiber, w->Obmann };
+    for (int i = 0; i < 3; ++i) {
+        if (COL_ANSAGER + i < row.size())
+            toUtf8Buffer(names[i], row.at(COL_ANSAGER + i), 32);
+        prepareName(names[i]);
+    }
+    w->AbzugSchw = intAt(row, COL_ABZUGSCHW);
+    w->AbzugAusf = intAt(row, COL_ABZUGAUSF);
+    for (int g = 0; g < Wertung_t::ExerciseRows; ++g) {
+        quint8* b = &w->marks[g].X;
+        for (int k = 0; k < 5; ++k)
+            b[k] = quint8(intAt(row, COL_MARKS + 5 * g + k));
+    }
+    for (int k = 0; k < 4; ++k) {
+        (&w->marks[Wertung_t::StartGroup].X)[k] = quint8(intAt(row, COL_START + k));
+        (&w->marks[Wertung_t::EndGroup].X)[k] = quint8(intAt(row, COL_END + k));
+    }
+    for (int n = 0; n < Wertung_t::TaktischCount; ++n) {
+        w->taktisch[n].LFD = quint8(intAt(row, COL_TAKTISCH + 3 * n));
+        w->taktisch[n].CNT = quint8(intAt(row, COL_TAKTISCH + 3 * n + 1));
+        w->taktisch[n].PKT = intAt(row, COL_TAKTISCH + 3 * n + 2);
+    }
+}
+
+QVariantList encodeWertung(const Wertung_t& w)
+{
+    QVariantList v;
+    v.reserve(WERTUNG_COLUMNS);
+    v << (w.ID > 0 ? QVariant(w.ID) : QVariant()) << w.WbID << w.WettID << w.Startnummer << w.timeStamp << w.State
+      << w.Gericht << QByteArray(w.Ansager) << QByteArray(w.Schreiber) << QByteArray(w.Obmann) << w.AbzugSchw
+      << w.AbzugAusf;
+    for (int g = 0; g < Wertung_t::ExerciseRows; ++g) {
+        const quint8* b = &w.marks[g].X;
+        for (int k = 0; k < 5; ++k)
+            v << int(b[k]);
+    }
+    for (int k = 0; k < 4; ++k)
+        v << int((&w.marks[Wertung_t::StartGroup].X)[k]);
+    for (int k = 0; k < 4; ++k)
+        v << int((&w.marks[Wertung_t::EndGroup].X)[k]);
+    for (const WertungTaktisch_t& t : w.taktisch)
+        v << int(t.LFD) << int(t.CNT) << t.PKT;
+    return v;
+}
+
+bool sameTeam(const Mannschaft_t& a, const Mannschaft_t& b)
+{
+    if (a.Diszi != b.Diszi)
+        return false;
+    for (int i = 0; i < 6; ++i)
+        if (a.s[i] != b.s[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
+WertungListeDB::WertungListeDB()
+{
+    expectedMagic = Magic;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// results
+
+bool WertungListeDB::writeWertung(Wertung_t* w, qint64* newId)
+{
+    prepareName(w->Ansager);
+    prepareName(w->Schreiber);
+    prepareName(w->Obmann);
+    static const QByteArray sql = insertWertungSql();
+    return exec(sql.constData(), encodeWertung(*w), newId);
+}
+
+int WertungListeDB::insertWertung(Wertung_t* w)
+{
+    w->ID = 0;
+    if (w->timeStamp == 0)
+        w->timeStamp = qint32(LumoClock::instance().currentTime());
+    qint64 id = -1;
+    if (!writeWertung(w, &id)) {
+        w->ID = -1;
+        return -1;
+    }
+    w->ID = int(id);
+    WertungList list;
+    if (!getWertung(list, w) || list.isEmpty())
+        return -1;
+    *w = *list.at(0);
+    emit signalWertungChanged(w->ID);
+    return w->ID;
+}
+
+bool WertungListeDB::updateWertung(Wertung_t* w)
+{
+    if (w->ID <= 0) {
+        lastError = QStringLiteral("updateWertung(): ") + errorText(ErrBadIndex);
+        return false;
+    }
+    if (!writeWertung(w, nullptr))
+        return false;
+    emit signalWertungChanged(w->ID);
+    return true;
+}
+
+bool WertungListeDB::updateUebungsWertung(int ID, int row, quint8 X, quint8 W, quint8 S, quint8 O, quint8 P)
+{
+    if (ID < 1 || row < 1 || row > Wertung_t::ExerciseRows) {
+        lastError = QStringLiteral("updateWertung(): ") + errorText(ErrBadIndex);
+        return false;
+    }
+    Wertung_t w;
+    if (!getWertungByID(&w, ID))
+        return false;
+    w.marks[row - 1] = WertungMarks_t { X, W, S, O, P };
+    return updateWertung(&w);
+}
+
+bool WertungListeDB::removeWertung(int ID)
+{
+    if (ID == 0) {
+        lastError = errorText(ErrBadIndex);
+        return false;
+    }
+    Wertung_t w;
+    if (getWertungByID(&w, ID) && w.WettID != 0) {
+        lastError = tr("Wettkampf Wertungen können nicht gelöscht werden!");
+        return false;
+    }
+    // The times row goes in the same transaction, so a later result under a reused id starts without one.
+    if (!execTransaction("remove_wertung", "DELETE FROM zeiten WHERE ID = ?;DELETE FROM wertung WHERE ID = ?;",
+            QVariantList { ID, ID }, false))
+        return false;
+    emit signalWertungRemoved(ID);
+    return true;
+}
+
+bool WertungListeDB::deleteWertung(int WbID)
+{
+    bool ok;
+    if (WbID > 0) {
+        ok = execTransaction("delete_wertung",
+            "DELETE FROM zeiten WHERE ID IN (SELECT ID FROM wertung WHERE WbID = ?);"
+            "DELETE FROM wertung WHERE WbID = ?;",
+            QVariantList { WbID, WbID });
+    } else {
+        ok = execTransaction("delete_wertung", "DELETE FROM wertung;DELETE FROM zeiten;");
+    }
+    if (!ok)
+        return false;
+    emit signalWertungRemoved(0);
+    return true;
+}
+
+bool WertungListeDB::getWertung(WertungList& list, const Wertung_t* filter)
+{
+    list.clear();
+    list.setAutoDelete(true);
+
+    const char* sql = "SELECT * FROM wertung ORDER BY ID;";
+    QVariantList values;
+    if (filter) {
+        if (filter->ID != 0) {
+            sql = "SELECT * FROM wertung WHERE ID = ?;";
+            values << filter->ID;
+        } else if (filter->WbID > 0) {
+            if (filter->WettID >= 0) {
+                sql = "SELECT * FROM wertung WHERE WbID = ? AND WettID = ? ORDER BY ID;";
+                values << filter->WbID << filter->WettID;
+            } else {
+                sql = "SELECT * FROM wertung WHERE WbID = ? ORDER BY ID;";
+                values << filter->WbID;
+            }
+        } else if (filter->WettID >= 0) {
+            sql = "SELECT * FROM wertung WHERE WettID = ? ORDER BY ID;";
+            values << filter->WettID;
+        }
+    }
+
+    LumoDBResult result;
+    if (!query(sql, values, result)) {
+        qDebug() << "getWertung failed: " << lastError;
+        return false;
+    }
+    for (const QStringList& row : result.rows) {
+        Wertung_t* w = new Wertung_t;
+        decodeWertung(row, w);
+        list.append(w);
+    }
+    for (Wertung_t* w : list)
+        getZeiten(w->ID, &w->zeiten);
+    return true;
+}
+
+bool WertungListeDB::getWertungByID(Wertung_t* out, int ID)
+{
+    if (ID == 0) {
+        lastError = errorText(ErrBadIndex);
+        return false;
+    }
+    out->ID = ID;
+    WertungList list;
+    if (!getWertung(list, out) || list.count() != 1)
+        return false;
+    *out = *list.at(0);
+    return true;
+}
+
+bool WertungListeDB::getKampfrichterNamen(QStringList& names, int WettID)
+{
+    names.clear();
+    LumoDBResult result;
+    if (!query("SELECT DISTINCT Obmann, Ansager, Schreiber FROM wertung WHERE WettID = ?;", QVariantList { WettID },
+            result))
+        return true;
+    for (const QStringList& row : result.rows)
+        for (const QString& name : row)
+            if (!name.isEmpty() && !names.contains(name, Qt::CaseInsensitive))
+                names.append(name);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// times
+
+bool WertungListeDB::insertZeiten(int ID, const Zeiten_t* z)
+{
+    if (!exec("INSERT INTO zeiten VALUES ( ?, ?, ?, ?, ?, ?, ?, ? );",
+            QVariantList { ID, int(z->total), int(z->u1), int(z->u2), int(z->u3), int(z->u4), int(z->u5), int(z->u6) }))
+        return false;
+    emit signalWertungChanged(ID);
+    return true;
+}
+
+bool WertungListeDB::getZeiten(int ID, Zeiten_t* z)
+{
+    memset(z, 0, sizeof(*z));
+    LumoDBResult result;
+    if (!query("SELECT * FROM zeiten WHERE ID = ?;", QVariantList { ID }, result) || result.rows.isEmpty())
+        return false;
+    const QStringList& row = result.rows.first();
+    z->total = quint16(intAt(row, 1));
+    qint8* u[6] = { &z->u1, &z->u2, &z->u3, &z->u4, &z->u5, &z->u6 };
+    for (int i = 0; i < 6; ++i)
+        *u[i] = qint8(intAt(row, 2 + i));
+    qDebug("Zeiten for %d: %d:%02d %d,%d,%d,%d,%d,%d", ID, z->total / 60, z->total % 60, z->u1, z->u2, z->u3, z->u4,
+        z->u5, z->u6);
+    return true;
+}
+
+bool WertungListeDB::deleteZeiten(int ID)
+{
+    return exec("DELETE FROM zeiten WHERE ID = ?;", QVariantList { ID });
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// out of competition
+
+bool WertungListeDB::isOOC(int competition, int wb)
+{
+    return countWhere(OOC, "competition = ? AND wb = ?", QVariantList { competition, wb }) > 0;
+}
+
+void WertungListeDB::insertOOC(int competition, int wb)
+{
+    if (isOOC(competition, wb))
+        return;
+    if (exec("INSERT INTO OOC VALUES ( ?, ?);", QVariantList { competition, wb }))
+        emit signalStarterChanged(wb);
+}
+
+void WertungListeDB::removeOOC(int competition, int wb)
+{
+    exec("DELETE FROM OOC WHERE competition = ? AND wb = ?;", QVariantList { competition, wb });
+    emit signalStarterChanged(wb);
+}
+
+void WertungListeDB::getOOC(int competition, QList<int>& wbs)
+{
+    wbs.clear();
+    LumoDBResult result;
+    if (!query("SELECT wb FROM OOC where competition = ? ;", QVariantList { competition }, result))
+        return;
+    for (const QStringList& row : result.rows) {
+        if (row.isEmpty() || row.first().isEmpty())
+            continue;
+        const int wb = qStringToInt(row.first());
+        if (!wbs.contains(wb))
+            wbs.append(wb);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// stored team names
+
+void WertungListeDB::readMannschaften(QPtrList<Mannschaft_t*>& list, const Mannschaft_t* filter)
+{
+    list.clear();
+    list.setAutoDelete(true);
+    QByteArray sql = "SELECT * FROM mannschaft";
+    QVariantList values;
+    if (filter && filter->Diszi != 0) {
+        sql += " WHERE Diszi = ?";
+        values << filter->Diszi;
+        for (int i = 0; i < 6; ++i) {
+            if (filter->s[i] > 0) {
+                sql += " AND s" + QByteArray::number(i) + " = ?";
+                values << filter->s[i];
+            }
+        }
+    }
+    sql += ';';
+    LumoDBResult result;
+    if (!query(sql.constData(), values, result)) {
+        qDebug() << "readMannschaften failed: " << lastError;
+        return;
+    }
+    for (const QStringList& row : result.rows) {
+        Mannschaft_t* m = new Mannschaft_t;
+        memset(m, 0, sizeof(*m));
+        for (int i = 0; i < 6; ++i)
+            m->s[i] = intAt(row, i);
+        m->Diszi = intAt(row, 6);
+        if (row.size() > 7)
+            toUtf8Buffer(m->Name, row.at(7), int(sizeof(m->Name)));
+        list.append(m);
+    }
+}
+
+bool WertungListeDB::collectMannschaften(QPtrList<Mannschaft_t*>& list, int Diszi)
+{
+    list.setAutoDelete(true);
+    Starter_t filter;
+    memset(&filter, 0, sizeof(filter));
+    filter.Diszi = Diszi;
+    QPtrList<Starter_t*> entries;
+    if (!getStarter(entries, &filter, 0))
+        return false;
+    for (Starter_t* s : entries) {
+        Mannschaft_t m;
+        memset(&m, 0, sizeof(m));
+        m.Diszi = s->Diszi;
+        for (int i = 0; i < 6; ++i)
+            m.s[i] = s->slot(i);
+        bool known = false;
+        for (const Mannschaft_t* other : list)
+            known = known || sameTeam(*other, m);
+        if (known)
+            continue;
+        Starter_t named = *s;
+        buildWbName(&named);
+        named.WbName[sizeof(named.WbName) - 1] = 0;
+        toUtf8Buffer(m.Name, fromUtf8OrLatin1(named.WbName), int(sizeof(m.Name)));
+        list.append(new Mannschaft_t(m));
+    }
+    return true;
+}
+
+bool WertungListeDB::getMannschaften(QPtrList<Mannschaft_t*>& list, const Mannschaft_t* filter)
+{
+    list.clear();
+    list.setAutoDelete(true);
+    const int only = filter ? filter->Diszi : 0;
+    for (int d = 1; d <= 7; ++d) {
+        if (only != 0 && d != only)
+            continue;
+        if (!collectMannschaften(list, d))
+            return false;
+    }
+    Mannschaft_t byDiszi;
+    memset(&byDiszi, 0, sizeof(byDiszi));
+    byDiszi.Diszi = only;
+    QPtrList<Mannschaft_t*> stored;
+    readMannschaften(stored, &byDiszi);
+    for (Mannschaft_t* team : list) {
+        for (const Mannschaft_t* row : stored) {
+            if (sameTeam(*team, *row)) {
+                memcpy(team->Name, row->Name, sizeof(team->Name));
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+bool WertungListeDB::getDisziMannschaften(QPtrList<Mannschaft_t*>& list, int Diszi)
+{
+    Mannschaft_t filter;
+    memset(&filter, 0, sizeof(filter));
+    filter.Diszi = Diszi;
+    return getMannschaften(list, &filter);
+}
+
+bool WertungListeDB::setMannschaftName(Mannschaft_t* m)
+{
+    m->Name[sizeof(m->Name) - 1] = 0;
+    sanitizeChars(m->Name);
+    QPtrList<Mannschaft_t*> existing;
+    readMannschaften(existing, m);
+    QByteArray sql;
+    QVariantList values;
+    if (existing.isEmpty()) {
+        sql = "INSERT INTO mannschaft VALUES ( ?, ?, ?, ?, ?, ?, ?, ? );";
+        for (int i = 0; i < 6; ++i)
+            values << m->s[i];
+        values << m->Diszi << QByteArray(m->Name);
+    } else {
+        sql = "UPDATE mannschaft SET Name = ? WHERE Diszi = ?";
+        values << QByteArray(m->Name) << m->Diszi;
+        for (int i = 0; i < 6; ++i) {
+            if (m->s[i] > 0) {
+                sql += " AND s" + QByteArray::number(i) + " = ?";
+                values << m->s[i];
+            }
+        }
+        sql += ';';
+    }
+    qDebug("setMannschaftName: %s", sql.constData());
+    return exec(sql.constData(), values);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// bulk deletes and guards
+
+int WertungListeDB::countWhere(const char* table, const char* where, const QVariantList& values)
+{
+    QByteArray sql = "SELECT COUNT(*) FROM " + QByteArray(table);
+    if (where && *where)
+        sql += " WHERE " + QByteArray(where);
+    sql += ';';
+    LumoDBResult result;
+    if (!query(sql.constData(), values, result) || result.rows.isEmpty() || result.rows.first().isEmpty())
+        return -1;
+    return qStringToInt(result.rows.first().first());
+}
+
+int WertungListeDB::firstInt(const char* sql, const QVariant& value)
+{
+    LumoDBResult result;
+    if (!query(sql, QVariantList { value }, result) || result.rows.isEmpty() || result.rows.first().isEmpty())
+        return 0;
+    return qStringToInt(result.rows.first().first());
+}
+
+bool WertungListeDB::refuseIfAny(
+    const char* table, const char* where, const QVariantList& values, const QString& refusal)
+{
+    // A guard that cannot read refuses too; the query's error then stays in lastError.
+    const int found = countWhere(table, where, values);
+    if (found > 0)
+        lastError = refusal;
+    return found != 0;
+}
+
+bool WertungListeDB::deleteAllStarter()
+{
+    if (refuseIfAny(WERTUNG, nullptr, QVariantList(),
+            tr("Der Starter kann nicht gelöscht werden, weil Wertungen zugeordnet sind!")))
+        return false;
+    // Out-of-competition marks go with the sheets, so a new sheet under a reused id starts unmarked.
+    if (!execTransaction("delete_starter", "DELETE FROM starter;DELETE FROM OOC;"))
+        return false;
+    emit signalStarterRemoved(0);
+    return true;
+}
+
+bool WertungListeDB::deleteAllSportler()
+{
+    if (refuseIfAny("starter", nullptr, QVariantList(), tr("Der Sportler ist noch in Wertungsbögen enthalten!")))
+        return false;
+    // Teams name athletes too; deleting them all would leave the teams pointing nowhere.
+    if (refuseIfAny("Teams", "s0 > 0 OR s1 > 0 OR s2 > 0 OR s3 > 0 OR s4 > 0 OR s5 > 0", QVariantList(),
+            tr("Der Sportler ist noch in Teams enthalten!")))
+        return false;
+    if (!execTransaction("delete_sportler", "DELETE FROM sportler;"))
+        return false;
+    emit signalSportlerRemoved(0);
+    return true;
+}
+
+bool WertungListeDB::removeStarter(int ID)
+{
+    const QString refusal = tr("Der Starter kann nicht gelöscht werden, weil Wertungen zugeordnet sind!");
+    if (ID > 0 ? refuseIfAny(WERTUNG, "WbID = ?", QVariantList { ID }, refusal)
+               : refuseIfAny(WERTUNG, nullptr, QVariantList(), refusal))
+        return false;
+    if (!MeldeListeDB::removeStarter(ID))
+        return false;
+    if (!exec("DELETE FROM OOC WHERE wb = ?;", QVariantList { ID }))
+        qWarning() << "removeStarter: out-of-competition marks of" << ID << "stay:" << lastError;
+    return true;
+}
+
+bool WertungListeDB::removeWettkampf(int ID)
+{
+    if (ID == 0) {
+        lastError = errorText(ErrBadIndex);
+        return false;
+    }
+    if (refuseIfAny(WERTUNG, "WettID = ?", QVariantList { ID },
+            tr("Der Wettkampf kann nicht gelöscht werden, weil Wertungen zugeordnet sind!")))
+        return false;
+    if (!exec("DELETE FROM OOC WHERE competition = ?;", QVariantList { ID }))
+        return false;
+    return AddressDB::removeWettkampf(ID);
+}
+
+int WertungListeDB::updateStarter(Starter_t* s)
+{
+    if (s->ID <= 0)
+        return MeldeListeDB::updateStarter(s);
+
+    // Every stored row counts here, not the newest-per-panel view: a sheet is only taken as "lone
+    // absence" when the table really holds nothing else for it.
+    Wertung_t filter;
+    memset(&filter, 0, sizeof(filter));
+    filter.WbID = s->ID;
+    filter.WettID = -1;
+    WertungList results;
+    if (!WertungListeDB::getWertung(results, &filter))
+        return 0;
+    const bool loneAbsence = results.count() == 1 && (results.at(0)->State == 5 || results.at(0)->State == 6);
+    const bool hasResults = !results.isEmpty() && !loneAbsence;
+
+    Starter_t stored;
+    if (hasResults && getStarterByID(stored, s->ID) && memcmp(stored.u, s->u, sizeof(stored.u)) != 0) {
+        lastError = tr("Der Starter kann nicht geändert werden, weil Wertungen zugeordnet sind!");
+        return -1;
+    }
+    const int written = MeldeListeDB::updateStarter(s);
+    // The absence mark goes only once the corrected sheet is safely stored.
+    if (written == 1 && loneAbsence && !deleteWertung(s->ID))
+        qWarning() << "updateStarter: absence result of sheet" << s->ID << "stays:" << lastError;
+    return written;
+}
+
+int WertungListeDB::getStartNrByWbId(int WbID)
+{
+    return WbID;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// set-up
+
+bool WertungListeDB::createTables()
+{
+    static const QByteArray createWertung = createWertungSql();
+    return exec("CREATE TABLE mannschaft ( s0 INTEGER,s1 INTEGER,s2 INTEGER,s3 INTEGER,s4 INTEGER,s5 INTEGER,"
+                "Diszi CHAR,Name VARCHAR(32) ) ;")
+        && exec(createWertung.constData());
+}
+
+bool WertungListeDB::setupDatabase()
+{
+    return runSetup(
+        Magic, [this] { return MeldeListeDB::setupDatabase(); }, [this] { return createTables(); },
+        [this] { return WertungListeDB::upgradeDatabase(); });
+}
+
+bool WertungListeDB::upgradeDatabase()
+{
+    if (!handle || readProtected || writeProtected)
+        return true;
+
+    bool ok = MeldeListeDB::upgradeDatabase();
+    if (ok && !tableExists(QString::fromLatin1(ZEITEN)))
+        ok = exec("CREATE TABLE zeiten ( ID INTEGER ,total INTEGER,u1 INTEGER,u2 INTEGER,u3 INTEGER,u4 INTEGER,"
+                  "u5 INTEGER,u6 INTEGER  ) ;");
+    if (ok && !tableExists(QString::fromLatin1(OOC)))
+        ok = exec("CREATE TABLE OOC ( competition INTEGER ,wb INTEGER ) ;");
+
+    LumoDBResult columns;
+    getColumns(WERTUNG, columns);
+    const QStringList& have = columns.columns;
+    auto add = [&](const QByteArray& sql) {
+        if (!ok)
+            return;
+        qDebug("%s", sql.constData());
+        ok = exec(sql.constData());
+    };
+    if (!have.contains(QStringLiteral("X29"))) {
+        qDebug() << "ALTE WertungsLISTE";
+        for (int n = 29; n <= 30; ++n)
+            for (char c : MARK_LETTERS)
+                add("ALTER TABLE wertung ADD COLUMN " + QByteArray(1, c) + QByteArray::number(n) + " INT;");
+    }
+    if (!have.contains(QStringLiteral("A_X"))) {
+        qDebug() << "add Anfang";
+        for (int k = 0; k < 4; ++k)
+            add("ALTER TABLE wertung ADD COLUMN A_" + QByteArray(1, MARK_LETTERS[k]) + " INT;");
+    }
+    if (!have.contains(QStringLiteral("E_X"))) {
+        qDebug() << "add Ende";
+        for (int k = 0; k < 4; ++k)
+            add("ALTER TABLE wertung ADD COLUMN E_" + QByteArray(1, MARK_LETTERS[k]) + " INT;");
+    }
+    for (int n = 1; n <= Wertung_t::TaktischCount; ++n) {
+        if (have.contains(QStringLiteral("T%1_LFD").arg(n)))
+            continue;
+        for (const char* part : TAKTISCH_PARTS)
+            add("ALTER TABLE wertung ADD COLUMN T" + QByteArray::number(n) + '_' + part + " INT;");
+    }
+
+    // Times rows without their result (left by older versions) would attach to a new result that
+    // receives the same row id.
+    if (ok && !exec("DELETE FROM zeiten WHERE ID NOT IN (SELECT ID FROM wertung);"))
+        qWarning() << "upgradeDatabase: could not drop orphaned times rows:" << lastError;
+    return ok;
+}

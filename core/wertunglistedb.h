@@ -1,0 +1,142 @@
+#ifndef WERTUNGLISTEDB_H
+#define WERTUNGLISTEDB_H
+
+#include "meldelistedb.h"
+#include "qptrlist.h"
+
+#include <QList>
+#include <QStringList>
+
+// Times row of one result: riding time in seconds and six values stored as they come.
+struct Zeiten_t
+{
+    quint16 total;
+    qint8 u1;
+    qint8 u2;
+    qint8 u3;
+    qint8 u4;
+    qint8 u5;
+    qint8 u6;
+};
+static_assert(sizeof(Zeiten_t) == 8, "Zeiten_t layout");
+
+// One group of five mark bytes: numbers of execution marks X, W, S, O (0.2, 0.5, 1.0, 2.0 points) and the
+// difficulty deduction P in percent. Manual scoring keeps a 16-bit value in X (high) and W (low) instead.
+struct WertungMarks_t
+{
+    quint8 X;
+    quint8 W;
+    quint8 S;
+    quint8 O;
+    quint8 P;
+};
+static_assert(sizeof(WertungMarks_t) == 5, "WertungMarks_t layout");
+
+// A tactical entry: points in hundredths, the exercise row it belongs to, its count.
+struct WertungTaktisch_t
+{
+    qint32 PKT;
+    quint8 LFD;
+    quint8 CNT;
+};
+static_assert(sizeof(WertungTaktisch_t) == 8, "WertungTaktisch_t layout");
+
+// One judging panel's result for one routine sheet in one competition (table wertung).
+struct Wertung_t
+{
+    enum { ExerciseRows = 30, StartGroup = 30, EndGroup = 31, MarkGroups = 32, TaktischCount = 9 };
+
+    qint32 ID; // 0 or less: not stored yet
+    qint32 WbID;
+    qint32 WettID; // 0: outside any competition
+    qint32 Startnummer;
+    qint32 timeStamp; // seconds since 1970 UTC
+    qint32 State; // 4 scored, 5 "Attest", 6 "Fehlt"
+    qint32 Gericht; // panel 1..3
+    char Ansager[32];
+    char Schreiber[32];
+    char Obmann[32];
+    qint32 AbzugSchw;
+    qint32 AbzugAusf;
+    // Index 0..29: exercise rows 1..30; StartGroup: A_X..A_O; EndGroup: E_X..E_O (their P has no column).
+    WertungMarks_t marks[MarkGroups];
+    WertungTaktisch_t taktisch[TaktischCount];
+    Zeiten_t zeiten; // filled by every read; lives in table zeiten
+};
+static_assert(sizeof(Wertung_t) == 372, "Wertung_t layout");
+
+typedef QPtrList<Wertung_t*> WertungList;
+
+// Stored name of a team (table mannschaft): the athletes who ride together and the discipline.
+struct Mannschaft_t
+{
+    qint32 s[6];
+    qint32 Diszi;
+    char Name[32];
+};
+
+class WertungListeDB : public MeldeListeDB
+{
+    Q_OBJECT
+
+public:
+    enum { Magic = 640112 };
+
+    WertungListeDB();
+
+    bool setupDatabase() override;
+    bool removeWettkampf(int ID) override;
+    bool upgradeDatabase() override;
+    int updateStarter(Starter_t* s) override;
+    bool removeStarter(int ID) override;
+    int getStartNrByWbId(int WbID) override;
+    // Filter: null all rows; ID != 0 that row; else WbID > 0 that sheet (and WettID >= 0 that
+    // competition); else WettID >= 0 that competition; else all. Each record comes with its times row.
+    virtual bool getWertung(WertungList& list, const Wertung_t* filter);
+
+    int insertWertung(Wertung_t* w);
+    bool updateWertung(Wertung_t* w);
+    bool updateUebungsWertung(int ID, int row, quint8 X, quint8 W, quint8 S, quint8 O, quint8 P);
+    bool removeWertung(int ID);
+    // WbID > 0: the results of that sheet; otherwise all results. Their times rows go with them.
+    bool deleteWertung(int WbID);
+    bool getWertungByID(Wertung_t* out, int ID);
+    bool getKampfrichterNamen(QStringList& names, int WettID);
+
+    bool insertZeiten(int ID, const Zeiten_t* z);
+    bool getZeiten(int ID, Zeiten_t* z);
+    bool deleteZeiten(int ID);
+
+    bool isOOC(int competition, int wb);
+    void insertOOC(int competition, int wb);
+    void removeOOC(int competition, int wb);
+    void getOOC(int competition, QList<int>& wbs);
+
+    void readMannschaften(QPtrList<Mannschaft_t*>& list, const Mannschaft_t* filter);
+    bool collectMannschaften(QPtrList<Mannschaft_t*>& list, int Diszi);
+    bool getMannschaften(QPtrList<Mannschaft_t*>& list, const Mannschaft_t* filter);
+    bool getDisziMannschaften(QPtrList<Mannschaft_t*>& list, int Diszi);
+    bool setMannschaftName(Mannschaft_t* m);
+
+    bool deleteAllStarter();
+    bool deleteAllSportler();
+
+signals:
+    void signalWertungChanged(int ID);
+    void signalWertungRemoved(int ID);
+
+protected:
+    // Number of rows of table that match "where" (with its bound values), -1 when the query failed.
+    int countWhere(const char* table, const char* where, const QVariantList& values);
+    // True (refused) while a row matches or when that cannot be read; lastError is then refusal or
+    // the query's error.
+    bool refuseIfAny(const char* table, const char* where, const QVariantList& values, const QString& refusal);
+    // First column of the first row of a query with one bound value; 0 without a row or on failure.
+    int firstInt(const char* sql, const QVariant& value);
+
+private:
+    bool createTables();
+    bool writeWertung(Wertung_t* w, qint64* newId);
+};
+
+#endif

@@ -1,0 +1,276 @@
+// The office's competition file: creation of the whole chain, upgrade of an old file, refusal of other
+// file types, and the start list with its start numbers.
+#include "core/lumoprompt.h"
+#include "core/vararazavizidadb.h"
+#include "entryfixtures.h"
+#include "rawsqlite.h"
+#include "resultsfixture.h"
+#include "testdatabase.h"
+
+#include <QtTest>
+#include <cstring>
+
+namespace {
+
+QStringList wertungColumnsUpTo(int lastRow, bool withStartEndTactics)
+{
+    QStringList c { "ID", "WbID", "WettID", "Startnummer", "timeStamp", "State", "Gericht", "Ansager", "Schreiber",
+        "Obmann", "AbzugSchw", "AbzugAusf" };
+    for (int n = 1; n <= lastRow; ++n)
+        for (const char* l : { "X", "W", "S", "O", "P" })
+            c << QString("%1%2").arg(l).arg(n);
+    if (withStartEndTactics) {
+        for (const char* l : { "X", "W", "S", "O" })
+            c << QString("A_%1").arg(l);
+        for (const char* l : { "X", "W", "S", "O" })
+            c << QString("E_%1").arg(l);
+        for (int n = 1; n <= 9; ++n)
+            for (const char* p : { "LFD", "CNT", "PKT" })
+                c << QString("T%1_%2").arg(n).arg(p);
+    }
+    return c;
+}
+
+// A competition file as an older version left it: no names, competitions, teams, times or
+// out-of-competition tables, clubs without nation, entries without the last two exercises and team,
+// results ending with row 28. One entry and one result are stored.
+QString oldFileSql()
+{
+    QString sql = QString::fromUtf8(oldAddressFileSql(640113))
+        + "CREATE TABLE starter ( ID INTEGER PRIMARY KEY, Verein INTEGER, WbName VARCHAR(32), s0 INTEGER, "
+          "s1 INTEGER, s2 INTEGER, s3 INTEGER, s4 INTEGER, s5 INTEGER, Prufsumme INTEGER, PbDatum INTEGER, "
+          "PbOrt VARCHAR(32), m_w CHAR, Diszi CHAR, AK CHAR, Bestleistung INTEGER, aufgestellt INTEGER";
+    for (int i = 0; i < 28; ++i)
+        sql += QString(", u%1 CHAR(8)").arg(i);
+    sql += ");INSERT INTO starter (ID, WbName, m_w, Diszi, AK, aufgestellt, u0) "
+           "VALUES (5, 'Alt Eintrag', 'w', '1', '4', 1234, '1001a');"
+           "CREATE TABLE mannschaft ( s0 INTEGER,s1 INTEGER,s2 INTEGER,s3 INTEGER,s4 INTEGER,s5 INTEGER,"
+           "Diszi CHAR,Name VARCHAR(32) ) ;"
+           "CREATE TABLE wertung (";
+    QStringList cols;
+    for (const QString& c : wertungColumnsUpTo(28, false))
+        cols << (c == "ID" ? "ID INTEGER PRIMARY KEY" : c + " INT");
+    sql += cols.join(',') + ");";
+    sql += "INSERT INTO wertung (ID, WbID, WettID, Startnummer, timeStamp, State, Gericht, Ansager, Schreiber, "
+           "Obmann, AbzugSchw, AbzugAusf, X1, P1, S28, P28) VALUES (3, 5, 1, 101, 1400000000, 4, 2, 'An', 'Sch', "
+           "'Ob', 150, -20, 255, 50, 7, 100);"
+           "CREATE TABLE vorlage ( ID INTEGER ,WbId INTEGER ,value INTEGER ,count INTEGER  ) ;"
+           "CREATE TABLE starterliste ( WbId INTEGER ,StartNr INTEGER  ) ;"
+           "INSERT INTO starterliste VALUES (5, 101);";
+    return sql;
+}
+
+QString schemaAndData(const QString& path)
+{
+    QStringList out;
+    for (const QStringList& t : RawSqlite::rows(path, "SELECT name, sql FROM sqlite_master ORDER BY name;")) {
+        out << t.join(" | ");
+        const QByteArray select = "SELECT * FROM \"" + t.value(0).toUtf8() + "\";";
+        for (const QStringList& row : RawSqlite::rows(path, select.constData()))
+            out << "  " + row.join(',');
+    }
+    return out.join('\n');
+}
+
+} // namespace
+
+class TestVararazavIzidaDB : public QObject
+{
+    Q_OBJECT
+
+    TestDatabase<VararazavIzidaDB> t;
+    VararazavIzidaDB* db = nullptr;
+    QString path;
+
+private slots:
+    void initTestCase() { LumoPrompt::instance().setTestMode(true); }
+
+    void init()
+    {
+        QVERIFY2(t.open("office"), qPrintable(t.db->lastError));
+        db = t.db;
+        path = t.path;
+    }
+
+    void cleanup() { t.close(); }
+
+    void freshFileHasTheWholeChain()
+    {
+        QCOMPARE(RawSqlite::value(path, "SELECT magic FROM Descriptor;"), QString("640113"));
+        QStringList tables;
+        for (const QStringList& row : RawSqlite::rows(path, "SELECT name FROM sqlite_master WHERE type='table';"))
+            tables << row.first();
+        for (const char* t : { "Descriptor", "vereine", "sportler", "namen", "wettkampf", "starter", "Teams",
+                 "mannschaft", "wertung", "zeiten", "OOC", "vorlage", "starterliste" })
+            QVERIFY2(tables.contains(t), t);
+        QCOMPARE(RawSqlite::columns(path, "wertung"), wertungColumnsUpTo(30, true));
+        QCOMPARE(
+            RawSqlite::columns(path, "zeiten"), QStringList({ "ID", "total", "u1", "u2", "u3", "u4", "u5", "u6" }));
+        QCOMPARE(RawSqlite::columns(path, "OOC"), QStringList({ "competition", "wb" }));
+        QCOMPARE(RawSqlite::columns(path, "mannschaft"),
+            QStringList({ "s0", "s1", "s2", "s3", "s4", "s5", "Diszi", "Name" }));
+        QCOMPARE(RawSqlite::columns(path, "vorlage"), QStringList({ "ID", "WbId", "value", "count" }));
+        QCOMPARE(RawSqlite::columns(path, "starterliste"), QStringList({ "WbId", "StartNr" }));
+        // The tactical points of the first five entries carry no declared type; the later ones do.
+        QCOMPARE(RawSqlite::rows(path,
+                     "SELECT type FROM pragma_table_info('wertung') WHERE name IN "
+                     "('T5_PKT', 'T6_PKT', 'ID', 'Ansager') ORDER BY cid;"),
+            QList<QStringList>({ { "INTEGER" }, { "VARCHAR(32)" }, { "" }, { "INT" } }));
+    }
+
+    void refusesAResultsFile()
+    {
+        const QString results = t.filePath("plain-results.ldb");
+        {
+            WertungListeDB plain;
+            QVERIFY(plain.open(results));
+        }
+        QCOMPARE(RawSqlite::value(results, "SELECT magic FROM Descriptor;"), QString("640112"));
+        const QByteArray before = TestDatabase<VararazavIzidaDB>::fileBytes(results);
+        VararazavIzidaDB office;
+        QVERIFY(!office.open(results));
+        QCOMPARE(office.lastError, QString("Dies ist keine Datenbank vom erforderlichen Typ!"));
+        QVERIFY(!office.handle);
+        QCOMPARE(TestDatabase<VararazavIzidaDB>::fileBytes(results), before);
+    }
+
+    void upgradesAnOldFile()
+    {
+        const QString old = t.filePath("old.ldb");
+        QString error;
+        QVERIFY2(RawSqlite::exec(old, oldFileSql().toUtf8().constData(), &error), qPrintable(error));
+        VararazavIzidaDB office;
+        QVERIFY2(office.open(old), qPrintable(office.lastError));
+
+        QCOMPARE(RawSqlite::columns(old, "wertung"), wertungColumnsUpTo(30, true));
+        Wertung_t w;
+        QVERIFY(office.getWertungByID(&w, 3));
+        Wertung_t expected = ResultsFixture::wertung(5, 1, 2, 1400000000);
+        expected.ID = 3;
+        expected.Startnummer = 101;
+        strcpy(expected.Ansager, "An");
+        strcpy(expected.Schreiber, "Sch");
+        strcpy(expected.Obmann, "Ob");
+        expected.AbzugSchw = 150;
+        expected.AbzugAusf = -20;
+        expected.marks[0].X = 255;
+        expected.marks[0].P = 50;
+        expected.marks[27].S = 7;
+        expected.marks[27].P = 100;
+        QVERIFY(memcmp(&w, &expected, sizeof(w)) == 0);
+
+        Starter_t s;
+        QVERIFY(office.getStarterByID(s, 5));
+        QCOMPARE(QString::fromUtf8(s.WbName), QString("Alt Eintrag"));
+        QCOMPARE(int(s.aufgestellt), 1234);
+        QCOMPARE(s.Startnummer, 101);
+        office.close();
+
+        // Once upgraded, opening again changes nothing at all.
+        const QString once = schemaAndData(old);
+        const QByteArray bytes = TestDatabase<VararazavIzidaDB>::fileBytes(old);
+        QVERIFY(office.open(old));
+        office.close();
+        QCOMPARE(schemaAndData(old), once);
+        QCOMPARE(TestDatabase<VararazavIzidaDB>::fileBytes(old), bytes);
+    }
+
+    void startList()
+    {
+        const int a = ResultsFixture::sheet(*db, 1, "A");
+        const int b = ResultsFixture::sheet(*db, 1, "B");
+        const StartlistEntry_t ea { a, 101 };
+        const StartlistEntry_t eb { b, 201 };
+        QVERIFY(db->insertStartlist(&ea));
+        QVERIFY(db->insertStartlist(&eb));
+        QCOMPARE(db->countStartlist(), 2);
+        QCOMPARE(db->getStartNrByWbId(b), 201);
+        QCOMPARE(db->getStartNrByWbId(999), 0);
+        QCOMPARE(db->getWbIdByStartNr(101), a);
+        QCOMPARE(db->getWbIdByStartNr(102), 0);
+        Starter_t read;
+        QVERIFY(db->getStarterByID(read, a));
+        QCOMPARE(read.Startnummer, 101);
+
+        db->clearStartlist();
+        QCOMPARE(db->countStartlist(), 0);
+    }
+
+    void startNumbersStayOnTheirFloor_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("first of floor 1") << 101 << true << QString();
+        QTest::newRow("99th of floor 1") << 199 << true << QString();
+        const QString tooMany = "Die Startnummer %1 ist ungültig: Auf einer Fläche sind höchstens 99 Einträge möglich.";
+        QTest::newRow("100th of floor 1") << 200 << false << tooMany.arg(200);
+        QTest::newRow("no floor") << 42 << false << tooMany.arg(42);
+        QTest::newRow("negative") << -101 << false << tooMany.arg(-101);
+        QTest::newRow("taken") << 301 << false << QString("Die Startnummer 301 ist bereits vergeben.");
+    }
+
+    void startNumbersStayOnTheirFloor()
+    {
+        QFETCH(int, number);
+        QFETCH(bool, accepted);
+        QFETCH(QString, error);
+        const StartlistEntry_t taken { 77, 301 };
+        QVERIFY(db->insertStartlist(&taken));
+        const StartlistEntry_t e { 5, number };
+        QCOMPARE(db->insertStartlist(&e), accepted);
+        QCOMPARE(t.count("starterliste"), accepted ? 2 : 1);
+        if (!accepted)
+            QCOMPARE(db->lastError, error);
+
+        const StartlistTemplate_t item { number, 5, 0, 0 };
+        const StartlistTemplate_t takenItem { 301, -1, 10, 302 };
+        QVERIFY(db->insertTemplate(&takenItem));
+        QCOMPARE(db->insertTemplate(&item), accepted);
+        QCOMPARE(t.count("vorlage"), accepted ? 2 : 1);
+    }
+
+    void makeStartNr()
+    {
+        QCOMPARE(VararazavIzidaDB::makeStartNr(1, 1), 101);
+        QCOMPARE(VararazavIzidaDB::makeStartNr(3, 99), 399);
+        QCOMPARE(VararazavIzidaDB::makeStartNr(1, 100), 0);
+        QCOMPARE(VararazavIzidaDB::makeStartNr(0, 5), 0);
+    }
+
+    void templateRoundTrip()
+    {
+        const StartlistTemplate_t items[] = { { 101, 0, 57, 0 }, { 102, -1, 15, 104 }, { 201, 12, 0, 0 } };
+        for (const StartlistTemplate_t& t : items)
+            QVERIFY(db->insertTemplate(&t));
+        QPtrList<StartlistTemplate_t*> list;
+        QVERIFY(db->getStartlistTemplate(list));
+        QCOMPARE(list.count(), 3);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(memcmp(list.at(i), &items[i], sizeof(items[i])) == 0);
+        db->clearTemplate();
+        QVERIFY(db->getStartlistTemplate(list));
+        QVERIFY(list.isEmpty());
+    }
+
+    void removingASheetLeavesTheStartList()
+    {
+        const int scored = ResultsFixture::sheet(*db, 1, "Scored");
+        const int free = ResultsFixture::sheet(*db, 1, "Free");
+        const StartlistEntry_t e1 { scored, 101 };
+        const StartlistEntry_t e2 { free, 102 };
+        db->insertStartlist(&e1);
+        db->insertStartlist(&e2);
+        Wertung_t w = ResultsFixture::wertung(scored, 1, 1, 100);
+        db->insertWertung(&w);
+
+        QVERIFY(!db->removeStarter(scored));
+        QCOMPARE(db->getStartNrByWbId(scored), 101);
+        QVERIFY(db->removeStarter(free));
+        QCOMPARE(db->getStartNrByWbId(free), 0);
+        QCOMPARE(t.count("starterliste"), 1);
+    }
+};
+
+QTEST_MAIN(TestVararazavIzidaDB)
+#include "tst_vararazavizidadb.moc"

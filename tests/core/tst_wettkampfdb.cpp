@@ -1,0 +1,146 @@
+// Competition database: a read hands out the newest result of each panel per sheet and competition.
+#include "core/lumoprompt.h"
+#include "core/wettkampfdb.h"
+#include "rawsqlite.h"
+#include "resultsfixture.h"
+#include "testdatabase.h"
+
+#include <QtTest>
+
+namespace {
+
+struct Stored
+{
+    int wb;
+    int wett;
+    int gericht;
+    int time;
+    int state;
+};
+
+// Captures the debug lines written while it lives.
+class DebugCapture
+{
+public:
+    DebugCapture() { previous = qInstallMessageHandler(&DebugCapture::handler); }
+    ~DebugCapture() { qInstallMessageHandler(previous); }
+    static QStringList lines;
+
+private:
+    static void handler(QtMsgType, const QMessageLogContext&, const QString& text) { lines << text; }
+    QtMessageHandler previous;
+};
+QStringList DebugCapture::lines;
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Stored>)
+
+class TestWettkampfDB : public QObject
+{
+    Q_OBJECT
+
+    TestDatabase<WettkampfDB> t;
+    WettkampfDB* db = nullptr;
+    QString path;
+
+    QList<int> store(const QList<Stored>& rows)
+    {
+        QList<int> ids;
+        for (const Stored& s : rows) {
+            Wertung_t w = ResultsFixture::wertung(s.wb, s.wett, s.gericht, s.time, s.state);
+            ids << db->insertWertung(&w);
+        }
+        return ids;
+    }
+
+private slots:
+    void initTestCase() { LumoPrompt::instance().setTestMode(true); }
+
+    void init()
+    {
+        QVERIFY2(t.open("comp"), qPrintable(t.db->lastError));
+        db = t.db;
+        path = t.path;
+    }
+
+    void cleanup() { t.close(); }
+
+    void newestPerPanel_data()
+    {
+        QTest::addColumn<QList<Stored>>("rows");
+        QTest::addColumn<int>("wbFilter");
+        QTest::addColumn<int>("wettFilter");
+        QTest::addColumn<QList<int>>("expected"); // indexes into rows, in the order read
+        QTest::newRow("panel 1 twice, panel 2 once") << QList<Stored> { { 1, 1, 1, 100, 4 }, { 1, 1, 2, 150, 4 },
+            { 1, 1, 1, 200, 4 } } << 1 << 1 << QList<int> { 2, 1 };
+        QTest::newRow("equal time stamps: the first read stays")
+            << QList<Stored> { { 1, 1, 1, 100, 4 }, { 1, 1, 1, 100, 4 } } << 1 << 1 << QList<int> { 0 };
+        QTest::newRow("panel order 1, 2, 3") << QList<Stored> { { 1, 1, 3, 100, 4 }, { 1, 1, 2, 100, 4 },
+            { 1, 1, 1, 100, 4 } } << 1 << 1 << QList<int> { 2, 1, 0 };
+        QTest::newRow("panels 0 and 4 dropped among several")
+            << QList<Stored> { { 1, 1, 0, 100, 4 }, { 1, 1, 4, 100, 4 }, { 1, 1, 1, 100, 4 } } << 1 << 1
+            << QList<int> { 2 };
+        QTest::newRow("a lone panel 0 stays") << QList<Stored> { { 1, 1, 0, 100, 4 } } << 1 << 1 << QList<int> { 0 };
+        // Three panels of two sheets in two competitions: nothing may fold into another sheet's result.
+        QTest::newRow("two sheets, two competitions") << QList<Stored> { { 1, 1, 1, 100, 4 }, { 2, 1, 1, 300, 4 },
+            { 1, 2, 1, 200, 4 }, { 1, 1, 2, 100, 4 }, { 2, 1, 1, 50, 4 }, { 1, 1, 1, 90, 4 } }
+                                                      << 0 << -1 << QList<int> { 0, 3, 1, 2 };
+        QTest::newRow("one sheet, any competition") << QList<Stored> { { 1, 1, 1, 100, 6 }, { 1, 2, 1, 200, 4 },
+            { 1, 2, 1, 300, 4 } } << 1 << -1 << QList<int> { 0, 2 };
+    }
+
+    void newestPerPanel()
+    {
+        QFETCH(QList<Stored>, rows);
+        QFETCH(int, wbFilter);
+        QFETCH(int, wettFilter);
+        QFETCH(QList<int>, expected);
+        const QList<int> ids = store(rows);
+        const Wertung_t filter = ResultsFixture::wertung(wbFilter, wettFilter, 0, 0);
+        WertungList list;
+        DebugCapture::lines.clear();
+        {
+            DebugCapture capture;
+            QVERIFY(db->getWertung(list, &filter));
+        }
+        QList<int> got;
+        for (Wertung_t* w : list)
+            got << ids.indexOf(w->ID);
+        QCOMPARE(got, expected);
+        QCOMPARE(DebugCapture::lines.contains("WettkampfDB::getWertung: possible duplicates"), rows.size() > 1);
+        // The rows themselves stay: the read only chooses.
+        QCOMPARE(RawSqlite::value(path, "SELECT COUNT(*) FROM wertung;").toInt(), rows.size());
+    }
+
+    void singleIdReadsAreUntouched()
+    {
+        const QList<int> ids = store({ { 1, 1, 1, 100, 4 }, { 1, 1, 1, 200, 4 } });
+        Wertung_t older;
+        QVERIFY(db->getWertungByID(&older, ids.first()));
+        QCOMPARE(older.timeStamp, 100);
+    }
+
+    // An absence in one competition and a score in another look like one panel to a read that folds
+    // across competitions; the score must survive a sheet change.
+    void absenceElsewhereDoesNotDeleteScores()
+    {
+        const int wb = ResultsFixture::sheet(*db, 1, "Sheet");
+        store({ { wb, 1, 1, 500, 5 }, { wb, 2, 1, 100, 4 } });
+        Starter_t s;
+        QVERIFY(db->getStarterByID(s, wb));
+        strcpy(s.WbName, "Renamed");
+        QCOMPARE(db->updateStarter(&s), 1);
+        QCOMPARE(RawSqlite::value(path, "SELECT COUNT(*) FROM wertung;").toInt(), 2);
+
+        // Two stored rows of one panel, the newer an absence: not a lone absence either.
+        const int other = ResultsFixture::sheet(*db, 1, "Other");
+        store({ { other, 1, 1, 100, 4 }, { other, 1, 1, 200, 6 } });
+        QVERIFY(db->getStarterByID(s, other));
+        QCOMPARE(db->updateStarter(&s), 1);
+        QCOMPARE(RawSqlite::value(path, "SELECT COUNT(*) FROM wertung;").toInt(), 4);
+    }
+};
+
+QTEST_MAIN(TestWettkampfDB)
+#include "tst_wettkampfdb.moc"
