@@ -127,20 +127,57 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    sqlite3* plain = nullptr;
+    if (sqlite3_open(plainFile.toUtf8().constData(), &plain) != SQLITE_OK) {
+        fprintf(stderr, "cannot open the plain copy\n");
+        return 1;
+    }
+    sqlite3_exec(plain, "PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+    QByteArray insertSql = "INSERT OR REPLACE INTO wertung VALUES (?";
+    for (int i = 1; i < 197; ++i)
+        insertSql += ",?";
+    insertSql += ");";
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(plain, insertSql.constData(), -1, &insert, nullptr);
+    sqlite3_stmt* startNr = nullptr;
+    sqlite3_prepare_v2(plain, "SELECT StartNr FROM starterliste WHERE WbId = ?;", -1, &startNr, nullptr);
+
+    // Both ways take turns in blocks of starters, so that both see the same disk: the time of a commit
+    // swings with whatever else the machine writes.
+    const int block = 25;
+    qint64 classInsertMs = 0;
+    qint64 plainInsertMs = 0;
     QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < starters; ++i) {
-        for (int p = 1; p <= panels; ++p) {
-            Wertung_t w = panelResult(sheets.at(i), db.getStartNrByWbId(sheets.at(i)), p);
-            if (db.insertWertung(&w) <= 0) {
-                fprintf(stderr, "insertWertung failed: %s\n", qPrintable(db.lastError));
-                return 1;
+    for (int first = 0; first < starters; first += block) {
+        const int last = qMin(starters, first + block);
+        timer.start();
+        for (int i = first; i < last; ++i) {
+            for (int p = 1; p <= panels; ++p) {
+                Wertung_t w = panelResult(sheets.at(i), db.getStartNrByWbId(sheets.at(i)), p);
+                if (db.insertWertung(&w) <= 0) {
+                    fprintf(stderr, "insertWertung failed: %s\n", qPrintable(db.lastError));
+                    return 1;
+                }
             }
         }
-    }
-    const qint64 classInsertMs = timer.elapsed();
+        classInsertMs += timer.elapsed();
 
-    timer.restart();
+        timer.start();
+        for (int i = first; i < last; ++i) {
+            sqlite3_bind_int(startNr, 1, sheets.at(i));
+            const int nr = sqlite3_step(startNr) == SQLITE_ROW ? sqlite3_column_int(startNr, 0) : 0;
+            sqlite3_reset(startNr);
+            for (int p = 1; p <= panels; ++p)
+                if (!insertPlain(plain, insert, panelResult(sheets.at(i), nr, p)))
+                    return 1;
+        }
+        plainInsertMs += timer.elapsed();
+    }
+    sqlite3_finalize(insert);
+    sqlite3_finalize(startNr);
+    sqlite3_close(plain);
+
+    timer.start();
     int read = 0;
     for (int wb : sheets) {
         Wertung_t filter;
@@ -156,34 +193,6 @@ int main(int argc, char** argv)
         fprintf(stderr, "read back %d results instead of %d\n", read, starters * panels);
         return 1;
     }
-
-    sqlite3* plain = nullptr;
-    if (sqlite3_open(plainFile.toUtf8().constData(), &plain) != SQLITE_OK) {
-        fprintf(stderr, "cannot open the plain copy\n");
-        return 1;
-    }
-    sqlite3_exec(plain, "PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
-    QByteArray insertSql = "INSERT OR REPLACE INTO wertung VALUES (?";
-    for (int i = 1; i < 197; ++i)
-        insertSql += ",?";
-    insertSql += ");";
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(plain, insertSql.constData(), -1, &insert, nullptr);
-    sqlite3_stmt* startNr = nullptr;
-    sqlite3_prepare_v2(plain, "SELECT StartNr FROM starterliste WHERE WbId = ?;", -1, &startNr, nullptr);
-    timer.restart();
-    for (int i = 0; i < starters; ++i) {
-        sqlite3_bind_int(startNr, 1, sheets.at(i));
-        const int nr = sqlite3_step(startNr) == SQLITE_ROW ? sqlite3_column_int(startNr, 0) : 0;
-        sqlite3_reset(startNr);
-        for (int p = 1; p <= panels; ++p)
-            if (!insertPlain(plain, insert, panelResult(sheets.at(i), nr, p)))
-                return 1;
-    }
-    const qint64 plainInsertMs = timer.elapsed();
-    sqlite3_finalize(insert);
-    sqlite3_finalize(startNr);
-    sqlite3_close(plain);
 
     const double perClass = double(classInsertMs) * 1000.0 / (starters * panels);
     const double perPlain = double(plainInsertMs) * 1000.0 / (starters * panels);

@@ -1,0 +1,7 @@
+#include "lumoprint.h"
+
+LumoPrint::LumoPrint()
+    : QObject(nullptr)
+{ }
+
+LumoPrint::~LumoPrint() = default;
