@@ -119,29 +119,6 @@ static int measure(const QHostAddress& peer, int seconds)
             ++echoes;
         }
     });
-    std::vector<double> plainRtt;
-    QElapsedTimer clock;
-    for (int i = 0; i < kRoundTrips + 20; ++i) {
-        const int before = echoes;
-        clock.start();
-        plain.writeDatagram(payload, peer, kEchoPort);
-        if (!waitUntil([&] { return echoes > before; }, 2000)) {
-            fprintf(stderr, "plain echo lost\n");
-            return 3;
-        }
-        if (i >= 20) // warm-up rounds are not counted
-            plainRtt.push_back(clock.nsecsElapsed() / 1e6);
-    }
-    int plainCount = 0;
-    clock.start();
-    while (clock.elapsed() < seconds * 1000) {
-        const int before = echoes;
-        plain.writeDatagram(payload, peer, kEchoPort);
-        if (!waitUntil([&] { return echoes > before; }, 2000))
-            break;
-        ++plainCount;
-    }
-    const double plainRate = plainCount * 1000.0 / clock.elapsed();
 
     // The transport: the office sending to the Chief of floor 1.
     TolkaNetIo office(Zevid, 0, 0);
@@ -153,18 +130,44 @@ static int measure(const QHostAddress& peer, int seconds)
     int done = 0, failed = 0;
     QObject::connect(&office, &TolkaNetIo::TxSuccess, [&](int) { ++done; });
     QObject::connect(&office, &TolkaNetIo::TxFailure, [&](int, QString) { ++failed; });
-    std::vector<double> ioRtt;
+
+    // Round trips, the two ways taking turns, so that both see the same load of the machine.
+    std::vector<double> plainRtt, ioRtt;
+    QElapsedTimer clock;
     for (int i = 0; i < kRoundTrips + 20; ++i) {
-        const int before = done;
+        const int echoesBefore = echoes;
+        clock.start();
+        plain.writeDatagram(payload, peer, kEchoPort);
+        if (!waitUntil([&] { return echoes > echoesBefore; }, 2000)) {
+            fprintf(stderr, "plain echo lost\n");
+            return 3;
+        }
+        const double plainMs = clock.nsecsElapsed() / 1e6;
+        const int doneBefore = done;
         clock.start();
         office.sendUserData(payload.constData(), payload.size(), &chief);
-        if (!waitUntil([&] { return done > before || failed; }, 5000) || failed) {
+        if (!waitUntil([&] { return done > doneBefore || failed; }, 5000) || failed) {
             fprintf(stderr, "transport round trip failed\n");
             return 5;
         }
-        if (i >= 20)
+        if (i >= 20) { // warm-up rounds are not counted
+            plainRtt.push_back(plainMs);
             ioRtt.push_back(clock.nsecsElapsed() / 1e6);
+        }
     }
+
+    // Throughput of the plain echo, one datagram at a time.
+    int plainCount = 0;
+    clock.start();
+    while (clock.elapsed() < seconds * 1000) {
+        const int before = echoes;
+        plain.writeDatagram(payload, peer, kEchoPort);
+        if (!waitUntil([&] { return echoes > before; }, 2000))
+            break;
+        ++plainCount;
+    }
+    const double plainRate = plainCount * 1000.0 / clock.elapsed();
+
     // Throughput: keep a few packets queued, so that the next one is ready when the ACK comes.
     const int start = done;
     int queued = 0;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,6 +78,12 @@ const char* levelWord(QtMsgType type)
 
 void initDebugLog()
 {
+    // Without TZ the C library looks at /etc/localtime again for every local time, i.e. for
+    // every log line; naming the zone file once keeps a burst of lines cheap.
+    if (qEnvironmentVariableIsEmpty("TZ")) {
+        qputenv("TZ", ":/etc/localtime");
+        tzset();
+    }
     const QString path
         = QDir::tempPath() + QLatin1Char('/') + QCoreApplication::applicationName() + QStringLiteral(".log");
     printf("open debugfile: %s\n", path.toLatin1().constData());

@@ -75,6 +75,8 @@ struct Mannschaft_t
     char Name[32];
 };
 
+class StartErgebnisList;
+
 class WertungListeDB : public MeldeListeDB
 {
     Q_OBJECT
@@ -120,6 +122,15 @@ public:
 
     bool deleteAllStarter();
     bool deleteAllSportler();
+
+    // Start and result list of a competition: every sheet with a start number, its result over the
+    // panels, category headers and places. combinedID 0 (or no valid key) lists all categories, an
+    // empty verband all federations. These three live in the scoring library beside the list type.
+    bool getErgebnisListe(StartErgebnisList& list, int competition, int combinedID, const QString& verband);
+    bool getDisziErgebnisListe(
+        StartErgebnisList& list, int competition, int Diszi, int AK, int m_w, const QString& verband);
+    // Places within each category: ties share a place, out-of-competition starters come last.
+    static void rankErgebnisListe(StartErgebnisList& list);
 
 signals:
     void signalWertungChanged(int ID);

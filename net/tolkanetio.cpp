@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QHostInfo>
+#include <QLoggingCategory>
 #include <QMutexLocker>
 #include <QNetworkDatagram>
 #include <QSet>
@@ -22,6 +23,10 @@
 #include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
+
+// The lines of every packet on the normal path; off unless QT_LOGGING_RULES="tolka.traffic.debug=true",
+// so that logging does not double the round trip of a packet.
+Q_LOGGING_CATEGORY(lcTraffic, "tolka.traffic", QtWarningMsg)
 
 static const char* const kGroup = "239.255.5.97";
 static const char* const kLoopbackBroadcast = "127.255.255.255";
@@ -447,7 +452,7 @@ void TolkaNetIo::sendPacketFromQueue(QueuePacket* newPacket)
                 qDebug("resending Packet %u", p.sequence);
                 m_statistic->countResend(key);
             } else {
-                qDebug("sending packet %u from queue", p.sequence);
+                qCDebug(lcTraffic, "sending packet %u from queue", p.sequence);
                 m_current = q;
                 m_transmissionsLeft = kResends;
                 rebuildPending(p);
@@ -492,7 +497,8 @@ void TolkaNetIo::handleAck(const NetPacket& p)
                 m_pending.removeAt(i);
                 break;
             }
-        qDebug("got Ack for packet #%u %x/%d => ACK=%d", p.sequence, p.source, p.sourceId, int(m_pending.size()));
+        qCDebug(lcTraffic, "got Ack for packet #%u %x/%d => ACK=%d", p.sequence, p.source, p.sourceId,
+            int(m_pending.size()));
         if (!m_pending.isEmpty())
             return;
         const NetPacket& sent = m_current->packet;
@@ -535,9 +541,9 @@ void TolkaNetIo::recvMoniPort()
         && announcing->state() == QAbstractSocket::BoundState)
         recvMsg(announcing);
     if (total == 0)
-        qDebug("recvMoniPort: called without messages!");
+        qCDebug(lcTraffic, "recvMoniPort: called without messages!");
     else if (total > m_sockets.size())
-        qDebug("recvMoniPort: called with %d messages!", total);
+        qCDebug(lcTraffic, "recvMoniPort: called with %d messages!", total);
 }
 
 qint64 TolkaNetIo::readPacket(QUdpSocket* socket, char* buffer, QHostAddress* sender)
@@ -699,7 +705,7 @@ void TolkaNetIo::processDatagram(const char* datagram, qint64 len, const QHostAd
                 return;
             }
         }
-        qDebug(">>>>>>>>>>>> data #%u received from %s <<<<<<<<<<<<<<<<", p.sequence, addressName(from));
+        qCDebug(lcTraffic, ">>>>>>>>>>>> data #%u received from %s <<<<<<<<<<<<<<<<", p.sequence, addressName(from));
         sendHeaderOnly(NET_ACK, p.sequence, p.source, p.sourceId);
         deliver = true;
         break;

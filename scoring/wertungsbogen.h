@@ -108,6 +108,16 @@ public:
 
     void getKorrelation(QList<Korrelation_t>& out);
 
+    // Printing: one page per result still in the list (four per page on a landscape printer),
+    // consuming the results it printed; without results one empty form.
+    void print(QPainter* painter, int* page) override;
+    void paintPage(QRect rect) override;
+    void paintSportlerBlock(QPainter* p, int w, int h);
+    void paintInfoBlock(QPainter* p, int w, int h);
+    // a: reference width, b: height, Wt: total width (0 in portrait, the page width for training).
+    void paintUebungTable(QPainter* p, int a, int b, int Wt);
+    void paintSummaryBlock(QPainter* p, int w, int h);
+
     AddressDB* db;
     Starter_t* starter;
     ReglementDB* reglement;
@@ -123,7 +133,17 @@ signals:
     void AkChanged(int ak);
     void VereinChanged(int ID);
 
+protected:
+    // What the printed sheets compute from a result: tactical points, the total of one mark
+    // column (0 X, 1 W, 2 S, 3 O) over all rows, and the result of the panel.
+    static int taktischSumme(const Wertung_t* w);
+    static int markSumme(const Wertung_t* w, int column);
+    int wertungErgebnis(const Wertung_t* w) const;
+    // Marks of a printed row: 0 the start, 1..30 the exercises, 31 the end.
+    static const WertungMarks_t& zeilenMarks(const Wertung_t* w, int row);
+
 private:
+    bool printsNewRules() const;
     void addLine(int check, const QString& message);
     void finding(quint32 bit, int check, const QString& message);
     bool startPersonCheck(quint32 bit, int check);

@@ -6,6 +6,8 @@
 
 #include "core/lumoclock.h"
 
+#include "netnsinterfaces.h"
+
 #include <QtTest/QtTest>
 
 #include <fcntl.h>
@@ -50,7 +52,7 @@ private:
 
 static int ip(const QString& args)
 {
-    return QProcess::execute(QStringLiteral("ip"), args.split(' '));
+    return NetnsInterfaces::ip(args);
 }
 
 static ExtendedNetworkInterface* record(IfManager& m, const QString& name)

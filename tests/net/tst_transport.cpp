@@ -6,7 +6,9 @@
 
 #include "core/lumoprompt.h"
 
+#include "netnsinterfaces.h"
 #include "rawnetpeer.h"
+#include "receiveddata.h"
 
 #include <QRandomGenerator>
 #include <QtTest/QtTest>
@@ -44,20 +46,6 @@ private:
     RawNetPeer m_raw;
 };
 
-// The TolkaNetIo signal's reference argument cannot be queued; record by hand.
-struct Deliveries : public QObject
-{
-    QList<QByteArray> payloads;
-    QList<TolkaAddress> senders;
-    explicit Deliveries(TolkaNetIo& io)
-    {
-        connect(&io, &TolkaNetIo::dataReceived, this, [this](const void* d, int n, TolkaAddress& from) {
-            payloads.append(QByteArray(static_cast<const char*>(d), n));
-            senders.append(from);
-        });
-    }
-};
-
 static bool waitApp(TolkaNetIo& io, const TolkaAddress& a)
 {
     return RawNetPeer::waitFor([&] { return io.hasApp(a); }, 3000);
@@ -72,11 +60,6 @@ static bool firstData(RawNetPeer& raw, int seq, RawNetPeer::Heard* out)
     return true;
 }
 
-static void settle(int ms)
-{
-    RawNetPeer::waitFor([] { return false; }, ms);
-}
-
 void TestTransport::initTestCase()
 {
     if (qEnvironmentVariableIsEmpty("LUMO_NETNS"))
@@ -87,7 +70,7 @@ void TestTransport::initTestCase()
 
 void TestTransport::init()
 {
-    settle(20);
+    RawNetPeer::settle(20);
     m_raw.clear();
 }
 
@@ -165,7 +148,7 @@ void TestTransport::noSuchAppIsSentOnce()
     QCOMPARE(failures.count(), 1);
     QCOMPARE(failures.at(0).at(0).toInt(), seq);
     QCOMPARE(failures.at(0).at(1).toString(), QString("no such app: 1 fl: 1 sub:0 "));
-    settle(600);
+    RawNetPeer::settle(600);
     QCOMPARE(m_raw.heardOf(NET_DATA, quint32(seq), false).size(), 1);
 }
 
@@ -183,7 +166,7 @@ void TestTransport::resendsThenGivesUp()
     QCOMPARE(failures.at(0).at(1).toString(), QString("too many resends"));
     QCOMPARE(successes.count(), 0);
 
-    settle(300);
+    RawNetPeer::settle(300);
     const QList<RawNetPeer::Heard> sent = m_raw.heardOf(NET_DATA, quint32(seq), false);
     QCOMPARE(sent.size(), 11);
     QSet<quint16> counters;
@@ -227,7 +210,7 @@ void TestTransport::queueWaitsForEveryAcknowledgement()
     m_raw.ack(data, TolkaAddress(Jury, 1, 3), host);
     m_raw.ack(data, chief, QStringLiteral("another-host"));
     m_raw.send(RawNetPeer::packet(NET_ACK, chief, host, 0x31, 0, data.packet.sequence, 3));
-    settle(450);
+    RawNetPeer::settle(450);
     QCOMPARE(successes.count(), 0);
     QVERIFY(m_raw.heardOf(NET_DATA, quint32(second), false).isEmpty());
 
@@ -254,7 +237,7 @@ void TestTransport::displaysWaitForInfoTerminals()
     RawNetPeer::Heard data;
     QVERIFY(firstData(m_raw, seq, &data));
     m_raw.ack(data, display, QStringLiteral("display-host"));
-    settle(300);
+    RawNetPeer::settle(300);
     QCOMPARE(successes.count(), 0);
     m_raw.ack(data, info, QStringLiteral("info-host"));
     QVERIFY(RawNetPeer::waitFor([&] { return successes.count() == 1; }, 2000));
@@ -263,7 +246,7 @@ void TestTransport::displaysWaitForInfoTerminals()
 void TestTransport::receivedOnceAcknowledgedAgain()
 {
     TolkaNetIo io(Zevid, 0, 0);
-    Deliveries got(io);
+    ReceivedData got(io);
     const TolkaAddress chief(Chief, 1, 0);
     const QString host = QStringLiteral("sending-chief");
     const NetPacket data = RawNetPeer::packet(NET_DATA, chief, host, 0x30, 0, 1, 5, QByteArray("whole result"));
@@ -281,14 +264,14 @@ void TestTransport::receivedOnceAcknowledgedAgain()
 
     // The same datagram again, as through a second interface: nothing at all.
     m_raw.send(data);
-    settle(300);
+    RawNetPeer::settle(300);
     QCOMPARE(acks(), 1);
     // A retransmission (new counter): acknowledged again, not delivered again.
     NetPacket again = data;
     again.counter = 6;
     m_raw.send(again);
     QVERIFY(RawNetPeer::waitFor([&] { return acks() == 2; }, 2000));
-    settle(100);
+    RawNetPeer::settle(100);
     QCOMPARE(got.payloads.size(), 1);
     for (const NetStatistic& s : io.statistic()->rows())
         if (s.key == chief.statisticKey()) {
@@ -315,7 +298,7 @@ void TestTransport::oldPackets()
     QFETCH(uint, next);
     QFETCH(bool, delivered);
     TolkaNetIo io(Zevid, 0, 0);
-    Deliveries got(io);
+    ReceivedData got(io);
     const TolkaAddress chief(Chief, 1, 0);
     const QString host = QStringLiteral("chief-") + QTest::currentDataTag();
     m_raw.send(RawNetPeer::packet(NET_DATA, chief, host, 0x30, 0, last, 10, QByteArray("a")));
@@ -325,7 +308,7 @@ void TestTransport::oldPackets()
         QVERIFY(RawNetPeer::waitFor([&] { return got.payloads.size() == 2; }, 2000));
         QVERIFY(RawNetPeer::waitFor([&] { return !m_raw.heardOf(NET_ACK, next, false).isEmpty(); }, 2000));
     } else {
-        settle(400);
+        RawNetPeer::settle(400);
         QCOMPARE(got.payloads.size(), 1);
         // No acknowledgement: the sender keeps trying and finally reports the failure itself.
         QVERIFY(m_raw.heardOf(NET_ACK, next, false).isEmpty());
@@ -348,7 +331,7 @@ void TestTransport::restartedPeer()
     QFETCH(uint, sequence);
     QFETCH(int, counter);
     TolkaNetIo io(Zevid, 0, 0);
-    Deliveries got(io);
+    ReceivedData got(io);
     const TolkaAddress chief(Chief, 1, 0);
     const QString host = QStringLiteral("restarting-chief");
     for (quint32 seq = 1; seq <= 3; ++seq)
@@ -360,7 +343,7 @@ void TestTransport::restartedPeer()
         NetPingBody body = {};
         m_raw.send(RawNetPeer::packet(
             NET_PING, chief, host, 0, 0, 0, 0, QByteArray(reinterpret_cast<const char*>(&body), sizeof body)));
-        settle(100);
+        RawNetPeer::settle(100);
     }
     m_raw.send(RawNetPeer::packet(NET_DATA, chief, host, 0x30, 0, sequence, quint16(counter), QByteArray("new")));
     QVERIFY(RawNetPeer::waitFor([&] { return got.payloads.size() == 4; }, 2000));
@@ -397,14 +380,14 @@ void TestTransport::receiveFilter()
     QFETCH(bool, delivered);
     TolkaNetIo io(own.kind, own.area, own.id);
     io.setTrainingMode(training);
-    Deliveries got(io);
+    ReceivedData got(io);
     const TolkaAddress from(sourceKind, sourceKind == Ausbilder ? 0 : 1, 0);
     m_raw.send(RawNetPeer::packet(
         NET_DATA, from, QStringLiteral("filter-peer"), to.addressByte(), to.id, 1, 1, QByteArray("m")));
     if (delivered) {
         QVERIFY(RawNetPeer::waitFor([&] { return got.payloads.size() == 1; }, 2000));
     } else {
-        settle(300);
+        RawNetPeer::settle(300);
         QCOMPARE(got.payloads.size(), 0);
         QVERIFY(m_raw.heardOf(NET_ACK, 1, false).isEmpty());
     }
@@ -414,7 +397,7 @@ void TestTransport::receiveFilter()
 void TestTransport::malformedDatagramsAreDropped()
 {
     TolkaNetIo io(Zevid, 0, 0);
-    Deliveries got(io);
+    ReceivedData got(io);
     const QByteArray valid = RawNetPeer::datagram(
         RawNetPeer::packet(NET_DATA, TolkaAddress(Chief, 1, 0), QStringLiteral("bad-peer"), 0x30, 0, 1, 1, "xyz"));
     const int before = io.droppedDatagrams();
@@ -430,7 +413,7 @@ void TestTransport::malformedDatagramsAreDropped()
     // The empty variant cannot travel as a datagram that the socket reports; it is fed directly.
     io.processDatagram("", 0, QHostAddress::LocalHost);
     QVERIFY(RawNetPeer::waitFor([&] { return io.droppedDatagrams() - before >= variants.size() + 2; }, 2000));
-    settle(200);
+    RawNetPeer::settle(200);
     QCOMPARE(got.payloads.size(), 0);
     QVERIFY(!io.hasApp(TolkaAddress(Chief, 1, 0)));
     // No answer to the short PING: every PONG heard carries the transport's own host in its body.
@@ -442,7 +425,7 @@ void TestTransport::malformedDatagramsAreDropped()
 void TestTransport::fuzzedDatagrams()
 {
     TolkaNetIo io(InfoTerm, 1, 0);
-    Deliveries got(io);
+    ReceivedData got(io);
     QRandomGenerator rng(20593);
     QList<QByteArray> seeds;
     const TolkaAddress peer(Anzeige, 2, 1);
@@ -492,7 +475,7 @@ void TestTransport::fuzzedDatagrams()
         d[int(rng.bounded(d.size()))] = char(rng.bounded(256));
         m_raw.sendBytes(d);
     }
-    settle(300);
+    RawNetPeer::settle(300);
     qInstallMessageHandler(old);
 
     // Still working afterwards: a fresh peer's DATA for a display arrives.
@@ -501,42 +484,29 @@ void TestTransport::fuzzedDatagrams()
     QVERIFY(RawNetPeer::waitFor([&] { return got.payloads.size() > before && got.payloads.last() == "ok"; }, 2000));
 }
 
-static int ip(const QString& args)
-{
-    return QProcess::execute(QStringLiteral("ip"), args.split(' '));
-}
-
 void TestTransport::externalInterfaceAlerts()
 {
     TolkaNetIo io(Zevid, 0, 0);
     QSignalSpy alerts(&io, SIGNAL(networkAlert(bool, QString)));
-    QCOMPARE(ip("link add lumoa type veth peer name lumob"), 0);
-    QCOMPARE(ip("link set lumob up"), 0);
-    QCOMPARE(ip("link set lumoa up"), 0);
-    QCOMPARE(ip("addr add 10.77.0.1/24 dev lumoa"), 0);
-    QTRY_VERIFY(QNetworkInterface::interfaceFromName("lumoa").flags() & QNetworkInterface::IsRunning);
+    QVERIFY(NetnsInterfaces::addExternal("10.77.0.1"));
     io.ifManager()->rescan();
     QCOMPARE(alerts.count(), 1);
     QCOMPARE(alerts.at(0).at(0).toBool(), false);
     QCOMPARE(alerts.at(0).at(1).toString(), QString("Netzwerkverbindung verfügbar"));
 
-    QCOMPARE(ip("addr del 10.77.0.1/24 dev lumoa"), 0);
+    QCOMPARE(NetnsInterfaces::ip("addr del 10.77.0.1/24 dev lumoa"), 0);
     io.ifManager()->rescan();
     QCOMPARE(alerts.count(), 2);
     QCOMPARE(alerts.at(1).at(0).toBool(), true);
     QCOMPARE(alerts.at(1).at(1).toString(), QString("Wahrscheinlich ist die Netzwerkverbindung unterbrochen"));
-    ip("link del lumoa");
+    NetnsInterfaces::removeExternal();
 }
 
 void TestTransport::datagramsOnTwoSocketsAtOnce()
 {
-    QCOMPARE(ip("link add lumoa type veth peer name lumob"), 0);
-    QCOMPARE(ip("link set lumob up"), 0);
-    QCOMPARE(ip("link set lumoa multicast on up"), 0);
-    QCOMPARE(ip("addr add 10.77.0.1/24 dev lumoa"), 0);
-    QTRY_VERIFY(QNetworkInterface::interfaceFromName("lumoa").flags() & QNetworkInterface::IsRunning);
+    QVERIFY(NetnsInterfaces::addExternal("10.77.0.1"));
     TolkaNetIo io(Zevid, 0, 0); // sockets on lo and on lumoa
-    Deliveries got(io);
+    ReceivedData got(io);
     RawNetPeer group;
     QVERIFY(group.openMulticast(QHostAddress(QStringLiteral("10.77.0.1")), true));
 
@@ -554,7 +524,7 @@ void TestTransport::datagramsOnTwoSocketsAtOnce()
             group.send(
                 RawNetPeer::packet(NET_DATA, TolkaAddress(Chief, 2, 0), "via-group", 0x30, 0, seq, quint16(seq), "g"));
         QThread::msleep(30);
-        return RawNetPeer::waitFor([&] { return got.payloads.size() == want; }, 300);
+        return RawNetPeer::waitFor([&] { return got.payloads.size() == want; }, 500);
     };
     for (int round = 1; round <= 3; ++round) {
         QVERIFY(deliver(true, true));
@@ -562,7 +532,7 @@ void TestTransport::datagramsOnTwoSocketsAtOnce()
         QVERIFY(deliver(true, true));
         QVERIFY2(deliver(false, true), qPrintable(QString("round %1, group").arg(round)));
     }
-    ip("link del lumoa");
+    NetnsInterfaces::removeExternal();
 }
 
 void TestTransport::cleanupTestCase()

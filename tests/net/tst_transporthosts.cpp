@@ -8,6 +8,7 @@
 #include "netpeerprocess.h"
 #include "netpeerprogram.h"
 #include "rawnetpeer.h"
+#include "receiveddata.h"
 
 #include <QtTest/QtTest>
 
@@ -27,18 +28,6 @@ private:
     QHostAddress m_ownIp;
 };
 
-struct Received : public QObject
-{
-    QStringList texts;
-    explicit Received(TolkaNetIo& io)
-    {
-        connect(&io, &TolkaNetIo::dataReceived, this, [this](const void* d, int n, TolkaAddress& from) {
-            texts.append(QStringLiteral("%1 %2 %3 ").arg(from.kind).arg(from.area).arg(from.id)
-                + QString::fromUtf8(static_cast<const char*>(d), n));
-        });
-    }
-};
-
 void TestTransportHosts::initTestCase()
 {
     const QStringList hosts = qEnvironmentVariable("LUMO_NETNS_HOSTS").split(' ', Qt::SkipEmptyParts);
@@ -52,7 +41,7 @@ void TestTransportHosts::initTestCase()
 void TestTransportHosts::deliveredOnceAndAcknowledged()
 {
     TolkaNetIo office(Zevid, 0, 0);
-    Received got(office);
+    ReceivedData got(office);
     QSignalSpy successes(&office, SIGNAL(TxSuccess(int)));
     NetPeerProcess chief;
     QVERIFY(chief.start(m_peerHost, "--net-peer", Chief, 1, 0, "chief-one"));
@@ -69,10 +58,10 @@ void TestTransportHosts::deliveredOnceAndAcknowledged()
     // And back: the Chief's result reaches the office, whatever area it names for it.
     chief.command("send 3 2 9 whole result 17");
     QVERIFY(chief.waitLine("txok ", 5000));
-    QCOMPARE(got.texts, QStringList { "1 1 0 whole result 17" });
-    RawNetPeer::waitFor([] { return false; }, 500);
+    QCOMPARE(got.lines(), QStringList { "1 1 0 whole result 17" });
+    RawNetPeer::settle(500);
     QCOMPARE(chief.linesStartingWith("data ").size(), 1);
-    QCOMPARE(got.texts.size(), 1);
+    QCOMPARE(got.payloads.size(), 1);
 }
 
 void TestTransportHosts::silentPeerSeesElevenTransmissions()
@@ -88,7 +77,7 @@ void TestTransportHosts::silentPeerSeesElevenTransmissions()
     QCOMPARE(failures.at(0).at(0).toInt(), seq);
     QCOMPARE(failures.at(0).at(1).toString(), QString("too many resends"));
 
-    RawNetPeer::waitFor([] { return false; }, 500);
+    RawNetPeer::settle(500);
     QList<qint64> times;
     for (const QString& line : mute.linesStartingWith(QStringLiteral("heard %1 ").arg(seq)))
         times << line.section(' ', 3, 3).toLongLong();
@@ -109,7 +98,7 @@ void TestTransportHosts::repeatedPacketAcknowledgedAgainDeliveredOnce()
     NetPacket data = RawNetPeer::packet(NET_DATA, judgeAddress, "raw-judge", 0x11, 0, 1, 1, "marks");
     judge.send(data);
     data.counter = 2; // the same packet once more, as after a lost acknowledgement
-    RawNetPeer::waitFor([] { return false; }, 100);
+    RawNetPeer::settle(100);
     judge.send(data);
     auto acks = [&] {
         int n = 0;
@@ -119,14 +108,14 @@ void TestTransportHosts::repeatedPacketAcknowledgedAgainDeliveredOnce()
     };
     QVERIFY(RawNetPeer::waitFor([&] { return acks() == 2; }, 5000));
     QVERIFY(chief.waitLine("data 2 1 3 marks", 2000));
-    RawNetPeer::waitFor([] { return false; }, 300);
+    RawNetPeer::settle(300);
     QCOMPARE(chief.linesStartingWith("data ").size(), 1);
 }
 
 void TestTransportHosts::restartedPeerIsHeard()
 {
     TolkaNetIo office(Zevid, 0, 0);
-    Received got(office);
+    ReceivedData got(office);
     NetPeerProcess chief;
     QVERIFY(chief.start(m_peerHost, "--net-peer", Chief, 1, 0, "chief-one"));
     QVERIFY(chief.waitLine("new 3 0 0 ", 5000));
@@ -134,7 +123,7 @@ void TestTransportHosts::restartedPeerIsHeard()
         chief.command(QStringLiteral("send 3 0 0 before %1").arg(i));
         QVERIFY(chief.waitLine("txok ", 5000));
     }
-    QCOMPARE(got.texts.size(), 3);
+    QCOMPARE(got.payloads.size(), 3);
 
     // Killed and started again at once: the office still lists the old one.
     chief.kill();
@@ -142,8 +131,8 @@ void TestTransportHosts::restartedPeerIsHeard()
     QVERIFY(chief.waitLine("new 3 0 0 ", 5000));
     chief.command("send 3 0 0 after restart");
     QVERIFY(chief.waitLine("txok ", 5000));
-    QCOMPARE(got.texts.last(), QString("1 1 0 after restart"));
-    QCOMPARE(got.texts.size(), 4);
+    QCOMPARE(got.lines().last(), QString("1 1 0 after restart"));
+    QCOMPARE(got.payloads.size(), 4);
 }
 
 int main(int argc, char** argv)

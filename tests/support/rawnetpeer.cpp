@@ -135,6 +135,11 @@ bool RawNetPeer::waitFor(const std::function<bool()>& cond, int timeoutMs)
     return true;
 }
 
+void RawNetPeer::settle(int ms)
+{
+    waitFor([] { return false; }, ms);
+}
+
 void RawNetPeer::readPending()
 {
     while (m_socket.hasPendingDatagrams()) {

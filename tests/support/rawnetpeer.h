@@ -57,6 +57,8 @@ public:
     void clear() { heard.clear(); }
     // Runs the event loop until cond holds or the time is up.
     static bool waitFor(const std::function<bool()>& cond, int timeoutMs);
+    // Runs the event loop for that long.
+    static void settle(int ms);
 
 private slots:
     void readPending();

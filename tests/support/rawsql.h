@@ -1,11 +1,14 @@
 #pragma once
 
-#include <QList>
-#include <QString>
-#include <QStringList>
+#include "rawsqlite.h"
 
-// Plain SQLite access to a file, past the classes under test: what any other program would see.
-// rawRows answers the rows of a query (NULL as a null QString), empty when the file cannot be read.
-QList<QStringList> rawRows(const QString& path, const char* sql);
-// Runs statements; false (with the reason in *error) when one fails.
-bool rawExec(const QString& path, const char* sql, QString* error = nullptr);
+// Short names for the plain SQLite reads of the settings and base tests.
+inline QList<QStringList> rawRows(const QString& path, const char* sql)
+{
+    return RawSqlite::rows(path, sql);
+}
+
+inline bool rawExec(const QString& path, const char* sql, QString* error = nullptr)
+{
+    return RawSqlite::exec(path, sql, error);
+}
