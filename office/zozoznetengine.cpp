@@ -1,0 +1,856 @@
+#include "zozoznetengine.h"
+
+#include "notification.h"
+
+#include "core/lumoclock.h"
+#include "core/lumohelpers.h"
+#include "core/lumoprompt.h"
+#include "core/reglementdb.h"
+#include "core/vararazavizidadb.h"
+#include "core/zozozsettings.h"
+#include "net/statuslabel.h"
+#include "net/tolkanetio.h"
+#include "net/tolkaprotocol.h"
+#include "scoring/startergebnislist.h"
+#include "scoring/wertungsbogen.h"
+
+#include <QMessageBox>
+#include <QThread>
+#include <cstring>
+
+namespace {
+const int tickMs = 1000;
+const int replyTimeoutMs = 5000;
+const int statusMs = 10000;
+
+// Lock bookkeeping of the sheet queue, for the log only: the modal boxes of the queue run nested
+// event loops, and a lock taken again from inside one would show up here.
+int queueLockCount = 0;
+QThread* queueLockThread = nullptr;
+
+TolkaAddress chiefOf(int floor)
+{
+    return TolkaAddress(Chief, floor, 0);
+}
+
+TolkaAddress anzeigeOf(int floor)
+{
+    return TolkaAddress(Anzeige, floor, 0);
+}
+}
+
+ZozozNetEngine::ZozozNetEngine(VararazavIzidaDB* database, ReglementDB* rules, QWidget* parent)
+    : TolkaStatusBar(new TolkaNetIo(NetMon, 0, 0), parent)
+    , db(database)
+    , reglement(rules)
+    , stateTimer(this)
+    , replyTimer(this)
+    , starter(Starter_t())
+{
+    netio = m_transport;
+    memset(officials, 0, sizeof officials);
+    sheet = new Wertungsbogen(db, &starter, reglement, nullptr);
+
+    connect(netio, &TolkaNetIo::Warning, this, &ZozozNetEngine::displayWarning, Qt::QueuedConnection);
+    setSizeGripEnabled(false);
+    show();
+    connect(netio, &TolkaNetIo::networkAlert, this, &TolkaStatusBar::showAlert, Qt::QueuedConnection);
+
+    for (int i = 0; i < Floors; ++i) {
+        FloorMirror& m = mirrors[i];
+        memset(&m, 0, sizeof m);
+        m.starter.starter.Startnummer = quint16(100 * (i + 1));
+        toUtf8Buffer(m.starter.starter.WbName, tr("Fläche %1").arg(i + 1), sizeof m.starter.starter.WbName);
+        toUtf8Buffer(m.starter.Kategorie, QStringLiteral("Kunstrad- / Einradsport"), sizeof m.starter.Kategorie);
+        m.red = 1;
+    }
+
+    connect(netio, &TolkaNetIo::appLost, this, &ZozozNetEngine::appLost);
+    connect(netio, &TolkaNetIo::newApp, this, &ZozozNetEngine::newApp);
+    connect(netio, &TolkaNetIo::ownAddrChanged, this, &ZozozNetEngine::ownAddrChanged);
+
+    connect(&stateTimer, &LumoTimer::timeout, this, &ZozozNetEngine::stateMachine);
+    stateTimer.setInterval(tickMs);
+    stateTimer.start();
+    connect(&replyTimer, &LumoTimer::timeout, this, &ZozozNetEngine::wbTxError);
+    replyTimer.setSingleShot(true);
+
+    proto = new TolkaProtocol(netio);
+    connect(proto, &TolkaProtocol::AmpelReceived, this, qOverload<bool, const TolkaAddress&>(&ZozozNetEngine::Ampel));
+    connect(proto, &TolkaProtocol::startClockReceived, this, &ZozozNetEngine::start);
+    connect(proto, &TolkaProtocol::stopClockReceived, this, &ZozozNetEngine::stop);
+    connect(
+        proto, &TolkaProtocol::resetClockReceived, this, qOverload<const TolkaAddress&>(&ZozozNetEngine::resetClock));
+    connect(proto, &TolkaProtocol::NextStarterReceived, this,
+        qOverload<const NetStarterLong*, const TolkaAddress&>(&ZozozNetEngine::NextStarter));
+    connect(proto, &TolkaProtocol::AnzeigeWertungReceived, this,
+        qOverload<const NetStarter*, const TolkaAddress&>(&ZozozNetEngine::AnzeigeWertung));
+    connect(proto, &TolkaProtocol::PlatzReceived, this, &ZozozNetEngine::PlatzReceived);
+    connect(proto, &TolkaProtocol::PauseReceived, this, &ZozozNetEngine::PauseReceived);
+    connect(proto, &TolkaProtocol::StarterResponseReceived, this, &ZozozNetEngine::wbResponseReceived);
+    connect(proto, &TolkaProtocol::TextMessageReceived, this, &ZozozNetEngine::TextMessage);
+    connect(proto, &TolkaProtocol::WettkampfReceived, this, &ZozozNetEngine::WettkampfReceived);
+    connect(proto, &TolkaProtocol::ErgebnisListReceived, this, &ZozozNetEngine::ErgebnisListReceived);
+
+    if (db)
+        connect(db, &MeldeListeDB::signalStarterChanged, this, &ZozozNetEngine::sendStarter);
+    connect(this, &ZozozNetEngine::warningToShow, this, &ZozozNetEngine::displayWarning, Qt::QueuedConnection);
+}
+
+ZozozNetEngine::~ZozozNetEngine()
+{
+    stateTimer.stop();
+    replyTimer.stop();
+    delete sheet;
+    delete proto;
+    proto = nullptr;
+    delete netio;
+    netio = nullptr;
+}
+
+StatusLabel* ZozozNetEngine::lamp(int floor) const
+{
+    return judgeLamp(floor);
+}
+
+int ZozozNetEngine::areaIndexOf(const TolkaAddress& from)
+{
+    return from.area >= 1 && from.area <= Floors ? from.area - 1 : -1;
+}
+
+int ZozozNetEngine::floorState(int area) const
+{
+    return area >= 0 && area < Floors ? state[area] : 0;
+}
+
+int ZozozNetEngine::floorCounter(int area) const
+{
+    return area >= 0 && area < Floors ? counter[area] : 0;
+}
+
+const FloorMirror* ZozozNetEngine::floorMirror(int area) const
+{
+    return area >= 0 && area < Floors ? &mirrors[area] : nullptr;
+}
+
+void ZozozNetEngine::nextState(int area)
+{
+    if (area < 0 || area >= Floors)
+        return;
+    state[area] += 1;
+    counter[area] = 0;
+}
+
+void ZozozNetEngine::languageChanged() { }
+
+bool ZozozNetEngine::isNetworkUsable()
+{
+    netio->ping();
+    const bool usable = netio->setOwnAddress(Zevid, 0, 0);
+    if (!usable)
+        showMessage(tr("Network connection unusable!"));
+    return usable;
+}
+
+void ZozozNetEngine::enableWarnings(bool enable)
+{
+    warnings = enable;
+}
+
+void ZozozNetEngine::enableRejoin(bool rejoin)
+{
+    netio->enableRejoin(rejoin);
+}
+
+void ZozozNetEngine::slotReconnect()
+{
+    netio->slotReconnect(nullptr);
+}
+
+void ZozozNetEngine::displayWarning(const QString& text)
+{
+    LumoPrompt::instance().warn(this, QString(), text);
+}
+
+// ---- peers --------------------------------------------------------------------------------------
+
+void ZozozNetEngine::ownAddrChanged()
+{
+    qDebug("ZozozNetEngine::ownAddrChanged");
+    TolkaAddress own;
+    netio->getOwnAddress(&own);
+    if (!active) {
+        active = own.kind == Zevid;
+        // Peers heard while the office was only listening are greeted now, in the order heard.
+        QList<AppLocation> known;
+        for (const AppLocation* app : netio->appList())
+            known.append(*app);
+        for (const AppLocation& app : qAsConst(known))
+            newApp(app);
+    }
+    active = own.kind == Zevid;
+}
+
+void ZozozNetEngine::newApp(const AppLocation& addr)
+{
+    emit newAppPresent(addr);
+    if (!active)
+        return;
+    const int n = addr.address.area;
+    switch (addr.address.kind) {
+    case Chief:
+        showMessage(tr("Chief %1 connected.").arg(n), 5000);
+        if (n >= 1 && n <= Floors) {
+            counter[n - 1] = 0;
+            ++floorEpoch[n - 1];
+            if (StatusLabel* l = lamp(n))
+                l->startBlink();
+            if (n <= getAreaCount())
+                state[n - 1] = 1;
+        }
+        break;
+    case Anzeige:
+    case InfoTerm: {
+        qDebug("Infoterm connected, sending Wettkampf ...");
+        WettkampfEintrag_t wk;
+        if (db && db->getWettkampfByID(&wk, getCurrentWettkampf()))
+            proto->sendWettkampf(wk, &addr.address);
+        qDebug("sending factors to Infoterm/Anzeige ...");
+        sendFactorList(&addr.address);
+        sendAllErgebnisLists(&addr);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void ZozozNetEngine::appLost(const AppLocation& addr)
+{
+    const int n = addr.address.area;
+    if (addr.address.kind == Chief) {
+        showMessage(tr("Chief %1 DISconnected.").arg(n), statusMs);
+        if (n >= 1 && n <= Floors) {
+            state[n - 1] = 0;
+            ++floorEpoch[n - 1];
+            mirrors[n - 1].starter.starter.Startnummer = 0;
+        }
+    }
+    if (addr.address.kind != NetMon) {
+        NetTextMessage msg;
+        msg.time = LumoClock::instance().currentDateTime().time();
+        msg.type = 3;
+        msg.text = tr("Das Programm ist nicht mehr erreichbar (oder wurde beendet)");
+        TextMessage(msg, addr.address);
+    }
+}
+
+// ---- the floor state machine --------------------------------------------------------------------
+
+void ZozozNetEngine::stateMachine()
+{
+    const int i = tick % Floors;
+    const TolkaAddress chief = chiefOf(i + 1);
+    StatusLabel* l = lamp(i + 1);
+    switch (state[i]) {
+    case 0:
+        if (l) {
+            l->setRed();
+            l->stopBlink();
+        }
+        break;
+    case 1:
+    case 5:
+        if (counter[i]++ >= 2)
+            nextState(i);
+        break;
+    case 2:
+        proto->sendWettkampfRequest(&chief);
+        counter[i] += 1;
+        if (counter[i] % 3 == 0)
+            sendWettkampf(i);
+        if (counter[i] > 10)
+            state[i] = StateUnusable;
+        if (l)
+            l->startBlink();
+        break;
+    case 4:
+        sendQualiList(chief);
+        nextState(i);
+        break;
+    case 6:
+        showMessage(tr("requesting results from Chief %1 ...").arg(i + 1), statusMs);
+        proto->sendErgebnisListRequest(&chief);
+        counter[i] += 1;
+        if (counter[i] > 10)
+            state[i] = StateUnusable;
+        break;
+    case 8:
+        if (counter[i]-- <= 0) {
+            requestWertungen(i + 1, 0);
+            state[i] = StateRunning;
+        }
+        break;
+    case StateRunning:
+        if (l)
+            l->stopBlink();
+        break;
+    case StateUnusable:
+        if (l) {
+            l->setRed();
+            l->startBlink();
+        }
+        break;
+    default: // 3 and 7 wait inside a question; anything above 10 does nothing
+        break;
+    }
+    ++tick;
+}
+
+// ---- competition and qualification thresholds ----------------------------------------------------
+
+void ZozozNetEngine::sendWettkampf(int area)
+{
+    if (area < 0 || area >= Floors || !db)
+        return;
+    WettkampfEintrag_t wk;
+    if (!db->getWettkampfByID(&wk, getCurrentWettkampf()))
+        return;
+    showMessage(tr("sende Wettkampf to Chief %1 ...").arg(area + 1), statusMs);
+    const TolkaAddress to = chiefOf(area + 1);
+    proto->sendWettkampf(wk, &to);
+}
+
+void ZozozNetEngine::sendQualiList(const TolkaAddress& to)
+{
+    showMessage(tr("sende Qualipunkte an Chief %1 ...").arg(to.area), statusMs);
+    QualiList list;
+    for (int diszi = 1; diszi <= 7; ++diszi)
+        for (int ak = 1; ak <= 7; ++ak)
+            for (int sex = 1; sex <= 2; ++sex) {
+                NetQuali_t q;
+                q.combinedID = qint16(makeCombinedID(diszi, sex, ak));
+                q.punkte = qint16(int(getQualiPoints(q.combinedID)) * 100);
+                list.append(q);
+            }
+    proto->sendQualiList(list, &to);
+}
+
+void ZozozNetEngine::WettkampfReceived(const Wettkampf_t& received, const TolkaAddress& from)
+{
+    const int n = from.area;
+    // Only a floor's Chief speaks for a floor.
+    if (from.kind != Chief || n < 1 || n > Floors || n > getAreaCount()) {
+        qDebug("WettkampfReceived: ignored from %s on floor %d", addressName(from), n);
+        return;
+    }
+    const int i = n - 1;
+    const int previous = state[i];
+    state[i] = 3;
+    if (StatusLabel* l = lamp(n)) {
+        l->startBlink();
+        l->setGreen();
+    }
+
+    // The received record belongs to the message layer: keep what the question shows.
+    const QString name = received.Name;
+    const QDate date = received.Datum;
+    WettkampfEintrag_t own;
+    const bool haveOwn = db && db->getWettkampfByID(&own, getCurrentWettkampf());
+    const bool differ = !haveOwn || !own.Name.startsWith(name) || own.Datum != date;
+    if (differ) {
+        const quint32 epoch = floorEpoch[i];
+        const QMessageBox::StandardButton answer = LumoPrompt::instance().ask(this, windowTitle(),
+            tr("<b>Die Wettkampfdaten sind unterschiedlich!</b><br><br><b>Chief %1:</b><br>%2 am "
+               "%3<br><br>Ruvevevivuded:</b><br>%4 am %5<br><br><br><br>Handelt es sich um den gleichen "
+               "Wettkampf?")
+                .arg(n)
+                .arg(name.toHtmlEscaped(), date.toString(QStringLiteral("dd.MM.yyyy")), own.Name.toHtmlEscaped(),
+                    own.Datum.toString(QStringLiteral("dd.MM.yyyy"))),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (floorChanged(i, epoch) || state[i] != 3) {
+            qDebug("WettkampfReceived: floor %d changed while asking; answer dropped", n);
+            return;
+        }
+        if (answer != QMessageBox::Yes) {
+            state[i] = StateUnusable;
+            return;
+        }
+    }
+    if (previous == 2 || previous == StateUnusable) {
+        state[i] = 3;
+        nextState(i);
+    } else {
+        state[i] = previous;
+        showMessage(tr("Got out-of-band Wettkampf from Chief %1 ...").arg(n), statusMs);
+    }
+}
+
+// ---- result-list comparison ----------------------------------------------------------------------
+
+void ZozozNetEngine::ErgebnisListReceived(StartErgebnisList& list, const TolkaAddress& from)
+{
+    const int n = from.area;
+    qDebug("ErgebnisListReceived FL=%d", n);
+    if (from.kind != Chief || n < 1 || n > Floors || n > getAreaCount())
+        return;
+    const int i = n - 1;
+    if (state[i] != 6) {
+        showMessage(tr("Ignoring out-of-band Ergebnislist from Chief %1 ...").arg(n), statusMs);
+        return;
+    }
+    state[i] = 7;
+    const quint32 epoch = floorEpoch[i];
+
+    // The received list is freed when this slot returns to the message layer, and the question
+    // below runs a nested event loop: work on a copy of what matters.
+    struct Received
+    {
+        int startnummer;
+        int result;
+    };
+    QList<Received> chief;
+    for (int k = 0; k < list.count(); ++k) {
+        const StartErgebnisList_t* e = list.at(k);
+        if (e)
+            chief.append({ e->Startnummer, e->Ergebnis });
+    }
+
+    QString message;
+    bool first = true;
+    for (const Received& r : qAsConst(chief))
+        if (r.startnummer / 100 != n) {
+            if (first)
+                message = tr("Der Chief <b>Fläche %1</b> hat falsche Starter:<br><b>").arg(n);
+            first = false;
+            message += QString::asprintf("%d ", r.startnummer);
+        }
+
+    StartErgebnisList office;
+    if (db)
+        db->getErgebnisListe(office, getCurrentWettkampf(), -1, QString());
+    office.sortByStartnummer();
+    QList<int> officeNumbers;
+    for (int k = 0; k < office.count(); ++k)
+        if (const StartErgebnisList_t* e = office.at(k))
+            officeNumbers.append(e->Startnummer);
+
+    bool extra = false;
+    for (const Received& r : qAsConst(chief))
+        if (!officeNumbers.contains(r.startnummer)) {
+            if (!extra) {
+                if (!message.isEmpty())
+                    message += QStringLiteral("<br><br></b>");
+                message += tr("Der Chief <b>Fläche %1</b> hat mehr Starter als das Ruvevevivuded:<br><b>").arg(n);
+            }
+            extra = true;
+            message += QString::asprintf("%d ", r.startnummer);
+        }
+
+    if (!message.isEmpty()) {
+        message += QStringLiteral("<br><br></b>");
+        message += tr("Es scheint es wurde kein neuer Wettkampf begonnen.<br>Wollen Sie den Chief trotzdem verwenden?");
+        const QMessageBox::StandardButton answer = LumoPrompt::instance().ask(
+            this, windowTitle(), message, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (floorChanged(i, epoch) || state[i] != 7) {
+            qDebug("ErgebnisListReceived: floor %d changed while asking; answer dropped", n);
+            return;
+        }
+        if (answer != QMessageBox::Yes) {
+            state[i] = StateUnusable;
+            return;
+        }
+    }
+
+    // Sheets the Chief lacks or has not scored go to it again.
+    QList<int> missing;
+    for (int k = 0; k < office.count(); ++k) {
+        const StartErgebnisList_t* e = office.at(k);
+        if (!e || e->Startnummer <= 0 || e->Startnummer / 100 != n)
+            continue;
+        bool scored = false;
+        for (const Received& r : qAsConst(chief))
+            if (r.startnummer == e->Startnummer) {
+                scored = r.result != PUNKTE_NICHT_GEWERTET;
+                break;
+            }
+        if (!scored)
+            missing.append(e->WbID);
+    }
+    for (int wb : qAsConst(missing))
+        sendStarter(wb);
+
+    if (extra) {
+        LumoPrompt::instance().warn(this, windowTitle(),
+            tr("Der Chief hat mehr Starter als das Ruvevevivuded. Die zusätzlichen Starter können nicht "
+               "automatisch verarbeitet werden! <br><br><b>Sie müssen die Ergebnisse der zusätzlichen Starter beim "
+               "Chief ausdrucken!"));
+        if (floorChanged(i, epoch) || state[i] != 7)
+            return;
+    }
+    state[i] = 8;
+    counter[i] = missing.size() / 3;
+}
+
+// ---- the Chiefs' display traffic -----------------------------------------------------------------
+
+void ZozozNetEngine::Ampel(bool rot, const TolkaAddress& from)
+{
+    const int i = areaIndexOf(from);
+    if (i < 0)
+        return;
+    mirrors[i].red = rot ? 1 : 0;
+    emit Ampel(rot, i);
+}
+
+void ZozozNetEngine::start(int sec, const TolkaAddress& from)
+{
+    const int i = areaIndexOf(from);
+    if (i < 0)
+        return;
+    mirrors[i].clock = qint64(LumoClock::instance().currentTime()) - sec;
+    mirrors[i].running = 1;
+    emit startClock(sec, i);
+}
+
+void ZozozNetEngine::stop(const TolkaAddress& from)
+{
+    const int i = areaIndexOf(from);
+    if (i < 0)
+        return;
+    if (mirrors[i].running)
+        mirrors[i].clock = qint64(LumoClock::instance().currentTime()) - mirrors[i].clock;
+    mirrors[i].running = 0;
+    emit stopClock(i);
+}
+
+void ZozozNetEngine::resetClock(const TolkaAddress& from)
+{
+    const int i = areaIndexOf(from);
+    if (i < 0)
+        return;
+    mirrors[i].clock = 0;
+    mirrors[i].running = 0;
+    emit resetClock(i);
+}
+
+void ZozozNetEngine::NextStarter(const NetStarterLong* received, const TolkaAddress& from)
+{
+    const int i = areaIndexOf(from);
+    if (i < 0 || !received)
+        return;
+    mirrors[i].starter = *received;
+    // Whatever the sender put there, the mirror's texts end inside their fields.
+    terminateTexts(&mirrors[i].starter);
+    emit NextStarter(received, i);
+}
+
+void ZozozNetEngine::AnzeigeWertung(const NetStarter* received, const TolkaAddress& from)
+{
+    const int i = areaIndexOf(from);
+    if (i < 0 || !received)
+        return;
+    NetStarterStruct& m = mirrors[i].starter.starter;
+    if (received->Startnummer != m.Startnummer) {
+        m.Startnummer = received->Startnummer;
+        copyTextField(m.WbName, sizeof m.WbName, received->WbName, sizeof received->WbName);
+    }
+    m.Punkte = received->Punkte;
+    m.State = received->State;
+    emit AnzeigeWertung(received, i);
+}
+
+void ZozozNetEngine::PlatzReceived(int platz, const TolkaAddress& from)
+{
+    const int i = areaIndexOf(from);
+    if (i < 0)
+        return;
+    emit Platz(platz, i);
+}
+
+void ZozozNetEngine::PauseReceived(bool on, const TolkaAddress& from)
+{
+    const int i = areaIndexOf(from);
+    if (i < 0)
+        return;
+    emit Pause(on, i);
+    mirrors[i].pause = on ? 1 : 0;
+    const int count = qMin(getAreaCount(), int(Floors));
+    for (int k = 0; k < count; ++k)
+        if (!mirrors[k].pause) {
+            emit PauseOnAll(false);
+            return;
+        }
+    emit PauseOnAll(true);
+}
+
+void ZozozNetEngine::replayAreaStates()
+{
+    const qint64 now = qint64(LumoClock::instance().currentTime());
+    for (int i = 0; i < Floors; ++i) {
+        FloorMirror& m = mirrors[i];
+        emit Ampel(m.red != 0, i);
+        emit NextStarter(&m.starter, i);
+        qint64 t = m.running ? now - m.clock : m.clock;
+        // A clock that ran for more than five minutes was not stopped by its Chief: show it stopped.
+        if (t > 300) {
+            m.running = 0;
+            t = 301;
+        }
+        if (m.clock != 0)
+            emit startClock(int(t), i);
+        if (!m.running) {
+            emit stopClock(i);
+            emit Ampel(m.red != 0, i);
+            if (m.clock == 0)
+                emit resetClock(i);
+        }
+        emit Pause(m.pause != 0, i);
+    }
+}
+
+// ---- text messages -------------------------------------------------------------------------------
+
+void ZozozNetEngine::TextMessage(const NetTextMessage& msg, const TolkaAddress& from)
+{
+    if (!warnings)
+        return;
+    QString title = msg.time.toString(QStringLiteral("HH:mm:ss  ")) + QString::fromLatin1(addressName(from));
+    if (from.area != 0)
+        title += QStringLiteral("  ") + tr("Fläche") + QString::number(from.area);
+    // The pop-up shows title and text as plain text.
+    switch (msg.type) {
+    case 2:
+        Notification::warning(title, msg.text, -1);
+        break;
+    case 3:
+        Notification::critical(title, msg.text, -1);
+        break;
+    default:
+        Notification::information(title, msg.text, -1);
+        break;
+    }
+}
+
+// ---- sends for the displays and requests to the Chiefs -------------------------------------------
+
+void ZozozNetEngine::requestWertungen(int fl, int startnummer)
+{
+    qDebug("requestWertungen fl=%d StartNr=%d", fl, startnummer);
+    const TolkaAddress to = chiefOf(fl);
+    proto->sendRequestWertung(short(startnummer), &to);
+}
+
+void ZozozNetEngine::requestWertungen(int fl)
+{
+    requestWertungen(fl, 0);
+}
+
+void ZozozNetEngine::sendErgebnisList(StartErgebnisList& list, const TolkaAddress* to)
+{
+    if (!proto)
+        return;
+    if (to) {
+        proto->sendErgebnisList(list, to);
+        return;
+    }
+    const int count = getAreaCount();
+    for (int fl = 1; fl <= count; ++fl) {
+        const TolkaAddress display = anzeigeOf(fl);
+        proto->sendErgebnisList(list, &display);
+    }
+}
+
+void ZozozNetEngine::sendAllErgebnisLists(const AppLocation* to)
+{
+    sendDisziErgebnisList(-1, to ? &to->address : nullptr);
+}
+
+void ZozozNetEngine::sendDisziErgebnisList(int combinedID, const TolkaAddress* to)
+{
+    if (!db)
+        return;
+    StartErgebnisList list;
+    db->getErgebnisListe(list, getCurrentWettkampf(), combinedID, QString());
+    list.sortByStartnummer();
+    sendErgebnisList(list, to);
+}
+
+void ZozozNetEngine::sendFactorList(const TolkaAddress* to)
+{
+    if (!to) {
+        // Every display, whatever the number of floors in use.
+        for (int fl = 1; fl <= Floors; ++fl) {
+            const TolkaAddress display = anzeigeOf(fl);
+            sendFactorList(&display);
+        }
+        return;
+    }
+    FactorList list;
+    for (int diszi = 1; diszi <= 7; ++diszi)
+        for (int ak = 1; ak <= 7; ++ak)
+            for (int sex = 1; sex <= 2; ++sex) {
+                factors f;
+                f.combinedID = makeCombinedID(diszi, sex, ak);
+                f.factor = getFactor(f.combinedID);
+                list.append(f);
+            }
+    proto->sendFactorList(list, to);
+}
+
+// ---- the routine-sheet queue ---------------------------------------------------------------------
+
+void ZozozNetEngine::lockQueue(int line)
+{
+    QThread* self = QThread::currentThread();
+    if (queueLockCount > 0)
+        qDebug("!!!!  %s %d LOCK_MUTEX: thread %p %s lock  !!!!!!", __FILE__, line, static_cast<void*>(queueLockThread),
+            queueLockThread == self ? "RECURSIVE" : "");
+    if (queueLockThread != self) {
+        qDebug("%s %d LOCK_MUTEX: new thread is: %p", __FILE__, line, static_cast<void*>(self));
+        if (queueLockCount > 0)
+            qDebug("%s %d LOCK_MUTEX: thread %p maybe blocked", __FILE__, line, static_cast<void*>(self));
+    }
+    queueMutex.lock();
+    ++queueLockCount;
+    queueLockThread = self;
+}
+
+void ZozozNetEngine::unlockQueue(int line)
+{
+    if (queueLockCount < 1) {
+        qDebug("%s %d: !!!!FATAL   UNLOCK_MUTEX: try to unlock a none locked mutex  FATAL!!!!!", __FILE__, line);
+        return;
+    }
+    --queueLockCount;
+    queueMutex.unlock();
+}
+
+void ZozozNetEngine::sendStarter(int ID)
+{
+    if (active && ID > 0)
+        processSendQueue(ID);
+}
+
+void ZozozNetEngine::processSendQueue(int WbID)
+{
+    // A loop instead of recursion: every sheet that is skipped goes on with the next one.
+    for (;;) {
+        lockQueue(__LINE__);
+        if (WbID > 0)
+            sendQueue.append(WbID);
+        WbID = -1;
+        if (sendQueue.isEmpty() || replyTimer.isActive() || busy) {
+            unlockQueue(__LINE__);
+            return;
+        }
+        const int id = sendQueue.takeFirst();
+        busy = true;
+        unlockQueue(__LINE__);
+
+        if (!db || !db->getStarterByID(starter, id)) {
+            busy = false;
+            starter = Starter_t();
+            starterNotSent(tr("Wertungsbogen nicht gefunden!"));
+            return;
+        }
+        const int startNr = starter.Startnummer;
+        const int f = startNr / 100;
+        if (startNr == 0) {
+            busy = false;
+            continue;
+        }
+        const QString name = fromUtf8OrLatin1(starter.WbName, sizeof starter.WbName);
+        if (starter.u[0][0] == 0 && starter.Prufsumme == 0) {
+            if (f >= 1 && f <= Floors && state[f - 1] != 0)
+                LumoPrompt::instance().inform(this, windowTitle(),
+                    tr("Der Starter <b>%1, %2</b> steht nur als <b>Handwertung</b> zur Verfügung. Der Wertungsbogen "
+                       "kann deshalb nicht an den Chief gesendet werden!<br><br>Geben Sie den Bogen entweder "
+                       "vollständig ein, oder stellen Sie dem Chief einen Ausdruck zur Verfügung!")
+                        .arg(startNr)
+                        .arg(name.toHtmlEscaped()));
+            busy = false;
+            continue;
+        }
+        if (f < 1 || f > Floors || f > getAreaCount()) {
+            busy = false;
+            starterNotSent(tr("Starter nicht in Starterliste!"));
+            return;
+        }
+        if (state[f - 1] == StateUnusable) {
+            busy = false;
+            starterNotSent(tr("Der Chief kann nicht verwendet werden!"));
+            return;
+        }
+        if (mirrors[f - 1].starter.starter.Startnummer == startNr) {
+            busy = false;
+            starterNotSent(tr("Der Starter wurde bereits aufgerufen!"));
+            return;
+        }
+
+        WertungList results;
+        Wertung_t filter;
+        memset(&filter, 0, sizeof filter);
+        filter.WbID = id;
+        filter.WettID = -1;
+        db->getWertung(results, &filter);
+        if (results.count() > 0 && results.at(0)->State != 5 && results.at(0)->State != 6) {
+            const QMessageBox::StandardButton answer = LumoPrompt::instance().ask(this, windowTitle(),
+                tr("Der Starter <b>%1</b> wurde bereits gewertet!<br><br>Wollen Sie den Wertungsbogen trotzdem "
+                   "senden?")
+                    .arg(startNr),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+            if (answer != QMessageBox::Yes) {
+                busy = false;
+                continue;
+            }
+            // The sheet goes out without its results; the database keeps them.
+            results.clear();
+        }
+
+        sheetDestination = chiefOf(f);
+        replyTimer.start(replyTimeoutMs);
+        sheet->setWertungen(results);
+        const bool ooc = db->isOOC(getCurrentWettkampf(), id);
+        proto->sendStarter(*sheet, &sheetDestination, ooc);
+        WertungList none;
+        sheet->setWertungen(none);
+        busy = false;
+        return;
+    }
+}
+
+void ZozozNetEngine::starterNotSent(const QString& reason)
+{
+    const QString name = fromUtf8OrLatin1(starter.WbName, sizeof starter.WbName);
+    emit warningToShow(tr("Der Starter '<b>%1</b>', Startnummer <b>%2</b> konnte nicht an den Chief gesendet "
+                          "werden.<br><br><b>%3</b><br><br>")
+                           .arg(name.toHtmlEscaped())
+                           .arg(starter.Startnummer)
+                           .arg(reason));
+    processSendQueue(-1);
+}
+
+void ZozozNetEngine::wbResponseReceived(int startnummer, int prufsumme, const char* error, const TolkaAddress& from)
+{
+    Q_UNUSED(prufsumme);
+    // Only the Chief the sheet went to may release the queue.
+    if (!replyTimer.isActive() || startnummer != starter.Startnummer || from.kind != sheetDestination.kind
+        || from.area != sheetDestination.area) {
+        qDebug("wbResponseReceived for StartNR=%d", startnummer);
+        return;
+    }
+    replyTimer.stop();
+    const QString text = error ? QString::fromUtf8(error) : QString();
+    if (!text.isEmpty()) {
+        starterNotSent(text.toHtmlEscaped());
+        return;
+    }
+    showMessage(tr("Wertungsbogen %1 an den Chief gesendet").arg(startnummer), statusMs);
+    processSendQueue(-1);
+}
+
+void ZozozNetEngine::wbTxError()
+{
+    starterNotSent(tr("Keine Antwort vom Chief"));
+}

@@ -1,0 +1,150 @@
+#ifndef ZOZOZNETENGINE_H
+#define ZOZOZNETENGINE_H
+
+#include "core/lumotimer.h"
+#include "core/meldelistedb.h"
+#include "core/wertunglistedb.h"
+#include "net/applocation.h"
+#include "net/displayrecords.h"
+#include "net/tolkaaddress.h"
+#include "net/tolkastatusbar.h"
+
+#include <QList>
+#include <QMutex>
+#include <ctime>
+
+class ReglementDB;
+class StartErgebnisList;
+class StatusLabel;
+class TolkaNetIo;
+class TolkaProtocol;
+class VararazavIzidaDB;
+class Wertungsbogen;
+struct NetTextMessage;
+struct Wettkampf_t;
+
+// What a floor's Chief last announced for the displays, so that a live-results window opened
+// later can be brought up to date.
+struct FloorMirror
+{
+    NetStarterLongStruct starter;
+    quint8 red; // traffic light: 1 red
+    // While running: the wall-clock second the routine clock started; after a stop the seconds it ran.
+    qint64 clock;
+    quint8 running;
+    quint8 pause;
+};
+
+// The office's gateway to the scoring network and its status bar. For each floor it brings the
+// Chief into step with the office (same competition, qualification thresholds, result lists,
+// missing routine sheets) with one state machine per floor, then takes the results. Floor
+// numbers 1..3 on the network; the display signals carry the floor index 0..2.
+class ZozozNetEngine : public TolkaStatusBar
+{
+    Q_OBJECT
+
+public:
+    enum { Floors = 3, StateUnusable = 10, StateRunning = 9 };
+
+    ZozozNetEngine(VararazavIzidaDB* db, ReglementDB* reglement, QWidget* parent = nullptr);
+    ~ZozozNetEngine() override;
+
+    bool isNetworkUsable();
+    void replayAreaStates();
+    void nextState(int area);
+    // Mirror of floor index 0..2, null for any other index.
+    const FloorMirror* floorMirror(int area) const;
+    void sendQualiList(const TolkaAddress& to);
+
+    void processSendQueue(int WbID);
+    void starterNotSent(const QString& reason);
+
+    void sendErgebnisList(StartErgebnisList& list, const TolkaAddress* to);
+    void sendAllErgebnisLists(const AppLocation* to);
+    void sendDisziErgebnisList(int combinedID, const TolkaAddress* to);
+    void sendFactorList(const TolkaAddress* to);
+
+    // State of floor index 0..2 (0 outside), for the execution side and tests.
+    int floorState(int area) const;
+    int floorCounter(int area) const;
+    bool isActive() const { return active; }
+    TolkaNetIo* netIo() const { return netio; }
+    TolkaProtocol* protocol() const { return proto; }
+
+signals:
+    void wertungPresent(int WbId);
+    void Ampel(bool rot, int flaeche);
+    void Platz(int platz, int flaeche);
+    void NextStarter(const NetStarterLong* starter, int flaeche);
+    void AnzeigeWertung(const NetStarter* starter, int flaeche);
+    void startClock(int time, int flaeche);
+    void stopClock(int flaeche);
+    void resetClock(int flaeche);
+    void Pause(bool on, int flaeche);
+    void PauseOnAll(bool on);
+    void newAppPresent(AppLocation addr);
+    void warningToShow(const QString& text);
+
+public slots:
+    virtual void languageChanged();
+    void requestWertungen(int fl, int startnummer);
+    void requestWertungen(int fl);
+    void enableWarnings(bool enable);
+    void slotReconnect();
+    void enableRejoin(bool rejoin);
+    void displayWarning(const QString& text);
+    void sendStarter(int ID);
+    void wbResponseReceived(int startnummer, int prufsumme, const char* error, const TolkaAddress& from);
+    void wbTxError();
+    void Ampel(bool rot, const TolkaAddress& from);
+    void start(int sec, const TolkaAddress& from);
+    void stop(const TolkaAddress& from);
+    void resetClock(const TolkaAddress& from);
+    void NextStarter(const NetStarterLong* starter, const TolkaAddress& from);
+    void AnzeigeWertung(const NetStarter* starter, const TolkaAddress& from);
+    void PlatzReceived(int platz, const TolkaAddress& from);
+    void PauseReceived(bool on, const TolkaAddress& from);
+    void ownAddrChanged();
+    void newApp(const AppLocation& addr);
+    void appLost(const AppLocation& addr);
+    void stateMachine();
+    void WettkampfReceived(const Wettkampf_t& received, const TolkaAddress& from);
+    void sendWettkampf(int area);
+    void ErgebnisListReceived(StartErgebnisList& list, const TolkaAddress& from);
+    void TextMessage(const NetTextMessage& msg, const TolkaAddress& from);
+
+private:
+    // A floor 1..3 that the peer claims, as the index 0..2; -1 for any other.
+    static int areaIndexOf(const TolkaAddress& from);
+    StatusLabel* lamp(int area) const;
+    void lockQueue(int line);
+    void unlockQueue(int line);
+    // The answer of a modal question about floor area is stale when the floor was lost or
+    // reconnected while the question was open.
+    bool floorChanged(int area, quint32 epoch) const { return floorEpoch[area] != epoch; }
+
+    VararazavIzidaDB* db;
+    ReglementDB* reglement;
+    TolkaNetIo* netio;
+    TolkaProtocol* proto = nullptr;
+    FloorMirror mirrors[Floors];
+    char officials[Floors][3][3][32];
+    bool active = false;
+    int state[Floors] = {};
+    int counter[Floors] = {};
+    quint32 floorEpoch[Floors] = {};
+    int tick = 0;
+    LumoTimer stateTimer;
+    bool warnings = true;
+
+    // The routine-sheet queue: one sheet on the way at a time, for all floors together.
+    QList<int> sendQueue;
+    LumoTimer replyTimer;
+    Starter_t starter;
+    Wertungsbogen* sheet = nullptr;
+    QMutex queueMutex;
+    bool busy = false;
+    TolkaAddress sheetDestination;
+};
+
+#endif

@@ -1,0 +1,231 @@
+// lumo-test: veth 3
+// lumo-test: timeout 300
+// The office network engine against scripted Chiefs running in other network namespaces on the
+// program's own transport and message layer: the handshake of a floor from its first sighting to
+// the running state, a Chief that never answers, a competition the user rejects, two floors at
+// once, and a second office on the network.
+#include "office/notification.h"
+#include "office/zozoznetengine.h"
+
+#include "core/lumoclock.h"
+#include "core/lumoprompt.h"
+#include "net/tolkanetio.h"
+
+#include "enginefixture.h"
+#include "netpeerprocess.h"
+#include "netpeerprogram.h"
+#include "officefixture.h"
+#include "rawnetpeer.h"
+#include "scriptedchief.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QtTest/QtTest>
+
+class TestEngineChief : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void handshakeToRunning();
+    void silentChiefBecomesUnusable();
+    void rejectedCompetition();
+    void twoFloorsIndependently();
+    void secondOfficeMakesNetworkUnusable();
+
+private:
+    bool startChief(NetPeerProcess& chief, int host, int floor);
+    // One second of the program clock: the office pings (so the Chiefs stay heard while the clock
+    // runs ahead of real time), the tick runs, the Chiefs answer.
+    void tick(int n = 1);
+    bool tickUntil(const std::function<bool()>& cond, int maxTicks);
+    static QStringList gotLines(NetPeerProcess& chief, const QString& prefix = QStringLiteral("got "));
+
+    QStringList hosts;
+    QTemporaryDir dir;
+    int files = 0;
+    OfficeFixture* fx = nullptr;
+    ZozozNetEngine* engine = nullptr;
+};
+
+void TestEngineChief::initTestCase()
+{
+    hosts = qEnvironmentVariable("LUMO_NETNS_HOSTS").split(' ', Qt::SkipEmptyParts);
+    if (hosts.size() < 3)
+        QSKIP("not inside the three-host test namespaces: refusing to open the scoring network on real interfaces");
+    LumoPrompt::instance().setTestMode(true);
+}
+
+void TestEngineChief::init()
+{
+    fx = new OfficeFixture;
+    QVERIFY2(fx->create(dir.filePath(QStringLiteral("office%1.ldb").arg(++files)), 2), qPrintable(fx->lastError));
+    QVERIFY(fx->addStarter(101, "Anna Alt") > 0);
+    QVERIFY(fx->addStarter(102, "Berta Bach") > 0);
+    QVERIFY(fx->addStarter(103, "Carla Cramer") > 0);
+    QVERIFY(fx->addStarter(201, "Dora Dorn") > 0);
+    engine = new ZozozNetEngine(&fx->db, nullptr, nullptr);
+    LumoPrompt::instance().clearShown();
+}
+
+void TestEngineChief::cleanup()
+{
+    for (Notification* n : EngineFixture::notifications())
+        delete n;
+    delete engine;
+    engine = nullptr;
+    delete fx;
+    fx = nullptr;
+}
+
+bool TestEngineChief::startChief(NetPeerProcess& chief, int host, int floor)
+{
+    if (!chief.start(
+            hosts.at(host), QStringLiteral("--scripted-chief"), Chief, floor, 0, QStringLiteral("chief-%1").arg(floor)))
+        return false;
+    return RawNetPeer::waitFor([&] { return engine->netIo()->hasApp(TolkaAddress(Chief, floor, 0)); }, 10000);
+}
+
+void TestEngineChief::tick(int n)
+{
+    for (int k = 0; k < n; ++k) {
+        engine->netIo()->ping();
+        RawNetPeer::waitFor([] { return false; }, 15);
+        LumoClock::instance().advance(1000);
+        RawNetPeer::waitFor([] { return false; }, 40);
+    }
+}
+
+bool TestEngineChief::tickUntil(const std::function<bool()>& cond, int maxTicks)
+{
+    for (int k = 0; k < maxTicks; ++k) {
+        if (cond())
+            return true;
+        tick();
+    }
+    return cond();
+}
+
+QStringList TestEngineChief::gotLines(NetPeerProcess& chief, const QString& prefix)
+{
+    QStringList out;
+    for (const QString& l : chief.linesStartingWith(prefix))
+        out << l.mid(4);
+    return out;
+}
+
+void TestEngineChief::handshakeToRunning()
+{
+    NetPeerProcess chief;
+    QVERIFY(startChief(chief, 1, 1));
+    // The Chief has scored 101, has 102 unscored and lacks 103.
+    chief.command("list 101:1234 102:-100000");
+
+    // Heard before the office claims its address: greeted when it does.
+    QCOMPARE(engine->floorState(0), 0);
+    QVERIFY(engine->isNetworkUsable());
+    QCOMPARE(engine->floorState(0), 1);
+
+    QVERIFY(tickUntil([&] { return engine->floorState(0) == 9; }, 60));
+    QVERIFY(chief.waitLine("got 3/1 0", 3000));
+    QVERIFY(LumoPrompt::instance().shown().isEmpty());
+
+    QStringList handshake;
+    for (const QString& l : gotLines(chief))
+        if (l.startsWith("3/"))
+            handshake << l;
+    QCOMPARE(handshake, QStringList({ "3/2", "3/4 98", "3/3", "3/1 0" }));
+    // The sheets the Chief lacks went to it, one after the other as it answered.
+    QStringList sheets;
+    for (const QString& l : gotLines(chief, "got 4/3 "))
+        sheets << l.section(' ', 1, 1);
+    QCOMPARE(sheets, QStringList({ "102", "103" }));
+    QVERIFY(gotLines(chief, "got 4/1").isEmpty());
+}
+
+void TestEngineChief::silentChiefBecomesUnusable()
+{
+    QVERIFY(engine->isNetworkUsable());
+    NetPeerProcess chief;
+    QVERIFY(startChief(chief, 1, 1));
+    chief.command("wettkampf none");
+    QVERIFY(tickUntil([&] { return engine->floorState(0) == 1; }, 5));
+
+    QVERIFY(tickUntil([&] { return engine->floorState(0) == 10; }, 60));
+    RawNetPeer::waitFor([] { return false; }, 200);
+    QCOMPARE(gotLines(chief, "got 3/2").size(), 11);
+    // Every third request comes with the office's competition.
+    QCOMPARE(gotLines(chief, "got 4/1 Landesmeisterschaft").size(), 3);
+    // Unusable, it gets nothing more.
+    tick(9);
+    QCOMPARE(gotLines(chief, "got 3/").size(), 11);
+}
+
+void TestEngineChief::rejectedCompetition()
+{
+    QVERIFY(engine->isNetworkUsable());
+    NetPeerProcess chief;
+    QVERIFY(startChief(chief, 1, 1));
+    chief.command("wettkampf 2024-05-11 <i>Kreispokal</i>");
+    LumoPrompt::instance().pushAnswer(QMessageBox::No);
+    QVERIFY(tickUntil([&] { return engine->floorState(0) == 10; }, 30));
+    const QList<LumoPrompt::Shown> shown = LumoPrompt::instance().shown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.at(0).kind, QString("ask"));
+    QVERIFY2(shown.at(0).text.contains("<b>Chief 1:</b><br>&lt;i&gt;Kreispokal&lt;/i&gt; am 11.05.2024"),
+        qPrintable(shown.at(0).text));
+    tick(6);
+    QCOMPARE(engine->floorState(0), 10);
+    QVERIFY(gotLines(chief, "got 3/4").isEmpty());
+}
+
+void TestEngineChief::twoFloorsIndependently()
+{
+    QVERIFY(engine->isNetworkUsable());
+    NetPeerProcess chief1, chief2;
+    QVERIFY(startChief(chief1, 1, 1));
+    chief1.command("list 101:1000 102:1000 103:1000");
+    // The second floor's Chief connects later and never sends its result list.
+    tick(4);
+    QVERIFY(startChief(chief2, 2, 2));
+    chief2.command("list none");
+
+    QVERIFY(tickUntil([&] { return engine->floorState(0) == 9; }, 60));
+    QVERIFY(engine->floorState(1) >= 4 && engine->floorState(1) <= 6);
+    QVERIFY(tickUntil([&] { return engine->floorState(1) == 10; }, 60));
+    QCOMPARE(engine->floorState(0), 9);
+
+    RawNetPeer::waitFor([] { return false; }, 200);
+    QCOMPARE(gotLines(chief1, "got 3/3").size(), 1);
+    QCOMPARE(gotLines(chief2, "got 3/3").size(), 11);
+    QCOMPARE(gotLines(chief1, "got 3/1").size(), 1);
+    QVERIFY(gotLines(chief2, "got 3/1").isEmpty());
+    QVERIFY(gotLines(chief1, "got 4/3").isEmpty());
+    QVERIFY(gotLines(chief2, "got 4/3").isEmpty());
+}
+
+void TestEngineChief::secondOfficeMakesNetworkUnusable()
+{
+    NetPeerProcess other;
+    QVERIFY(other.start(hosts.at(1), QStringLiteral("--net-peer"), Zevid, 0, 0, QStringLiteral("office-two")));
+    QVERIFY(RawNetPeer::waitFor([&] { return engine->netIo()->hasApp(TolkaAddress(Zevid, 0, 0)); }, 10000));
+    QVERIFY(!engine->isNetworkUsable());
+    QVERIFY(!engine->isActive());
+    QCOMPARE(engine->currentMessage(), QString("Network connection unusable!"));
+}
+
+int main(int argc, char** argv)
+{
+    if (ScriptedChief::wanted(argc, argv))
+        return ScriptedChief::run(argc, argv);
+    if (NetPeerProgram::wanted(argc, argv))
+        return NetPeerProgram::run(argc, argv);
+    QApplication app(argc, argv);
+    TestEngineChief t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_enginechief.moc"

@@ -1,0 +1,509 @@
+// lumo-test: netns
+// The office network engine alone in a private namespace: its floor states driven through its
+// slots as the message layer would call them, the mirrors of the floors and their replay, text
+// messages, and the questions it asks through the prompt service.
+#include "office/notification.h"
+#include "office/zozoznetengine.h"
+
+#include "core/lumoclock.h"
+#include "core/lumoprompt.h"
+#include "core/zozozsettings.h"
+#include "net/netchiefrecords.h"
+#include "net/statuslabel.h"
+#include "net/tolkanetio.h"
+#include "scoring/startergebnislist.h"
+
+#include "enginefixture.h"
+#include "rawnetpeer.h"
+
+#include <QApplication>
+#include <QtTest/QtTest>
+#include <cstring>
+
+class TestZozozNetEngine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void chiefWalksTheStates();
+    void unansweredChiefBecomesUnusable();
+    void competitionComparison_data();
+    void competitionComparison();
+    void competitionOutOfBand();
+    void lostWhileAskingStaysLost();
+    void onlyChiefsSpeakForFloors();
+    void resultListComparison_data();
+    void resultListComparison();
+    void resultListOutOfBand();
+    void floorOutsideCountStaysIdle();
+    void replay_data();
+    void replay();
+    void mirrorsFollowTheChief();
+    void pauseOnAll();
+    void textMessages();
+
+private:
+    EngineFixture f;
+    ZozozNetEngine* engine = nullptr;
+    OfficeFixture* fx = nullptr;
+    const TolkaAddress chief1 { Chief, 1, 0 };
+};
+
+void TestZozozNetEngine::initTestCase()
+{
+    if (qEnvironmentVariableIsEmpty("LUMO_NETNS"))
+        QSKIP("not inside a private network namespace: refusing to open the scoring network on real interfaces");
+    LumoPrompt::instance().setTestMode(true);
+}
+
+void TestZozozNetEngine::init()
+{
+    QVERIFY2(f.setUp(), qPrintable(f.error));
+    engine = f.engine;
+    fx = f.fx;
+}
+
+void TestZozozNetEngine::cleanup()
+{
+    f.tearDown();
+}
+
+void TestZozozNetEngine::chiefWalksTheStates()
+{
+    AppLocation chief;
+    chief.address = chief1;
+    strcpy(chief.host, "chief-one");
+    engine->newApp(chief);
+    QCOMPARE(engine->currentMessage(), QString("Chief 1 connected."));
+    QVERIFY(engine->judgeLamp(1)->isBlinking());
+
+    // Settling: three visits of floor index 0 (ticks 0, 3, 6), then the handshake.
+    QList<int> states;
+    for (int t = 0; t < 9; ++t) {
+        engine->stateMachine();
+        if (t % 3 == 0)
+            states << engine->floorState(0);
+    }
+    QCOMPARE(states, QList<int>({ 1, 1, 2 }));
+
+    QVERIFY(f.driveFloor1(9));
+    QVERIFY(LumoPrompt::instance().shown().isEmpty());
+    f.visit();
+    QVERIFY(!engine->judgeLamp(1)->isBlinking());
+
+    engine->appLost(chief);
+    QCOMPARE(engine->floorState(0), 0);
+    QCOMPARE(engine->currentMessage(), QString("Chief 1 DISconnected."));
+    QCOMPARE(int(engine->floorMirror(0)->starter.starter.Startnummer), 0);
+}
+
+void TestZozozNetEngine::unansweredChiefBecomesUnusable()
+{
+    QVERIFY(f.driveFloor1(2));
+    for (int v = 1; v <= 10; ++v) {
+        f.visit();
+        QCOMPARE(engine->floorState(0), 2);
+        QCOMPARE(engine->floorCounter(0), v);
+    }
+    f.visit();
+    QCOMPARE(engine->floorState(0), 10);
+    f.visit();
+    QVERIFY(engine->judgeLamp(1)->isBlinking());
+
+    // A competition that matches makes the floor usable again.
+    WettkampfEintrag_t own;
+    QVERIFY(fx->db.getWettkampfByID(&own, fx->wettId));
+    engine->WettkampfReceived(own, chief1);
+    QCOMPARE(engine->floorState(0), 4);
+}
+
+void TestZozozNetEngine::competitionComparison_data()
+{
+    QTest::addColumn<QString>("chiefName");
+    QTest::addColumn<QDate>("chiefDate");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("state");
+
+    const QDate day(2024, 5, 11);
+    QTest::newRow("same") << "Landesmeisterschaft" << day << false << 0 << 4;
+    QTest::newRow("cut name") << "Landesmeister" << day << false << 0 << 4;
+    QTest::newRow("other date, yes") << "Landesmeisterschaft" << day.addDays(1) << true << int(QMessageBox::Yes) << 4;
+    QTest::newRow("other date, no") << "Landesmeisterschaft" << day.addDays(1) << true << int(QMessageBox::No) << 10;
+    QTest::newRow("longer name") << "Landesmeisterschaft 2" << day << true << int(QMessageBox::No) << 10;
+    QTest::newRow("case differs") << "landesmeisterschaft" << day << true << int(QMessageBox::No) << 10;
+    QTest::newRow("no answer given") << "Kreispokal" << day << true << int(QMessageBox::NoButton) << 10;
+}
+
+void TestZozozNetEngine::competitionComparison()
+{
+    QFETCH(QString, chiefName);
+    QFETCH(QDate, chiefDate);
+    QFETCH(bool, asked);
+    QFETCH(int, answer);
+    QFETCH(int, state);
+
+    QVERIFY(f.driveFloor1(2));
+    if (answer != QMessageBox::NoButton)
+        LumoPrompt::instance().pushAnswer(QMessageBox::StandardButton(answer));
+    Wettkampf_t wk;
+    wk.Name = chiefName;
+    wk.Datum = chiefDate;
+    engine->WettkampfReceived(wk, chief1);
+    QCOMPARE(LumoPrompt::instance().shown().size(), asked ? 1 : 0);
+    QCOMPARE(engine->floorState(0), state);
+    if (asked) {
+        const QString text = LumoPrompt::instance().shown().at(0).text;
+        QVERIFY(text.contains("<b>Chief 1:</b><br>" + chiefName + " am " + chiefDate.toString("dd.MM.yyyy")));
+        QVERIFY(text.contains("Landesmeisterschaft am 11.05.2024"));
+    }
+}
+
+void TestZozozNetEngine::competitionOutOfBand()
+{
+    QVERIFY(f.driveFloor1(9));
+    WettkampfEintrag_t own;
+    QVERIFY(fx->db.getWettkampfByID(&own, fx->wettId));
+    engine->WettkampfReceived(own, chief1);
+    QCOMPARE(engine->floorState(0), 9);
+    QCOMPARE(engine->currentMessage(), QString("Got out-of-band Wettkampf from Chief 1 ..."));
+
+    // A differing competition in the running state asks; a received name is shown as text.
+    Wettkampf_t other;
+    other.Name = "<b>Kreis</b>pokal";
+    other.Datum = QDate(2024, 5, 11);
+    LumoPrompt::instance().pushAnswer(QMessageBox::No);
+    engine->WettkampfReceived(other, chief1);
+    QCOMPARE(engine->floorState(0), 10);
+    const QString text = LumoPrompt::instance().shown().last().text;
+    QVERIFY(text.contains("&lt;b&gt;Kreis&lt;/b&gt;pokal"));
+}
+
+void TestZozozNetEngine::lostWhileAskingStaysLost()
+{
+    AppLocation chief;
+    chief.address = chief1;
+    strcpy(chief.host, "chief-one");
+
+    // The competition question: the Chief goes away while the user reads it.
+    QVERIFY(f.driveFloor1(2));
+    LumoPrompt::instance().setWhileOpen([&](const LumoPrompt::Shown&) { engine->appLost(chief); });
+    LumoPrompt::instance().pushAnswer(QMessageBox::Yes);
+    Wettkampf_t other;
+    other.Name = "Kreispokal";
+    other.Datum = QDate(2024, 5, 11);
+    engine->WettkampfReceived(other, chief1);
+    QCOMPARE(engine->floorState(0), 0);
+
+    // The result-list question: the Chief reconnects meanwhile and starts afresh.
+    LumoPrompt::instance().setWhileOpen(nullptr);
+    QVERIFY(f.driveFloor1(6));
+    LumoPrompt::instance().setWhileOpen([&](const LumoPrompt::Shown&) { engine->newApp(chief); });
+    LumoPrompt::instance().pushAnswer(QMessageBox::No);
+    QScopedPointer<StartErgebnisList> list(EngineFixture::chiefList({ { 101, 1000 }, { 299, 1000 } }));
+    engine->ErgebnisListReceived(*list, chief1);
+    QCOMPARE(engine->floorState(0), 1);
+}
+
+void TestZozozNetEngine::onlyChiefsSpeakForFloors()
+{
+    QVERIFY(f.driveFloor1(6));
+    WettkampfEintrag_t own;
+    QVERIFY(fx->db.getWettkampfByID(&own, fx->wettId));
+    QScopedPointer<StartErgebnisList> list(EngineFixture::chiefList({ { 101, 1000 } }));
+    for (const TolkaAddress& from : { TolkaAddress(Anzeige, 1, 0), TolkaAddress(Jury, 1, 2) }) {
+        engine->ErgebnisListReceived(*list, from);
+        engine->WettkampfReceived(own, from);
+        QCOMPARE(engine->floorState(0), 6);
+    }
+    // Floors beyond the count and beyond 3 are ignored as well.
+    engine->WettkampfReceived(own, TolkaAddress(Chief, 3, 0));
+    engine->WettkampfReceived(own, TolkaAddress(Chief, 5, 0));
+    QCOMPARE(engine->floorState(2), 0);
+    QVERIFY(LumoPrompt::instance().shown().isEmpty());
+}
+
+void TestZozozNetEngine::resultListComparison_data()
+{
+    QTest::addColumn<QString>("chief"); // "NR:RESULT ..."
+    QTest::addColumn<bool>("officeHas205");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("question"); // empty: none asked
+    QTest::addColumn<bool>("extraWarning");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QStringList>("resent"); // start numbers whose sheets go to the Chief again
+
+    QTest::newRow("all scored") << "101:1000 102:1100 103:1200" << true << 0 << QString() << false << 8
+                                << QStringList();
+    QTest::newRow("missing and unscored")
+        << "101:1000 102:-100000" << true << 0 << QString() << false << 8 << QStringList({ "102", "103" });
+    QTest::newRow("wrong floor, yes") << "101:1000 102:1100 205:1000" << true << int(QMessageBox::Yes)
+                                      << "Der Chief <b>Fläche 1</b> hat falsche Starter:<br><b>205 <br><br></b>"
+                                      << false << 8 << QStringList({ "103" });
+    QTest::newRow("wrong floor, no") << "101:1000 102:1100 205:1000" << true << int(QMessageBox::No)
+                                     << "hat falsche Starter:<br><b>205 " << false << 10 << QStringList();
+    QTest::newRow("wrong and extra") << "101:1000 102:1100 205:1000" << false << int(QMessageBox::Yes)
+                                     << "205 <br><br></b>Der Chief <b>Fläche 1</b> hat mehr Starter als das "
+                                        "Ruvevevivuded:<br><b>205 <br><br></b>Es scheint"
+                                     << true << 8 << QStringList({ "103" });
+}
+
+void TestZozozNetEngine::resultListComparison()
+{
+    QFETCH(QString, chief);
+    QFETCH(bool, officeHas205);
+    QFETCH(int, answer);
+    QFETCH(QString, question);
+    QFETCH(bool, extraWarning);
+    QFETCH(int, state);
+    QFETCH(QStringList, resent);
+
+    if (!officeHas205)
+        QVERIFY(fx->db.removeStarter(fx->db.getWbIdByStartNr(205)));
+    QVERIFY(f.driveFloor1(6));
+    QList<QPair<int, int>> entries;
+    for (const QString& e : chief.split(' '))
+        entries.append(qMakePair(e.section(':', 0, 0).toInt(), e.section(':', 1).toInt()));
+    QScopedPointer<StartErgebnisList> list(EngineFixture::chiefList(entries));
+    if (answer)
+        LumoPrompt::instance().pushAnswer(QMessageBox::StandardButton(answer));
+    engine->ErgebnisListReceived(*list, chief1);
+    QCOMPARE(engine->floorState(0), state);
+
+    QList<LumoPrompt::Shown> shown = LumoPrompt::instance().shown();
+    if (question.isEmpty()) {
+        QVERIFY(shown.isEmpty() || shown.first().kind != "ask");
+    } else {
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown.first().kind, QString("ask"));
+        QVERIFY2(shown.first().text.contains(question), qPrintable(shown.first().text));
+    }
+    bool warned = false;
+    for (const LumoPrompt::Shown& s : shown)
+        warned |= s.kind == "warn" && s.text.contains("Die zusätzlichen Starter");
+    QCOMPARE(warned, extraWarning);
+    if (state == 8)
+        QCOMPARE(engine->floorCounter(0), resent.size() / 3);
+
+    // The Chief is not on the network: each re-sent sheet waits 5 s for its answer, then the next.
+    LumoPrompt::instance().clearShown();
+    for (int k = 0; k < resent.size() + 1; ++k) {
+        LumoClock::instance().advance(5000);
+        RawNetPeer::waitFor([] { return false; }, 20);
+    }
+    QStringList gaveUp;
+    for (const LumoPrompt::Shown& s : LumoPrompt::instance().shown())
+        if (s.text.contains("Keine Antwort vom Chief"))
+            gaveUp << s.text.section("Startnummer <b>", 1).section("</b>", 0, 0);
+    QCOMPARE(gaveUp, resent);
+}
+
+void TestZozozNetEngine::resultListOutOfBand()
+{
+    QVERIFY(f.driveFloor1(4));
+    QScopedPointer<StartErgebnisList> list(EngineFixture::chiefList({ { 101, 1000 } }));
+    engine->ErgebnisListReceived(*list, chief1);
+    QCOMPARE(engine->floorState(0), 4);
+    QCOMPARE(engine->currentMessage(), QString("Ignoring out-of-band Ergebnislist from Chief 1 ..."));
+}
+
+void TestZozozNetEngine::floorOutsideCountStaysIdle()
+{
+    // Two floors in use: a Chief of floor 3 is greeted but its floor never moves; one of floor 5
+    // only shows its text.
+    AppLocation third;
+    third.address = TolkaAddress(Chief, 3, 0);
+    engine->newApp(third);
+    QCOMPARE(engine->floorState(2), 0);
+    f.visit(5);
+    QCOMPARE(engine->floorState(2), 0);
+    AppLocation fifth;
+    fifth.address = TolkaAddress(Chief, 5, 0);
+    engine->newApp(fifth);
+    QCOMPARE(engine->currentMessage(), QString("Chief 5 connected."));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(engine->floorState(i), 0);
+}
+
+void TestZozozNetEngine::replay_data()
+{
+    QTest::addColumn<int>("startedAgo"); // -1: reset
+    QTest::addColumn<int>("stoppedAfter"); // -1: still running
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<bool>("runningAfter");
+
+    QTest::newRow("clock 0") << -1 << -1
+                             << QStringList({ "ampel 1", "next 100", "stop", "ampel 1", "reset", "pause 0" }) << false;
+    QTest::newRow("running 100 s") << 100 << -1 << QStringList({ "ampel 0", "next 117", "start 100", "pause 1" })
+                                   << true;
+    QTest::newRow("running 400 s") << 400 << -1
+                                   << QStringList({ "ampel 0", "next 117", "start 301", "stop", "ampel 0", "pause 1" })
+                                   << false;
+    QTest::newRow("stopped after 42 s") << 60 << 42
+                                        << QStringList(
+                                               { "ampel 0", "next 117", "start 42", "stop", "ampel 0", "pause 1" })
+                                        << false;
+}
+
+void TestZozozNetEngine::replay()
+{
+    QFETCH(int, startedAgo);
+    QFETCH(int, stoppedAfter);
+    QFETCH(QStringList, events);
+    QFETCH(bool, runningAfter);
+
+    if (startedAgo >= 0) {
+        NetStarterLong next;
+        memset(&next, 0, sizeof next);
+        next.starter.Startnummer = 117;
+        engine->NextStarter(&next, chief1);
+        engine->Ampel(false, chief1);
+        engine->PauseReceived(true, chief1);
+        if (stoppedAfter >= 0) {
+            engine->start(0, chief1);
+            LumoClock::instance().advance(stoppedAfter * 1000);
+            engine->stop(chief1);
+            LumoClock::instance().advance((startedAgo - stoppedAfter) * 1000);
+        } else {
+            engine->start(startedAgo, chief1);
+        }
+    }
+
+    QStringList seen;
+    connect(engine, qOverload<bool, int>(&ZozozNetEngine::Ampel), this, [&](bool r, int f) {
+        if (f == 0)
+            seen << QString("ampel %1").arg(int(r));
+    });
+    connect(engine, qOverload<const NetStarterLong*, int>(&ZozozNetEngine::NextStarter), this,
+        [&](const NetStarterLong* s, int f) {
+            if (f == 0)
+                seen << QString("next %1").arg(s->starter.Startnummer);
+        });
+    connect(engine, &ZozozNetEngine::startClock, this, [&](int t, int f) {
+        if (f == 0)
+            seen << QString("start %1").arg(t);
+    });
+    connect(engine, &ZozozNetEngine::stopClock, this, [&](int f) {
+        if (f == 0)
+            seen << "stop";
+    });
+    connect(engine, qOverload<int>(&ZozozNetEngine::resetClock), this, [&](int f) {
+        if (f == 0)
+            seen << "reset";
+    });
+    connect(engine, &ZozozNetEngine::Pause, this, [&](bool on, int f) {
+        if (f == 0)
+            seen << QString("pause %1").arg(int(on));
+    });
+    engine->replayAreaStates();
+    QCOMPARE(seen, events);
+    QCOMPARE(engine->floorMirror(0)->running != 0, runningAfter);
+}
+
+void TestZozozNetEngine::mirrorsFollowTheChief()
+{
+    const FloorMirror* m = engine->floorMirror(1);
+    QVERIFY(m);
+    QVERIFY(!engine->floorMirror(3));
+    QCOMPARE(int(m->starter.starter.Startnummer), 200);
+    QCOMPARE(QString::fromUtf8(m->starter.starter.WbName), QString("Fläche 2"));
+    QCOMPARE(QString::fromUtf8(m->starter.Kategorie), QString("Kunstrad- / Einradsport"));
+    QCOMPARE(int(m->red), 1);
+
+    const TolkaAddress chief2(Chief, 2, 0);
+    QSignalSpy scores(engine, SIGNAL(AnzeigeWertung(const NetStarter*, int)));
+    NetStarter score;
+    memset(&score, 0, sizeof score);
+    score.Startnummer = 203;
+    score.Punkte = 4711;
+    score.State = 4;
+    memset(score.WbName, 'x', sizeof score.WbName); // no NUL inside the field
+    engine->AnzeigeWertung(&score, chief2);
+    QCOMPARE(int(m->starter.starter.Startnummer), 203);
+    QCOMPARE(int(m->starter.starter.Punkte), 4711);
+    QCOMPARE(int(m->starter.starter.State), 4);
+    QCOMPARE(QByteArray(m->starter.starter.WbName), QByteArray(31, 'x'));
+    QCOMPARE(scores.count(), 1);
+    QCOMPARE(scores.at(0).at(1).toInt(), 1);
+
+    // The same starter again: the name stays, points and state follow.
+    strcpy(score.WbName, "Neu");
+    score.Punkte = 5000;
+    score.State = 6;
+    engine->AnzeigeWertung(&score, chief2);
+    QCOMPARE(QByteArray(m->starter.starter.WbName), QByteArray(31, 'x'));
+    QCOMPARE(int(m->starter.starter.Punkte), 5000);
+    QCOMPARE(int(m->starter.starter.State), 6);
+
+    // Floors 0 and beyond 3 are nobody's.
+    engine->AnzeigeWertung(&score, TolkaAddress(Chief, 0, 0));
+    engine->AnzeigeWertung(&score, TolkaAddress(Chief, 4, 0));
+    QCOMPARE(scores.count(), 2);
+
+    QSignalSpy places(engine, SIGNAL(Platz(int, int)));
+    engine->PlatzReceived(3, chief2);
+    QCOMPARE(places.count(), 1);
+    QCOMPARE(places.at(0).at(0).toInt(), 3);
+    QCOMPARE(places.at(0).at(1).toInt(), 1);
+}
+
+void TestZozozNetEngine::pauseOnAll()
+{
+    QSignalSpy all(engine, SIGNAL(PauseOnAll(bool)));
+    engine->PauseReceived(true, chief1);
+    engine->PauseReceived(true, TolkaAddress(Chief, 2, 0));
+    engine->PauseReceived(false, chief1);
+    // Floor 3 is outside the two floors in use: its pause never counts.
+    engine->PauseReceived(true, chief1);
+    QList<bool> values;
+    for (const QList<QVariant>& a : all)
+        values << a.at(0).toBool();
+    QCOMPARE(values, QList<bool>({ false, true, false, true }));
+    QCOMPARE(int(engine->floorMirror(0)->pause), 1);
+}
+
+void TestZozozNetEngine::textMessages()
+{
+    NetTextMessage msg;
+    msg.time = QTime(9, 5, 7);
+    msg.type = 2;
+    msg.text = "<b>Akku</b> schwach";
+    engine->TextMessage(msg, TolkaAddress(Chief, 2, 0));
+    QList<Notification*> shown = EngineFixture::notifications();
+    QCOMPARE(shown.size(), 1);
+    QStringList texts;
+    for (QLabel* l : shown.first()->findChildren<QLabel*>())
+        if (!l->text().isEmpty())
+            texts << l->text();
+    QCOMPARE(texts, QStringList({ "09:05:07  Chief  Fläche2", "<b>Akku</b> schwach" }));
+    QCOMPARE(shown.first()->palette().color(QPalette::WindowText), QColor(Qt::white));
+    delete shown.first();
+
+    // A lost display reports itself as an error that stays; a lost NetMon says nothing.
+    AppLocation display;
+    display.address = TolkaAddress(Anzeige, 1, 0);
+    engine->appLost(display);
+    AppLocation monitor;
+    monitor.address = TolkaAddress(NetMon, 0, 0);
+    engine->appLost(monitor);
+    shown = EngineFixture::notifications();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first()->palette().color(QPalette::WindowText), QColor(Qt::red));
+    QVERIFY(!shown.first()->closeTimer().isActive());
+    delete shown.first();
+
+    // Warnings off: a lost Chief shows no pop-up, but its floor is still reported.
+    engine->enableWarnings(false);
+    AppLocation chief;
+    chief.address = chief1;
+    engine->appLost(chief);
+    QVERIFY(EngineFixture::notifications().isEmpty());
+    QCOMPARE(engine->currentMessage(), QString("Chief 1 DISconnected."));
+}
+
+QTEST_MAIN(TestZozozNetEngine)
+#include "tst_zozoznetengine.moc"

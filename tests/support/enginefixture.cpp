@@ -1,0 +1,126 @@
+#include "enginefixture.h"
+
+#include "rawnetpeer.h"
+
+#include "core/lumoprompt.h"
+#include "office/notification.h"
+#include "office/zozoznetengine.h"
+#include "scoring/startergebnislist.h"
+
+#include <QApplication>
+#include <cstring>
+
+EngineFixture::EngineFixture() { }
+
+EngineFixture::~EngineFixture()
+{
+    tearDown();
+}
+
+bool EngineFixture::setUp(int areaCount)
+{
+    tearDown();
+    fx = new OfficeFixture;
+    if (!fx->create(dir.filePath(QStringLiteral("office%1.ldb").arg(++files)), areaCount)
+        || fx->addStarter(101, QStringLiteral("Anna Alt")) <= 0
+        || fx->addStarter(102, QStringLiteral("Berta Bach")) <= 0
+        || fx->addStarter(103, QStringLiteral("Carla Cramer")) <= 0
+        || fx->addStarter(205, QStringLiteral("Dora Dorn")) <= 0) {
+        error = fx->lastError;
+        return false;
+    }
+    if (!reglement.handle && !reglement.open(OfficeFixture::reglementPath(), true)) {
+        error = reglement.lastError;
+        return false;
+    }
+    engine = new ZozozNetEngine(&fx->db, &reglement, nullptr);
+    if (!engine->isNetworkUsable() || !engine->isActive()) {
+        error = QStringLiteral("the engine could not claim the office's address");
+        return false;
+    }
+    LumoPrompt::instance().clearShown();
+    return true;
+}
+
+void EngineFixture::tearDown()
+{
+    LumoPrompt::instance().setWhileOpen(nullptr);
+    for (Notification* n : notifications())
+        delete n;
+    delete engine;
+    engine = nullptr;
+    delete fx;
+    fx = nullptr;
+}
+
+QList<Notification*> EngineFixture::notifications()
+{
+    QList<Notification*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* n = qobject_cast<Notification*>(w))
+            out.append(n);
+    return out;
+}
+
+QStringList EngineFixture::shown(const QString& kind)
+{
+    QCoreApplication::processEvents();
+    QStringList out;
+    for (const LumoPrompt::Shown& s : LumoPrompt::instance().shown())
+        if (s.kind == kind)
+            out << s.text;
+    return out;
+}
+
+void EngineFixture::spin(int ms)
+{
+    RawNetPeer::waitFor([] { return false; }, ms);
+}
+
+void EngineFixture::visit(int times)
+{
+    // A tick serves floor index tick mod 3: three ticks visit every floor once.
+    for (int k = 0; k < 3 * times; ++k)
+        engine->stateMachine();
+}
+
+StartErgebnisList* EngineFixture::chiefList(const QList<QPair<int, int>>& entries)
+{
+    auto* list = new StartErgebnisList;
+    list->setAutoDelete(true);
+    for (const auto& e : entries) {
+        auto* entry = new StartErgebnisList_t();
+        entry->Startnummer = e.first;
+        entry->Ergebnis = e.second;
+        list->append(entry);
+    }
+    return list;
+}
+
+bool EngineFixture::driveFloor1(int target)
+{
+    AppLocation chief;
+    chief.address = chief1;
+    strcpy(chief.host, "chief-one");
+    engine->newApp(chief);
+    if (engine->floorState(0) != 1 || target == 1)
+        return engine->floorState(0) == target;
+    visit(3);
+    if (engine->floorState(0) != 2 || target == 2)
+        return engine->floorState(0) == target;
+    WettkampfEintrag_t own;
+    if (!fx->db.getWettkampfByID(&own, fx->wettId))
+        return false;
+    engine->WettkampfReceived(own, chief1);
+    if (engine->floorState(0) != 4 || target == 4)
+        return engine->floorState(0) == target;
+    visit(4);
+    if (engine->floorState(0) != 6 || target == 6)
+        return engine->floorState(0) == target;
+    QScopedPointer<StartErgebnisList> list(chiefList({ { 101, 1000 }, { 102, 1100 }, { 103, 1200 } }));
+    engine->ErgebnisListReceived(*list, chief1);
+    if (engine->floorState(0) != 8 || target == 8)
+        return engine->floorState(0) == target;
+    visit();
+    return engine->floorState(0) == 9;
+}

@@ -1,0 +1,57 @@
+#ifndef ENGINEFIXTURE_H
+#define ENGINEFIXTURE_H
+
+#include "officefixture.h"
+
+#include "core/reglementdb.h"
+
+#include "net/tolkaaddress.h"
+
+#include <QList>
+#include <QPair>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class Notification;
+class StartErgebnisList;
+class ZozozNetEngine;
+
+// The office network engine over an office file with sheets 101, 102, 103 (floor 1) and 205
+// (floor 2), two floors in use, active on the network of the test's namespace. Floors are driven
+// through the engine's slots as the message layer would call them.
+class EngineFixture
+{
+public:
+    EngineFixture();
+    ~EngineFixture();
+
+    // False (with the reason in error) when the file or the engine could not be made.
+    bool setUp(int areaCount = 2);
+    void tearDown();
+
+    // A Chief of floor 1 appears and is taken through the handshake up to target (1, 2, 4, 6, 8 or 9).
+    bool driveFloor1(int target);
+    // Every floor gets times visits of the state machine.
+    void visit(int times = 1);
+    // A result list as a Chief sends it: start number and result per entry.
+    static StartErgebnisList* chiefList(const QList<QPair<int, int>>& entries);
+    static QList<Notification*> notifications();
+    // Texts of the prompt service's boxes of one kind ("ask", "warn", "inform"), in order; queued
+    // warnings are delivered first.
+    static QStringList shown(const QString& kind);
+    // Runs the event loop for ms real milliseconds.
+    static void spin(int ms);
+
+    QTemporaryDir dir;
+    // The shipped rule book, read-only.
+    ReglementDB reglement;
+    OfficeFixture* fx = nullptr;
+    ZozozNetEngine* engine = nullptr;
+    const TolkaAddress chief1 { 1, 1, 0 };
+    QString error;
+
+private:
+    int files = 0;
+};
+
+#endif
