@@ -37,6 +37,34 @@ TolkaAddress anzeigeOf(int floor)
 {
     return TolkaAddress(Anzeige, floor, 0);
 }
+
+QString redSuffix()
+{
+    return QStringLiteral("<font color=\"red\"><br><br><b>")
+        + ZozozNetEngine::tr("Sie müssen diese Wertung vom Chief ausdrucken!<br>Diese Wertung wird nicht in der "
+                             "Ergebnisliste berücksichtigt!")
+        + QStringLiteral("</b></font>");
+}
+
+// A fixed text field of a received or stored record, as text that may stand in rich text.
+QString fieldHtml(const char* text, int size)
+{
+    return fromUtf8OrLatin1(text, int(qstrnlen(text, size_t(size)))).toHtmlEscaped();
+}
+
+// The compared part of a panel's result: state, deductions, marks, tactical entries.
+bool sameResult(const Wertung_t& a, const Wertung_t& b)
+{
+    if (a.State != b.State || a.AbzugSchw != b.AbzugSchw || a.AbzugAusf != b.AbzugAusf)
+        return false;
+    if (memcmp(a.marks, b.marks, sizeof a.marks) != 0)
+        return false;
+    for (int i = 0; i < Wertung_t::TaktischCount; ++i)
+        if (a.taktisch[i].PKT != b.taktisch[i].PKT || a.taktisch[i].LFD != b.taktisch[i].LFD
+            || a.taktisch[i].CNT != b.taktisch[i].CNT)
+            return false;
+    return true;
+}
 }
 
 ZozozNetEngine::ZozozNetEngine(VararazavIzidaDB* database, ReglementDB* rules, QWidget* parent)
@@ -87,6 +115,8 @@ ZozozNetEngine::ZozozNetEngine(VararazavIzidaDB* database, ReglementDB* rules, Q
         qOverload<const NetStarter*, const TolkaAddress&>(&ZozozNetEngine::AnzeigeWertung));
     connect(proto, &TolkaProtocol::PlatzReceived, this, &ZozozNetEngine::PlatzReceived);
     connect(proto, &TolkaProtocol::PauseReceived, this, &ZozozNetEngine::PauseReceived);
+    connect(proto, &TolkaProtocol::WholeWertungReceived, this, &ZozozNetEngine::wholeWertungReceived);
+    connect(proto, &TolkaProtocol::KampfrichterReceived, this, &ZozozNetEngine::KampfrichterReceived);
     connect(proto, &TolkaProtocol::StarterResponseReceived, this, &ZozozNetEngine::wbResponseReceived);
     connect(proto, &TolkaProtocol::TextMessageReceived, this, &ZozozNetEngine::TextMessage);
     connect(proto, &TolkaProtocol::WettkampfReceived, this, &ZozozNetEngine::WettkampfReceived);
@@ -94,6 +124,7 @@ ZozozNetEngine::ZozozNetEngine(VararazavIzidaDB* database, ReglementDB* rules, Q
 
     if (db)
         connect(db, &MeldeListeDB::signalStarterChanged, this, &ZozozNetEngine::sendStarter);
+    connect(proto, &TolkaProtocol::StarterRequestReceived, this, &ZozozNetEngine::StarterRequest);
     connect(this, &ZozozNetEngine::warningToShow, this, &ZozozNetEngine::displayWarning, Qt::QueuedConnection);
 }
 
@@ -142,6 +173,20 @@ void ZozozNetEngine::nextState(int area)
 }
 
 void ZozozNetEngine::languageChanged() { }
+
+void ZozozNetEngine::readResults(int WbID, WertungList& list)
+{
+    Wertung_t filter;
+    memset(&filter, 0, sizeof filter);
+    filter.WbID = WbID;
+    filter.WettID = -1; // any competition
+    db->getWertung(list, &filter);
+}
+
+bool ZozozNetEngine::isScored(const WertungList& results)
+{
+    return !results.isEmpty() && results.at(0)->State != 5 && results.at(0)->State != 6;
+}
 
 bool ZozozNetEngine::isNetworkUsable()
 {
@@ -789,12 +834,8 @@ void ZozozNetEngine::processSendQueue(int WbID)
         }
 
         WertungList results;
-        Wertung_t filter;
-        memset(&filter, 0, sizeof filter);
-        filter.WbID = id;
-        filter.WettID = -1;
-        db->getWertung(results, &filter);
-        if (results.count() > 0 && results.at(0)->State != 5 && results.at(0)->State != 6) {
+        readResults(id, results);
+        if (isScored(results)) {
             const QMessageBox::StandardButton answer = LumoPrompt::instance().ask(this, windowTitle(),
                 tr("Der Starter <b>%1</b> wurde bereits gewertet!<br><br>Wollen Sie den Wertungsbogen trotzdem "
                    "senden?")
@@ -853,4 +894,272 @@ void ZozozNetEngine::wbResponseReceived(int startnummer, int prufsumme, const ch
 void ZozozNetEngine::wbTxError()
 {
     starterNotSent(tr("Keine Antwort vom Chief"));
+}
+
+// ---- received results ----------------------------------------------------------------------------
+
+void ZozozNetEngine::wholeWertungReceived(const Starter_t& received, WertungList& wertungen, const TolkaAddress& from)
+{
+    const int n = from.area;
+    const int startNr = received.Startnummer;
+    const int WbID = db ? db->getWbIdByStartNr(startNr) : 0;
+    qDebug("wholeWertungReceived Starter=%d  Anzahl=%d", startNr, wertungen.count());
+    if (wertungen.isEmpty())
+        return;
+
+    // Only the Chief of a floor in use speaks for that floor, and only for its own starters.
+    if (from.kind != Chief) {
+        qDebug("wholeWertungReceived: refused from %s (not a Chief)", addressName(from));
+        return;
+    }
+    if (n < 1 || n > Floors || n > getAreaCount() || state[n - 1] == StateUnusable || startNr / 100 != n) {
+        qDebug("wholeWertungReceived: refused from Chief %d for start number %d", n, startNr);
+        emit warningToShow(
+            tr("Wertung von unbrauchbarem <b>Chief %1</b> für Starter <b>%2</b> empfangen!").arg(n).arg(startNr)
+            + redSuffix());
+        return;
+    }
+    Starter_t stored = Starter_t();
+    if (WbID < 1 || !db->getStarterByID(stored, WbID)) {
+        emit warningToShow(tr("Wertung für unbekannten Starter <b>%1</b> empfangen!").arg(startNr) + redSuffix());
+        return;
+    }
+    const int receivedGroup = getUebungsGruppe(received.u[0]);
+    const int storedGroup = getUebungsGruppe(stored.u[0]);
+    if (strncmp(received.WbName, stored.WbName, 31) != 0 || received.m_w != stored.m_w || received.AK != stored.AK
+        || receivedGroup != storedGroup) {
+        QString text = tr("Wertung für falschen Starter <b>%1</b> empfangen!<br>").arg(startNr);
+        text += QStringLiteral("<table border=\"1\" cellpadding=\"10\">");
+        text += QStringLiteral("<tr> <td align=\"center\"><b> Chief</b></td><td align=\"center\"><b>Ruvevevivuded</b>"
+                               "</td> </tr>\n<tr> <td> %1 </td><td> %2 </td> </tr>\n<tr> <td> Geschlecht=%3 </td><td> "
+                               "Geschlecht=%4 </td> </tr>\n<tr> <td> Ak=%5 </td><td> Ak=%6 </td> </tr>\n<tr> <td> "
+                               "Diszi=%7 </td><td> Diszi=%8 </td> </tr>\n")
+                    .arg(fieldHtml(received.WbName, sizeof received.WbName),
+                        fieldHtml(stored.WbName, sizeof stored.WbName))
+                    .arg(received.m_w)
+                    .arg(stored.m_w)
+                    .arg(received.AK)
+                    .arg(stored.AK)
+                    .arg(receivedGroup)
+                    .arg(storedGroup);
+        text += QStringLiteral("</table>") + redSuffix();
+        emit warningToShow(text);
+        return;
+    }
+
+    // The Chief's staff may have corrected an exercise: the office's sheet takes the Chief's list,
+    // written together with the results below.
+    bool sheetChanged = false;
+    if (memcmp(received.u, stored.u, sizeof stored.u) != 0) {
+        memcpy(stored.u, received.u, sizeof stored.u);
+        stored.m_w = received.m_w;
+        stored.AK = received.AK;
+        Wertungsbogen check(db, &stored, reglement, nullptr);
+        if (!check.testAll(false) || getUebungsGruppe(stored.u[0]) == 0) {
+            qDebug("wholeWertungReceived: the changed sheet of %d fails its checks: %s", startNr,
+                qUtf8Printable(check.errorText));
+            emit warningToShow(tr("Die Wertung für den Starter <b>%1</b> wurde fehlerhaft übertragen!<br><br>Bitte "
+                                  "fordern Sie die Wertung noch einmal manuell vom Chief %2 an.")
+                                   .arg(startNr)
+                                   .arg(n));
+            return;
+        }
+        sheetChanged = true;
+    }
+
+    if (!sheetChanged) {
+        WertungList old;
+        readResults(WbID, old);
+        bool same = old.count() == wertungen.count();
+        for (int k = 0; same && k < wertungen.count(); ++k) {
+            const Wertung_t* r = wertungen.at(k);
+            const Wertung_t* match = nullptr;
+            for (int j = 0; j < old.count() && !match; ++j)
+                if (old.at(j)->Gericht == r->Gericht)
+                    match = old.at(j);
+            same = match && sameResult(*match, *r);
+        }
+        if (same) {
+            showMessage(tr("Wertungsbogen %1 identisch zum Chief").arg(startNr), statusMs);
+            return;
+        }
+    }
+
+    // The officials of the floor the start number belongs to, by panel.
+    const int fl = startNr / 100;
+    const qint32 now = qint32(LumoClock::instance().currentTime());
+    WertungList store;
+    store.setAutoDelete(true);
+    for (int k = 0; k < wertungen.count(); ++k) {
+        auto* w = new Wertung_t(*wertungen.at(k));
+        w->ID = 0;
+        w->WbID = WbID;
+        w->WettID = getCurrentWettkampf();
+        w->timeStamp = now;
+        const int panel = w->Gericht;
+        if (fl >= 1 && fl <= Floors && panel >= 1 && panel <= 3) {
+            memcpy(w->Ansager, officials[fl - 1][panel - 1][0], sizeof w->Ansager);
+            memcpy(w->Schreiber, officials[fl - 1][panel - 1][1], sizeof w->Schreiber);
+            memcpy(w->Obmann, officials[fl - 1][panel - 1][2], sizeof w->Obmann);
+        } else {
+            memset(w->Ansager, 0, sizeof w->Ansager);
+            memset(w->Schreiber, 0, sizeof w->Schreiber);
+            memset(w->Obmann, 0, sizeof w->Obmann);
+        }
+        store.append(w);
+    }
+
+    // Writing the sheet would queue it for the Chief, which already has it.
+    if (sheetChanged)
+        disconnect(db, &MeldeListeDB::signalStarterChanged, this, &ZozozNetEngine::sendStarter);
+    const bool stored_ok = db->replaceWertungen(WbID, store, sheetChanged ? &stored : nullptr);
+    if (sheetChanged)
+        connect(db, &MeldeListeDB::signalStarterChanged, this, &ZozozNetEngine::sendStarter);
+    if (!stored_ok) {
+        emit warningToShow(tr("Die Wertung für den Starter <b>%1</b> konnte nicht gespeichert werden:<br>%2")
+                               .arg(startNr)
+                               .arg(db->lastError.toHtmlEscaped())
+            + redSuffix());
+        return;
+    }
+    showMessage(tr("Wertungsbogen %1 vom Chief erhalten").arg(startNr), statusMs);
+    if (state[n - 1] == StateRunning)
+        sendDisziErgebnisList(makeCombinedID(stored.Diszi, stored.m_w, stored.AK), nullptr);
+    emit wertungPresent(WbID);
+}
+
+void ZozozNetEngine::KampfrichterReceived(
+    const QString& Ansager, const QString& Schreiber, const QString& Obmann, const TolkaAddress& from)
+{
+    if (from.kind != Chief || from.area < 1 || from.area > 3 || from.id < 1 || from.id > 3) {
+        qDebug("KampfrichterReceived: ignored from %d.%d.%d", from.kind, from.area, from.id);
+        return;
+    }
+    char(&names)[3][32] = officials[from.area - 1][from.id - 1];
+    toUtf8Buffer(names[0], Ansager, sizeof names[0]);
+    toUtf8Buffer(names[1], Schreiber, sizeof names[1]);
+    toUtf8Buffer(names[2], Obmann, sizeof names[2]);
+}
+
+void ZozozNetEngine::Attest(int StartNumber, bool attest)
+{
+    const int WbID = db ? db->getWbIdByStartNr(StartNumber) : 0;
+    if (WbID <= 0)
+        return;
+    WertungList old;
+    readResults(WbID, old);
+    if (isScored(old)) {
+        LumoPrompt::instance().inform(this, windowTitle(),
+            tr("Der Starter <b>%1</b> wurde bereits gewerted!<br><br><b>Attest/Fehlt ist nicht mehr möglich!</b>")
+                .arg(StartNumber));
+        return;
+    }
+    Wertung_t w;
+    if (old.isEmpty())
+        memset(&w, 0, sizeof w);
+    else
+        w = *old.at(0);
+    w.WbID = WbID;
+    w.State = attest ? 5 : 6;
+    w.WettID = getCurrentWettkampf();
+    w.Gericht = 1;
+    const bool ok = old.isEmpty() ? db->insertWertung(&w) > 0 : db->updateWertung(&w);
+    if (!ok) {
+        emit warningToShow(db->lastError.toHtmlEscaped());
+        return;
+    }
+    emit wertungPresent(WbID);
+    sendStarter(WbID);
+}
+
+void ZozozNetEngine::StarterRequest(StarterRequestList& requested, const TolkaAddress& from)
+{
+    if (!db)
+        return;
+    StartErgebnisList list;
+    db->getErgebnisListe(list, getCurrentWettkampf(), -1, QString());
+    const QList<int> wanted = requested; // the request belongs to the message layer
+    Starter_t probe = Starter_t();
+    Wertungsbogen model(db, &probe, reglement, nullptr);
+    int headerCategory = 0;
+    QByteArray categoryText;
+    for (int k = 0; k < list.count(); ++k) {
+        StartErgebnisList_t* e = list.at(k);
+        if (!e)
+            continue;
+        if (e->Startnummer < 1) {
+            int diszi = 0, sex = 0, ak = 0;
+            splitCombinedID(e->combinedID, &diszi, &sex, &ak);
+            probe.Diszi = diszi;
+            probe.m_w = sex;
+            probe.AK = ak;
+            WbInfo info;
+            model.getInfo(info);
+            headerCategory = e->combinedID;
+            char text[64];
+            categoryText = QByteArray(toUtf8Buffer(text, info.kategorie, sizeof text));
+        }
+        qDebug("StarterRequest DB-entry: %d %s %d", e->Startnummer, categoryText.constData(), e->combinedID);
+        if (e->Startnummer >= 1 && wanted.contains(e->Startnummer)) {
+            qDebug("StarterRequest: send data for %d", e->Startnummer);
+            const bool withText = headerCategory == e->combinedID && !categoryText.isEmpty();
+            proto->sendRequestedStarter(e, withText ? categoryText.constData() : nullptr, &from);
+        }
+    }
+    sendErgebnisList(list, &from);
+}
+
+void ZozozNetEngine::sendHandwertung(int WbID)
+{
+    if (!db || !proto)
+        return;
+    Starter_t s = Starter_t();
+    if (!db->getStarterByID(s, WbID))
+        return;
+    Wertungsbogen model(db, &s, reglement, nullptr);
+    WbInfo info;
+    model.getInfo(info);
+    char category[64];
+    toUtf8Buffer(category, info.kategorie, sizeof category);
+    const int combinedID = makeCombinedID(s.Diszi, s.m_w, s.AK);
+    const int floor = s.Startnummer / 100;
+    const TolkaAddress to = anzeigeOf(floor);
+    StartErgebnisList list;
+    db->getErgebnisListe(list, getCurrentWettkampf(), combinedID, QString());
+    for (int k = 0; k < list.count(); ++k) {
+        StartErgebnisList_t* e = list.at(k);
+        if (e && e->Startnummer == s.Startnummer) {
+            qDebug("sendHandwertung (%d) to %d Ausgef.= %s", s.Startnummer, floor, punkteToText(e->Ergebnis));
+            proto->sendRequestedStarter(e, category, &to);
+            break;
+        }
+    }
+    sendErgebnisList(list, &to);
+}
+
+void ZozozNetEngine::requestPause(int fl)
+{
+    const TolkaAddress to = chiefOf(fl);
+    proto->sendPause(true, &to);
+}
+
+void ZozozNetEngine::sendFactors()
+{
+    sendFactorList(nullptr);
+}
+
+void ZozozNetEngine::sendRecord(int StartNr, const QString& name)
+{
+    proto->sendRecord(StartNr, name);
+}
+
+void ZozozNetEngine::sendSiegerehrung(int combinedDiszi, int limit)
+{
+    if (proto)
+        proto->sendSiegerehrung(combinedDiszi, limit);
+}
+
+void ZozozNetEngine::sendTrainingsZeiten(int flaeche, const TrainingsData& data, const TolkaAddress* to)
+{
+    proto->sendTrainingsZeiten(flaeche, data, to);
 }

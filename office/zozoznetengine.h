@@ -63,6 +63,8 @@ public:
     void sendAllErgebnisLists(const AppLocation* to);
     void sendDisziErgebnisList(int combinedID, const TolkaAddress* to);
     void sendFactorList(const TolkaAddress* to);
+    void sendSiegerehrung(int combinedDiszi, int limit);
+    void sendTrainingsZeiten(int flaeche, const TrainingsData& data, const TolkaAddress* to);
 
     // State of floor index 0..2 (0 outside), for the execution side and tests.
     int floorState(int area) const;
@@ -87,8 +89,13 @@ signals:
 
 public slots:
     virtual void languageChanged();
+    void Attest(int StartNumber, bool attest);
     void requestWertungen(int fl, int startnummer);
     void requestWertungen(int fl);
+    void requestPause(int fl);
+    void sendFactors();
+    void sendRecord(int StartNr, const QString& name);
+    void sendHandwertung(int WbID);
     void enableWarnings(bool enable);
     void slotReconnect();
     void enableRejoin(bool rejoin);
@@ -96,6 +103,9 @@ public slots:
     void sendStarter(int ID);
     void wbResponseReceived(int startnummer, int prufsumme, const char* error, const TolkaAddress& from);
     void wbTxError();
+    void wholeWertungReceived(const Starter_t& starter, WertungList& wertungen, const TolkaAddress& from);
+    void KampfrichterReceived(
+        const QString& Ansager, const QString& Schreiber, const QString& Obmann, const TolkaAddress& from);
     void Ampel(bool rot, const TolkaAddress& from);
     void start(int sec, const TolkaAddress& from);
     void stop(const TolkaAddress& from);
@@ -104,6 +114,7 @@ public slots:
     void AnzeigeWertung(const NetStarter* starter, const TolkaAddress& from);
     void PlatzReceived(int platz, const TolkaAddress& from);
     void PauseReceived(bool on, const TolkaAddress& from);
+    void StarterRequest(StarterRequestList& requested, const TolkaAddress& from);
     void ownAddrChanged();
     void newApp(const AppLocation& addr);
     void appLost(const AppLocation& addr);
@@ -117,6 +128,10 @@ private:
     // A floor 1..3 that the peer claims, as the index 0..2; -1 for any other.
     static int areaIndexOf(const TolkaAddress& from);
     StatusLabel* lamp(int area) const;
+    // The stored results of a sheet in any competition.
+    void readResults(int WbID, WertungList& list);
+    // A first result that is neither Attest nor Fehlt: the start has been scored.
+    static bool isScored(const WertungList& results);
     void lockQueue(int line);
     void unlockQueue(int line);
     // The answer of a modal question about floor area is stale when the floor was lost or

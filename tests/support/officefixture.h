@@ -20,7 +20,7 @@ public:
         const QDate& date = QDate(2024, 5, 11));
     // A single-rider sheet (discipline 1) with the given exercises, placed in the start list under
     // startNr; the sheet's id, or -1. An empty exercise list makes a hand-scored sheet.
-    int addStarter(int startNr, const QString& name, int sex = 2, int ak = 4,
+    int addStarter(int startNr, const QString& name, int sex = 2, int ak = 7,
         const QStringList& exercises = QStringList({ "1011a", "1012a", "1021a" }));
 
     VararazavIzidaDB db;

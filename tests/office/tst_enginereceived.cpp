@@ -1,0 +1,316 @@
+// lumo-test: netns
+// What the office network engine does with the whole results, officials and absences it receives,
+// fed through its slots as the message layer would call them. The file is read back with plain
+// SQL: a refused result must leave it exactly as it was.
+#include "office/zozoznetengine.h"
+
+#include "core/lumoclock.h"
+#include "core/lumoprompt.h"
+#include "core/zozozsettings.h"
+
+#include "enginefixture.h"
+#include "rawsqlite.h"
+#include "scriptedchief.h"
+
+#include <QtTest/QtTest>
+#include <cstring>
+
+class TestEngineReceived : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void rejections_data();
+    void rejections();
+    void sameResultTwiceIsStoredOnce();
+    void changedResultReplacesAll_data();
+    void changedResultReplacesAll();
+    void correctedExercisesAreAdopted();
+    void faultyExercisesAreRefused();
+    void failedStoreKeepsThePreviousResults();
+    void attestAndFehlt();
+
+private:
+    // The stored sheet of startNr as its Chief would send it back, with panels made from seed.
+    Starter_t head(int startNr);
+    WertungList* panels(int count, int seed);
+    void receive(const Starter_t& starter, int count, int seed, const TolkaAddress& from);
+    QList<QStringList> fileRows() const;
+    QList<QStringList> resultRows(int startNr) const;
+
+    EngineFixture f;
+    ZozozNetEngine* engine = nullptr;
+    QSignalSpy* present = nullptr;
+};
+
+void TestEngineReceived::initTestCase()
+{
+    if (qEnvironmentVariableIsEmpty("LUMO_NETNS"))
+        QSKIP("not inside a private network namespace: refusing to open the scoring network on real interfaces");
+    LumoPrompt::instance().setTestMode(true);
+}
+
+void TestEngineReceived::init()
+{
+    QVERIFY2(f.setUp(), qPrintable(f.error));
+    engine = f.engine;
+    present = new QSignalSpy(engine, SIGNAL(wertungPresent(int)));
+}
+
+void TestEngineReceived::cleanup()
+{
+    delete present;
+    present = nullptr;
+    f.tearDown();
+}
+
+Starter_t TestEngineReceived::head(int startNr)
+{
+    Starter_t stored = Starter_t();
+    f.fx->db.getStarterByID(stored, f.fx->db.getWbIdByStartNr(startNr));
+    Starter_t s = Starter_t();
+    s.Startnummer = startNr;
+    s.m_w = stored.m_w;
+    s.AK = stored.AK;
+    memcpy(s.WbName, stored.WbName, 31);
+    memcpy(s.u, stored.u, sizeof s.u);
+    return s;
+}
+
+WertungList* TestEngineReceived::panels(int count, int seed)
+{
+    auto* list = new WertungList;
+    list->setAutoDelete(true);
+    for (int p = 1; p <= count; ++p)
+        list->append(new Wertung_t(ScriptedChief::panelWertung(seed, p)));
+    return list;
+}
+
+void TestEngineReceived::receive(const Starter_t& starter, int count, int seed, const TolkaAddress& from)
+{
+    QScopedPointer<WertungList> list(panels(count, seed));
+    engine->wholeWertungReceived(starter, *list, from);
+}
+
+QList<QStringList> TestEngineReceived::fileRows() const
+{
+    return RawSqlite::rows(f.fx->db.fileName, "SELECT * FROM wertung ORDER BY ID;")
+        + RawSqlite::rows(f.fx->db.fileName, "SELECT * FROM starter ORDER BY ID;");
+}
+
+QList<QStringList> TestEngineReceived::resultRows(int startNr) const
+{
+    const QByteArray sql = "SELECT Gericht, Ansager, Schreiber, Obmann, WettID, AbzugSchw, AbzugAusf, T1_PKT, X1, "
+                           "State FROM wertung WHERE WbID = "
+        + QByteArray::number(const_cast<EngineFixture&>(f).fx->db.getWbIdByStartNr(startNr)) + " ORDER BY Gericht;";
+    return RawSqlite::rows(f.fx->db.fileName, sql.constData());
+}
+
+void TestEngineReceived::rejections_data()
+{
+    QTest::addColumn<int>("startNr");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("floor");
+    QTest::addColumn<QString>("change"); // field=value of the received head
+    QTest::addColumn<QString>("warning"); // empty: refused without a box
+
+    const QString unusable = "Wertung von unbrauchbarem <b>Chief %1</b> für Starter <b>%2</b> empfangen!";
+    QTest::newRow("floor 0") << 101 << 1 << 0 << "" << unusable.arg(0).arg(101);
+    QTest::newRow("floor beyond the count") << 301 << 1 << 3 << "" << unusable.arg(3).arg(301);
+    QTest::newRow("unusable Chief") << 101 << 1 << 1 << "state10" << unusable.arg(1).arg(101);
+    QTest::newRow("another floor's starter") << 205 << 1 << 1 << "" << unusable.arg(1).arg(205);
+    QTest::newRow("not a Chief") << 101 << 4 << 1 << ""
+                                 << "";
+    QTest::newRow("unknown start number") << 199 << 1 << 1 << ""
+                                          << "Wertung für unbekannten Starter <b>199</b> empfangen!";
+    QTest::newRow("name") << 101 << 1 << 1 << "name=Anna <b>Alt</b>"
+                          << "<td> Anna &lt;b&gt;Alt&lt;/b&gt; </td><td> Anna Alt </td>";
+    QTest::newRow("sex") << 101 << 1 << 1 << "sex=1"
+                         << "<td> Geschlecht=1 </td><td> Geschlecht=2 </td>";
+    QTest::newRow("age class") << 101 << 1 << 1 << "ak=5"
+                               << "<td> Ak=5 </td><td> Ak=7 </td>";
+    QTest::newRow("discipline") << 101 << 1 << 1 << "u0=2011a"
+                                << "<td> Diszi=2 </td><td> Diszi=1 </td>";
+}
+
+void TestEngineReceived::rejections()
+{
+    QFETCH(int, startNr);
+    QFETCH(int, kind);
+    QFETCH(int, floor);
+    QFETCH(QString, change);
+    QFETCH(QString, warning);
+
+    // 101 already holds a result, which a refused one must not touch.
+    receive(head(101), 2, 1, f.chief1);
+    QCOMPARE(present->count(), 1);
+    LumoPrompt::instance().clearShown();
+    if (change == "state10") {
+        QVERIFY(f.driveFloor1(2));
+        f.visit(11);
+        QCOMPARE(engine->floorState(0), 10);
+    }
+    const QList<QStringList> before = fileRows();
+
+    Starter_t s = startNr == 199 || startNr == 301 ? head(101) : head(startNr);
+    s.Startnummer = startNr;
+    const QString key = change.section('=', 0, 0), value = change.section('=', 1);
+    if (key == "name")
+        qstrncpy(s.WbName, value.toUtf8().constData(), sizeof s.WbName);
+    else if (key == "sex")
+        s.m_w = value.toInt();
+    else if (key == "ak")
+        s.AK = value.toInt();
+    else if (key == "u0")
+        qstrncpy(s.u[0], value.toLatin1().constData(), sizeof s.u[0]);
+    receive(s, 3, 7, TolkaAddress(kind, floor, 0));
+
+    QCOMPARE(fileRows(), before);
+    QCOMPARE(present->count(), 1);
+    const QStringList warnings = EngineFixture::shown("warn");
+    if (warning.isEmpty()) {
+        QVERIFY(warnings.isEmpty());
+        return;
+    }
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().contains(warning), qPrintable(warnings.first()));
+    QVERIFY(warnings.first().endsWith("Diese Wertung wird nicht in der Ergebnisliste berücksichtigt!</b></font>"));
+}
+
+void TestEngineReceived::sameResultTwiceIsStoredOnce()
+{
+    // Officials of floor 1, panel 2 only.
+    engine->KampfrichterReceived("Anna Ansager", "Sven Schreiber", "Otto <Obmann>", TolkaAddress(Chief, 1, 2));
+    // Officials from a display or for a fourth panel are nobody's.
+    engine->KampfrichterReceived("X", "X", "X", TolkaAddress(Anzeige, 1, 1));
+    engine->KampfrichterReceived("X", "X", "X", TolkaAddress(Chief, 1, 4));
+
+    receive(head(101), 3, 5, f.chief1);
+    QCOMPARE(engine->currentMessage(), QString("Wertungsbogen 101 vom Chief erhalten"));
+    receive(head(101), 3, 5, f.chief1);
+    QCOMPARE(engine->currentMessage(), QString("Wertungsbogen 101 identisch zum Chief"));
+    QCOMPARE(present->count(), 1);
+    QCOMPARE(present->at(0).at(0).toInt(), f.fx->db.getWbIdByStartNr(101));
+
+    const QString wett = QString::number(f.fx->wettId);
+    QList<QStringList> expected;
+    for (int p = 1; p <= 3; ++p) {
+        const Wertung_t w = ScriptedChief::panelWertung(5, p);
+        const QStringList names
+            = p == 2 ? QStringList({ "Anna Ansager", "Sven Schreiber", "Otto <Obmann>" }) : QStringList({ "", "", "" });
+        expected << (QStringList(QString::number(p)) + names
+            + QStringList({ wett, QString::number(w.AbzugSchw), QString::number(w.AbzugAusf),
+                QString::number(w.taktisch[0].PKT), QString::number(w.marks[0].X), "4" }));
+    }
+    QCOMPARE(resultRows(101), expected);
+    QVERIFY(EngineFixture::shown("warn").isEmpty());
+}
+
+void TestEngineReceived::changedResultReplacesAll_data()
+{
+    QTest::addColumn<int>("panels");
+    QTest::addColumn<bool>("tacticalDiffers");
+    QTest::newRow("one tactical entry differs") << 3 << true;
+    QTest::newRow("one panel more, common panels equal") << 4 << false;
+}
+
+void TestEngineReceived::changedResultReplacesAll()
+{
+    QFETCH(int, panels);
+    QFETCH(bool, tacticalDiffers);
+
+    receive(head(102), 2, 3, f.chief1);
+    const Starter_t s = head(102);
+    QScopedPointer<WertungList> list(this->panels(qMin(panels, 3), 3));
+    if (tacticalDiffers)
+        list->at(1)->taktisch[4].CNT = 1;
+    engine->wholeWertungReceived(s, *list, f.chief1);
+    QCOMPARE(present->count(), 2);
+    QCOMPARE(resultRows(102).size(), qMin(panels, 3));
+    if (tacticalDiffers)
+        QCOMPARE(RawSqlite::value(f.fx->db.fileName, "SELECT T5_CNT FROM wertung WHERE Gericht = 2;"), QString("1"));
+}
+
+void TestEngineReceived::correctedExercisesAreAdopted()
+{
+    Starter_t s = head(103);
+    qstrncpy(s.u[1], "1013a", sizeof s.u[1]);
+    receive(s, 2, 4, f.chief1);
+    QVERIFY2(EngineFixture::shown("warn").isEmpty(), qPrintable(EngineFixture::shown("warn").join('\n')));
+    QCOMPARE(present->count(), 1);
+    QCOMPARE(resultRows(103).size(), 2);
+    Starter_t stored;
+    QVERIFY(f.fx->db.getStarterByID(stored, f.fx->db.getWbIdByStartNr(103)));
+    QCOMPARE(QByteArray(stored.u[1]), QByteArray("1013a"));
+
+    // The corrected sheet is not sent back to the Chief that corrected it.
+    LumoClock::instance().advance(6000);
+    EngineFixture::spin(20);
+    for (const QString& w : EngineFixture::shown("warn"))
+        QVERIFY2(!w.contains("Startnummer <b>103</b>"), qPrintable(w));
+}
+
+void TestEngineReceived::faultyExercisesAreRefused()
+{
+    receive(head(103), 2, 4, f.chief1);
+    const QList<QStringList> before = fileRows();
+    Starter_t s = head(103);
+    qstrncpy(s.u[1], "1999z", sizeof s.u[1]);
+    receive(s, 2, 9, f.chief1);
+    QCOMPARE(fileRows(), before);
+    QCOMPARE(present->count(), 1);
+    const QStringList warnings = EngineFixture::shown("warn");
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY(warnings.first().startsWith("Die Wertung für den Starter <b>103</b> wurde fehlerhaft übertragen!"));
+    QVERIFY(warnings.first().contains("vom Chief 1 an."));
+}
+
+void TestEngineReceived::failedStoreKeepsThePreviousResults()
+{
+    receive(head(101), 3, 1, f.chief1);
+    const QList<QStringList> before = fileRows();
+    QVERIFY(RawSqlite::exec(f.fx->db.fileName,
+        "CREATE TRIGGER refuse_third BEFORE INSERT ON wertung WHEN NEW.Gericht = 3 "
+        "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END;"));
+    receive(head(101), 3, 2, f.chief1);
+    QCOMPARE(fileRows(), before);
+    QCOMPARE(present->count(), 1);
+    const QStringList warnings = EngineFixture::shown("warn");
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().contains("<b>101</b> konnte nicht gespeichert werden"), qPrintable(warnings.first()));
+    QVERIFY(warnings.first().contains("disk I/O error"));
+}
+
+void TestEngineReceived::attestAndFehlt()
+{
+    const int wb = f.fx->db.getWbIdByStartNr(102);
+    engine->Attest(102, false);
+    QCOMPARE(present->count(), 1);
+    const QString id = RawSqlite::value(f.fx->db.fileName, "SELECT ID FROM wertung;");
+    QCOMPARE(RawSqlite::rows(f.fx->db.fileName, "SELECT WbID, State, Gericht, WettID FROM wertung;"),
+        QList<QStringList>({ { QString::number(wb), "6", "1", QString::number(f.fx->wettId) } }));
+
+    // Fehlt turns into Attest in the same row.
+    engine->Attest(102, true);
+    QCOMPARE(present->count(), 2);
+    QCOMPARE(RawSqlite::rows(f.fx->db.fileName, "SELECT ID, State FROM wertung;"), QList<QStringList>({ { id, "5" } }));
+
+    // A scored start keeps its result.
+    receive(head(101), 2, 1, f.chief1);
+    const QList<QStringList> before = fileRows();
+    engine->Attest(101, true);
+    QCOMPARE(fileRows(), before);
+    QCOMPARE(present->count(), 3);
+    QCOMPARE(EngineFixture::shown("inform").size(), 1);
+    QVERIFY(EngineFixture::shown("inform").first().contains("Der Starter <b>101</b> wurde bereits gewerted!"));
+
+    // Unknown start numbers do nothing.
+    engine->Attest(199, true);
+    QCOMPARE(present->count(), 3);
+}
+
+QTEST_MAIN(TestEngineReceived)
+#include "tst_enginereceived.moc"

@@ -1,0 +1,214 @@
+// lumo-test: netns
+// The routine-sheet queue of the office network engine, alone in a private namespace: what keeps
+// a sheet back, and who may release the queue. No Chief is on the network, so every sheet that
+// goes out waits for its answer until the reply timer gives up.
+#include "office/zozoznetengine.h"
+
+#include "core/lumoclock.h"
+#include "core/lumoprompt.h"
+#include "core/zozozsettings.h"
+#include "net/tolkanetio.h"
+
+#include "enginefixture.h"
+
+#include <QtTest/QtTest>
+#include <cstring>
+
+class TestEngineSheetQueue : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void refusals_data();
+    void refusals();
+    void oneSheetOnTheWay();
+    void onlyTheAddressedChiefReleases();
+    void chiefErrorIsShownAsText();
+    void nothingQueuedWhileInactive();
+
+private:
+    // Texts of the warnings naming a sheet that could not be sent: "NR: reason".
+    static QStringList notSent();
+    int wbOf(int startNr) { return f.fx->db.getWbIdByStartNr(startNr); }
+
+    EngineFixture f;
+    ZozozNetEngine* engine = nullptr;
+};
+
+void TestEngineSheetQueue::initTestCase()
+{
+    if (qEnvironmentVariableIsEmpty("LUMO_NETNS"))
+        QSKIP("not inside a private network namespace: refusing to open the scoring network on real interfaces");
+    LumoPrompt::instance().setTestMode(true);
+}
+
+void TestEngineSheetQueue::init()
+{
+    QVERIFY2(f.setUp(), qPrintable(f.error));
+    engine = f.engine;
+}
+
+void TestEngineSheetQueue::cleanup()
+{
+    f.tearDown();
+}
+
+QStringList TestEngineSheetQueue::notSent()
+{
+    QStringList out;
+    for (const QString& t : EngineFixture::shown("warn"))
+        if (t.contains("konnte nicht an den Chief gesendet werden"))
+            out << t.section("Startnummer <b>", 1).section("</b>", 0, 0) + ": "
+                    + t.section("<br><br><b>", 1).section("</b>", 0, 0);
+    return out;
+}
+
+void TestEngineSheetQueue::refusals_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<int>("startNr"); // the sheet queued first
+    QTest::addColumn<int>("follower"); // a sheet queued after it, that goes out
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<bool>("informed");
+
+    QTest::newRow("unknown sheet") << "none" << 9999 << 102 << QStringList({ "0: Wertungsbogen nicht gefunden!" })
+                                   << false;
+    QTest::newRow("not in the start list") << "unlisted" << 0 << 102 << QStringList() << false;
+    QTest::newRow("hand-scored, floor without Chief") << "hand" << 103 << 102 << QStringList() << false;
+    QTest::newRow("hand-scored, Chief present") << "hand chief" << 103 << 102 << QStringList() << true;
+    QTest::newRow("floor beyond the count")
+        << "one floor" << 205 << 102 << QStringList({ "205: Starter nicht in Starterliste!" }) << false;
+    QTest::newRow("unusable Chief") << "unusable" << 101 << 205
+                                    << QStringList({ "101: Der Chief kann nicht verwendet werden!" }) << false;
+    QTest::newRow("called up") << "called" << 101 << 102
+                               << QStringList({ "101: Der Starter wurde bereits aufgerufen!" }) << false;
+    QTest::newRow("scored, user says no") << "scored" << 101 << 102 << QStringList() << false;
+}
+
+void TestEngineSheetQueue::refusals()
+{
+    QFETCH(QString, setup);
+    QFETCH(int, startNr);
+    QFETCH(int, follower);
+    QFETCH(QStringList, warnings);
+    QFETCH(bool, informed);
+
+    int wb = startNr == 9999 ? 9999 : wbOf(startNr);
+    if (setup == "unlisted") {
+        wb = f.fx->addStarter(150, "Emil Ernst");
+        QVERIFY(f.fx->db.deleteStartlistEntry(wb));
+    } else if (setup.startsWith("hand")) {
+        Starter_t s;
+        QVERIFY(f.fx->db.getStarterByID(s, wb));
+        memset(s.u, 0, sizeof s.u);
+        s.Prufsumme = 0;
+        QVERIFY(f.fx->db.updateStarter(&s) > 0);
+        if (setup == "hand chief")
+            QVERIFY(f.driveFloor1(1));
+    } else if (setup == "one floor") {
+        QVERIFY(setAreaCount(1));
+    } else if (setup == "unusable") {
+        QVERIFY(f.driveFloor1(2));
+        f.visit(11);
+        QCOMPARE(engine->floorState(0), 10);
+    } else if (setup == "called") {
+        NetStarterLong next;
+        memset(&next, 0, sizeof next);
+        next.starter.Startnummer = 101;
+        engine->NextStarter(&next, f.chief1);
+    } else if (setup == "scored") {
+        Wertung_t w;
+        memset(&w, 0, sizeof w);
+        w.WbID = wb;
+        w.WettID = f.fx->wettId;
+        w.State = 4;
+        w.Gericht = 1;
+        QVERIFY(f.fx->db.insertWertung(&w) > 0);
+        LumoPrompt::instance().pushAnswer(QMessageBox::No);
+    }
+    LumoPrompt::instance().clearShown();
+
+    engine->processSendQueue(wb);
+    engine->processSendQueue(wbOf(follower));
+    QCOMPARE(notSent(), warnings);
+    QCOMPARE(EngineFixture::shown("inform").size(), informed ? 1 : 0);
+    if (informed)
+        QVERIFY(EngineFixture::shown("inform").first().contains("<b>103, Carla Cramer</b> steht nur als"));
+    if (setup == "scored")
+        QVERIFY(EngineFixture::shown("ask").first().contains("Der Starter <b>101</b> wurde bereits gewertet!"));
+
+    // Whatever became of the first, the follower went out at once and waits for its answer.
+    LumoClock::instance().advance(4800);
+    EngineFixture::spin(20);
+    QCOMPARE(notSent(), warnings);
+    LumoClock::instance().advance(200);
+    EngineFixture::spin(20);
+    QCOMPARE(notSent(), warnings + QStringList({ QString("%1: Keine Antwort vom Chief").arg(follower) }));
+}
+
+void TestEngineSheetQueue::oneSheetOnTheWay()
+{
+    // Three sheets changed at once: one on the way, the others wait their turn.
+    for (int nr : { 101, 102, 103 }) {
+        Starter_t s;
+        QVERIFY(f.fx->db.getStarterByID(s, wbOf(nr)));
+        s.Bestleistung = 12345;
+        QVERIFY(f.fx->db.updateStarter(&s) > 0);
+    }
+    QStringList expected;
+    for (int nr : { 101, 102, 103 }) {
+        QCOMPARE(notSent(), expected);
+        LumoClock::instance().advance(5000);
+        EngineFixture::spin(20);
+        expected << QString("%1: Keine Antwort vom Chief").arg(nr);
+    }
+    QCOMPARE(notSent(), expected);
+    LumoClock::instance().advance(20000);
+    EngineFixture::spin(20);
+    QCOMPARE(notSent(), expected);
+}
+
+void TestEngineSheetQueue::onlyTheAddressedChiefReleases()
+{
+    engine->processSendQueue(wbOf(101));
+    engine->processSendQueue(wbOf(102));
+    // Answers for the sheet on the way from anyone but its floor's Chief, and the Chief's answer for
+    // another sheet, change nothing.
+    engine->wbResponseReceived(101, 0, "", TolkaAddress(Chief, 2, 0));
+    engine->wbResponseReceived(101, 0, "", TolkaAddress(Anzeige, 1, 0));
+    engine->wbResponseReceived(102, 0, "", f.chief1);
+    QVERIFY(engine->currentMessage().isEmpty());
+    engine->wbResponseReceived(101, 0, "", f.chief1);
+    QCOMPARE(engine->currentMessage(), QString("Wertungsbogen 101 an den Chief gesendet"));
+    // 102 is on the way now, with a reply timer of its own.
+    LumoClock::instance().advance(5000);
+    EngineFixture::spin(20);
+    QCOMPARE(notSent(), QStringList({ "102: Keine Antwort vom Chief" }));
+}
+
+void TestEngineSheetQueue::chiefErrorIsShownAsText()
+{
+    engine->processSendQueue(wbOf(101));
+    engine->wbResponseReceived(101, 0, "03: <i>Übung 1011b</i> doppelt", f.chief1);
+    QCOMPARE(notSent(), QStringList({ "101: 03: &lt;i&gt;Übung 1011b&lt;/i&gt; doppelt" }));
+}
+
+void TestEngineSheetQueue::nothingQueuedWhileInactive()
+{
+    delete f.engine;
+    f.engine = engine = new ZozozNetEngine(&f.fx->db, &f.reglement, nullptr);
+    QVERIFY(!engine->isActive());
+    Starter_t s;
+    QVERIFY(f.fx->db.getStarterByID(s, wbOf(101)));
+    s.Bestleistung = 1;
+    QVERIFY(f.fx->db.updateStarter(&s) > 0);
+    LumoClock::instance().advance(6000);
+    EngineFixture::spin(20);
+    QVERIFY(notSent().isEmpty());
+}
+
+QTEST_MAIN(TestEngineSheetQueue)
+#include "tst_enginesheetqueue.moc"

@@ -1,0 +1,211 @@
+// lumo-test: veth 3
+// lumo-test: timeout 300
+// Routine sheets out and results in between the office network engine and a scripted Chief in
+// another network namespace, with a display in a third: one sheet on the way at a time, whole
+// results with the officials' names stored once, and the result lists the displays get.
+#include "office/notification.h"
+#include "office/zozoznetengine.h"
+
+#include "core/lumoclock.h"
+#include "core/lumoprompt.h"
+#include "net/tolkanetio.h"
+
+#include "enginefixture.h"
+#include "netpeerprocess.h"
+#include "rawnetpeer.h"
+#include "rawsqlite.h"
+#include "scriptedchief.h"
+
+#include <QApplication>
+#include <QtTest/QtTest>
+
+class TestResultsChief : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void sheetsWaitForTheChiefsAnswer();
+    void resultWithOfficialsStoredOnce();
+    void displaysFollowTheRunningFloor();
+
+private:
+    bool startPeer(NetPeerProcess& peer, int host, int kind, int floor);
+    // One second of the program clock, with the peers kept heard (see tst_enginechief).
+    void tick(int n = 1);
+    bool tickUntil(const std::function<bool()>& cond, int maxTicks);
+    static QStringList lines(NetPeerProcess& peer, const QString& prefix);
+
+    QStringList hosts;
+    EngineFixture f;
+    ZozozNetEngine* engine = nullptr;
+};
+
+void TestResultsChief::initTestCase()
+{
+    hosts = qEnvironmentVariable("LUMO_NETNS_HOSTS").split(' ', Qt::SkipEmptyParts);
+    if (hosts.size() < 3)
+        QSKIP("not inside the three-host test namespaces: refusing to open the scoring network on real interfaces");
+    LumoPrompt::instance().setTestMode(true);
+}
+
+void TestResultsChief::init()
+{
+    QVERIFY2(f.setUp(), qPrintable(f.error));
+    engine = f.engine;
+}
+
+void TestResultsChief::cleanup()
+{
+    f.tearDown();
+}
+
+bool TestResultsChief::startPeer(NetPeerProcess& peer, int host, int kind, int floor)
+{
+    if (!peer.start(hosts.at(host), QStringLiteral("--scripted-chief"), kind, floor, 0,
+            QStringLiteral("peer-%1-%2").arg(kind).arg(floor)))
+        return false;
+    return RawNetPeer::waitFor([&] { return engine->netIo()->hasApp(TolkaAddress(kind, floor, 0)); }, 10000);
+}
+
+void TestResultsChief::tick(int n)
+{
+    for (int k = 0; k < n; ++k) {
+        engine->netIo()->ping();
+        EngineFixture::spin(15);
+        LumoClock::instance().advance(1000);
+        EngineFixture::spin(40);
+    }
+}
+
+bool TestResultsChief::tickUntil(const std::function<bool()>& cond, int maxTicks)
+{
+    for (int k = 0; k < maxTicks && !cond(); ++k)
+        tick();
+    return cond();
+}
+
+QStringList TestResultsChief::lines(NetPeerProcess& peer, const QString& prefix)
+{
+    return peer.linesStartingWith(prefix);
+}
+
+void TestResultsChief::sheetsWaitForTheChiefsAnswer()
+{
+    NetPeerProcess chief;
+    QVERIFY(startPeer(chief, 1, Chief, 1));
+    // The floor stays in its handshake, so nothing but the changed sheets goes to the Chief.
+    chief.command("wettkampf none");
+    chief.command("answer silent");
+    EngineFixture::spin(100);
+    for (int nr : { 101, 102, 103 }) {
+        Starter_t s;
+        QVERIFY(f.fx->db.getStarterByID(s, f.fx->db.getWbIdByStartNr(nr)));
+        s.Bestleistung = quint16(nr);
+        QVERIFY(f.fx->db.updateStarter(&s) > 0);
+    }
+    QVERIFY(chief.waitLine("got 4/3 101 ", 5000));
+    // Unanswered, the next sheet waits: half a second of real time brings nothing.
+    EngineFixture::spin(500);
+    QCOMPARE(lines(chief, "got 4/3").size(), 1);
+
+    tick(5);
+    QVERIFY(chief.waitLine("got 4/3 102 ", 5000));
+    QVERIFY(EngineFixture::shown("warn").join(' ').contains("Startnummer <b>101</b>"));
+    QVERIFY(EngineFixture::shown("warn").join(' ').contains("Keine Antwort vom Chief"));
+    chief.command("answer ok");
+    EngineFixture::spin(100);
+    tick(5);
+    // 102 went unanswered as well; 103 is answered and nothing is left.
+    QVERIFY(chief.waitLine("sent 4/9 103", 5000));
+    QVERIFY(RawNetPeer::waitFor(
+        [&] { return engine->currentMessage() == QString("Wertungsbogen 103 an den Chief gesendet"); }, 3000));
+    QCOMPARE(EngineFixture::shown("warn").size(), 2);
+    QStringList order;
+    for (const QString& l : lines(chief, "got 4/3"))
+        order << l.section(' ', 2, 2);
+    QCOMPARE(order, QStringList({ "101", "102", "103" }));
+}
+
+void TestResultsChief::resultWithOfficialsStoredOnce()
+{
+    NetPeerProcess chief;
+    QVERIFY(startPeer(chief, 1, Chief, 1));
+    // The Chief knows the sheet of 101.
+    engine->processSendQueue(f.fx->db.getWbIdByStartNr(101));
+    QVERIFY(chief.waitLine("sent 4/9 101", 5000));
+
+    QSignalSpy present(engine, SIGNAL(wertungPresent(int)));
+    chief.command("officials Otto Anna1 Sven1 Anna2 Sven2 Anna3 Sven3");
+    chief.command("result 101 3 6");
+    QVERIFY(present.wait(5000));
+    chief.command("result 101 3 6");
+    QVERIFY(chief.waitLine("sent 5/1 101", 5000));
+    QVERIFY(chief.waitLine("sent 5/1 101", 5000));
+    QVERIFY(RawNetPeer::waitFor(
+        [&] { return engine->currentMessage() == QString("Wertungsbogen 101 identisch zum Chief"); }, 5000));
+    QCOMPARE(present.count(), 1);
+
+    const QList<QStringList> rows = RawSqlite::rows(f.fx->db.fileName,
+        "SELECT Gericht, Ansager, Schreiber, Obmann, AbzugSchw, Startnummer FROM wertung ORDER BY Gericht;");
+    QCOMPARE(rows.size(), 3);
+    for (int p = 1; p <= 3; ++p) {
+        const Wertung_t w = ScriptedChief::panelWertung(6, p);
+        QCOMPARE(rows.at(p - 1),
+            QStringList({ QString::number(p), QString("Anna%1").arg(p), QString("Sven%1").arg(p), "Otto",
+                QString::number(w.AbzugSchw), "101" }));
+    }
+}
+
+void TestResultsChief::displaysFollowTheRunningFloor()
+{
+    NetPeerProcess chief, display;
+    QVERIFY(startPeer(chief, 1, Chief, 1));
+    chief.command("list 101:1000 102:1100 103:1200");
+    for (int nr : { 101, 102, 103 })
+        engine->processSendQueue(f.fx->db.getWbIdByStartNr(nr));
+    QVERIFY(chief.waitLine("sent 4/9 103", 5000));
+    // A display is greeted with the competition, the factors and the result lists.
+    QVERIFY(startPeer(display, 2, Anzeige, 1));
+    QVERIFY(display.waitLine("got 4/1 Landesmeisterschaft", 5000));
+    QVERIFY(display.waitLine("got 2/10 98", 5000));
+    QVERIFY(display.waitLine("got 2/5 4", 5000));
+
+    // While the floor is still settling a result is stored but no list goes out.
+    QVERIFY(tickUntil([&] { return engine->floorState(0) == 5; }, 30));
+    QSignalSpy present(engine, SIGNAL(wertungPresent(int)));
+    chief.command("result 101 2 1");
+    QVERIFY(present.wait(5000));
+    EngineFixture::spin(300);
+    QCOMPARE(lines(display, "got 2/5").size(), 1);
+
+    // Running: each result is followed by the new list of its category.
+    QVERIFY(tickUntil([&] { return engine->floorState(0) == 9; }, 40));
+    chief.command("result 102 2 2");
+    QVERIFY(present.wait(5000));
+    QVERIFY(display.waitLine("got 2/5 ", 5000));
+    chief.command("result 103 3 3");
+    QVERIFY(present.wait(5000));
+    QVERIFY(display.waitLine("got 2/5 ", 5000));
+    QCOMPARE(present.count(), 3);
+    QCOMPARE(lines(display, "got 2/5").size(), 3);
+
+    // A display asks for starters: the one that exists, then the whole list.
+    display.command("request 101 999");
+    QVERIFY(display.waitLine("got 2/7 101 ", 5000));
+    QVERIFY(display.waitLine("got 2/5 4", 5000));
+    QCOMPARE(lines(display, "got 2/7").size(), 1);
+}
+
+int main(int argc, char** argv)
+{
+    if (ScriptedChief::wanted(argc, argv))
+        return ScriptedChief::run(argc, argv);
+    QApplication app(argc, argv);
+    TestResultsChief t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_resultschief.moc"
