@@ -197,6 +197,13 @@ void TestResultsChief::displaysFollowTheRunningFloor()
     QVERIFY(display.waitLine("got 2/7 101 ", 5000));
     QVERIFY(display.waitLine("got 2/5 4", 5000));
     QCOMPARE(lines(display, "got 2/7").size(), 1);
+
+    // A hand-scored result goes to its floor's display the same way; factors go to every display.
+    engine->sendHandwertung(f.fx->db.getWbIdByStartNr(103));
+    QVERIFY(display.waitLine("got 2/7 103 ", 5000));
+    QVERIFY(display.waitLine("got 2/5 4", 5000));
+    engine->sendFactors();
+    QVERIFY(display.waitLine("got 2/10 98", 5000));
 }
 
 int main(int argc, char** argv)
