@@ -1,4 +1,5 @@
 #include "tolkaprotocol.h"
+#include "wirebytes.h"
 
 #include "tolkanetio.h"
 
@@ -13,26 +14,6 @@
 #include <cstring>
 
 namespace {
-
-void put16(uchar* p, int value)
-{
-    qToBigEndian<quint16>(quint16(value), p);
-}
-
-void put32(uchar* p, qint64 value)
-{
-    qToBigEndian<quint32>(quint32(value), p);
-}
-
-quint16 get16(const uchar* p)
-{
-    return qFromBigEndian<quint16>(p);
-}
-
-quint32 get32(const uchar* p)
-{
-    return qFromBigEndian<quint32>(p);
-}
 
 // The most numbers and factors that fit into one payload.
 constexpr int MaxRequestNumbers = (TolkaProtocol::MaxPayload - TolkaProtocol::FrameSize) / 2;
@@ -61,8 +42,14 @@ TolkaProtocol::TolkaProtocol(TolkaNetIo* io)
     : m_io(io)
 {
     memset(m_buffer, 0, sizeof(m_buffer));
-    if (m_io)
+    if (m_io) {
         connect(m_io, &TolkaNetIo::dataReceived, this, &TolkaProtocol::dataReceived);
+        // The transport's own reports leave as text messages to the office.
+        connect(m_io, &TolkaNetIo::sendTextMessage, this, qOverload<const QString&>(&TolkaProtocol::sendTextMessage));
+    }
+    qDebug("sizeof(NetSprotler_t)=%ld sizeof(NetStarter_t)=%ld sizeof(FullWertung)=%ld sizeof(WholeWertung=%ld",
+        long(sizeof(NetSprotler_t)), long(sizeof(NetStarter_t)), long(sizeof(FullWertung)), long(sizeof(WholeWertung)));
+    qDebug("sizeof(TaktischWertung)=%ld", long(sizeof(TaktischWertung)));
 }
 
 TolkaProtocol::~TolkaProtocol() = default;
@@ -334,6 +321,15 @@ void TolkaProtocol::dataReceived(const void* data, int size, TolkaAddress& from)
         break;
     case GroupAnzeige:
         handleAnzeigeMsg(d, size, from);
+        break;
+    case GroupObmann:
+        handleObmannMsg(d, size, from);
+        break;
+    case GroupGericht:
+        handleGerichtMsg(d, size, from);
+        break;
+    case GroupZevid:
+        handleZozozMsg(d, size, from);
         break;
     default:
         qDebug("unknown message ID=%d", int(d[0]));

@@ -2,7 +2,11 @@
 #define TOLKAPROTOCOL_H
 
 #include "displayrecords.h"
+#include "netchiefrecords.h"
 #include "tolkaaddress.h"
+
+#include "core/addressdb.h"
+#include "core/qptrlist.h"
 
 #include <QObject>
 #include <QString>
@@ -10,7 +14,10 @@
 
 class StartErgebnisList;
 struct StartErgebnisList_t;
+struct Starter_t;
 class TolkaNetIo;
+struct Wertung_t;
+typedef QPtrList<Wertung_t*> WertungList;
 class Wertungsbogen;
 
 // The message layer of the scoring network: every send operation writes one application message
@@ -38,6 +45,26 @@ public:
         SubRecord = 11,
         SubSiegerehrung = 12
     };
+    enum ObmannSub {
+        SubRequestWertung = 1,
+        SubWettkampfRequest = 2,
+        SubErgebnisListRequest = 3,
+        SubQualiList = 4,
+        SubReady = 5
+    };
+    enum GerichtSub {
+        SubWettkampf = 1,
+        SubKampfrichter = 2,
+        SubStarter = 3,
+        SubCurrentUebung = 4,
+        SubWbFreigeben = 5,
+        SubWbAbschliessen = 6,
+        SubUebungsWertung = 7,
+        SubFullWertung = 8,
+        SubStarterResponse = 9,
+        SubStatusRequest = 10
+    };
+    enum ZevidSub { SubWholeWertung = 1, SubAllKampfrichter = 2, SubTextMessage = 3 };
     enum { MaxPayload = 1024, FrameSize = 4 };
     // Entries of a result list per packet: 4 + 127 * 8 = 1020 bytes.
     enum { ErgebnisEntriesPerPacket = 127, MaxTrainingsEntries = 15 };
@@ -77,6 +104,38 @@ public slots:
     // To the displays of floors 1, 2 and 3.
     void sendSiegerehrung(int combinedDiszi, int limit);
 
+    // Requests and lists for a floor's Chief.
+    void sendRequestWertung(short Startnummer, const TolkaAddress* to);
+    void sendWettkampfRequest(const TolkaAddress* to);
+    void sendErgebnisListRequest(const TolkaAddress* to);
+    // The caller keeps the list at 255 entries or fewer.
+    void sendQualiList(const QualiList& liste, const TolkaAddress* to);
+    void sendReady(const TolkaAddress* to);
+
+    void sendWettkampf(const Wettkampf_t& Wettkampf, const TolkaAddress* to = nullptr);
+    void sendKampfrichter(
+        const QString& Ansager, const QString& Schreiber, const QString& Obmann, const TolkaAddress* to = nullptr);
+    // The routine sheet with its riders; a single Attest or Fehlt result travels as its status.
+    void sendStarter(Wertungsbogen& Wb, const TolkaAddress* to, bool isOOC = false);
+    void sendCurrentUebung(int index, const TolkaAddress* to = nullptr);
+    void sendWbFreigeben(const TolkaAddress* to);
+    void sendWbAbschliessen(const TolkaAddress* to);
+    void sendStatusRequest(const TolkaAddress* to);
+    // Always to the transport's default destination, the Chief of the own floor.
+    void sendUebungsWertung(const Wertung_t& wertung, int index);
+    void sendFullWertung(const Wertung_t& wertung, const TolkaAddress* to = nullptr);
+    // The Chief's answer to a received sheet, which the office finds by its start number.
+    void sendStarterResponse(const Starter_t& starter, const QString& error, const TolkaAddress* to = nullptr);
+
+    // To the office: a starter's complete result (its first three panels) and the officials.
+    void sendWholeWertung(Wertungsbogen& Wb);
+    void sendAllKampfrichter(const QString& Obmann, const QString& Ansager1, const QString& Schreiber1,
+        const QString& Ansager2, const QString& Schreiber2, const QString& Ansager3, const QString& Schreiber3);
+    // At most 899 bytes of text; an invalid time is sent as the current time.
+    void sendTextMessage(const NetTextMessage& message, const TolkaAddress& to);
+    // A warning to the office, stamped now: the transport's own reports take this way.
+    void sendTextMessage(const QString& text);
+
     // One DATA payload from the transport.
     void dataReceived(const void* data, int size, TolkaAddress& from);
 
@@ -99,6 +158,30 @@ signals:
     void RecordReceived(int StartNr, const QString& name);
     void SiegerehrungReceived(int combinedDiszi, int limit);
 
+    void WettkampfReceived(const Wettkampf_t& wettkampf, const TolkaAddress& from);
+    // Also three times for the officials of all panels, the panel 1..3 in from.id.
+    void KampfrichterReceived(
+        const QString& Ansager, const QString& Schreiber, const QString& Obmann, const TolkaAddress& from);
+    // The record as received, its 16-bit fields big-endian and every text terminated within its
+    // field; read it as an entry with NetImport.
+    void StarterReceived(const NetStarter_t& starter);
+    void CurrentUebungReceived(int index, const TolkaAddress& from);
+    void WbFreigebenReceived();
+    void WbAbschliessenReceived();
+    void UebungsWertungReceived(const NetUebungsWertung_t& wertung, const TolkaAddress& from);
+    void FullWertungReceived(const Wertung_t& wertung, const TolkaAddress& from);
+    // error points to a terminated copy that lives during the emission.
+    void StarterResponseReceived(int startnummer, int prufsumme, const char* error, const TolkaAddress& from);
+    void StatusRequestReceived(const TolkaAddress& from);
+    // The panels come numbered 1..3 in Gericht; the list and its records live during the emission.
+    void WholeWertungReceived(const Starter_t& starter, WertungList& wertungen, const TolkaAddress& from);
+    void RequestWertungReceived(short Startnummer, const TolkaAddress& from);
+    void RequestWettkampfReceived(const TolkaAddress* from);
+    void RequestErgebnisListReceived(const TolkaAddress& from);
+    void QualiListReceived(QualiList& liste, const TolkaAddress& from);
+    void ReadyReceived(const TolkaAddress& from);
+    void TextMessageReceived(const NetTextMessage& message, const TolkaAddress& from);
+
 protected:
     // The way to the transport and the delay of the packet being handled. Tests override both to
     // capture payloads without sockets.
@@ -112,6 +195,14 @@ private:
     void recvErgebnisList(const uchar* data, int size, const TolkaAddress& from);
     void recvTrainingsZeiten(const uchar* data, int size, const TolkaAddress& from);
     void recvRecord(const uchar* data, int size);
+    void handleObmannMsg(const uchar* data, int size, const TolkaAddress& from);
+    void handleGerichtMsg(const uchar* data, int size, const TolkaAddress& from);
+    void handleZozozMsg(const uchar* data, int size, const TolkaAddress& from);
+    void recvWettkampf(const uchar* data, int size, const TolkaAddress& from);
+    void recvStarter(const uchar* data, int size);
+    void recvWholeWertung(const uchar* data, int size, const TolkaAddress& from);
+    // A message that is only its frame.
+    void sendFrameOnly(int group, int sub, const TolkaAddress* to);
 
     // Clears the first size bytes of the send buffer and writes the frame.
     uchar* begin(int group, int sub, int size);
@@ -123,6 +214,8 @@ private:
     static bool hasSize(int group, int sub, int size, int needed);
 
     TolkaNetIo* m_io;
+    // The competition of the last message 4/1, passed by WettkampfReceived.
+    Wettkampf_t m_wettkampf;
     // One buffer for every message; the transport copies a payload before sendUserData returns.
     uchar m_buffer[MaxPayload];
 };
