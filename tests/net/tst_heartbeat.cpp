@@ -31,6 +31,7 @@ private slots:
     void shutdownLosesPeerAtOnce();
     void versionConflictReportedOnce();
     void deadNetworkWarnsOnce();
+    void ownHeartbeatOnlyThroughLoopback();
     void rejoinEvery180Seconds();
     void reconnectOnlyWithRejoin();
     void statisticBothWays();
@@ -272,6 +273,34 @@ void TestHeartbeat::deadNetworkWarnsOnce()
     QVERIFY(warnings.at(0).at(0).toString().startsWith("Keine Daten über das externe Netzwerk!<br>"));
     advance(30000);
     QCOMPARE(warnings.count(), 1); // quiet until traffic is seen again
+}
+
+// The own multicast must not come back on the external interface: it would pass for outside traffic
+// and hide a pulled cable from the dead-network check.
+void TestHeartbeat::ownHeartbeatOnlyThroughLoopback()
+{
+    QVERIFY(NetnsInterfaces::addExternal("10.77.0.1"));
+    TolkaNetIo io(Zevid, 0, 0);
+    auto heartbeatHeard = [&] {
+        for (const RawNetPeer::Heard& h : m_raw.heardOf(NET_PONG)) {
+            NetPongBody body;
+            memcpy(&body, h.packet.payload, sizeof body);
+            if (h.packet.source == 0x30 && body.ipv4 == 0)
+                return true;
+        }
+        return false;
+    };
+    QVERIFY(RawNetPeer::waitFor(heartbeatHeard, 9000));
+    RawNetPeer::settle(300);
+    bool ownRow = false;
+    for (const NetStatistic& s : io.statistic()->rows()) {
+        if (s.key != 0)
+            continue;
+        ownRow = true;
+        QVERIFY(s.sent >= 1); // the heartbeat went out
+        QCOMPARE(int(s.pongs), 0); // and never came back as if from outside
+    }
+    QVERIFY(ownRow);
 }
 
 void TestHeartbeat::rejoinEvery180Seconds()
