@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMutex>
-#include <QTime>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -76,14 +76,26 @@ const char* levelWord(QtMsgType type)
 
 } // namespace
 
+// "hh:mm:ss:zzz" of now. QTime::currentTime() calls tzset() on every call, which rereads the zone
+// file per line and, racing with the heartbeat thread, can hand back an invalid time; localtime_r
+// after one tzset() at start-up does neither.
+static std::array<char, 16> localTimeText()
+{
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    struct tm parts;
+    const time_t seconds = now.tv_sec;
+    if (!localtime_r(&seconds, &parts))
+        gmtime_r(&seconds, &parts);
+    std::array<char, 16> text {};
+    snprintf(text.data(), text.size(), "%02d:%02d:%02d:%03d", parts.tm_hour, parts.tm_min, parts.tm_sec,
+             int(now.tv_nsec / 1000000));
+    return text;
+}
+
 void initDebugLog()
 {
-    // Without TZ the C library looks at /etc/localtime again for every local time, i.e. for
-    // every log line; naming the zone file once keeps a burst of lines cheap.
-    if (qEnvironmentVariableIsEmpty("TZ")) {
-        qputenv("TZ", ":/etc/localtime");
-        tzset();
-    }
+    tzset();
     const QString path
         = QDir::tempPath() + QLatin1Char('/') + QCoreApplication::applicationName() + QStringLiteral(".log");
     printf("open debugfile: %s\n", path.toLatin1().constData());
@@ -103,7 +115,7 @@ void initDebugLog()
 void debugMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
     const QString line = QStringLiteral("%1 %2 %3")
-                             .arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss:zzz")),
+                             .arg(QLatin1String(localTimeText().data()),
                                  QLatin1String(levelWord(type)), message);
     const QByteArray bytes = line.toLocal8Bit() + '\n';
     DebugLog& log = debugLog();
