@@ -240,6 +240,34 @@ bool LumoDB::query(const char* sql, const QVariantList& values, LumoDBResult& re
 {
     QMutexLocker locker(&mutex);
     result.clear();
+    const bool ok = readRows(
+        sql, values,
+        [&result](sqlite3_stmt* st) {
+            const int columnCount = result.columns.size();
+            QStringList row;
+            row.reserve(columnCount);
+            for (int i = 0; i < columnCount; ++i) {
+                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                row.append(text ? fromUtf8OrLatin1(text, sqlite3_column_bytes(st, i)) : QString());
+            }
+            result.rows.append(row);
+        },
+        [&result](sqlite3_stmt* st) {
+            const int columnCount = sqlite3_column_count(st);
+            for (int i = 0; i < columnCount; ++i) {
+                result.columns.append(QString::fromLatin1(sqlite3_column_name(st, i)));
+                result.types.append(QString::fromLatin1(sqlite3_column_decltype(st, i)));
+            }
+        });
+    // Stepping broke off: what was read is not the whole answer.
+    if (!ok)
+        result.rows.clear();
+    return ok;
+}
+
+bool LumoDB::readRows(const char* sql, const QVariantList& values, const std::function<void(sqlite3_stmt*)>& row,
+    const std::function<void(sqlite3_stmt*)>& columns)
+{
     if (!handle) {
         lastError = errorText(ErrNoDatabase);
         return false;
@@ -274,27 +302,15 @@ bool LumoDB::query(const char* sql, const QVariantList& values, LumoDBResult& re
     int rc = sqlite3_step(st);
     // Read the columns after the first step: a kept statement is prepared anew there when the
     // schema changed, and only then names the current columns.
-    const int columnCount = sqlite3_column_count(st);
-    for (int i = 0; i < columnCount; ++i) {
-        result.columns.append(QString::fromLatin1(sqlite3_column_name(st, i)));
-        result.types.append(QString::fromLatin1(sqlite3_column_decltype(st, i)));
-    }
+    if (columns)
+        columns(st);
     while (rc == SQLITE_ROW) {
-        QStringList row;
-        row.reserve(columnCount);
-        for (int i = 0; i < columnCount; ++i) {
-            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            row.append(text ? fromUtf8OrLatin1(text, sqlite3_column_bytes(st, i)) : QString());
-        }
-        result.rows.append(row);
+        row(st);
         rc = sqlite3_step(st);
     }
     const bool ok = rc == SQLITE_DONE;
-    if (!ok) {
-        // Stepping broke off: what was read is not the whole answer.
+    if (!ok)
         lastError = QString::fromUtf8(sqlite3_errmsg(handle));
-        result.rows.clear();
-    }
     releaseStatement(keep, st);
     return ok;
 }

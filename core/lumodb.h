@@ -109,6 +109,12 @@ protected:
 
     QMutex mutex;
 
+    // Runs one read statement and hands every row, then (once, after the first step) the columns,
+    // to the callbacks; for reads too large to go through text rows. The caller holds mutex. Same
+    // refusals, binding and stepping checks as query.
+    bool readRows(const char* sql, const QVariantList& values, const std::function<void(sqlite3_stmt*)>& row,
+        const std::function<void(sqlite3_stmt*)>& columns = nullptr);
+
 private:
     bool runStatements(const char* sql, const QVariantList& values, QString& error);
     bool bindValues(sqlite3_stmt* st, const QVariantList& values, int& next, QString& error);

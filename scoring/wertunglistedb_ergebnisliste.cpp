@@ -129,37 +129,6 @@ void columnText(sqlite3_stmt* st, int column, char* field, int size)
     }
 }
 
-// Runs one statement with its values and hands every row to read. The caller holds the database's
-// lock. False with the error text when the statement cannot be run or stepping breaks off.
-template <class Read> bool stepRows(sqlite3* db, const char* sql, const QVariantList& values, QString& error, Read read)
-{
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
-        error = QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_finalize(st);
-        return false;
-    }
-    for (int i = 0; i < values.size(); ++i) {
-        const QVariant& v = values.at(i);
-        const int rc = v.type() == QVariant::Int
-            ? sqlite3_bind_int(st, i + 1, v.toInt())
-            : sqlite3_bind_text(st, i + 1, v.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
-        if (rc != SQLITE_OK) {
-            error = QString::fromUtf8(sqlite3_errmsg(db));
-            sqlite3_finalize(st);
-            return false;
-        }
-    }
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-        read(st);
-    const bool ok = rc == SQLITE_DONE;
-    if (!ok)
-        error = QString::fromUtf8(sqlite3_errmsg(db));
-    sqlite3_finalize(st);
-    return ok;
-}
-
 // The newest result of one judging panel.
 struct PanelSum
 {
@@ -254,37 +223,28 @@ bool WertungListeDB::getErgebnisListe(StartErgebnisList& list, int competition, 
     bool ok;
     {
         QMutexLocker locker(&mutex);
-        if (!handle) {
-            lastError = errorText(ErrNoDatabase);
-            ok = false;
-        } else if (readProtected) {
-            lastError = errorText(ErrReadProtected);
-            ok = false;
-        } else {
-            lastError = errorText(ErrOk);
-            ok = stepRows(handle, sql.constData(), values, lastError, [&sheets](sqlite3_stmt* st) {
-                SheetRow r;
-                r.id = columnInt(st, ColSheetId);
-                columnText(st, ColWbName, r.wbName, sizeof(r.wbName));
-                columnText(st, ColVereinName, r.vereinName, sizeof(r.vereinName));
-                columnText(st, ColVerband, r.verband, sizeof(r.verband));
-                columnText(st, ColVereinNation, r.vereinNation, sizeof(r.vereinNation));
-                columnText(st, ColSportlerNation, r.sportlerNation, sizeof(r.sportlerNation));
-                r.aufgestellt = columnInt(st, ColAufgestellt);
-                r.bestleistung = columnInt(st, ColBestleistung);
-                r.sex = columnChar(st, ColSex);
-                r.diszi = columnChar(st, ColDiszi);
-                r.ak = columnChar(st, ColAk);
-                r.verein = columnInt(st, ColVerein);
-                r.prufsumme = quint32(sqlite3_column_int64(st, ColPrufsumme));
-                sheets.append(r);
-            });
-            ok = ok && stepRows(handle, kResults, { competition }, lastError, [&results](sqlite3_stmt* st) {
-                results.append(ResultRow { columnInt(st, ColResultSheet), columnInt(st, ColStartnummer),
-                    columnInt(st, ColGericht), columnInt(st, ColState), columnInt(st, ColTimeStamp),
-                    columnInt(st, ColAbzugSchw), columnInt(st, ColAbzugAusf), columnInt(st, ColTaktisch) });
-            });
-        }
+        ok = readRows(sql.constData(), values, [&sheets](sqlite3_stmt* st) {
+            SheetRow r;
+            r.id = columnInt(st, ColSheetId);
+            columnText(st, ColWbName, r.wbName, sizeof(r.wbName));
+            columnText(st, ColVereinName, r.vereinName, sizeof(r.vereinName));
+            columnText(st, ColVerband, r.verband, sizeof(r.verband));
+            columnText(st, ColVereinNation, r.vereinNation, sizeof(r.vereinNation));
+            columnText(st, ColSportlerNation, r.sportlerNation, sizeof(r.sportlerNation));
+            r.aufgestellt = columnInt(st, ColAufgestellt);
+            r.bestleistung = columnInt(st, ColBestleistung);
+            r.sex = columnChar(st, ColSex);
+            r.diszi = columnChar(st, ColDiszi);
+            r.ak = columnChar(st, ColAk);
+            r.verein = columnInt(st, ColVerein);
+            r.prufsumme = quint32(sqlite3_column_int64(st, ColPrufsumme));
+            sheets.append(r);
+        });
+        ok = ok && readRows(kResults, { competition }, [&results](sqlite3_stmt* st) {
+            results.append(ResultRow { columnInt(st, ColResultSheet), columnInt(st, ColStartnummer),
+                columnInt(st, ColGericht), columnInt(st, ColState), columnInt(st, ColTimeStamp),
+                columnInt(st, ColAbzugSchw), columnInt(st, ColAbzugAusf), columnInt(st, ColTaktisch) });
+        });
     }
     if (!ok) {
         qDebug().noquote() << "getErgebnisListe failed: " + lastError;
