@@ -1,6 +1,7 @@
 #include "lumoprompt.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDebug>
 #include <QInputDialog>
 #include <QScreen>
@@ -41,7 +42,7 @@ LumoPrompt& LumoPrompt::instance()
 }
 
 bool LumoPrompt::answerWithoutBox(const QString& kind, const QString& title, const QString& text,
-    QMessageBox::StandardButton* answer, QString* textAnswer)
+    QMessageBox::StandardButton* answer, QString* textAnswer, bool* checkAnswer)
 {
     std::function<void(const Shown&)> whileOpen;
     {
@@ -53,6 +54,8 @@ bool LumoPrompt::answerWithoutBox(const QString& kind, const QString& title, con
             *answer = m_answers.dequeue();
         if (textAnswer && !m_texts.isEmpty())
             *textAnswer = m_texts.dequeue();
+        if (checkAnswer && !m_checks.isEmpty())
+            *checkAnswer = m_checks.dequeue();
         whileOpen = m_whileOpen;
     }
     if (whileOpen)
@@ -63,6 +66,13 @@ bool LumoPrompt::answerWithoutBox(const QString& kind, const QString& title, con
 QMessageBox::StandardButton LumoPrompt::ask(QWidget* parent, const QString& title, const QString& text,
     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
 {
+    return ask(parent, title, text, buttons, defaultButton, QMessageBox::Question, QString());
+}
+
+QMessageBox::StandardButton LumoPrompt::ask(QWidget* parent, const QString& title, const QString& text,
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton, QMessageBox::Icon icon,
+    const QString& detailedText)
+{
     QMessageBox::StandardButton answer = fallbackAnswer(buttons, defaultButton);
     if (answerWithoutBox(QStringLiteral("ask"), title, text, &answer, nullptr)) {
         if (!testMode())
@@ -70,10 +80,29 @@ QMessageBox::StandardButton LumoPrompt::ask(QWidget* parent, const QString& titl
                 qUtf8Printable(text));
         return answer;
     }
-    QMessageBox box(QMessageBox::Question, title, text, buttons, boxParent(parent));
+    QMessageBox box(icon, title, text, buttons, boxParent(parent));
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
+    if (!detailedText.isEmpty())
+        box.setDetailedText(detailedText);
     return QMessageBox::StandardButton(box.exec());
+}
+
+bool LumoPrompt::informWithCheck(
+    QWidget* parent, const QString& title, const QString& text, const QString& checkText, bool checked)
+{
+    if (answerWithoutBox(QStringLiteral("informCheck"), title, text, nullptr, nullptr, &checked)) {
+        if (!testMode())
+            qDebug("%s: %s", qUtf8Printable(title), qUtf8Printable(text));
+        return checked;
+    }
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, boxParent(parent));
+    box.setDefaultButton(QMessageBox::Ok);
+    auto* check = new QCheckBox(checkText, &box);
+    check->setChecked(checked);
+    box.setCheckBox(check);
+    box.exec();
+    return check->isChecked();
 }
 
 void LumoPrompt::message(
@@ -145,6 +174,12 @@ void LumoPrompt::pushText(const QString& text)
 {
     QMutexLocker lock(&m_mutex);
     m_texts.enqueue(text);
+}
+
+void LumoPrompt::pushCheck(bool ticked)
+{
+    QMutexLocker lock(&m_mutex);
+    m_checks.enqueue(ticked);
 }
 
 QList<LumoPrompt::Shown> LumoPrompt::shown() const

@@ -27,6 +27,14 @@ public:
     QMessageBox::StandardButton ask(QWidget* parent, const QString& title, const QString& text,
         QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    // The same question with an icon of its own and a text behind the box's "Details" button.
+    QMessageBox::StandardButton ask(QWidget* parent, const QString& title, const QString& text,
+        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton, QMessageBox::Icon icon,
+        const QString& detailedText);
+    // An information box with a check box ("nicht erneut informieren."); returns the box's state when
+    // closed. Test mode: the next queued check state, else the state given.
+    bool informWithCheck(
+        QWidget* parent, const QString& title, const QString& text, const QString& checkText, bool checked = false);
     void warn(QWidget* parent, const QString& title, const QString& text);
     void inform(QWidget* parent, const QString& title, const QString& text);
     void critical(QWidget* parent, const QString& title, const QString& text);
@@ -38,6 +46,7 @@ public:
     bool testMode() const;
     void pushAnswer(QMessageBox::StandardButton answer);
     void pushText(const QString& text); // a null QString answers as a cancelled text question
+    void pushCheck(bool ticked);
     QList<Shown> shown() const;
     void clearShown();
     // Test mode: runs for every box as it is answered, in the place of what the nested event loop
@@ -51,7 +60,7 @@ private:
 
     // True when the call is answered without a box; *answer then holds the queued answer.
     bool answerWithoutBox(const QString& kind, const QString& title, const QString& text,
-        QMessageBox::StandardButton* answer, QString* textAnswer);
+        QMessageBox::StandardButton* answer, QString* textAnswer, bool* checkAnswer = nullptr);
     void message(
         QMessageBox::Icon icon, const QString& kind, QWidget* parent, const QString& title, const QString& text);
 
@@ -59,6 +68,7 @@ private:
     bool m_testMode = false;
     QQueue<QMessageBox::StandardButton> m_answers;
     QQueue<QString> m_texts;
+    QQueue<bool> m_checks;
     QList<Shown> m_shown;
     std::function<void(const Shown&)> m_whileOpen;
 };
