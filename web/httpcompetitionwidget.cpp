@@ -19,6 +19,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTcpSocket>
@@ -138,10 +139,12 @@ void HttpCompetitionWidget::probeFailed()
     if (!m_probe)
         return;
     endProbe();
+    // The box runs an event loop: the editor may close and delete us meanwhile.
+    QPointer<HttpCompetitionWidget> self(this);
     const QMessageBox::StandardButton answer = LumoPrompt::instance().ask(this, QStringLiteral("CompetitionReader"),
         tr("Es scheint Probleme mit der Internetverbindung zu geben.<p>Wolle Sie es trotzdem probieren?"),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer == QMessageBox::Yes)
+    if (self && answer == QMessageBox::Yes)
         askReaders();
 }
 
