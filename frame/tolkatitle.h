@@ -13,7 +13,8 @@ public:
     explicit TolkaTitle(QWidget* parent = nullptr, Qt::WindowFlags f = Qt::WindowFlags());
 
 public slots:
-    // Hides QLabel::setText: the text is always shown in the title's own form.
+    // Hides QLabel::setText: the text is always shown in the title's own form. It is rich text:
+    // callers escape outside text (toHtmlEscaped) before passing it.
     virtual void setText(const QString& text);
 
 private:
