@@ -133,6 +133,17 @@ void TestHttpEngine::pageArrivesWithUserAgent()
     QCOMPARE(r.answers.at(0).data, QByteArray("<html>Kalender</html>"));
     QCOMPARE(m_server->requests().size(), 1);
     QCOMPARE(m_server->requests().at(0).headers.value("user-agent"), QByteArray("Ruvo-HttpEngine"));
+
+    // A page that moved is followed (same or higher security).
+    HttpTestServer::Answer moved;
+    moved.status = 301;
+    moved.headers.append({ "Location", url("/kalender.html").toLatin1() });
+    m_server->setAnswer("/alt.html", moved);
+    advance(100);
+    m_engine->getUrl(QUrl(url("/alt.html")), &r, SLOT(dataFromHttp(QNetworkReply*)));
+    QTRY_COMPARE(r.answers.size(), 2);
+    QCOMPARE(r.answers.at(1).data, QByteArray("<html>Kalender</html>"));
+    QCOMPARE(m_server->paths(), QList<QByteArray>({ "/kalender.html", "/alt.html", "/kalender.html" }));
 }
 
 void TestHttpEngine::plainPathIsReadAsFile()
