@@ -187,6 +187,13 @@ void LumoDocPrinter::frameStart(QTextFrame* frame)
     frame->setFrameFormat(f);
 }
 
+void LumoDocPrinter::breakBefore(QTextTable* table)
+{
+    QTextTableFormat f = table->format();
+    f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    table->setFormat(f);
+}
+
 void LumoDocPrinter::tableStart(QTextTable* table)
 {
     if (layoutPass) {
@@ -208,37 +215,45 @@ void LumoDocPrinter::tableStart(QTextTable* table)
     if (!crossesPage(rect, h))
         return;
     if ((int(rect.top() / h) + 1) * h - rect.top() < 0.1 * h) {
-        QTextTableFormat f = table->format();
-        f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-        table->setFormat(f);
+        breakBefore(table);
         return;
     }
-    for (QTextFrame::iterator it = table->begin(); !it.atEnd(); ++it) {
+    // A row crosses a page boundary when its cells' contents do; Qt's layout would split it line by line.
+    const QTextTableFormat format = table->format();
+    const qreal slack = document->rootFrame()->frameFormat().bottomMargin() + format.border() + format.cellPadding()
+        + format.cellSpacing();
+    for (int row = 0; row < table->rows(); ++row) {
         QRectF r;
-        int position;
-        if (QTextFrame* child = it.currentFrame()) {
-            r = layout->frameBoundingRect(child);
-            position = child->firstPosition();
-            qDebug() << "is a frame";
-        } else {
-            r = layout->blockBoundingRect(it.currentBlock());
-            position = it.currentBlock().position();
-        }
-        if (!crossesPage(r, h))
-            continue;
-        const int row = table->cellAt(position).row();
-        qDebug() << "break inside: " << r.top() << r.bottom() << "page" << int(r.top() / h) << "row" << row;
-        QTextBlockFormat breakAfter;
-        breakAfter.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysAfter);
-        if (row <= 2) {
-            const QTextBlock before = table->firstCursorPosition().block().previous();
-            if (before.isValid()) {
-                qDebug() << "insert pagebreak before table";
-                QTextCursor(before).mergeBlockFormat(breakAfter);
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            if (cell.row() != row || cell.column() != column)
+                continue;
+            for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
+                if (QTextFrame* child = it.currentFrame())
+                    r |= layout->frameBoundingRect(child);
+                else
+                    r |= layout->blockBoundingRect(it.currentBlock());
             }
-        } else {
-            qDebug() << "add pagebreak to block";
-            QTextCursor(table->cellAt(row, 0).firstCursorPosition()).mergeBlockFormat(breakAfter);
+        }
+        // Qt keeps the page's bottom margin and the cell's border and padding free below a line.
+        r.setBottom(r.bottom() + slack);
+        if (r.isNull() || !crossesPage(r, h))
+            continue;
+        qDebug() << "break inside: " << r.top() << r.bottom() << "page" << int(r.top() / h) << "row" << row;
+        // A break set after a block, or on one cell's block only, does not move a table row in Qt's
+        // layout; a break before the table or before every cell of the row does.
+        if (row <= 2) {
+            qDebug() << "insert pagebreak before table";
+            breakBefore(table);
+            return;
+        }
+        qDebug() << "add pagebreak to block";
+        QTextBlockFormat b;
+        b.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            if (cell.row() == row)
+                QTextCursor(cell.firstCursorPosition()).mergeBlockFormat(b);
         }
     }
 }

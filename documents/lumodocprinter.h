@@ -45,6 +45,7 @@ private:
     void releaseCopies();
     void walkCopy(QTextDocument* copy);
     void scaleExplicitFontSizes();
+    static void breakBefore(QTextTable* table);
 
     double scale = 1.0;
     int left = 0;
@@ -56,8 +57,6 @@ private:
     QTextDocument* footerCopy = nullptr;
     bool layoutPass = false;
     QVector<ImageChange> imageChanges;
-    QVector<int> breakAfter;
-    QVector<QTextTable*> breakBefore;
 };
 
 #endif
