@@ -266,7 +266,10 @@ void LumoDocPrinter::image(const QTextImageFormat& format)
     QString name = f.name();
     const QUrl base = bodyCopy ? bodyCopy->baseUrl() : QUrl();
     if (base.isLocalFile() && QFileInfo(name).isRelative()) {
-        name = QFileInfo(base.toLocalFile()).canonicalFilePath() + QLatin1Char('/') + name;
+        // The base may name the document's file or its folder.
+        const QFileInfo baseInfo(base.toLocalFile());
+        const QString folder = baseInfo.isDir() ? baseInfo.canonicalFilePath() : baseInfo.absolutePath();
+        name = folder + QLatin1Char('/') + name;
         f.setName(name);
     }
     qreal height = f.height();

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -62,6 +63,7 @@ private slots:
     void tableBreaks();
     void unwritablePathFails();
     void headerOnEveryPage();
+    void largeImageShrunkToFit();
 
 private:
     QString pdf(const QString& name) { return dir.filePath(name); }
@@ -269,6 +271,34 @@ void TestLumoDocPrinter::headerOnEveryPage()
                     .remove(QLatin1Char(' '))
                     .endsWith(QStringLiteral("%1/%2").arg(p + 1).arg(text.pageCount())));
     }
+}
+
+void TestLumoDocPrinter::largeImageShrunkToFit()
+{
+    QImage picture(3000, 1500, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    QVERIFY(picture.save(dir.filePath(QStringLiteral("wide.png"))));
+    auto* body = new QTextDocument(this);
+    body->setBaseUrl(QUrl::fromLocalFile(dir.filePath(QStringLiteral("list.html"))));
+    body->setHtml(QStringLiteral("<p>Logo</p><p><img src=\"wide.png\"></p>"));
+    QPdfWriter writer(pdf(QStringLiteral("image.pdf")));
+    writer.setResolution(300);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    LumoDocPrinter docPrinter;
+    QVERIFY(docPrinter.print(&writer, body));
+    // pdfimages lists each image with its pixel size and resolution: the printed width is their ratio.
+    QProcess list;
+    list.start(QStringLiteral("pdfimages"), { QStringLiteral("-list"), pdf(QStringLiteral("image.pdf")) });
+    QVERIFY(list.waitForFinished(30000));
+    const QStringList lines = QString::fromUtf8(list.readAllStandardOutput()).split(QLatin1Char('\n'));
+    QVERIFY(lines.size() >= 3);
+    const QStringList f = lines.at(2).simplified().split(QLatin1Char(' '));
+    QVERIFY2(f.size() > 13, qPrintable(lines.join(QLatin1Char('\n'))));
+    const double widthPt = f.at(3).toDouble() / f.at(12).toDouble() * 72;
+    const double heightPt = f.at(4).toDouble() / f.at(13).toDouble() * 72;
+    const double contentWidth = 595.28 - 2 * mm10;
+    QVERIFY2(widthPt <= contentWidth + 1 && widthPt > contentWidth - 12, qPrintable(QString::number(widthPt)));
+    QVERIFY2(qAbs(widthPt / heightPt - 2.0) < 0.05, qPrintable(QString::number(widthPt / heightPt)));
 }
 
 QTEST_MAIN(TestLumoDocPrinter)
