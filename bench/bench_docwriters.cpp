@@ -8,6 +8,7 @@
 #include "documents/lumodocprinter.h"
 #include "documents/lumohtmlwriter.h"
 #include "documents/lumortfwriter.h"
+#include "resultlistdocument.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,32 +25,7 @@
 
 namespace {
 
-const int kStarters = 1000;
 const int kRuns = 5;
-
-QString resultListHtml()
-{
-    static const char* const first[] = { "Jürgen", "Änne", "Sören", "Björn", "Zoë", "Lukas", "Marie", "Jörg" };
-    static const char* const last[] = { "Müller", "Bäßler", "Öztürk", "Schröder", "Weiß", "Käfer", "Lößl", "Ruß" };
-    QString html = QStringLiteral("<h2>Ergebnisliste 1er Kunstrad Schüler</h2><table width='100%' cellspacing=0>"
-                                  "<thead><tr><th>Platz</th><th>Nr.</th><th>Name</th><th>Verein</th><th>Verband</th>"
-                                  "<th>AK</th><th>Aufg.</th><th>Abzug</th><th>Punkte</th></tr></thead>");
-    for (int i = 0; i < kStarters; ++i) {
-        html += QStringLiteral("<tr><td><b>%1.</b></td><td>%2</td><td>%3 %4</td><td>RV Gölzau %5</td><td>%6</td>"
-                               "<td>U%7</td><td align=right>%8</td><td align=right>%9</td>"
-                               "<td align=right><b>%10</b></td></tr>")
-                    .arg(i + 1)
-                    .arg(101 + i)
-                    .arg(QString::fromUtf8(first[i % 8]), QString::fromUtf8(last[(i / 8) % 8]))
-                    .arg(i % 40)
-                    .arg(i % 2 ? QStringLiteral("Süd") : QStringLiteral("Nord"))
-                    .arg(11 + i % 8)
-                    .arg(QString::number(150 - i * 0.1, 'f', 2))
-                    .arg(QString::number(i * 0.05, 'f', 2))
-                    .arg(QString::number(150 - i * 0.15, 'f', 2));
-    }
-    return html + QStringLiteral("</table>");
-}
 
 double medianMs(QVector<qint64> v)
 {
@@ -84,17 +60,15 @@ void setUpPrinter(QPrinter& printer, const QString& file)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    prepareBenchmarkRun();
     QApplication app(argc, argv);
-    // The writers log a line per page size; keep the measurement free of the console.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    quietBenchmarkRun();
     QTemporaryDir temporary;
     const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path());
     QTextDocument doc;
-    doc.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    fillResultList(&doc);
+    // After the HTML, which sets its own (empty) title; the printer's footer shows it.
     doc.setMetaInformation(QTextDocument::DocumentTitle, QStringLiteral("Ergebnisliste"));
-    doc.setHtml(resultListHtml());
     const QString html = dir.filePath(QStringLiteral("list.html"));
     const QString rtf = dir.filePath(QStringLiteral("list.rtf"));
 
