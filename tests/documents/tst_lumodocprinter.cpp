@@ -1,3 +1,4 @@
+// lumo-test: timeout 300
 #include "core/lumoclock.h"
 #include "documents/lumodocprinter.h"
 #include "pdftext.h"

@@ -1,3 +1,4 @@
+// lumo-test: timeout 400
 #include "documents/excelwriter.h"
 #include "documents/lumoexcelwriter.h"
 #include "documents/xlsxwriter.h"
