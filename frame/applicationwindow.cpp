@@ -306,7 +306,8 @@ void ApplicationWindow::help()
 
 void ApplicationWindow::about()
 {
-    QMessageBox::about(this, objectName(), QStringLiteral("<b>%1</b> <br>no Help available!").arg(objectName()));
+    LumoPrompt::instance().inform(
+        this, objectName(), QStringLiteral("<b>%1</b> <br>no Help available!").arg(objectName().toHtmlEscaped()));
 }
 
 void ApplicationWindow::aboutQt()

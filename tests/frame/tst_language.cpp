@@ -88,6 +88,7 @@ private slots:
     void chooserButtons();
     void helpFollowsTheWindowAndTheLanguage();
     void helpPagesHaveEveryAnchor();
+    void userDataDirIsMade();
     void ruleBookAge();
 
 private:
@@ -345,6 +346,15 @@ void TestLanguage::helpPagesHaveEveryAnchor()
         for (const QString& a : qAsConst(anchors))
             QVERIFY2(html.contains(QStringLiteral("<a name=\"%1\">").arg(a)), qPrintable(a + " in " + lang));
     }
+}
+
+void TestLanguage::userDataDirIsMade()
+{
+    const QString dir = QDir::homePath() + QStringLiteral("/Kunstrad");
+    QVERIFY(!QFileInfo::exists(dir));
+    QCOMPARE(getUserDataDir(), dir + QLatin1Char('/'));
+    QVERIFY(QFileInfo(dir).isDir());
+    QCOMPARE(getUserDataDir(), dir + QLatin1Char('/'));
 }
 
 // Last: it moves the clock seam forward for the rest of the run.

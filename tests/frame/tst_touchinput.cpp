@@ -5,6 +5,7 @@
 #include "core/lumoprompt.h"
 #include "core/lumoprops.h"
 #include "core/vararazavizidadb.h"
+#include "languagefixture.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -49,6 +50,7 @@ private slots:
     void fingerSizeOfTheDpi();
     void askedOnceAndTouchChosen();
     void frameForFingers();
+    void keyboardHearsTheLanguage();
 
 private:
     VararazavIzidaDB db;
@@ -134,6 +136,16 @@ void TestTouchInput::frameForFingers()
     QAction windows(QStringLiteral("Windows"), nullptr);
     w.styleSelected(&windows);
     QCOMPARE(QApplication::style(), touchStyle);
+}
+
+void TestTouchInput::keyboardHearsTheLanguage()
+{
+    QString error;
+    QVERIFY2(LanguageFixture::install(&error), qPrintable(error));
+    Window w;
+    const QString gb = QStringLiteral("GB");
+    w.setLanguage(&gb);
+    QCOMPARE(keyboardGot().last(), QStringLiteral("1001:GB"));
 }
 
 QTEST_MAIN(TestTouchInput)
