@@ -87,18 +87,22 @@ void TestWertungsblatt::juryValueColumn()
     PrintFixture::printOn(sheet, &device);
 
     // Tactical points, the two deductions, the whole deduction and the result, one under the
-    // other, right-aligned in the value column at 10 point.
+    // other in the value column, all at one size: 10 point, or smaller so that the widest fits.
     const QStringList column = { QStringLiteral("0,80"), QStringLiteral("1,20"), QStringLiteral("3,40"),
         QStringLiteral("3,80"), QStringLiteral("146,20") };
     const RecordingDevice::Text* above = nullptr;
     for (const QString& v : column) {
+        // The summary is drawn last; the final result under it is bold.
         const RecordingDevice::Text* t = nullptr;
         for (const RecordingDevice::Text& r : device.texts)
-            if (r.text == v && r.pointSize == 10)
+            if (r.text == v && !r.bold)
                 t = &r;
         QVERIFY2(t, qPrintable(v));
-        if (above)
+        QVERIFY2(t->pointSize <= 10 && t->pointSize >= 7, qPrintable(v));
+        if (above) {
             QVERIFY2(t->pos.y() > above->pos.y(), qPrintable(v));
+            QCOMPARE(t->pointSize, above->pointSize);
+        }
         above = t;
     }
 
@@ -181,20 +185,22 @@ void TestWertungsblatt::freeBodyValueLines()
     const RecordingDevice::Text* label = device.find(QStringLiteral("10% :"));
     QVERIFY(label);
     QMap<int, int> perLine;
+        // Values are drawn after a blank that keeps them apart.
     for (int v = 11; v <= 24; ++v) {
-        const RecordingDevice::Text* t = device.find(QStringLiteral("0,%1").arg(v));
+        const RecordingDevice::Text* t = device.find(QStringLiteral(" 0,%1").arg(v));
         QVERIFY2(t, qPrintable(QString::number(v)));
         ++perLine[qRound(t->pos.y())];
     }
     QCOMPARE(perLine.values(), (QList<int> { 6, 6, 2 }));
-    QCOMPARE(perLine.firstKey(), qRound(label->pos.y()));
+    // On the label's line (a label fitted to its cell sits a pixel higher or lower).
+    QVERIFY(qAbs(perLine.firstKey() - label->pos.y()) <= 2);
 
     // The next group starts two lines below the last value line.
     const RecordingDevice::Text* fifty = device.find(QStringLiteral("50% :"));
     QVERIFY(fifty);
     const int lineHeight = (perLine.keys().at(2) - perLine.keys().at(0)) / 2;
     QVERIFY(qAbs(fifty->pos.y() - perLine.lastKey() - 2 * lineHeight) <= 2);
-    QVERIFY(device.find(QStringLiteral("2,56")));
+    QVERIFY(device.find(QStringLiteral(" 2,56")));
     // Three X at the start: 0,60.
     QVERIFY(device.find(QStringLiteral("0,60")));
 }

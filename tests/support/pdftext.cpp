@@ -19,6 +19,7 @@ bool runTool(const QString& program, const QStringList& args, QByteArray* out, Q
 } // namespace
 
 PdfText::PdfText(const QString& path)
+    : file(path)
 {
     QByteArray info;
     if (!runTool(QStringLiteral("pdfinfo"), { path }, &info, &errorText))
@@ -52,4 +53,34 @@ PdfText::PdfText(const QString& path)
 QString PdfText::simplified() const
 {
     return pageTexts.join(QLatin1Char(' ')).simplified();
+}
+
+QList<PdfText::Word> PdfText::words(int page) const
+{
+    QList<Word> found;
+    QByteArray out;
+    QString error;
+    const QString number = QString::number(page + 1);
+    if (!valid
+        || !runTool(QStringLiteral("pdftotext"),
+            { QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-f"), number,
+                QStringLiteral("-l"), number, file, QStringLiteral("-") },
+            &out, &error))
+        return found;
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QRegularExpressionMatchIterator it = word.globalMatch(QString::fromUtf8(out));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        QString text = m.captured(5);
+        text.replace(QLatin1String("&lt;"), QLatin1String("<"))
+            .replace(QLatin1String("&gt;"), QLatin1String(">"))
+            .replace(QLatin1String("&quot;"), QLatin1String("\""))
+            .replace(QLatin1String("&apos;"), QLatin1String("'"))
+            .replace(QLatin1String("&amp;"), QLatin1String("&"));
+        found.append({ text,
+            QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())) });
+    }
+    return found;
 }
