@@ -16,6 +16,8 @@ private slots:
     void initTestCase();
 
     void finalResultOfTwoJuries();
+    void finalResult_data();
+    void finalResult();
     void juryValueColumn();
     void bodyOfTheSheet_data();
     void bodyOfTheSheet();
@@ -71,6 +73,40 @@ void TestWertungsblatt::finalResultOfTwoJuries()
     QCOMPARE(second.pages(), first.pages());
 }
 
+void TestWertungsblatt::finalResult_data()
+{
+    QTest::addColumn<int>("aufgestellt");
+    QTest::addColumn<QList<int>>("deductions"); // per jury, hundredths
+    QTest::addColumn<QString>("expected");
+
+    // 148,35 + 147,90 + 146,00 = 442,25; (44225 + 1) / 3 hundredths, truncated.
+    QTest::newRow("three juries") << 15000 << QList<int> { 165, 210, 400 } << QStringLiteral("147,42");
+    // -0,50 and -0,51: one hundredth away from zero before the division, (-101 - 1) / 2.
+    QTest::newRow("total below 0") << 100 << QList<int> { 150, 151 } << QStringLiteral("-0,51");
+}
+
+void TestWertungsblatt::finalResult()
+{
+    QFETCH(int, aufgestellt);
+    QFETCH(QList<int>, deductions);
+    QFETCH(QString, expected);
+
+    Starter_t s = fx.single;
+    s.aufgestellt = aufgestellt;
+    QList<Wertung_t> w;
+    for (int i = 0; i < deductions.size(); ++i)
+        w.append(fx.wertung(i + 1, 0, deductions.at(i)));
+    WertungList list;
+    for (Wertung_t& r : w)
+        list.append(&r);
+    Wertungsblatt sheet(&fx.db, &s, &fx.rules, &fx.wettkampf);
+    sheet.setWertungen(list);
+    const PdfText pdf = print(sheet, QStringLiteral("final"));
+    QVERIFY2(pdf.ok(), qPrintable(pdf.error()));
+    const QString text = pdf.simplified();
+    QVERIFY2(text.contains(QStringLiteral("ERGEBNIS: ") + expected), qPrintable(text));
+}
+
 void TestWertungsblatt::juryValueColumn()
 {
     Starter_t s = fx.single;
@@ -78,6 +114,8 @@ void TestWertungsblatt::juryValueColumn()
     Wertung_t w = fx.wertung(1, 120, 340);
     w.taktisch[0] = { 50, 2, 1 };
     w.taktisch[1] = { 30, 4, 3 };
+    // A later entry for row 4 is the one that counts.
+    w.taktisch[2] = { 0, 4, 5 };
     WertungList list;
     list.append(&w);
     Wertungsblatt sheet(&fx.db, &s, &fx.rules, &fx.wettkampf);
@@ -106,8 +144,8 @@ void TestWertungsblatt::juryValueColumn()
         above = t;
     }
 
-    // The T column shows the counts in the rows of the tactical entries (2 and 4) and the sum
-    // only in the totals row; no other row has anything there.
+    // The T column shows the counts in the rows of the tactical entries (2 and 4, the last entry
+    // of a row) and the sum only in the totals row; no other row has anything there.
     const RecordingDevice::Text* head = device.find(QStringLiteral("T1"));
     const RecordingDevice::Text* nextHead = device.find(QStringLiteral("T2"));
     QVERIFY(head && nextHead);
@@ -117,7 +155,7 @@ void TestWertungsblatt::juryValueColumn()
     for (const RecordingDevice::Text& r : device.texts)
         if (r.pos.x() >= head->pos.x() - half && r.pos.x() < nextHead->pos.x() - half && r.pos.y() > head->pos.y())
             inColumn.append(r.text);
-    QCOMPARE(inColumn, (QStringList { QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("0,80") }));
+    QCOMPARE(inColumn, (QStringList { QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("0,80") }));
 }
 
 void TestWertungsblatt::bodyOfTheSheet_data()
@@ -185,7 +223,7 @@ void TestWertungsblatt::freeBodyValueLines()
     const RecordingDevice::Text* label = device.find(QStringLiteral("10% :"));
     QVERIFY(label);
     QMap<int, int> perLine;
-        // Values are drawn after a blank that keeps them apart.
+    // Values are drawn after a blank that keeps them apart.
     for (int v = 11; v <= 24; ++v) {
         const RecordingDevice::Text* t = device.find(QStringLiteral(" 0,%1").arg(v));
         QVERIFY2(t, qPrintable(QString::number(v)));
