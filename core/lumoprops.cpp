@@ -43,17 +43,27 @@ void LumoProps::setDatabase(LumoDB* database)
         createTable();
 }
 
+LumoDB* LumoProps::database() const
+{
+    return db.data();
+}
+
 bool LumoProps::createTable()
 {
     return db && db->exec(createSql);
 }
 
-bool LumoProps::lookup(const char* key, QByteArray* value)
+bool LumoProps::lookup(const char* key, QByteArray* value, bool* readable)
 {
+    if (readable)
+        *readable = false;
     if (!db || !key)
         return false;
     LumoDBResult result;
-    if (!db->query(selectSql, { QByteArray(key) }, result) || result.rows.isEmpty())
+    const bool ok = db->query(selectSql, { QByteArray(key) }, result);
+    if (readable)
+        *readable = ok;
+    if (!ok || result.rows.isEmpty())
         return false;
     if (value)
         *value = result.rows.first().value(0).toUtf8();
@@ -91,8 +101,9 @@ bool LumoProps::write(const char* key, const QByteArray* value, bool log)
 {
     if (!db || !key || !*key)
         return false;
-    bool present = lookup(key, nullptr);
-    if (!present && db->handle && !db->tableExists(tableName)) {
+    bool readable = false;
+    bool present = lookup(key, nullptr, &readable);
+    if (!readable && db->handle && !db->tableExists(tableName)) {
         // Another file was opened in the bound database object since the table was made.
         createTable();
         present = lookup(key, nullptr);
@@ -116,7 +127,10 @@ bool LumoProps::write(const char* key, const QByteArray* value, bool log)
     const QByteArray name = numberedKey("props_", transactionCounter++);
     if (log)
         qDebug("BEGIN TRANSACTION %s; %s", name.constData(), statement);
-    const bool ok = db->execTransaction(name.constData(), statement, values, false);
+    // Inside a batch the one statement joins the batch's transaction: a statement is atomic by
+    // itself, and a savepoint around it would triple the statements of every setting.
+    const bool ok
+        = db->inBatch() ? db->exec(statement, values) : db->execTransaction(name.constData(), statement, values, false);
     if (log)
         qDebug("%s TRANSACTION %s;", ok ? "COMMIT" : "ROLLBACK", name.constData());
     return ok;

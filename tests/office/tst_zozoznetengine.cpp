@@ -207,6 +207,28 @@ void TestZozozNetEngine::lostWhileAskingStaysLost()
     QScopedPointer<StartErgebnisList> list(EngineFixture::chiefList({ { 101, 1000 }, { 299, 1000 } }));
     engine->ErgebnisListReceived(*list, chief1);
     QCOMPARE(engine->floorState(0), 1);
+
+    // A re-sent sheet that asks ("already scored?"): the Chief goes away meanwhile, and the floor
+    // must not go on to ask nobody for all results.
+    LumoPrompt::instance().setWhileOpen(nullptr);
+    Wertung_t scored;
+    memset(&scored, 0, sizeof scored);
+    scored.WbID = fx->db.getWbIdByStartNr(103);
+    scored.WettID = fx->wettId;
+    scored.State = 4;
+    scored.Gericht = 1;
+    QVERIFY(fx->db.insertWertung(&scored) > 0);
+    QVERIFY(f.driveFloor1(6));
+    LumoPrompt::instance().clearShown();
+    LumoPrompt::instance().setWhileOpen([&](const LumoPrompt::Shown&) { engine->appLost(chief); });
+    LumoPrompt::instance().pushAnswer(QMessageBox::No);
+    QScopedPointer<StartErgebnisList> without103(EngineFixture::chiefList({ { 101, 1000 }, { 102, 1100 } }));
+    engine->ErgebnisListReceived(*without103, chief1);
+    QCOMPARE(EngineFixture::shown("ask").size(), 1);
+    QVERIFY(EngineFixture::shown("ask").first().contains("Der Starter <b>103</b> wurde bereits gewertet!"));
+    QCOMPARE(engine->floorState(0), 0);
+    f.visit(2);
+    QCOMPARE(engine->floorState(0), 0);
 }
 
 void TestZozozNetEngine::onlyChiefsSpeakForFloors()
