@@ -158,7 +158,7 @@ void LumoDB::close()
     qDebug("LumoDB::close()");
 }
 
-bool LumoDB::exec(const char* sql, const QVariantList& values, qint64* rowId)
+bool LumoDB::exec(const char* sql, const QVariantList& values, qint64* rowId, int* changes)
 {
     QMutexLocker locker(&mutex);
     if (!handle) {
@@ -181,6 +181,8 @@ bool LumoDB::exec(const char* sql, const QVariantList& values, qint64* rowId)
     }
     if (rowId)
         *rowId = sqlite3_last_insert_rowid(handle);
+    if (changes)
+        *changes = sqlite3_changes(handle);
     return true;
 }
 

@@ -46,8 +46,10 @@ public:
     void close();
 
     // Runs one or more ';'-separated statements; each statement takes as many of the remaining
-    // values as it has placeholders. rowId receives the last insert row id on success.
-    bool exec(const char* sql, const QVariantList& values = QVariantList(), qint64* rowId = nullptr);
+    // values as it has placeholders. rowId receives the last insert row id on success, changes the
+    // number of rows the last statement changed.
+    bool exec(
+        const char* sql, const QVariantList& values = QVariantList(), qint64* rowId = nullptr, int* changes = nullptr);
     bool exec(const QString& sql, const QVariantList& values = QVariantList(), qint64* rowId = nullptr);
     // exec(), then the last insert row id; -1 when the statement failed or was refused.
     int execInsert(const char* sql, const QVariantList& values = QVariantList());

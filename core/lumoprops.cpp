@@ -101,6 +101,8 @@ bool LumoProps::write(const char* key, const QByteArray* value, bool log)
 {
     if (!db || !key || !*key)
         return false;
+    if (value && db->inBatch())
+        return writeInBatch(key, *value);
     bool readable = false;
     bool present = lookup(key, nullptr, &readable);
     if (!readable && db->handle && !db->tableExists(tableName)) {
@@ -127,13 +129,28 @@ bool LumoProps::write(const char* key, const QByteArray* value, bool log)
     const QByteArray name = numberedKey("props_", transactionCounter++);
     if (log)
         qDebug("BEGIN TRANSACTION %s; %s", name.constData(), statement);
-    // Inside a batch the one statement joins the batch's transaction: a statement is atomic by
-    // itself, and a savepoint around it would triple the statements of every setting.
-    const bool ok
-        = db->inBatch() ? db->exec(statement, values) : db->execTransaction(name.constData(), statement, values, false);
+    const bool ok = db->execTransaction(name.constData(), statement, values, false);
     if (log)
         qDebug("%s TRANSACTION %s;", ok ? "COMMIT" : "ROLLBACK", name.constData());
     return ok;
+}
+
+// Inside a batch a setting joins the batch's transaction: one statement is atomic by itself, so
+// no savepoint is needed, and the update tells by its count whether the key was there. Many
+// settings written together thus cost one or two cached statements each and one commit; no log
+// line per setting, hundreds of them would cost more than the writes.
+bool LumoProps::writeInBatch(const char* key, const QByteArray& value)
+{
+    const QByteArray keyBytes(key);
+    ++transactionCounter;
+    int changed = 0;
+    if (!db->exec(updateSql, { value, keyBytes }, nullptr, &changed)) {
+        // Another file was opened in the bound database object since the table was made.
+        if (!db->handle || db->tableExists(tableName) || !createTable())
+            return false;
+        changed = 0;
+    }
+    return changed > 0 || db->exec(insertSql, { keyBytes, value });
 }
 
 bool LumoProps::setValue(const char* key, const char* value)

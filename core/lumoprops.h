@@ -45,6 +45,7 @@ private:
     // readable tells whether the table could be read at all.
     bool lookup(const char* key, QByteArray* value, bool* readable = nullptr);
     bool write(const char* key, const QByteArray* value, bool log);
+    bool writeInBatch(const char* key, const QByteArray& value);
 
     QPointer<LumoDB> db;
     int transactionCounter;

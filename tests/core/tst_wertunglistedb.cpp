@@ -356,9 +356,15 @@ private slots:
         QCOMPARE(t.count("OOC"), 1);
         QCOMPARE(t.count("wettkampf"), 1);
 
+        // Another competition's marks, of the same sheet too, outlive this one.
+        db->insertOOC(wett + 1, 7);
+        db->insertOOC(wett + 1, 8);
         QVERIFY(db->deleteWertung(0));
         QVERIFY(db->removeWettkampf(wett));
-        QCOMPARE(t.count("OOC"), 0);
+        QCOMPARE(t.count("OOC"), 2);
+        QVERIFY(db->isOOC(wett + 1, 7));
+        QVERIFY(db->isOOC(wett + 1, 8));
+        QVERIFY(!db->isOOC(wett, 7));
         QCOMPARE(t.count("wettkampf"), 0);
     }
 
@@ -371,6 +377,7 @@ private slots:
         Wertung_t outside = ResultsFixture::wertung(wb, 0, 1, 100);
         db->insertWertung(&outside);
         db->insertOOC(2, free);
+        db->insertOOC(2, wb);
         QSignalSpy removed(db, &WertungListeDB::signalStarterRemoved);
 
         const QString refused = "Der Starter kann nicht gelöscht werden, weil Wertungen zugeordnet sind!";
@@ -387,7 +394,8 @@ private slots:
 
         // A removed sheet takes its out-of-competition marks along: its id may come back.
         QVERIFY(db->removeStarter(free));
-        QCOMPARE(t.count("OOC"), 0);
+        QCOMPARE(RawSqlite::rows(path, "SELECT competition, wb FROM OOC;"),
+            QList<QStringList>({ { "2", QString::number(wb) } }));
 
         QVERIFY(db->deleteWertung(0));
         QVERIFY(db->deleteAllStarter());

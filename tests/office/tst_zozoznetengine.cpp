@@ -31,6 +31,7 @@ private slots:
 
     void chiefWalksTheStates();
     void unansweredChiefBecomesUnusable();
+    void lampsAndSecondSettling();
     void competitionComparison_data();
     void competitionComparison();
     void competitionOutOfBand();
@@ -119,6 +120,35 @@ void TestZozozNetEngine::unansweredChiefBecomesUnusable()
     QVERIFY(fx->db.getWettkampfByID(&own, fx->wettId));
     engine->WettkampfReceived(own, chief1);
     QCOMPARE(engine->floorState(0), 4);
+}
+
+void TestZozozNetEngine::lampsAndSecondSettling()
+{
+    const QColor green("#00E900"), red("#Ff4040");
+    StatusLabel* lamp = engine->judgeLamp(1);
+    QVERIFY(f.driveFloor1(2));
+    WettkampfEintrag_t own;
+    QVERIFY(fx->db.getWettkampfByID(&own, fx->wettId));
+    engine->WettkampfReceived(own, chief1);
+    QCOMPARE(engine->floorState(0), 4);
+    QCOMPARE(lamp->color(), green);
+    QVERIFY(lamp->isBlinking());
+
+    // Thresholds sent, then three visits of settling before the result list is asked for.
+    QList<int> states;
+    for (int v = 0; v < 4; ++v) {
+        f.visit();
+        states << engine->floorState(0);
+    }
+    QCOMPARE(states, QList<int>({ 5, 5, 5, 6 }));
+
+    // Without its Chief the floor's lamp turns red and stops blinking on the next visit.
+    AppLocation chief;
+    chief.address = chief1;
+    engine->appLost(chief);
+    f.visit();
+    QCOMPARE(lamp->color(), red);
+    QVERIFY(!lamp->isBlinking());
 }
 
 void TestZozozNetEngine::competitionComparison_data()
