@@ -1,8 +1,10 @@
 #include "lumoprompt.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDebug>
 #include <QInputDialog>
+#include <QPushButton>
 #include <QScreen>
 #include <QThread>
 
@@ -41,27 +43,39 @@ LumoPrompt& LumoPrompt::instance()
 }
 
 bool LumoPrompt::answerWithoutBox(const QString& kind, const QString& title, const QString& text,
-    QMessageBox::StandardButton* answer, QString* textAnswer)
+    QMessageBox::StandardButton* answer, QString* textAnswer, int* choice, const QStringList& buttons,
+    bool* checkAnswer)
 {
     std::function<void(const Shown&)> whileOpen;
     {
         QMutexLocker lock(&m_mutex);
         if (!m_testMode)
             return !guiAvailable();
-        m_shown.append({ kind, title, text });
+        m_shown.append({ kind, title, text, buttons });
         if (answer && !m_answers.isEmpty())
             *answer = m_answers.dequeue();
         if (textAnswer && !m_texts.isEmpty())
             *textAnswer = m_texts.dequeue();
+        if (choice && !m_choices.isEmpty())
+            *choice = m_choices.dequeue();
+        if (checkAnswer && !m_checks.isEmpty())
+            *checkAnswer = m_checks.dequeue();
         whileOpen = m_whileOpen;
     }
     if (whileOpen)
-        whileOpen({ kind, title, text });
+        whileOpen({ kind, title, text, buttons });
     return true;
 }
 
 QMessageBox::StandardButton LumoPrompt::ask(QWidget* parent, const QString& title, const QString& text,
     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    return ask(parent, title, text, buttons, defaultButton, QMessageBox::Question, QString());
+}
+
+QMessageBox::StandardButton LumoPrompt::ask(QWidget* parent, const QString& title, const QString& text,
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton, QMessageBox::Icon icon,
+    const QString& detailedText)
 {
     QMessageBox::StandardButton answer = fallbackAnswer(buttons, defaultButton);
     if (answerWithoutBox(QStringLiteral("ask"), title, text, &answer, nullptr)) {
@@ -70,10 +84,30 @@ QMessageBox::StandardButton LumoPrompt::ask(QWidget* parent, const QString& titl
                 qUtf8Printable(text));
         return answer;
     }
-    QMessageBox box(QMessageBox::Question, title, text, buttons, boxParent(parent));
+    QMessageBox box(icon, title, text, buttons, boxParent(parent));
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
+    if (!detailedText.isEmpty())
+        box.setDetailedText(detailedText);
     return QMessageBox::StandardButton(box.exec());
+}
+
+bool LumoPrompt::informWithCheck(
+    QWidget* parent, const QString& title, const QString& text, const QString& checkText, bool checked)
+{
+    if (answerWithoutBox(
+            QStringLiteral("informCheck"), title, text, nullptr, nullptr, nullptr, QStringList(), &checked)) {
+        if (!testMode())
+            qDebug("%s: %s", qUtf8Printable(title), qUtf8Printable(text));
+        return checked;
+    }
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, boxParent(parent));
+    box.setDefaultButton(QMessageBox::Ok);
+    auto* check = new QCheckBox(checkText, &box);
+    check->setChecked(checked);
+    box.setCheckBox(check);
+    box.exec();
+    return check->isChecked();
 }
 
 void LumoPrompt::message(
@@ -123,6 +157,26 @@ QString LumoPrompt::askText(
     return QInputDialog::getText(boxParent(parent), title, label, QLineEdit::Normal, defaultText, ok);
 }
 
+int LumoPrompt::choose(
+    QWidget* parent, const QString& title, const QString& text, const QStringList& buttons, int defaultIndex)
+{
+    int choice = defaultIndex;
+    if (answerWithoutBox(QStringLiteral("choose"), title, text, nullptr, nullptr, &choice, buttons)) {
+        if (!testMode())
+            qDebug("choice without a screen, answered %d: %s: %s", choice, qUtf8Printable(title), qUtf8Printable(text));
+        return choice;
+    }
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, boxParent(parent));
+    QList<QAbstractButton*> added;
+    for (const QString& name : buttons)
+        added.append(box.addButton(name, QMessageBox::ActionRole));
+    if (defaultIndex >= 0 && defaultIndex < added.size())
+        box.setDefaultButton(qobject_cast<QPushButton*>(added.at(defaultIndex)));
+    box.exec();
+    const int clicked = added.indexOf(box.clickedButton());
+    return clicked >= 0 ? clicked : defaultIndex;
+}
+
 void LumoPrompt::setTestMode(bool on)
 {
     QMutexLocker lock(&m_mutex);
@@ -145,6 +199,18 @@ void LumoPrompt::pushText(const QString& text)
 {
     QMutexLocker lock(&m_mutex);
     m_texts.enqueue(text);
+}
+
+void LumoPrompt::pushChoice(int index)
+{
+    QMutexLocker lock(&m_mutex);
+    m_choices.enqueue(index);
+}
+
+void LumoPrompt::pushCheck(bool ticked)
+{
+    QMutexLocker lock(&m_mutex);
+    m_checks.enqueue(ticked);
 }
 
 QList<LumoPrompt::Shown> LumoPrompt::shown() const
