@@ -194,9 +194,10 @@ void TestExactlyOnce::rawRestartFromOne(QList<Outcome>& sent)
 {
     for (quint32 seq = 1; seq <= 3; ++seq) {
         const QByteArray content = "old " + QByteArray::number(seq);
-        sent << Outcome { content, rawData(seq, content, { { &m_lo, quint16(200 + seq) } }) };
+        sent << Outcome { content, rawData(seq, content, { { &m_lo, quint16(2 + seq) } }) };
     }
-    quint16 counter = 1;
+    quint16 counter = 4; // its restart PING had 0, and it has sent a few since
+
     for (quint32 seq = 1; seq <= 4; ++seq) {
         const QByteArray content = "new " + QByteArray::number(seq);
         // Two transmissions stand for the eleven after which the sender gives up.

@@ -285,13 +285,18 @@ void TestHeartbeat::deadNetworkWarnsOnce()
 {
     QVERIFY(NetnsInterfaces::addExternal("10.77.0.1"));
     TolkaNetIo io(Zevid, 0, 0);
+    const time_t start = LumoClock::instance().currentTime();
+    time_t warnedAt = 0;
+    connect(&io, &TolkaNetIo::Warning, this, [&] { warnedAt = LumoClock::instance().currentTime(); });
     QSignalSpy warnings(&io, SIGNAL(Warning(QString)));
     RawNetPeer::settle(300);
     QVERIFY(NetnsInterfaces::leaveGroup("10.77.0.1") >= 1);
-    const int after = runSeconds(40, [&] { return warnings.count() > 0; });
+    runSeconds(40, [&] { return warnings.count() > 0; });
     QCOMPARE(warnings.count(), 1);
-    // The last external sign of life was at the start; the loopback heartbeat comes every 6.5 s.
-    QVERIFY2(after >= 26 && after <= 34, qPrintable(QString("warned after %1 s").arg(after)));
+    // The last external sign of life was at the start; the loopback heartbeat comes every 6.5 s and
+    // is more than 25 s later with the fourth.
+    QVERIFY2(warnedAt - start >= 26 && warnedAt - start <= 30,
+        qPrintable(QString("warned after %1 s").arg(qint64(warnedAt - start))));
     QVERIFY(warnings.at(0).at(0).toString().startsWith("Keine Daten über das externe Netzwerk!<br>"));
     runSeconds(40);
     QCOMPARE(warnings.count(), 1); // quiet until traffic is seen again
