@@ -809,6 +809,10 @@ void TolkaNetIo::sendPong()
 {
     const OwnState own = ownState();
     const qint64 beatMs = LumoClock::instance().nowMs();
+    // When the program clock jumps over several periods the timer fires once for each of them at
+    // the same moment: one sign of life is enough, not a burst of them.
+    if (m_lastBeatMs >= 0 && beatMs - m_lastBeatMs < own.interval / 2)
+        return;
     if (m_lastBeatMs >= 0) {
         const qint64 elapsed = beatMs - m_lastBeatMs;
         if (qAbs(elapsed - m_heartbeatTimer->interval()) > 10)
