@@ -22,7 +22,7 @@ const char* const Allgemein = "INSERT INTO ALLGEMEIN VALUES ('Landesmeisterschaf
                               " 'RV Hausen', 'RV Musterstadt', 'BDR', '4711', '%1');\n";
 
 // Persons: the contact (-1), two riders on sheet 1, one of them again on sheet 2, a trainer
-// (ISTSPORTLER 0), a rider kept off the sheet (STAMM), one without birth date.
+// (ISTSPORTLER 0), a rider kept off the sheet (STAMM), one without birth date, one on sheet 3.
 QString persons(bool older)
 {
     const QString stamm = older ? QString() : QStringLiteral(", NULL");
@@ -42,6 +42,10 @@ QString persons(bool older)
     row("0, '1', 'Trainer', 'Tom', NULL, '1980-01-01', NULL, 'M', NULL, NULL, NULL, NULL, NULL, NULL", stamm);
     row("1, '2', 'Lang', 'Carl', NULL, '2009-01-02', NULL, 'M', NULL, NULL, NULL, NULL, NULL, NULL", nein);
     row("1, '2', 'Ohne', 'Dora', NULL, NULL, NULL, 'W', NULL, NULL, NULL, NULL, NULL, NULL", stamm);
+    // Names in Latin-1 bytes, as older entry files store them.
+    row("1, '3', 'M' || x'FC' || 'ller', 'J' || x'FC' || 'rgen', NULL, '2006-06-06', NULL, 'M', NULL, NULL, NULL,"
+        " NULL, NULL, NULL",
+        stamm);
     return sql;
 }
 
@@ -150,7 +154,7 @@ private slots:
 
         // Anna, Ben (NULL ISTSPORTLER, on two sheets: once) and Carl (off the sheet); not the
         // trainer, not the contact, not Dora without birth date.
-        QCOMPARE(out.sportler.count(), 3);
+        QCOMPARE(out.sportler.count(), 4);
         const Sportler_t& anna = *out.sportler.at(0);
         QCOMPARE(fieldValue(anna.Vorname), QStringLiteral("Anna"));
         QCOMPARE(fieldValue(anna.Nachname), QStringLiteral("Muster"));
@@ -163,6 +167,8 @@ private slots:
         QCOMPARE(fieldValue(out.sportler.at(1)->Vorname), QStringLiteral("Ben"));
         QCOMPARE(out.sportler.at(1)->m_w, 1);
         QCOMPARE(fieldValue(out.sportler.at(2)->Vorname), QStringLiteral("Carl"));
+        QCOMPARE(fieldValue(out.sportler.at(3)->Vorname), QStringLiteral("Jürgen"));
+        QCOMPARE(fieldValue(out.sportler.at(3)->Nachname), QStringLiteral("Müller"));
 
         // Sheets 1 to 3; 4 has no submitted points, 5 a best result beyond its field.
         QCOMPARE(out.starter.count(), 3);
@@ -192,6 +198,7 @@ private slots:
         QCOMPARE(QByteArray(s2->u[0]), QByteArray("1234567"));
         QCOMPARE(int(s2->aufgestellt), 9950);
         QCOMPARE(fieldValue(out.sheet(3)->WbName), QStringLiteral("SG Nord"));
+        QCOMPARE(out.sheet(3)->s0, 4);
         QCOMPARE(out.sheet(4), nullptr);
     }
 
@@ -206,7 +213,7 @@ private slots:
         QVERIFY2(out.starterOk, qPrintable(imp.errorText));
         QCOMPARE(out.vereine.count(), 1);
         QCOMPARE(fieldValue(out.vereine.at(0)->Fachwart), QStringLiteral("Eva Wart"));
-        QCOMPARE(out.sportler.count(), 3);
+        QCOMPARE(out.sportler.count(), 4);
         for (int i = 0; i < out.sportler.count(); ++i)
             QCOMPARE(out.sportler.at(i)->m_w, 0);
         // Without STAMM everyone is on the sheet; the names are the sheets' own.
