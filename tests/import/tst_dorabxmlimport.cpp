@@ -280,18 +280,23 @@ private slots:
     void headsOfTwoClubsWithoutVereinMeldung()
     {
         const QByteArray file = document(starter("<Verein>RV Erstadt</Verein>", sportler("Anna", "Muster"))
-                + starter("<Verein>RSV Zweitdorf</Verein>", sportler("Ben", "Kurz") + sportler("Carl", "Lang")),
+                + starter("<Verein>RSV Zweitdorf</Verein>", sportler("Ben", "Kurz") + sportler("Carl", "Lang"))
+                // A head without a club: its sheet and athlete belong to the first club.
+                + starter(QByteArray(), sportler("Dora", "Ohne")),
             QByteArray(), QByteArray());
         DorabXmlImport imp(write(file));
         ImportedLists out;
         out.run(imp);
         QVERIFY2(out.starterOk, qPrintable(imp.errorText));
         QCOMPARE(out.vereine.count(), 2);
-        QCOMPARE(out.sportler.count(), 3);
+        QCOMPARE(out.sportler.count(), 4);
         QCOMPARE(out.sportler.at(0)->Verein, 1);
         QCOMPARE(out.sportler.at(1)->Verein, 2);
         QCOMPARE(out.sportler.at(2)->Verein, 2);
-        QCOMPARE(out.starter.count(), 2);
+        QCOMPARE(out.sportler.at(3)->Verein, 1);
+        QCOMPARE(out.starter.count(), 3);
+        QCOMPARE(out.starter.at(2)->Verein, 1);
+        QCOMPARE(out.starter.at(2)->s0, 4);
         QCOMPARE(out.starter.at(0)->Verein, 1);
         QCOMPARE(out.starter.at(1)->Verein, 2);
         QCOMPARE(out.starter.at(1)->s0, 2);
