@@ -5,7 +5,7 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config
     qtbase5-dev qtmultimedia5-dev qttools5-dev-tools libqt5svg5-dev
     libsqlite3-dev sqlite3 libcrypt-dev
-    iproute2 util-linux poppler-utils
+    iproute2 util-linux poppler-utils openssl
     librsvg2-bin tango-icon-theme
     firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
 )
