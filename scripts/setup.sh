@@ -8,6 +8,7 @@ packages=(
     iproute2 util-linux poppler-utils openssl
     libxlsxwriter-dev python3-openpyxl
     librsvg2-bin tango-icon-theme
+    firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
 )
 missing=()
 for p in "${packages[@]}"; do
