@@ -225,6 +225,26 @@ bool LumoDB::execTransaction(const char* name, const char* statements, const QVa
     return true;
 }
 
+bool LumoDB::begin()
+{
+    if (inTransaction()) {
+        lastError = errorText(ErrUnknown);
+        qWarning("begin: another transaction is open");
+        return false;
+    }
+    return exec("BEGIN TRANSACTION;");
+}
+
+bool LumoDB::commit()
+{
+    return exec("COMMIT TRANSACTION;");
+}
+
+void LumoDB::rollback()
+{
+    rollbackTransaction("");
+}
+
 bool LumoDB::query(const char* sql, LumoDBResult& result)
 {
     return query(sql, QVariantList(), result);

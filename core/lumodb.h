@@ -56,6 +56,15 @@ public:
     // by "VACUUM;" when vacuumAfter is set (its result does not undo the commit).
     bool execTransaction(
         const char* name, const char* statements, const QVariantList& values = QVariantList(), bool vacuumAfter = true);
+    // A batch of writes in one transaction, for callers that store many rows: one wait for the disk
+    // instead of one per row. Close it before anything runs the event loop (a box, an editor):
+    // results arrive on the same connection meanwhile and cannot start their own transaction.
+    // A failed write can end the batch by itself (a full disk, a trigger's ROLLBACK): inTransaction()
+    // then answers false and the batch's rows are gone.
+    bool begin();
+    bool commit();
+    void rollback();
+    bool inTransaction();
 
     bool query(const char* sql, LumoDBResult& result);
     bool query(const char* sql, const QVariantList& values, LumoDBResult& result);
@@ -122,7 +131,6 @@ private:
     void cacheStatement(const QByteArray& sql, sqlite3_stmt* st);
     void releaseStatement(const QByteArray& sql, sqlite3_stmt* st);
     void clearStatementCache();
-    bool inTransaction();
     void rollbackTransaction(const char* name);
     bool setPassword(const char* column, const char* password);
     bool unlock(const char* password, bool write);

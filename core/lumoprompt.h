@@ -17,7 +17,7 @@ class LumoPrompt
 public:
     struct Shown
     {
-        QString kind; // "ask", "askText", "warn", "inform", "critical"
+        QString kind; // "ask", "askText", "askInt", "warn", "inform", "critical"
         QString title;
         QString text;
     };
@@ -31,6 +31,14 @@ public:
     void inform(QWidget* parent, const QString& title, const QString& text);
     void critical(QWidget* parent, const QString& title, const QString& text);
     QString askText(QWidget* parent, const QString& title, const QString& label, const QString& defaultText, bool* ok);
+    // An integer within min..max; *ok false when cancelled. Test mode answers from the text queue.
+    int askInt(
+        QWidget* parent, const QString& title, const QString& label, int value, int min, int max, int step, bool* ok);
+
+    // Runs right before a box appears (in test mode before each answer): a caller that holds a
+    // database transaction open closes it here, since a box runs the event loop. Answers the
+    // callback it replaces, so the caller can put that back when done.
+    std::function<void()> setBeforeShow(const std::function<void()>& hook);
 
     // Test mode: nothing modal appears; answers come from the queues, else the default
     // button (Cancel, then No, when there is none) and a cancelled text question.
@@ -61,6 +69,7 @@ private:
     QQueue<QString> m_texts;
     QList<Shown> m_shown;
     std::function<void(const Shown&)> m_whileOpen;
+    std::function<void()> m_beforeShow;
 };
 
 #endif

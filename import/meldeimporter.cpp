@@ -130,8 +130,12 @@ int MeldeImporter::findSportler(QPtrList<Sportler_t*>& list, const Sportler_t& s
     const QString vorname = fieldValue(sportler.Vorname);
     const QString nachname = fieldValue(sportler.Nachname);
     auto same = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    // Namesakes of one club born in different years are two people; a missing year still matches.
+    const int year = sportler.Jahrgang != 0 ? sportler.getJahrgang() : 0;
     for (Sportler_t* s = list.first(); s; s = list.next()) {
         if (s->Verein != sportler.Verein)
+            continue;
+        if (year != 0 && s->Jahrgang != 0 && s->getJahrgang() != year)
             continue;
         const QString v = fieldValue(s->Vorname);
         const QString n = fieldValue(s->Nachname);
