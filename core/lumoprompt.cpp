@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QInputDialog>
+#include <QPushButton>
 #include <QScreen>
 #include <QThread>
 
@@ -41,7 +42,7 @@ LumoPrompt& LumoPrompt::instance()
 }
 
 bool LumoPrompt::answerWithoutBox(const QString& kind, const QString& title, const QString& text,
-    QMessageBox::StandardButton* answer, QString* textAnswer)
+    QMessageBox::StandardButton* answer, QString* textAnswer, int* choice, const QStringList& buttons)
 {
     std::function<void(const Shown&)> whileOpen;
     std::function<void()> beforeShow;
@@ -57,15 +58,17 @@ bool LumoPrompt::answerWithoutBox(const QString& kind, const QString& title, con
         QMutexLocker lock(&m_mutex);
         if (!m_testMode)
             return false;
-        m_shown.append({ kind, title, text });
+        m_shown.append({ kind, title, text, buttons });
         if (answer && !m_answers.isEmpty())
             *answer = m_answers.dequeue();
         if (textAnswer && !m_texts.isEmpty())
             *textAnswer = m_texts.dequeue();
+        if (choice && !m_choices.isEmpty())
+            *choice = m_choices.dequeue();
         whileOpen = m_whileOpen;
     }
     if (whileOpen)
-        whileOpen({ kind, title, text });
+        whileOpen({ kind, title, text, buttons });
     return true;
 }
 
@@ -154,6 +157,26 @@ std::function<void()> LumoPrompt::setBeforeShow(const std::function<void()>& hoo
     return previous;
 }
 
+int LumoPrompt::choose(
+    QWidget* parent, const QString& title, const QString& text, const QStringList& buttons, int defaultIndex)
+{
+    int choice = defaultIndex;
+    if (answerWithoutBox(QStringLiteral("choose"), title, text, nullptr, nullptr, &choice, buttons)) {
+        if (!testMode())
+            qDebug("choice without a screen, answered %d: %s: %s", choice, qUtf8Printable(title), qUtf8Printable(text));
+        return choice;
+    }
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, boxParent(parent));
+    QList<QAbstractButton*> added;
+    for (const QString& name : buttons)
+        added.append(box.addButton(name, QMessageBox::ActionRole));
+    if (defaultIndex >= 0 && defaultIndex < added.size())
+        box.setDefaultButton(qobject_cast<QPushButton*>(added.at(defaultIndex)));
+    box.exec();
+    const int clicked = added.indexOf(box.clickedButton());
+    return clicked >= 0 ? clicked : defaultIndex;
+}
+
 void LumoPrompt::setTestMode(bool on)
 {
     QMutexLocker lock(&m_mutex);
@@ -176,6 +199,12 @@ void LumoPrompt::pushText(const QString& text)
 {
     QMutexLocker lock(&m_mutex);
     m_texts.enqueue(text);
+}
+
+void LumoPrompt::pushChoice(int index)
+{
+    QMutexLocker lock(&m_mutex);
+    m_choices.enqueue(index);
 }
 
 QList<LumoPrompt::Shown> LumoPrompt::shown() const

@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QQueue>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -17,9 +18,10 @@ class LumoPrompt
 public:
     struct Shown
     {
-        QString kind; // "ask", "askText", "askInt", "warn", "inform", "critical"
+        QString kind; // "ask", "askText", "askInt", "choose", "warn", "inform", "critical"
         QString title;
         QString text;
+        QStringList buttons; // choose: the button names offered
     };
 
     static LumoPrompt& instance();
@@ -39,6 +41,10 @@ public:
     // database transaction open closes it here, since a box runs the event loop. Answers the
     // callback it replaces, so the caller can put that back when done.
     std::function<void()> setBeforeShow(const std::function<void()>& hook);
+    // A choice among named buttons, in their order: the index of the clicked one. The box cannot be
+    // closed without a choice; with nobody to ask the answer is defaultIndex.
+    int choose(
+        QWidget* parent, const QString& title, const QString& text, const QStringList& buttons, int defaultIndex = 0);
 
     // Test mode: nothing modal appears; answers come from the queues, else the default
     // button (Cancel, then No, when there is none) and a cancelled text question.
@@ -46,6 +52,7 @@ public:
     bool testMode() const;
     void pushAnswer(QMessageBox::StandardButton answer);
     void pushText(const QString& text); // a null QString answers as a cancelled text question
+    void pushChoice(int index); // the button index the next choice answers with
     QList<Shown> shown() const;
     void clearShown();
     // Test mode: runs for every box as it is answered, in the place of what the nested event loop
@@ -59,7 +66,8 @@ private:
 
     // True when the call is answered without a box; *answer then holds the queued answer.
     bool answerWithoutBox(const QString& kind, const QString& title, const QString& text,
-        QMessageBox::StandardButton* answer, QString* textAnswer);
+        QMessageBox::StandardButton* answer, QString* textAnswer, int* choice = nullptr,
+        const QStringList& buttons = QStringList());
     void message(
         QMessageBox::Icon icon, const QString& kind, QWidget* parent, const QString& title, const QString& text);
 
@@ -67,6 +75,7 @@ private:
     bool m_testMode = false;
     QQueue<QMessageBox::StandardButton> m_answers;
     QQueue<QString> m_texts;
+    QQueue<int> m_choices;
     QList<Shown> m_shown;
     std::function<void(const Shown&)> m_whileOpen;
     std::function<void()> m_beforeShow;

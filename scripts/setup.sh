@@ -6,6 +6,7 @@ packages=(
     qtbase5-dev qtmultimedia5-dev qttools5-dev-tools libqt5svg5-dev
     libsqlite3-dev sqlite3 libcrypt-dev zlib1g-dev
     iproute2 util-linux poppler-utils
+    librsvg2-bin tango-icon-theme
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -16,6 +16,7 @@ private slots:
     void emptyQueueGivesSafeDefault_data();
     void emptyQueueGivesSafeDefault();
     void textAnswers();
+    void choiceAnswers();
     void recordingFromTwoThreads();
     void outsideGuiThreadNeverShowsBox();
     void whileOpenRunsBeforeTheAnswerReturns();
@@ -111,6 +112,38 @@ void TestLumoPrompt::textAnswers()
     QCOMPARE(p.ask(nullptr, QStringLiteral("t"), QStringLiteral("q")), QMessageBox::Yes);
     QCOMPARE(p.shown().at(0).kind, QStringLiteral("askText"));
     QCOMPARE(p.shown().at(0).text, QStringLiteral("Wettkampf:"));
+}
+
+void TestLumoPrompt::choiceAnswers()
+{
+    LumoPrompt& p = LumoPrompt::instance();
+    const QStringList buttons { QStringLiteral("Maus"), QStringLiteral("Touch"), QStringLiteral("Abbrechen") };
+    p.pushChoice(1);
+    QCOMPARE(p.choose(nullptr, QStringLiteral("Eingabe"), QStringLiteral("Wie bedienen?"), buttons, 0), 1);
+    // Nothing queued: the default index.
+    QCOMPARE(p.choose(nullptr, QStringLiteral("Eingabe"), QStringLiteral("Wie bedienen?"), buttons, 2), 2);
+    // Choices, buttons and texts are queued apart.
+    p.pushAnswer(QMessageBox::Yes);
+    p.pushChoice(0);
+    QCOMPARE(p.choose(nullptr, QStringLiteral("t"), QStringLiteral("q"), buttons, 2), 0);
+    QCOMPARE(p.ask(nullptr, QStringLiteral("t"), QStringLiteral("q")), QMessageBox::Yes);
+
+    const QList<LumoPrompt::Shown> shown = p.shown();
+    QCOMPARE(shown.size(), 4);
+    QCOMPARE(shown[0].kind, QStringLiteral("choose"));
+    QCOMPARE(shown[0].text, QStringLiteral("Wie bedienen?"));
+    QCOMPARE(shown[0].buttons, buttons);
+    QVERIFY(shown[3].buttons.isEmpty());
+
+    // Outside test mode, from a worker thread: the default at once, nothing shown.
+    p.setTestMode(false);
+    int answer = -1;
+    QScopedPointer<QThread> t(QThread::create([&] {
+        answer = LumoPrompt::instance().choose(nullptr, QStringLiteral("t"), QStringLiteral("q"), buttons, 1);
+    }));
+    t->start();
+    QVERIFY(t->wait(10000));
+    QCOMPARE(answer, 1);
 }
 
 void TestLumoPrompt::recordingFromTwoThreads()
