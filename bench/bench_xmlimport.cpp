@@ -2,7 +2,7 @@
 // exercises of the shipped rule book), written by the project's writer, read with XmlImport and
 // stored by the silent import run into an empty office database. Baseline in the same run: the
 // same file parsed into a QDomDocument and the same rows inserted through the plain SQLite C API
-// (prepared, bound, one transaction).
+// (prepared, bound, one transaction). Three runs of each; the fastest counts.
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
 #include "core/lumoprops.h"
@@ -186,58 +186,81 @@ int main(int argc, char** argv)
     }
     printf("exchange file: %lld bytes\n", static_cast<long long>(QFileInfo(file).size()));
 
-    // The project's way.
-    const QString target = dir.filePath(QStringLiteral("office.ldb"));
-    VararazavIzidaDB office;
-    if (!office.open(target))
-        return 1;
-    LumoProps::instance()->setDatabase(&office);
-    QElapsedTimer timer;
-    timer.start();
-    bool ok = false;
+    // Both ways run a few times each on fresh files; the fastest run of each counts, since other
+    // work on the machine only ever adds time. One parse first, untimed, so that neither way pays
+    // for the first growth of the heap.
     {
-        XmlImport importer(file);
-        MeldeImportEngine engine;
-        ok = engine.importMeldung(&importer, &office, &reglement, false, false, true);
-        if (!ok)
-            fprintf(stderr, "import failed: %s\n", qPrintable(engine.errorText));
+        QFile warm(file);
+        warm.open(QIODevice::ReadOnly);
+        QDomDocument doc;
+        doc.setContent(warm.readAll());
     }
-    const qint64 projectMs = timer.elapsed();
-    const int stored = office.countStarter();
-    printf("XmlImport + import run: %lld ms, %d of %d sheets stored\n", static_cast<long long>(projectMs), stored,
-        kSingles + kPairs);
-    if (!ok || stored != kSingles + kPairs)
-        return 1;
+    const int runs = 3;
+    qint64 projectMs = -1;
+    qint64 plainMs = -1;
+    QList<Table> tables;
+    for (int run = 0; run < runs; ++run) {
+        // The project's way.
+        const QString target = dir.filePath(QStringLiteral("office%1.ldb").arg(run));
+        VararazavIzidaDB office;
+        if (!office.open(target))
+            return 1;
+        LumoProps::instance()->setDatabase(&office);
+        QElapsedTimer timer;
+        timer.start();
+        bool ok = false;
+        {
+            XmlImport importer(file);
+            MeldeImportEngine engine;
+            ok = engine.importMeldung(&importer, &office, &reglement, false, false, true);
+            if (!ok)
+                fprintf(stderr, "import failed: %s\n", qPrintable(engine.errorText));
+        }
+        const qint64 ms = timer.elapsed();
+        const int stored = office.countStarter();
+        printf("XmlImport + import run: %lld ms, %d of %d sheets stored\n", static_cast<long long>(ms), stored,
+            kSingles + kPairs);
+        if (!ok || stored != kSingles + kPairs)
+            return 1;
+        projectMs = projectMs < 0 ? ms : qMin(projectMs, ms);
 
-    sqlite3* read = nullptr;
-    sqlite3_open_v2(target.toUtf8().constData(), &read, SQLITE_OPEN_READONLY, nullptr);
-    const QList<Table> tables = { readTable(read, "vereine"), readTable(read, "sportler"), readTable(read, "starter") };
-    sqlite3_close(read);
+        if (tables.isEmpty()) {
+            sqlite3* read = nullptr;
+            sqlite3_open_v2(target.toUtf8().constData(), &read, SQLITE_OPEN_READONLY, nullptr);
+            tables = { readTable(read, "vereine"), readTable(read, "sportler"), readTable(read, "starter") };
+            sqlite3_close(read);
+        }
 
-    // The plain way: the same file parsed, the same rows inserted into an empty office file.
-    const QString plainPath = dir.filePath(QStringLiteral("plain.ldb"));
-    {
-        VararazavIzidaDB empty;
-        empty.open(plainPath);
+        // The plain way: the same file parsed, the same rows inserted into an empty office file.
+        const QString plainPath = dir.filePath(QStringLiteral("plain%1.ldb").arg(run));
+        {
+            VararazavIzidaDB empty;
+            empty.open(plainPath);
+        }
+        sqlite3* plain = nullptr;
+        sqlite3_open_v2(plainPath.toUtf8().constData(), &plain, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(plain, "PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+        timer.restart();
+        QFile in(file);
+        in.open(QIODevice::ReadOnly);
+        QDomDocument doc;
+        const bool parsed = doc.setContent(in.readAll());
+        sqlite3_exec(plain, "BEGIN;", nullptr, nullptr, nullptr);
+        bool inserted = true;
+        for (const Table& t : tables)
+            inserted = insertPlain(plain, t) && inserted;
+        sqlite3_exec(plain, "COMMIT;", nullptr, nullptr, nullptr);
+        const qint64 plainRun = timer.elapsed();
+        sqlite3_close(plain);
+        printf("QDomDocument + plain inserts (%d clubs, %d athletes, %d sheets): %lld ms%s\n",
+            int(tables.at(0).rows.size()), int(tables.at(1).rows.size()), int(tables.at(2).rows.size()),
+            static_cast<long long>(plainRun), parsed && inserted ? "" : " (FAILED)");
+        if (!parsed || !inserted)
+            return 1;
+        plainMs = plainMs < 0 ? plainRun : qMin(plainMs, plainRun);
     }
-    sqlite3* plain = nullptr;
-    sqlite3_open_v2(plainPath.toUtf8().constData(), &plain, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_exec(plain, "PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
-    timer.restart();
-    QFile in(file);
-    in.open(QIODevice::ReadOnly);
-    QDomDocument doc;
-    const bool parsed = doc.setContent(in.readAll());
-    sqlite3_exec(plain, "BEGIN;", nullptr, nullptr, nullptr);
-    bool inserted = true;
-    for (const Table& t : tables)
-        inserted = insertPlain(plain, t) && inserted;
-    sqlite3_exec(plain, "COMMIT;", nullptr, nullptr, nullptr);
-    const qint64 plainMs = timer.elapsed();
-    sqlite3_close(plain);
-    printf("QDomDocument + plain inserts (%d clubs, %d athletes, %d sheets): %lld ms%s\n",
-        int(tables.at(0).rows.size()), int(tables.at(1).rows.size()), int(tables.at(2).rows.size()),
-        static_cast<long long>(plainMs), parsed && inserted ? "" : " (FAILED)");
+    printf("fastest of %d: project %lld ms, plain %lld ms\n", runs, static_cast<long long>(projectMs),
+        static_cast<long long>(plainMs));
     printf("ratio project/plain: %.2f\n", double(projectMs) / double(qMax<qint64>(1, plainMs)));
     return 0;
 }

@@ -14,7 +14,7 @@
 namespace {
 
 // Rows per transaction: one disk wait for many rows, and not too much lost when one fails.
-constexpr int kBatchRows = 500;
+constexpr int kBatchRows = 5000;
 
 const char* const kTitle = "Ruvo-Qt Importer";
 
@@ -292,6 +292,22 @@ void MeldeImportEngine::updateSportlerUci(int id, const Sportler_t& imported, Me
         openBatch();
         afterWrite(db->updateSportler(&stored), KindSportler, id, false);
     }
+}
+
+bool MeldeImportEngine::sameSheet(const Starter_t& stored, const Starter_t& s)
+{
+    // As getStarter filters: the set fields of the imported sheet, a starting community matching
+    // any club, and then the same name.
+    if (s.Verein != 0 && stored.Verein != s.Verein && stored.Verein >= 0)
+        return false;
+    if ((s.m_w != 0 && stored.m_w != s.m_w) || (s.Diszi != 0 && stored.Diszi != s.Diszi)
+        || (s.AK != 0 && stored.AK != s.AK) || (s.aufgestellt != 0 && stored.aufgestellt != s.aufgestellt))
+        return false;
+    for (int i = 0; i < 6; ++i) {
+        if (s.slot(i) != 0 && stored.slot(i) != s.slot(i))
+            return false;
+    }
+    return s.WbName[0] == 0 || text(stored.WbName) == text(s.WbName);
 }
 
 bool MeldeImportEngine::getStarter(MeldeListeDB* db, QPtrList<Starter_t*>& list, const Starter_t* filter, int order)
@@ -587,6 +603,10 @@ bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db,
         auto* office = qobject_cast<VararazavIzidaDB*>(db);
         Starter_t work = Starter_t();
         Wertungsbogen check(db, &work, reglement, nullptr);
+        // The stored sheets are read once and matched here, not queried once per imported sheet.
+        QPtrList<Starter_t*> stored;
+        stored.setAutoDelete(true);
+        db->getStarter(stored, nullptr, 0);
         int ignored = 0;
         for (Starter_t* s : starters) {
             s->ID = 0;
@@ -657,12 +677,11 @@ bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db,
             } else {
                 bool duplicate = false;
                 if (n == 0) {
-                    QPtrList<Starter_t*> same;
-                    same.setAutoDelete(true);
-                    getStarter(db, same, s, 0);
-                    for (Starter_t* o : same) {
-                        if (memcmp(o->u, s->u, sizeof s->u) == 0)
+                    for (const Starter_t* o : stored) {
+                        if (sameSheet(*o, *s) && memcmp(o->u, s->u, sizeof s->u) == 0) {
                             duplicate = true;
+                            break;
+                        }
                     }
                 }
                 if (duplicate) {
@@ -678,6 +697,8 @@ bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db,
                     if (!afterWrite(id > 0, KindStarter, id, true))
                         break;
                     s->ID = id > 0 ? id : 0;
+                    if (id > 0)
+                        stored.append(new Starter_t(*s));
                     if (id < 0)
                         showMessage(db->lastError.toHtmlEscaped(), QMessageBox::Critical);
                 }

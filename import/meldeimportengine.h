@@ -34,6 +34,8 @@ public:
     // The stored sheets that look like the filter (club, sex, discipline, age class, points,
     // athletes, then the same name); all stored sheets without a filter.
     bool getStarter(MeldeListeDB* db, QPtrList<Starter_t*>& list, const Starter_t* filter, int order);
+    // Whether a stored sheet is one getStarter would give for the imported one.
+    static bool sameSheet(const Starter_t& stored, const Starter_t& imported);
     void setVereinNation();
     void updateSportlerUci(int id, const Sportler_t& imported, MeldeListeDB* db);
     void checkAnsprechpartner(int id, const Verein_t& imported, MeldeListeDB* db);

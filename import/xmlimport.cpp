@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <cstring>
 
 namespace {
@@ -269,12 +270,18 @@ bool XmlImport::ImportVereine(QPtrList<Verein_t*>& vereine)
             qDebug("Verantwortlich: %d clubs enter sheets, the contact data go to none", int(heads.size()));
     }
 
+    QSet<QString> added;
     auto add = [&](const QDomNode& node, bool& found) {
         Verein_t club;
         memset(&club, 0, sizeof club);
         found = readVerein(node, club);
         if (!found)
             return true;
+        // A club already added would be found again and not added twice.
+        const QString key = vereinKey(club.Name, int(sizeof club.Name)).toCaseFolded();
+        if (added.contains(key))
+            return true;
+        added.insert(key);
         if (!contactKey.isNull() && vereinKey(club.Name, int(sizeof club.Name)).toLower() == contactKey) {
             memcpy(club.Fachwart, contact.Fachwart, sizeof club.Fachwart);
             memcpy(club.PLZ, contact.PLZ, sizeof club.PLZ);
@@ -359,11 +366,23 @@ bool XmlImport::readSportler(const QDomNode& node, Sportler_t& s)
     return ok;
 }
 
+int XmlImport::clubId(const Verein_t& club, QPtrList<Verein_t*>& vereine)
+{
+    // The same few club names come back with every sheet and athlete.
+    const QByteArray name(club.Name, int(qstrnlen(club.Name, sizeof club.Name)));
+    auto known = clubIds.constFind(name);
+    if (known != clubIds.constEnd())
+        return *known;
+    const int id = findVerein(vereine, club, true);
+    clubIds.insert(name, id);
+    return id;
+}
+
 int XmlImport::sheetClub(const QDomElement& starter, QPtrList<Verein_t*>& vereine)
 {
     Verein_t club;
     memset(&club, 0, sizeof club);
-    const int id = readVerein(starter, club) ? findVerein(vereine, club, true) : 0;
+    const int id = readVerein(starter, club) ? clubId(club, vereine) : 0;
     if (id <= 0) {
         qDebug("unknown Verein: %s\n", club.Name);
         errorText = tr("unbekannter Verein");
@@ -375,11 +394,12 @@ int XmlImport::ownClub(const QDomElement& sportler, QPtrList<Verein_t*>& vereine
 {
     Verein_t own;
     memset(&own, 0, sizeof own);
-    return readVerein(sportler, own) ? findVerein(vereine, own, true) : 0;
+    return readVerein(sportler, own) ? clubId(own, vereine) : 0;
 }
 
 bool XmlImport::ImportSportler(QPtrList<Sportler_t*>& sportler, QPtrList<Verein_t*>& vereine)
 {
+    clubIds.clear();
     showSyntaxWarning();
     if (document.isNull())
         return false;
@@ -413,6 +433,7 @@ bool XmlImport::ImportSportler(QPtrList<Sportler_t*>& sportler, QPtrList<Verein_
 bool XmlImport::ImportStarter(
     QPtrList<Starter_t*>& starter, QPtrList<Sportler_t*>& sportler, QPtrList<Verein_t*>& vereine)
 {
+    clubIds.clear();
     showSyntaxWarning();
     if (document.isNull())
         return false;

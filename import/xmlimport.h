@@ -5,6 +5,7 @@
 
 #include <QDomDocument>
 #include <QDomElement>
+#include <QHash>
 
 // Reads the exchange file, plain or compressed, into the importer's lists. The whole file is
 // parsed once by the constructor; a damaged document is read as far as the parser got, and
@@ -48,6 +49,10 @@ private:
     // An athlete's own club in the list; 0 or less when it names none or an unknown one.
     int ownClub(const QDomElement& sportler, QPtrList<Verein_t*>& vereine);
 
+    // findVerein with noQuestion of a club name, per operation.
+    int clubId(const Verein_t& club, QPtrList<Verein_t*>& vereine);
+
+    QHash<QByteArray, int> clubIds;
     QString syntaxWarning;
     bool warned = false;
 };
