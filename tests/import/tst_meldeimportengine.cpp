@@ -440,6 +440,24 @@ private slots:
         QCOMPARE(engine.errorText, QStringLiteral("Das Format wird nicht unterstützt!"));
     }
 
+    void undeliveredReferences()
+    {
+        // A sheet naming an athlete the importer did not deliver is refused, the others stored.
+        Office office;
+        QVERIFY(office.open());
+        ScriptedImporter imp;
+        imp.year = office.ruleYear();
+        imp.singles(2);
+        imp.sheets[1].s0 = 9;
+        MeldeImportEngine engine;
+        QVERIFY(engine.importMeldung(&imp, &office.db, &office.reglement, false, false, true));
+        QCOMPARE(office.count("starter"), 1);
+        QCOMPARE(engine.importedIds.size(), 1);
+        const QList<LumoPrompt::Shown> shown = LumoPrompt::instance().shown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown.at(0).text.contains(QStringLiteral("nicht importiert")));
+    }
+
     void exchangeFileEndToEnd()
     {
         QTemporaryDir dir;
