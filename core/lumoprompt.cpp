@@ -1,6 +1,7 @@
 #include "lumoprompt.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDebug>
 #include <QInputDialog>
 #include <QPushButton>
@@ -42,7 +43,8 @@ LumoPrompt& LumoPrompt::instance()
 }
 
 bool LumoPrompt::answerWithoutBox(const QString& kind, const QString& title, const QString& text,
-    QMessageBox::StandardButton* answer, QString* textAnswer, int* choice, const QStringList& buttons)
+    QMessageBox::StandardButton* answer, QString* textAnswer, int* choice, const QStringList& buttons,
+    bool* checkAnswer)
 {
     std::function<void(const Shown&)> whileOpen;
     std::function<void()> beforeShow;
@@ -65,6 +67,8 @@ bool LumoPrompt::answerWithoutBox(const QString& kind, const QString& title, con
             *textAnswer = m_texts.dequeue();
         if (choice && !m_choices.isEmpty())
             *choice = m_choices.dequeue();
+        if (checkAnswer && !m_checks.isEmpty())
+            *checkAnswer = m_checks.dequeue();
         whileOpen = m_whileOpen;
     }
     if (whileOpen)
@@ -75,6 +79,13 @@ bool LumoPrompt::answerWithoutBox(const QString& kind, const QString& title, con
 QMessageBox::StandardButton LumoPrompt::ask(QWidget* parent, const QString& title, const QString& text,
     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
 {
+    return ask(parent, title, text, buttons, defaultButton, QMessageBox::Question, QString());
+}
+
+QMessageBox::StandardButton LumoPrompt::ask(QWidget* parent, const QString& title, const QString& text,
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton, QMessageBox::Icon icon,
+    const QString& detailedText)
+{
     QMessageBox::StandardButton answer = fallbackAnswer(buttons, defaultButton);
     if (answerWithoutBox(QStringLiteral("ask"), title, text, &answer, nullptr)) {
         if (!testMode())
@@ -82,10 +93,30 @@ QMessageBox::StandardButton LumoPrompt::ask(QWidget* parent, const QString& titl
                 qUtf8Printable(text));
         return answer;
     }
-    QMessageBox box(QMessageBox::Question, title, text, buttons, boxParent(parent));
+    QMessageBox box(icon, title, text, buttons, boxParent(parent));
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
+    if (!detailedText.isEmpty())
+        box.setDetailedText(detailedText);
     return QMessageBox::StandardButton(box.exec());
+}
+
+bool LumoPrompt::informWithCheck(
+    QWidget* parent, const QString& title, const QString& text, const QString& checkText, bool checked)
+{
+    if (answerWithoutBox(
+            QStringLiteral("informCheck"), title, text, nullptr, nullptr, nullptr, QStringList(), &checked)) {
+        if (!testMode())
+            qDebug("%s: %s", qUtf8Printable(title), qUtf8Printable(text));
+        return checked;
+    }
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, boxParent(parent));
+    box.setDefaultButton(QMessageBox::Ok);
+    auto* check = new QCheckBox(checkText, &box);
+    check->setChecked(checked);
+    box.setCheckBox(check);
+    box.exec();
+    return check->isChecked();
 }
 
 void LumoPrompt::message(
@@ -205,6 +236,12 @@ void LumoPrompt::pushChoice(int index)
 {
     QMutexLocker lock(&m_mutex);
     m_choices.enqueue(index);
+}
+
+void LumoPrompt::pushCheck(bool ticked)
+{
+    QMutexLocker lock(&m_mutex);
+    m_checks.enqueue(ticked);
 }
 
 QList<LumoPrompt::Shown> LumoPrompt::shown() const

@@ -18,7 +18,7 @@ class LumoPrompt
 public:
     struct Shown
     {
-        QString kind; // "ask", "askText", "askInt", "choose", "warn", "inform", "critical"
+        QString kind; // "ask", "askText", "askInt", "choose", "warn", "inform", "informCheck", "critical"
         QString title;
         QString text;
         QStringList buttons; // choose: the button names offered
@@ -29,6 +29,14 @@ public:
     QMessageBox::StandardButton ask(QWidget* parent, const QString& title, const QString& text,
         QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    // The same question with an icon of its own and a text behind the box's "Details" button.
+    QMessageBox::StandardButton ask(QWidget* parent, const QString& title, const QString& text,
+        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton, QMessageBox::Icon icon,
+        const QString& detailedText);
+    // An information box with a check box ("nicht erneut informieren."); returns the box's state when
+    // closed. Test mode: the next queued check state, else the state given.
+    bool informWithCheck(
+        QWidget* parent, const QString& title, const QString& text, const QString& checkText, bool checked = false);
     void warn(QWidget* parent, const QString& title, const QString& text);
     void inform(QWidget* parent, const QString& title, const QString& text);
     void critical(QWidget* parent, const QString& title, const QString& text);
@@ -53,6 +61,7 @@ public:
     void pushAnswer(QMessageBox::StandardButton answer);
     void pushText(const QString& text); // a null QString answers as a cancelled text question
     void pushChoice(int index); // the button index the next choice answers with
+    void pushCheck(bool ticked);
     QList<Shown> shown() const;
     void clearShown();
     // Test mode: runs for every box as it is answered, in the place of what the nested event loop
@@ -67,7 +76,7 @@ private:
     // True when the call is answered without a box; *answer then holds the queued answer.
     bool answerWithoutBox(const QString& kind, const QString& title, const QString& text,
         QMessageBox::StandardButton* answer, QString* textAnswer, int* choice = nullptr,
-        const QStringList& buttons = QStringList());
+        const QStringList& buttons = QStringList(), bool* checkAnswer = nullptr);
     void message(
         QMessageBox::Icon icon, const QString& kind, QWidget* parent, const QString& title, const QString& text);
 
@@ -76,6 +85,7 @@ private:
     QQueue<QMessageBox::StandardButton> m_answers;
     QQueue<QString> m_texts;
     QQueue<int> m_choices;
+    QQueue<bool> m_checks;
     QList<Shown> m_shown;
     std::function<void(const Shown&)> m_whileOpen;
     std::function<void()> m_beforeShow;

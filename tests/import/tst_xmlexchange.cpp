@@ -652,6 +652,7 @@ private slots:
         ExchangeFixture fx;
         QVERIFY2(fx.create(dir.filePath(QStringLiteral("office.ldb"))), qPrintable(fx.lastError));
         FailingDevice device(limit);
+        device.open(QIODevice::WriteOnly);
         XmlExporter exporter(&device, 1, 0, compressed);
         Starter_t s;
         QVERIFY(fx.db.getStarterByID(s, fx.single));

@@ -1,19 +1,17 @@
 #include "failingdevice.h"
 
-FailingDevice::FailingDevice(qint64 limit)
-    : m_limit(limit)
-{
-    open(QIODevice::WriteOnly);
-}
+FailingDevice::FailingDevice(qint64 capacity)
+    : capacity(capacity)
+{ }
 
-qint64 FailingDevice::writeData(const char* data, qint64 size)
+qint64 FailingDevice::writeData(const char* data, qint64 len)
 {
-    const qint64 room = m_limit - written.size();
+    const qint64 room = capacity - written.size();
     if (room <= 0) {
-        setErrorString(QStringLiteral("No space left on device"));
+        setErrorString(QStringLiteral("device full"));
         return -1;
     }
-    const qint64 n = qMin(room, size);
+    const qint64 n = qMin(room, len);
     written.append(data, int(n));
     return n;
 }

@@ -4,21 +4,21 @@
 #include <QByteArray>
 #include <QIODevice>
 
-// A write-only device that takes the first `limit` bytes and then fails every write, as a full
-// disk does: for the write-error paths of the exports.
+// A device that takes the first `capacity` bytes and then fails every write, like a disk that
+// fills up half way through an export.
 class FailingDevice : public QIODevice
 {
 public:
-    explicit FailingDevice(qint64 limit);
+    explicit FailingDevice(qint64 capacity);
 
     QByteArray written;
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 size) override;
+    qint64 writeData(const char* data, qint64 len) override;
 
 private:
-    qint64 m_limit;
+    qint64 capacity;
 };
 
 #endif
