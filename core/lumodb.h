@@ -66,6 +66,9 @@ public:
     // False when the batch could not be committed; everything it wrote is then rolled back.
     bool endBatch();
     bool inBatch();
+    // True while a transaction is open on the connection. A failed write can end a batch by itself
+    // (a full disk, a trigger's ROLLBACK): this then answers false and the batch's rows are gone.
+    bool inTransaction();
 
     bool query(const char* sql, LumoDBResult& result);
     bool query(const char* sql, const QVariantList& values, LumoDBResult& result);
@@ -139,7 +142,6 @@ private:
     void cacheStatement(const QByteArray& sql, sqlite3_stmt* st);
     void releaseStatement(const QByteArray& sql, sqlite3_stmt* st);
     void clearStatementCache();
-    bool inTransaction();
     bool setPassword(const char* column, const char* password);
     bool unlock(const char* password, bool write);
 

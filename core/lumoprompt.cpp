@@ -47,10 +47,19 @@ bool LumoPrompt::answerWithoutBox(const QString& kind, const QString& title, con
     bool* checkAnswer)
 {
     std::function<void(const Shown&)> whileOpen;
+    std::function<void()> beforeShow;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_testMode && !guiAvailable())
+            return true;
+        beforeShow = m_beforeShow;
+    }
+    if (beforeShow)
+        beforeShow();
     {
         QMutexLocker lock(&m_mutex);
         if (!m_testMode)
-            return !guiAvailable();
+            return false;
         m_shown.append({ kind, title, text, buttons });
         if (answer && !m_answers.isEmpty())
             *answer = m_answers.dequeue();
@@ -155,6 +164,28 @@ QString LumoPrompt::askText(
         return answer;
     }
     return QInputDialog::getText(boxParent(parent), title, label, QLineEdit::Normal, defaultText, ok);
+}
+
+int LumoPrompt::askInt(
+    QWidget* parent, const QString& title, const QString& label, int value, int min, int max, int step, bool* ok)
+{
+    QString answer;
+    if (answerWithoutBox(QStringLiteral("askInt"), title, label, nullptr, &answer)) {
+        bool given = false;
+        const int n = answer.toInt(&given);
+        if (ok)
+            *ok = given;
+        return given ? qBound(min, n, max) : value;
+    }
+    return QInputDialog::getInt(boxParent(parent), title, label, value, min, max, step, ok);
+}
+
+std::function<void()> LumoPrompt::setBeforeShow(const std::function<void()>& hook)
+{
+    QMutexLocker lock(&m_mutex);
+    std::function<void()> previous = m_beforeShow;
+    m_beforeShow = hook;
+    return previous;
 }
 
 int LumoPrompt::choose(

@@ -18,7 +18,7 @@ class LumoPrompt
 public:
     struct Shown
     {
-        QString kind; // "ask", "askText", "choose", "warn", "inform", "informCheck", "critical"
+        QString kind; // "ask", "askText", "askInt", "choose", "warn", "inform", "informCheck", "critical"
         QString title;
         QString text;
         QStringList buttons; // choose: the button names offered
@@ -41,6 +41,14 @@ public:
     void inform(QWidget* parent, const QString& title, const QString& text);
     void critical(QWidget* parent, const QString& title, const QString& text);
     QString askText(QWidget* parent, const QString& title, const QString& label, const QString& defaultText, bool* ok);
+    // An integer within min..max; *ok false when cancelled. Test mode answers from the text queue.
+    int askInt(
+        QWidget* parent, const QString& title, const QString& label, int value, int min, int max, int step, bool* ok);
+
+    // Runs right before a box appears (in test mode before each answer): a caller that holds a
+    // database transaction open closes it here, since a box runs the event loop. Answers the
+    // callback it replaces, so the caller can put that back when done.
+    std::function<void()> setBeforeShow(const std::function<void()>& hook);
     // A choice among named buttons, in their order: the index of the clicked one. The box cannot be
     // closed without a choice; with nobody to ask the answer is defaultIndex.
     int choose(
@@ -80,6 +88,7 @@ private:
     QQueue<bool> m_checks;
     QList<Shown> m_shown;
     std::function<void(const Shown&)> m_whileOpen;
+    std::function<void()> m_beforeShow;
 };
 
 #endif

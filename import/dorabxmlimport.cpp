@@ -4,7 +4,7 @@
 #include "core/lumoprompt.h"
 #include "core/recordfield.h"
 #include "importhelpers.h"
-#include "stripquotes.h"
+#include "exchangeformat.h"
 
 #include <QDateTime>
 #include <cstring>

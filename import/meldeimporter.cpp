@@ -4,7 +4,6 @@
 #include "core/lumoprompt.h"
 #include "core/recordfield.h"
 
-#include <QRegularExpression>
 #include <cstring>
 
 namespace {
@@ -125,17 +124,41 @@ void MeldeImporter::splitName(Sportler_t& sportler, const QString& name)
     toUtf8Buffer(sportler.Nachname, nachname.simplified(), int(sizeof sportler.Nachname));
 }
 
+namespace {
+
+bool isAscii(const char* text, size_t size)
+{
+    for (size_t i = 0; i < size && text[i]; ++i) {
+        if (uchar(text[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// Two name fields equal ignoring case. Plain ASCII is compared as it stands; only other texts
+// are decoded (the lists hold thousands of athletes).
+template <size_t N> bool sameName(const char (&a)[N], const char (&b)[N])
+{
+    if (qstrnicmp(a, b, N) == 0)
+        return true;
+    if (isAscii(a, N) && isAscii(b, N))
+        return false;
+    return fieldValue(a).compare(fieldValue(b), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 int MeldeImporter::findSportler(QPtrList<Sportler_t*>& list, const Sportler_t& sportler)
 {
-    const QString vorname = fieldValue(sportler.Vorname);
-    const QString nachname = fieldValue(sportler.Nachname);
-    auto same = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    // Namesakes of one club born in different years are two people; a missing year still matches.
+    const int year = sportler.Jahrgang != 0 ? sportler.getJahrgang() : 0;
     for (Sportler_t* s = list.first(); s; s = list.next()) {
         if (s->Verein != sportler.Verein)
             continue;
-        const QString v = fieldValue(s->Vorname);
-        const QString n = fieldValue(s->Nachname);
-        if ((same(v, vorname) && same(n, nachname)) || (same(v, nachname) && same(n, vorname)))
+        if (year != 0 && s->Jahrgang != 0 && s->getJahrgang() != year)
+            continue;
+        if ((sameName(s->Vorname, sportler.Vorname) && sameName(s->Nachname, sportler.Nachname))
+            || (sameName(s->Vorname, sportler.Nachname) && sameName(s->Nachname, sportler.Vorname)))
             return s->ID;
     }
     return 0;
@@ -220,8 +243,15 @@ bool MeldeImporter::mergeStarter(QPtrList<Starter_t*>& list, const Starter_t& st
 
 QString MeldeImporter::vereinKey(const char* name, int size)
 {
-    static const QRegularExpression ignored(QStringLiteral("[ 1234567890.]"));
-    return recordText(name, size).simplified().remove(ignored);
+    // White space, digits and full stops do not count.
+    const QString text = recordText(name, size);
+    QString key;
+    key.reserve(text.size());
+    for (const QChar c : text) {
+        if (!c.isSpace() && c != QLatin1Char('.') && !(c >= QLatin1Char('0') && c <= QLatin1Char('9')))
+            key.append(c);
+    }
+    return key;
 }
 
 int MeldeImporter::findVerein(QPtrList<Verein_t*>& list, const Verein_t& verein, bool noQuestion)
@@ -232,6 +262,9 @@ int MeldeImporter::findVerein(QPtrList<Verein_t*>& list, const Verein_t& verein,
         const QString other = vereinKey(v->Name, int(sizeof v->Name));
         if (other.compare(key, Qt::CaseInsensitive) == 0)
             return v->ID;
+        // Without a question only an equal key counts.
+        if (noQuestion)
+            continue;
         if (fuzzyMatch(key, other, 3, Qt::CaseInsensitive, 80.0) || key.contains(other, Qt::CaseInsensitive)
             || other.contains(key, Qt::CaseInsensitive))
             similar = v;

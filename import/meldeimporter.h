@@ -42,7 +42,8 @@ public:
     static void decodeDisziplin(Starter_t& starter, const char* text);
     // "Last, First" or "First Last ..." into the two name fields.
     static void splitName(Sportler_t& sportler, const QString& name);
-    // The ID of the first entry that is the same person of the same club, 0 for none.
+    // The ID of the first entry that is the same person of the same club (names also crosswise;
+    // two known birth years must agree), 0 for none.
     static int findSportler(QPtrList<Sportler_t*>& list, const Sportler_t& sportler);
     // Appends a copy unless the person is there; false only when the found entry has id -1.
     static bool addSportler(QPtrList<Sportler_t*>& list, const Sportler_t& sportler);

@@ -166,7 +166,41 @@ private slots:
         QVERIFY(MeldeImporter::addSportler(list, s));
         QCOMPARE(list.at(2)->ID, 17);
         QCOMPARE(QByteArray(list.at(2)->Nation), QByteArray("GER"));
+    }
 
+    void namesakesOfOneClub_data()
+    {
+        QTest::addColumn<int>("storedYear");
+        QTest::addColumn<int>("importedYear");
+        QTest::addColumn<bool>("same");
+        const int born2008 = int(QDateTime(QDate(2008, 7, 1), QTime(12, 0), Qt::UTC).toSecsSinceEpoch());
+        QTest::newRow("1975 and 2008: two people") << 1975 << 2008 << false;
+        QTest::newRow("1975 and a birth day in 2008") << 1975 << born2008 << false;
+        QTest::newRow("a birth day in 2008 and 2008") << born2008 << 2008 << true;
+        QTest::newRow("the same year") << 1975 << 1975 << true;
+        QTest::newRow("imported without a year") << 1975 << 0 << true;
+        QTest::newRow("stored without a year") << 0 << 2008 << true;
+    }
+
+    void namesakesOfOneClub()
+    {
+        QFETCH(int, storedYear);
+        QFETCH(int, importedYear);
+        QFETCH(bool, same);
+        QPtrList<Sportler_t*> list;
+        list.setAutoDelete(true);
+        Sportler_t stored = rider(0, 1, "Michael", "Müller");
+        stored.Jahrgang = storedYear;
+        QVERIFY(MeldeImporter::addSportler(list, stored));
+        Sportler_t other = rider(0, 1, "Müller", "Michael");
+        other.Jahrgang = importedYear;
+        QCOMPARE(MeldeImporter::findSportler(list, other), same ? 1 : 0);
+        QVERIFY(MeldeImporter::addSportler(list, other));
+        QCOMPARE(list.count(), same ? 1 : 2);
+    }
+
+    void addSportlerFailsOnMinusOne()
+    {
         // A found entry with id -1 is a failure.
         QPtrList<Sportler_t*> dbList;
         dbList.setAutoDelete(true);
