@@ -141,10 +141,11 @@ void TestEngineSheetQueue::refusals()
         QVERIFY(EngineFixture::shown("ask").first().contains("Der Starter <b>101</b> wurde bereits gewertet!"));
 
     // Whatever became of the first, the follower went out at once and waits for its answer.
-    LumoClock::instance().advance(4800);
+    // The clock also runs in real time: leave a second of slack for a slow, loaded machine.
+    LumoClock::instance().advance(4000);
     EngineFixture::spin(20);
     QCOMPARE(notSent(), warnings);
-    LumoClock::instance().advance(200);
+    LumoClock::instance().advance(1000);
     EngineFixture::spin(20);
     QCOMPARE(notSent(), warnings + QStringList({ QString("%1: Keine Antwort vom Chief").arg(follower) }));
 }

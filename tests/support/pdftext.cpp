@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 namespace {
 bool runTool(const QString& program, const QStringList& args, QByteArray* out, QString* error)
@@ -52,4 +53,31 @@ PdfText::PdfText(const QString& path)
 QString PdfText::simplified() const
 {
     return pageTexts.join(QLatin1Char(' ')).simplified();
+}
+
+QList<PdfText::Word> PdfText::words(const QString& path)
+{
+    QList<Word> result;
+    QByteArray html;
+    QString error;
+    if (!runTool(QStringLiteral("pdftotext"), { QStringLiteral("-bbox"), path, QStringLiteral("-") }, &html, &error))
+        return result;
+    // The output is XHTML: <page> elements holding <word xMin=.. yMin=.. xMax=.. yMax=..>text</word>.
+    QXmlStreamReader xml(html);
+    int page = -1;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("page")) {
+            ++page;
+        } else if (xml.name() == QLatin1String("word")) {
+            const QXmlStreamAttributes a = xml.attributes();
+            Word w { QString(), page, a.value(QLatin1String("xMin")).toDouble(),
+                a.value(QLatin1String("yMin")).toDouble(), a.value(QLatin1String("xMax")).toDouble(),
+                a.value(QLatin1String("yMax")).toDouble() };
+            w.text = xml.readElementText();
+            result.append(w);
+        }
+    }
+    return result;
 }

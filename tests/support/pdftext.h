@@ -1,6 +1,7 @@
 #ifndef PDFTEXT_H
 #define PDFTEXT_H
 
+#include <QList>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,19 @@
 class PdfText
 {
 public:
+    // One word with its page (from 0) and box in points, as pdftotext -bbox gives it.
+    struct Word
+    {
+        QString text;
+        int page;
+        double xMin;
+        double yMin;
+        double xMax;
+        double yMax;
+    };
+    // Every word of the file in reading order; empty when the tool fails.
+    static QList<Word> words(const QString& path);
+
     explicit PdfText(const QString& path);
 
     bool ok() const { return valid; }
