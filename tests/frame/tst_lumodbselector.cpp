@@ -58,6 +58,7 @@ private slots:
     void selectFromOutside_data();
     void selectFromOutside();
     void reverseOrderReportsWhatIsShown();
+    void reverseOrderKeepsTheEmptyEntry();
     void ownerWithoutInsertPolicy();
     void ownerErrorsAreEscaped();
 };
@@ -221,6 +222,27 @@ void TestLumoDBSelector::reverseOrderReportsWhatIsShown()
     QVERIFY(!sort->isChecked());
     QCOMPARE(items(selector).first(), QStringLiteral("Anna"));
     QCOMPARE(selector.currentID(), 40);
+}
+
+// Shown last first, a text typed for a new record still goes into the empty entry, never over a
+// stored one.
+void TestLumoDBSelector::reverseOrderKeepsTheEmptyEntry()
+{
+    EntryList entries({ "Anna", "Berta" });
+    LumoDBSelector selector;
+    selector.comboBox()->setInsertPolicy(QComboBox::InsertAtCurrent);
+    selector.setEditable(true);
+    selector.setList(&entries);
+    selector.setReverseOrder(true);
+    QCOMPARE(items(selector), QStringList({ "Berta", "Anna", "" }));
+    selector.refresh();
+    QCOMPARE(entries.size(), 3); // one empty entry, however often refreshed
+
+    selector.selectText(QStringLiteral("Clara"), true);
+    QCOMPARE(selector.comboBox()->currentIndex(), 2);
+    QCOMPARE(selector.currentText(), QStringLiteral("Clara"));
+    QCOMPARE(selector.currentID(), 0);
+    QCOMPARE(items(selector), QStringList({ "Berta", "Anna", "Clara" }));
 }
 
 // A selector without insert policy hands a changed text to the owner at once; only when the owner
