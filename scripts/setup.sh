@@ -3,7 +3,7 @@
 set -eu
 packages=(
     build-essential cmake ninja-build ccache pkg-config
-    qtbase5-dev qtmultimedia5-dev qttools5-dev-tools libqt5svg5-dev
+    qtbase5-dev qtbase5-private-dev qtmultimedia5-dev qttools5-dev-tools qttools5-dev qttranslations5-l10n libqt5svg5-dev
     libsqlite3-dev sqlite3 libcrypt-dev
     iproute2 util-linux poppler-utils openssl
     libxlsxwriter-dev python3-openpyxl

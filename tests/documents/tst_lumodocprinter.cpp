@@ -128,7 +128,7 @@ void TestLumoDocPrinter::scaleFollowsTheScreen()
     // The text keeps its printed size: a 10-point line is about 10 points high in the PDF.
     const PdfText::Word w = find(PdfText::words(pdf(QStringLiteral("scale.pdf"))), QStringLiteral("Zeile"));
     QVERIFY(w.page == 0);
-    QVERIFY2(w.yMax - w.yMin > 8 && w.yMax - w.yMin < 14, qPrintable(QString::number(w.yMax - w.yMin)));
+    QVERIFY2(w.box.height() > 8 && w.box.height() < 14, qPrintable(QString::number(w.box.height())));
 }
 
 void TestLumoDocPrinter::marginsRaisedToTenMillimetres_data()
@@ -154,8 +154,8 @@ void TestLumoDocPrinter::marginsRaisedToTenMillimetres()
     QVERIFY(docPrinter.print(&writer, body));
     const PdfText::Word w = find(PdfText::words(pdf(QStringLiteral("margins.pdf"))), QStringLiteral("Zeile"));
     QVERIFY(w.page == 0);
-    QVERIFY2(qAbs(w.xMin - expectedPt) < 2, qPrintable(QString::number(w.xMin)));
-    QVERIFY2(w.yMin > expectedPt - 1 && w.yMin < expectedPt + 4, qPrintable(QString::number(w.yMin)));
+    QVERIFY2(qAbs(w.box.left() - expectedPt) < 2, qPrintable(QString::number(w.box.left())));
+    QVERIFY2(w.box.top() > expectedPt - 1 && w.box.top() < expectedPt + 4, qPrintable(QString::number(w.box.top())));
 }
 
 int TestLumoDocPrinter::linesPerPage()

@@ -1,0 +1,123 @@
+#ifndef APPLICATIONWINDOW_H
+#define APPLICATIONWINDOW_H
+
+#include "core/reglementdb.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QTranslator>
+
+class QAbstractButton;
+class QAction;
+class QActionGroup;
+class QDialog;
+class QMenu;
+class QMessageBox;
+class QPushButton;
+class QSocketNotifier;
+
+// The frame of the program's main windows: File, Settings, Tools, Application and Help menus whose
+// entries carry an id and take their text from menuText, so that a language switch re-texts them;
+// the user-interface settings (style, font, tooltips, name format, decimal separator), the language
+// choice with its translators and the rule book of the current language.
+class ApplicationWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    ApplicationWindow(const QString& appName, const QString& version, const char* helpFile = nullptr);
+    ~ApplicationWindow() override;
+
+    // The translated text of a menu entry by id; "unknown id" for ids not in the catalogue.
+    static QString menuText(int id);
+    // Inserts the menu into target before the first action whose id is >= id (else at the end) and
+    // gives its menu action that id.
+    static QAction* insertMenuOrdered(QWidget* target, QMenu* menu, int id);
+
+    // Touch input: decided by the first call, from the requested input method "vkim", a touch
+    // screen and the user's answer.
+    static bool useTouch();
+    // The virtual keyboard's input context, or null (keyboard mode, or the plugin not created).
+    static QObject* virtualKeyboard();
+    // Hands an event to the virtual keyboard's input context; false when there is none.
+    static bool sendToVirtualKeyboard(int type, const QString& text);
+    // Finger size in pixels for the given physical dots per inch: 5 mm, truncated.
+    static QSize fingerSize(qreal dpiX, qreal dpiY);
+    // The touch style sheet for a finger of w x h pixels.
+    static QString touchStyleSheet(int w, int h);
+
+    // Applies the stored settings; the subclass calls it once at the end of its constructor.
+    virtual void readSettings();
+
+    // The current language code (the name of its language folder); empty before setLanguage.
+    QString currentLanguage() const { return language; }
+    ReglementDB* reglement() { return &reglementDB; }
+    QString helpFileName() const { return helpFile; }
+
+    // Accepts a language code only when it names a language folder below the working directory:
+    // a plain folder name (no "/", no "." or "..") that holds "Reglement.ldb".
+    static bool isLanguageFolder(const QString& code);
+
+public slots:
+    void setLanguage(const QString* lang);
+    virtual void languageChanged();
+    void help();
+    virtual void about();
+    void aboutQt();
+    void tutorials();
+    void setupColors();
+    void toggleFullScreen();
+    virtual void chooseFont();
+    void styleSelected(QAction* action);
+    void setLanguage();
+    void nameFormatSelected(QAction* action);
+    void dezimalTrennerSelected(QAction* action);
+    void languageSelected(QAbstractButton* button);
+    void chooseLang();
+    void toggleVirtualStore();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+    void setupTouchStyle();
+    void createLanguageChooser();
+    void setupLanguageButton(const QString& lang, QAbstractButton* button);
+
+    QMenu* helpMenu = nullptr;
+    QMenu* fileMenu = nullptr;
+    QMenu* settingsMenu = nullptr;
+    QMenu* toolsMenu = nullptr;
+    QMenu* applicationMenu = nullptr;
+    QMenu* nameFormatMenu = nullptr;
+    QMenu* decimalMenu = nullptr;
+    QWidget* extraActions = nullptr;
+    ReglementDB reglementDB;
+    QString helpFile;
+    QAction* tooltipAction = nullptr;
+    QAction* aboutAction = nullptr;
+    // The database file in use; set by the subclass (the database opening and backup use it).
+    QString dbFileName;
+    // Unix signals reach the event loop through this notifier once the database side sets it up.
+    QSocketNotifier* signalNotifier = nullptr;
+    QMessageBox* languageHint = nullptr;
+    QString language;
+    QActionGroup* nameFormatGroup = nullptr;
+    QActionGroup* decimalGroup = nullptr;
+    QString pendingLanguage;
+    QDialog* languageDialog = nullptr;
+    QPushButton* languageButton = nullptr;
+    QAction* virtualStoreAction = nullptr;
+    QTranslator qtTranslator;
+    QTranslator appTranslator;
+
+private:
+    static void checkAction(QActionGroup* group, int id);
+    // The language to use when the stores hold none usable: asks through the chooser when there is
+    // one (false: the answer comes through languageSelected), else "DE".
+    bool languageFromSettings();
+    void openReglement();
+};
+
+#endif
