@@ -18,6 +18,7 @@ private slots:
     void fontStaysInBounds_data();
     void fontStaysInBounds();
     void ranglisteNullContentsEndsAtOnce();
+    void grabRangliste();
 
 private:
     static void advance(qint64 ms)
@@ -114,6 +115,15 @@ void TestLumoTextView::ranglisteNullContentsEndsAtOnce()
     page.setContents(QStringLiteral("Fläche 2"), QStringLiteral("<html>1. Niemand</html>"));
     QCOMPARE(ends.count(), 1);
     QCOMPARE(page.view()->toPlainText(), QStringLiteral("1. Niemand"));
+}
+
+void TestLumoTextView::grabRangliste()
+{
+    Rangliste page;
+    page.resize(640, 480);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(page.grab().save(LUMO_BUILD_DIR "/rangliste.png"));
 }
 
 QTEST_MAIN(TestLumoTextView)
