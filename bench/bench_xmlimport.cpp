@@ -40,7 +40,7 @@ bool buildSource(VararazavIzidaDB& db, const QString& path)
     if (!db.open(path))
         return false;
     LumoProps::instance()->setDatabase(&db);
-    db.begin();
+    db.beginBatch();
     QList<int> clubs;
     for (int c = 0; c < kClubs; ++c) {
         Verein_t v;
@@ -87,7 +87,7 @@ bool buildSource(VararazavIzidaDB& db, const QString& path)
         if (db.insertStarter(&s) <= 0)
             return false;
     }
-    return db.commit();
+    return db.endBatch();
 }
 
 bool exportAll(VararazavIzidaDB& db, ReglementDB& reglement, const QString& file)

@@ -84,7 +84,9 @@ PdfText::Word TestLumoDocPrinter::find(const QList<PdfText::Word>& words, const 
     for (const PdfText::Word& w : words)
         if (w.text == text)
             return w;
-    return PdfText::Word { QString(), -1, 0, 0, 0, 0 };
+    PdfText::Word none;
+    none.page = -1;
+    return none;
 }
 
 void TestLumoDocPrinter::threePagesWithFooter()

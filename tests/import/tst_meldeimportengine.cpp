@@ -363,7 +363,7 @@ private slots:
             w->State = 4;
             w->WettID = 1;
             results.append(w);
-            stored = office.db.replaceWertungen(mineId, results);
+            stored = office.db.replaceWertungen(mineId, 1, results);
         });
 
         ScriptedImporter imp;
