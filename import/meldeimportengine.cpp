@@ -132,7 +132,9 @@ bool MeldeImportEngine::afterWrite(bool ok, Kind kind, int id, bool inserted)
         // The failed write ended the transaction (a full disk, a trigger's ROLLBACK): everything
         // written since the last commit is gone. Close the batch all the same.
         m_batchOpen = false;
+        const QString reason = m_db->lastError;
         m_db->endBatch();
+        m_db->lastError = reason; // the failed write's own error, not the closing's
         batchLost();
         return false;
     }
