@@ -153,10 +153,12 @@ void LumoDB::close()
         sqlite3_close_v2(handle);
         handle = nullptr;
     }
+    // An open batch ends with the file (SQLite rolls it back).
+    batchDepth = 0;
     qDebug("LumoDB::close()");
 }
 
-bool LumoDB::exec(const char* sql, const QVariantList& values, qint64* rowId)
+bool LumoDB::exec(const char* sql, const QVariantList& values, qint64* rowId, int* changes)
 {
     QMutexLocker locker(&mutex);
     if (!handle) {
@@ -179,6 +181,8 @@ bool LumoDB::exec(const char* sql, const QVariantList& values, qint64* rowId)
     }
     if (rowId)
         *rowId = sqlite3_last_insert_rowid(handle);
+    if (changes)
+        *changes = sqlite3_changes(handle);
     return true;
 }
 
@@ -199,30 +203,101 @@ int LumoDB::execInsert(const char* sql, const QVariantList& values)
 
 bool LumoDB::execTransaction(const char* name, const char* statements, const QVariantList& values, bool vacuumAfter)
 {
+    if (!beginTransaction(name))
+        return false;
+    const bool nested = inBatch();
+    if (!exec(statements, values) || !commitTransaction(name)) {
+        rollbackTransaction(name);
+        return false;
+    }
+    // VACUUM cannot run inside the batch's transaction; the batch is a bulk write anyway.
+    if (vacuumAfter && !nested && !exec("VACUUM;"))
+        qDebug("VACUUM after %s failed: %s", name, qPrintable(lastError));
+    return true;
+}
+
+bool LumoDB::beginTransaction(const char* name)
+{
     if (!isIdentifier(name)) {
         lastError = errorText(ErrUnknown);
         qWarning("invalid transaction name");
         return false;
     }
-    if (inTransaction()) {
-        // Another transaction is still open: joining it would commit or roll back foreign work.
+    if (!inBatch() && inTransaction()) {
         lastError = errorText(ErrUnknown);
         qWarning("transaction %s: another transaction is open", name);
         return false;
     }
-    const QByteArray begin = QByteArray("BEGIN TRANSACTION ") + name + ";\n" + statements;
-    bool ok = exec(begin.constData(), values);
-    if (ok) {
-        const QByteArray commit = QByteArray("COMMIT TRANSACTION ") + name + ";";
-        ok = exec(commit.constData());
+    const QByteArray sql = (inBatch() ? QByteArray("SAVEPOINT ") : QByteArray("BEGIN TRANSACTION ")) + name + ";";
+    return exec(sql.constData());
+}
+
+bool LumoDB::commitTransaction(const char* name)
+{
+    const QByteArray sql = (inBatch() ? QByteArray("RELEASE ") : QByteArray("COMMIT TRANSACTION ")) + name + ";";
+    return exec(sql.constData());
+}
+
+void LumoDB::rollbackTransaction(const char* name)
+{
+    QMutexLocker locker(&mutex);
+    if (!handle || sqlite3_get_autocommit(handle) || !isIdentifier(name))
+        return;
+    // Inside a batch only the savepoint's own statements go; the batch goes on.
+    const QByteArray sql = batchDepth > 0 ? QByteArray("ROLLBACK TO ") + name + "; RELEASE " + name + ";"
+                                          : QByteArray("ROLLBACK TRANSACTION ") + name + ";";
+    if (sqlite3_exec(handle, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        qDebug("SQL FAILED: '%s': %s", sql.constData(), sqlite3_errmsg(handle));
+}
+
+bool LumoDB::beginBatch()
+{
+    {
+        QMutexLocker locker(&mutex);
+        if (batchDepth > 0) {
+            ++batchDepth;
+            return true;
+        }
     }
-    if (!ok) {
-        rollbackTransaction(name);
+    if (inTransaction()) {
+        lastError = errorText(ErrUnknown);
+        qWarning("batch: another transaction is open");
         return false;
     }
-    if (vacuumAfter && !exec("VACUUM;"))
-        qDebug("VACUUM after %s failed: %s", name, qPrintable(lastError));
+    if (!exec("BEGIN TRANSACTION;"))
+        return false;
+    QMutexLocker locker(&mutex);
+    batchDepth = 1;
     return true;
+}
+
+bool LumoDB::endBatch()
+{
+    QMutexLocker locker(&mutex);
+    if (batchDepth <= 0)
+        return false;
+    if (--batchDepth > 0)
+        return true;
+    if (!handle)
+        return false;
+    if (sqlite3_get_autocommit(handle)) {
+        // SQLite gave the transaction up after an error (disk full, I/O): the batch is lost.
+        lastError = errorText(ErrUnknown);
+        qWarning("batch: its transaction was rolled back");
+        return false;
+    }
+    if (sqlite3_exec(handle, "COMMIT TRANSACTION;", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return true;
+    lastError = QString::fromUtf8(sqlite3_errmsg(handle));
+    qDebug("SQL FAILED: 'COMMIT' of a batch: %s", qPrintable(lastError));
+    sqlite3_exec(handle, "ROLLBACK TRANSACTION;", nullptr, nullptr, nullptr);
+    return false;
+}
+
+bool LumoDB::inBatch()
+{
+    QMutexLocker locker(&mutex);
+    return batchDepth > 0 && handle && !sqlite3_get_autocommit(handle);
 }
 
 bool LumoDB::query(const char* sql, LumoDBResult& result)
@@ -690,14 +765,4 @@ bool LumoDB::inTransaction()
 {
     QMutexLocker locker(&mutex);
     return handle && !sqlite3_get_autocommit(handle);
-}
-
-void LumoDB::rollbackTransaction(const char* name)
-{
-    QMutexLocker locker(&mutex);
-    if (!handle || sqlite3_get_autocommit(handle))
-        return;
-    const QByteArray sql = QByteArray("ROLLBACK TRANSACTION ") + name + ";";
-    if (sqlite3_exec(handle, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        qDebug("SQL FAILED: '%s': %s", sql.constData(), sqlite3_errmsg(handle));
 }

@@ -46,8 +46,10 @@ public:
     void close();
 
     // Runs one or more ';'-separated statements; each statement takes as many of the remaining
-    // values as it has placeholders. rowId receives the last insert row id on success.
-    bool exec(const char* sql, const QVariantList& values = QVariantList(), qint64* rowId = nullptr);
+    // values as it has placeholders. rowId receives the last insert row id on success, changes the
+    // number of rows the last statement changed.
+    bool exec(
+        const char* sql, const QVariantList& values = QVariantList(), qint64* rowId = nullptr, int* changes = nullptr);
     bool exec(const QString& sql, const QVariantList& values = QVariantList(), qint64* rowId = nullptr);
     // exec(), then the last insert row id; -1 when the statement failed or was refused.
     int execInsert(const char* sql, const QVariantList& values = QVariantList());
@@ -56,6 +58,14 @@ public:
     // by "VACUUM;" when vacuumAfter is set (its result does not undo the commit).
     bool execTransaction(
         const char* name, const char* statements, const QVariantList& values = QVariantList(), bool vacuumAfter = true);
+    // Groups every write up to the matching endBatch() into one durable commit (each commit waits
+    // for the disk). Batches nest; the outermost one commits. Named transactions inside a batch run
+    // as its savepoints: a failed one undoes only its own statements. Refused while a transaction
+    // of another kind is open. Never keep a batch open across anything that runs the event loop.
+    bool beginBatch();
+    // False when the batch could not be committed; everything it wrote is then rolled back.
+    bool endBatch();
+    bool inBatch();
 
     bool query(const char* sql, LumoDBResult& result);
     bool query(const char* sql, const QVariantList& values, LumoDBResult& result);
@@ -115,6 +125,13 @@ protected:
     bool readRows(const char* sql, const QVariantList& values, const std::function<void(sqlite3_stmt*)>& row,
         const std::function<void(sqlite3_stmt*)>& columns = nullptr);
 
+    // A named transaction for writes that must stand or fall together; a savepoint of the open
+    // batch when there is one. name: letters, digits and '_' only. Refused while another
+    // transaction (not a batch) is open: joining it would commit or roll back foreign work.
+    bool beginTransaction(const char* name);
+    bool commitTransaction(const char* name);
+    void rollbackTransaction(const char* name);
+
 private:
     bool runStatements(const char* sql, const QVariantList& values, QString& error);
     bool bindValues(sqlite3_stmt* st, const QVariantList& values, int& next, QString& error);
@@ -123,7 +140,6 @@ private:
     void releaseStatement(const QByteArray& sql, sqlite3_stmt* st);
     void clearStatementCache();
     bool inTransaction();
-    void rollbackTransaction(const char* name);
     bool setPassword(const char* column, const char* password);
     bool unlock(const char* password, bool write);
 
@@ -132,4 +148,6 @@ private:
     // Statements with placeholders are kept prepared: their texts are fixed, so the same few come
     // back again and again.
     QHash<QByteArray, sqlite3_stmt*> statementCache;
+    // Open beginBatch() calls; the outermost one holds the file's transaction.
+    int batchDepth = 0;
 };

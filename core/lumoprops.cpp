@@ -43,17 +43,27 @@ void LumoProps::setDatabase(LumoDB* database)
         createTable();
 }
 
+LumoDB* LumoProps::database() const
+{
+    return db.data();
+}
+
 bool LumoProps::createTable()
 {
     return db && db->exec(createSql);
 }
 
-bool LumoProps::lookup(const char* key, QByteArray* value)
+bool LumoProps::lookup(const char* key, QByteArray* value, bool* readable)
 {
+    if (readable)
+        *readable = false;
     if (!db || !key)
         return false;
     LumoDBResult result;
-    if (!db->query(selectSql, { QByteArray(key) }, result) || result.rows.isEmpty())
+    const bool ok = db->query(selectSql, { QByteArray(key) }, result);
+    if (readable)
+        *readable = ok;
+    if (!ok || result.rows.isEmpty())
         return false;
     if (value)
         *value = result.rows.first().value(0).toUtf8();
@@ -91,8 +101,11 @@ bool LumoProps::write(const char* key, const QByteArray* value, bool log)
 {
     if (!db || !key || !*key)
         return false;
-    bool present = lookup(key, nullptr);
-    if (!present && db->handle && !db->tableExists(tableName)) {
+    if (value && db->inBatch())
+        return writeInBatch(key, *value);
+    bool readable = false;
+    bool present = lookup(key, nullptr, &readable);
+    if (!readable && db->handle && !db->tableExists(tableName)) {
         // Another file was opened in the bound database object since the table was made.
         createTable();
         present = lookup(key, nullptr);
@@ -120,6 +133,24 @@ bool LumoProps::write(const char* key, const QByteArray* value, bool log)
     if (log)
         qDebug("%s TRANSACTION %s;", ok ? "COMMIT" : "ROLLBACK", name.constData());
     return ok;
+}
+
+// Inside a batch a setting joins the batch's transaction: one statement is atomic by itself, so
+// no savepoint is needed, and the update tells by its count whether the key was there. Many
+// settings written together thus cost one or two cached statements each and one commit; no log
+// line per setting, hundreds of them would cost more than the writes.
+bool LumoProps::writeInBatch(const char* key, const QByteArray& value)
+{
+    const QByteArray keyBytes(key);
+    ++transactionCounter;
+    int changed = 0;
+    if (!db->exec(updateSql, { value, keyBytes }, nullptr, &changed)) {
+        // Another file was opened in the bound database object since the table was made.
+        if (!db->handle || db->tableExists(tableName) || !createTable())
+            return false;
+        changed = 0;
+    }
+    return changed > 0 || db->exec(insertSql, { keyBytes, value });
 }
 
 bool LumoProps::setValue(const char* key, const char* value)

@@ -20,6 +20,7 @@ public:
 
     // Binds to the database object and creates the table in its open file when missing.
     void setDatabase(LumoDB* database);
+    LumoDB* database() const;
     bool createTable();
 
     // defaultValue is read as UTF-8 (ISO-8859-1 where it is no UTF-8); found tells whether a row exists.
@@ -28,7 +29,8 @@ public:
     int getInt(const char* key, int defaultValue = 0, bool* found = nullptr);
     // True only when getInt gives exactly 1.
     bool getBool(const char* key, bool defaultValue = false, bool* found = nullptr);
-    // A null value deletes the key. Runs in a transaction of its own.
+    // A null value deletes the key. Runs in a transaction of its own, or joins the database's open
+    // batch (LumoDBBatch): many settings written together then cost one commit.
     bool setValue(const char* key, const char* value);
     bool setInt(const char* key, int value);
     // Stores at most 1023 bytes of UTF-8, never a split character.
@@ -40,8 +42,10 @@ public:
 private:
     LumoProps();
 
-    bool lookup(const char* key, QByteArray* value);
+    // readable tells whether the table could be read at all.
+    bool lookup(const char* key, QByteArray* value, bool* readable = nullptr);
     bool write(const char* key, const QByteArray* value, bool log);
+    bool writeInBatch(const char* key, const QByteArray& value);
 
     QPointer<LumoDB> db;
     int transactionCounter;

@@ -356,34 +356,42 @@ int MeldeListeDB::insertStarter(Starter_t* starter)
     // Read back, so the caller holds what a read gives: start number, the team's best values, no flags.
     if (!writeStarter(starter, true) || !fetchByID(starter, starter->ID, readStarter()))
         return -1;
-    emit signalStarterChanged(starter->ID);
-    if (starter->teamID > 0)
-        emit signalTeamChanged(starter->teamID);
+    announceStarter(*starter);
     return starter->ID;
 }
 
 int MeldeListeDB::updateStarter(Starter_t* starter)
 {
+    if (!acceptStarter(starter) || !writeStarter(starter, false))
+        return 0;
+    announceStarter(*starter);
+    return 1;
+}
+
+bool MeldeListeDB::acceptStarter(Starter_t* starter)
+{
     if (starter->ID <= 0) {
         lastError = QStringLiteral("updateStarter (): ") + errorText(ErrBadIndex);
-        return 0;
+        return false;
     }
     bool ok = true;
     emit starterHook(*starter, ok);
     if (!ok) {
         lastError = QStringLiteral("updateStarter (): refused by user");
-        return 0;
+        return false;
     }
     if (starter->ID <= 0) {
         lastError = QStringLiteral("updateStarter (): ") + errorText(ErrBadIndex);
-        return 0;
+        return false;
     }
-    if (!writeStarter(starter, false))
-        return 0;
-    emit signalStarterChanged(starter->ID);
-    if (starter->teamID > 0)
-        emit signalTeamChanged(starter->teamID);
-    return 1;
+    return true;
+}
+
+void MeldeListeDB::announceStarter(const Starter_t& starter)
+{
+    emit signalStarterChanged(starter.ID);
+    if (starter.teamID > 0)
+        emit signalTeamChanged(starter.teamID);
 }
 
 bool MeldeListeDB::removeStarter(int ID)

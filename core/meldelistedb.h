@@ -100,6 +100,14 @@ signals:
     void signalTeamChanged(int ID);
     void signalTeamRemoved(int ID);
 
+protected:
+    // The steps of updateStarter, for writers that put the sheet into a transaction of their own:
+    // the hook (which may change or refuse the sheet; never run it inside a transaction, a receiver
+    // may ask the user), the write, and the change signals (only after the commit).
+    bool acceptStarter(Starter_t* starter);
+    bool writeStarter(Starter_t* starter, bool insert);
+    void announceStarter(const Starter_t& starter);
+
 private:
     auto readStarter()
     {
@@ -109,7 +117,6 @@ private:
     {
         return [this](QPtrList<Team_t*>& l, const Team_t* f) { return getTeams(l, f); };
     }
-    bool writeStarter(Starter_t* starter, bool insert);
     bool writeTeam(Team_t* team, bool insert);
     // Whether any entry or any team holds the athlete; false with lastError set when the check failed.
     bool athleteUsed(const char* table, int ID, bool& used);

@@ -2,6 +2,7 @@
 
 #include "lumoclock.h"
 #include "lumohelpers.h"
+#include "recordfield.h"
 
 #include <QDebug>
 #include <cstring>
@@ -75,8 +76,7 @@ int intAt(const QStringList& row, int col)
 // Names are held at most 31 bytes and normalised, before a write and after a read alike.
 void prepareName(char* field)
 {
-    field[31] = 0;
-    sanitizeChars(field);
+    prepareRecordText(field, 32);
 }
 
 void decodeWertung(const QStringList& row, Wertung_t* w)
@@ -243,25 +243,28 @@ bool WertungListeDB::deleteWertung(int WbID)
     return true;
 }
 
-bool WertungListeDB::replaceWertungen(int WbID, WertungList& wertungen, Starter_t* sheet)
+bool WertungListeDB::replaceWertungen(int WbID, int WettID, WertungList& wertungen, Starter_t* sheet)
 {
     if (WbID <= 0) {
         lastError = errorText(ErrBadIndex);
         return false;
     }
-    if (!exec("BEGIN TRANSACTION replace_wertung;"))
+    if (sheet && !acceptStarter(sheet))
         return false;
-    bool ok = exec("DELETE FROM zeiten WHERE ID IN (SELECT ID FROM wertung WHERE WbID = ?);"
-                   "DELETE FROM wertung WHERE WbID = ?;",
-        QVariantList { WbID, WbID });
+    if (!beginTransaction("replace_wertung"))
+        return false;
+    bool ok = exec("DELETE FROM zeiten WHERE ID IN (SELECT ID FROM wertung WHERE WbID = ? AND WettID = ?);"
+                   "DELETE FROM wertung WHERE WbID = ? AND WettID = ?;",
+        QVariantList { WbID, WettID, WbID, WettID });
     // The sheet's old results are gone inside the transaction, so a changed exercise list may be written.
     if (ok && sheet)
-        ok = MeldeListeDB::updateStarter(sheet) == 1;
+        ok = writeStarter(sheet, false);
     const qint32 now = qint32(LumoClock::instance().currentTime());
     for (int i = 0; ok && i < wertungen.count(); ++i) {
         Wertung_t* w = wertungen.at(i);
         w->ID = 0;
         w->WbID = WbID;
+        w->WettID = WettID;
         if (w->timeStamp == 0)
             w->timeStamp = now;
         qint64 id = -1;
@@ -269,15 +272,17 @@ bool WertungListeDB::replaceWertungen(int WbID, WertungList& wertungen, Starter_
         w->ID = ok ? int(id) : 0;
     }
     if (ok)
-        ok = exec("COMMIT TRANSACTION replace_wertung;");
+        ok = commitTransaction("replace_wertung");
     if (!ok) {
         const QString error = lastError;
-        exec("ROLLBACK TRANSACTION replace_wertung;");
+        rollbackTransaction("replace_wertung");
         lastError = error;
         for (int i = 0; i < wertungen.count(); ++i)
             wertungen.at(i)->ID = 0;
         return false;
     }
+    if (sheet)
+        announceStarter(*sheet);
     emit signalWertungRemoved(0);
     for (int i = 0; i < wertungen.count(); ++i) {
         Wertung_t* w = wertungen.at(i);

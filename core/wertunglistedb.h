@@ -103,11 +103,12 @@ public:
     // WbID > 0: the results of that sheet; otherwise all results. Their times rows go with them.
     bool deleteWertung(int WbID);
     bool getWertungByID(Wertung_t* out, int ID);
-    // Replaces every stored result of sheet WbID by the given ones (their ID and WbID are set, a
-    // time stamp of 0 becomes now) and, when sheet is given, writes the sheet too: all in one
-    // transaction, so that a failed write leaves the old results and the old sheet. The records
-    // read back as stored; the signals follow the commit.
-    bool replaceWertungen(int WbID, WertungList& wertungen, Starter_t* sheet = nullptr);
+    // Replaces the stored results of sheet WbID in competition WettID by the given ones (their ID,
+    // WbID and WettID are set, a time stamp of 0 becomes now) and, when sheet is given, writes the
+    // sheet too: all in one transaction, so that a failed write leaves the old results and the old
+    // sheet. Results of other competitions stay. The records read back as stored; every signal
+    // follows a successful commit (the sheet's hook runs before the transaction).
+    bool replaceWertungen(int WbID, int WettID, WertungList& wertungen, Starter_t* sheet = nullptr);
     bool getKampfrichterNamen(QStringList& names, int WettID);
 
     bool insertZeiten(int ID, const Zeiten_t* z);

@@ -52,6 +52,17 @@ QString fieldHtml(const char* text, int size)
     return fromUtf8OrLatin1(text, int(qstrnlen(text, size_t(size)))).toHtmlEscaped();
 }
 
+// The exercise codes of two sheets, each compared up to its terminator (at most its field).
+const int exerciseCodes = int(sizeof Starter_t::u / sizeof Starter_t::u[0]);
+
+bool sameExercises(const Starter_t& a, const Starter_t& b)
+{
+    for (int k = 0; k < exerciseCodes; ++k)
+        if (strncmp(a.u[k], b.u[k], sizeof a.u[k]) != 0)
+            return false;
+    return true;
+}
+
 // The compared part of a panel's result: state, deductions, marks, tactical entries.
 bool sameResult(const Wertung_t& a, const Wertung_t& b)
 {
@@ -248,6 +259,7 @@ void ZozozNetEngine::newApp(const AppLocation& addr)
         if (n >= 1 && n <= Floors) {
             counter[n - 1] = 0;
             ++floorEpoch[n - 1];
+            foreignStarters[n - 1].clear();
             if (StatusLabel* l = lamp(n))
                 l->startBlink();
             if (n <= getAreaCount())
@@ -278,6 +290,7 @@ void ZozozNetEngine::appLost(const AppLocation& addr)
         if (n >= 1 && n <= Floors) {
             state[n - 1] = 0;
             ++floorEpoch[n - 1];
+            foreignStarters[n - 1].clear();
             mirrors[n - 1].starter.starter.Startnummer = 0;
         }
     }
@@ -462,12 +475,12 @@ void ZozozNetEngine::ErgebnisListReceived(StartErgebnisList& list, const TolkaAd
     }
 
     QString message;
-    bool first = true;
+    QList<int> otherFloors;
     for (const Received& r : qAsConst(chief))
         if (r.startnummer / 100 != n) {
-            if (first)
+            if (otherFloors.isEmpty())
                 message = tr("Der Chief <b>Fläche %1</b> hat falsche Starter:<br><b>").arg(n);
-            first = false;
+            otherFloors.append(r.startnummer);
             message += QString::asprintf("%d ", r.startnummer);
         }
 
@@ -506,6 +519,8 @@ void ZozozNetEngine::ErgebnisListReceived(StartErgebnisList& list, const TolkaAd
             return;
         }
     }
+    // The user chose to use this Chief with the starters it has: their results are taken from it.
+    foreignStarters[i] = otherFloors;
 
     // Sheets the Chief lacks or has not scored go to it again.
     QList<int> missing;
@@ -524,6 +539,12 @@ void ZozozNetEngine::ErgebnisListReceived(StartErgebnisList& list, const TolkaAd
     }
     for (int wb : qAsConst(missing))
         sendStarter(wb);
+    // A re-sent sheet may ask the user (hand-scored, already scored); a Chief lost meanwhile must
+    // not see its floor go on to running.
+    if (floorChanged(i, epoch) || state[i] != 7) {
+        qDebug("ErgebnisListReceived: floor %d changed while sheets were re-sent", n);
+        return;
+    }
 
     if (extra) {
         LumoPrompt::instance().warn(this, windowTitle(),
@@ -793,62 +814,18 @@ void ZozozNetEngine::processSendQueue(int WbID)
         busy = true;
         unlockQueue(__LINE__);
 
-        if (!db || !db->getStarterByID(starter, id)) {
-            busy = false;
-            starter = Starter_t();
-            starterNotSent(tr("Wertungsbogen nicht gefunden!"));
-            return;
-        }
-        const int startNr = starter.Startnummer;
-        const int f = startNr / 100;
-        if (startNr == 0) {
-            busy = false;
-            continue;
-        }
-        const QString name = fromUtf8OrLatin1(starter.WbName, sizeof starter.WbName);
-        if (starter.u[0][0] == 0 && starter.Prufsumme == 0) {
-            if (f >= 1 && f <= Floors && state[f - 1] != 0)
-                LumoPrompt::instance().inform(this, windowTitle(),
-                    tr("Der Starter <b>%1, %2</b> steht nur als <b>Handwertung</b> zur Verfügung. Der Wertungsbogen "
-                       "kann deshalb nicht an den Chief gesendet werden!<br><br>Geben Sie den Bogen entweder "
-                       "vollständig ein, oder stellen Sie dem Chief einen Ausdruck zur Verfügung!")
-                        .arg(startNr)
-                        .arg(name.toHtmlEscaped()));
-            busy = false;
-            continue;
-        }
-        if (f < 1 || f > Floors || f > getAreaCount()) {
-            busy = false;
-            starterNotSent(tr("Starter nicht in Starterliste!"));
-            return;
-        }
-        if (state[f - 1] == StateUnusable) {
-            busy = false;
-            starterNotSent(tr("Der Chief kann nicht verwendet werden!"));
-            return;
-        }
-        if (mirrors[f - 1].starter.starter.Startnummer == startNr) {
-            busy = false;
-            starterNotSent(tr("Der Starter wurde bereits aufgerufen!"));
-            return;
-        }
-
         WertungList results;
-        readResults(id, results);
-        if (isScored(results)) {
-            const QMessageBox::StandardButton answer = LumoPrompt::instance().ask(this, windowTitle(),
-                tr("Der Starter <b>%1</b> wurde bereits gewertet!<br><br>Wollen Sie den Wertungsbogen trotzdem "
-                   "senden?")
-                    .arg(startNr),
-                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-            if (answer != QMessageBox::Yes) {
-                busy = false;
+        QString reason;
+        const SheetCheck check = checkSheet(id, results, reason, false);
+        if (check != SendSheet) {
+            busy = false;
+            if (check == SkipSheet)
                 continue;
-            }
-            // The sheet goes out without its results; the database keeps them.
-            results.clear();
+            starterNotSent(reason);
+            return;
         }
 
+        const int f = starter.Startnummer / 100;
         sheetDestination = chiefOf(f);
         replyTimer.start(replyTimeoutMs);
         sheet->setWertungen(results);
@@ -859,6 +836,62 @@ void ZozozNetEngine::processSendQueue(int WbID)
         busy = false;
         return;
     }
+}
+
+ZozozNetEngine::SheetCheck ZozozNetEngine::checkSheet(int id, WertungList& results, QString& reason, bool asked)
+{
+    results.clear();
+    if (!db || !db->getStarterByID(starter, id)) {
+        starter = Starter_t();
+        reason = tr("Wertungsbogen nicht gefunden!");
+        return RefuseSheet;
+    }
+    const int startNr = starter.Startnummer;
+    const int f = startNr / 100;
+    if (startNr == 0)
+        return SkipSheet;
+    if (starter.u[0][0] == 0 && starter.Prufsumme == 0) {
+        if (f >= 1 && f <= Floors && state[f - 1] != 0)
+            LumoPrompt::instance().inform(this, windowTitle(),
+                tr("Der Starter <b>%1, %2</b> steht nur als <b>Handwertung</b> zur Verfügung. Der Wertungsbogen "
+                   "kann deshalb nicht an den Chief gesendet werden!<br><br>Geben Sie den Bogen entweder "
+                   "vollständig ein, oder stellen Sie dem Chief einen Ausdruck zur Verfügung!")
+                    .arg(startNr)
+                    .arg(fromUtf8OrLatin1(starter.WbName, sizeof starter.WbName).toHtmlEscaped()));
+        return SkipSheet;
+    }
+    if (f < 1 || f > Floors || f > getAreaCount()) {
+        reason = tr("Starter nicht in Starterliste!");
+        return RefuseSheet;
+    }
+    if (state[f - 1] == StateUnusable) {
+        reason = tr("Der Chief kann nicht verwendet werden!");
+        return RefuseSheet;
+    }
+    if (mirrors[f - 1].starter.starter.Startnummer == startNr) {
+        reason = tr("Der Starter wurde bereits aufgerufen!");
+        return RefuseSheet;
+    }
+
+    readResults(id, results);
+    if (!isScored(results))
+        return SendSheet;
+    if (asked) {
+        // The user chose to send it anyway: the sheet goes out without its results; the database
+        // keeps them.
+        results.clear();
+        return SendSheet;
+    }
+    const QMessageBox::StandardButton answer = LumoPrompt::instance().ask(this, windowTitle(),
+        tr("Der Starter <b>%1</b> wurde bereits gewertet!<br><br>Wollen Sie den Wertungsbogen trotzdem "
+           "senden?")
+            .arg(startNr),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return SkipSheet;
+    // The question ran the event loop: the Chief may have corrected the sheet, called the starter up
+    // or become unusable meanwhile. Read it again and check once more before it leaves.
+    return checkSheet(id, results, reason, true);
 }
 
 void ZozozNetEngine::starterNotSent(const QString& reason)
@@ -909,13 +942,21 @@ void ZozozNetEngine::wholeWertungReceived(const Starter_t& received, WertungList
 
     // Only the Chief of a floor in use speaks for that floor, and only for its own starters.
     if (from.kind != Chief) {
-        qDebug("wholeWertungReceived: refused from %s (not a Chief)", addressName(from));
+        qDebug("wholeWertungReceived: refused from %s (not a Chief) for start number %d", addressName(from), startNr);
         return;
     }
-    if (n < 1 || n > Floors || n > getAreaCount() || state[n - 1] == StateUnusable || startNr / 100 != n) {
+    if (n < 1 || n > Floors || n > getAreaCount() || state[n - 1] == StateUnusable) {
         qDebug("wholeWertungReceived: refused from Chief %d for start number %d", n, startNr);
         emit warningToShow(
             tr("Wertung von unbrauchbarem <b>Chief %1</b> für Starter <b>%2</b> empfangen!").arg(n).arg(startNr)
+            + redSuffix());
+        return;
+    }
+    // Another floor's starter only from a Chief the user accepted with it in its list.
+    if (startNr / 100 != n && !foreignStarters[n - 1].contains(startNr)) {
+        qDebug("wholeWertungReceived: Chief %d sent start number %d of another floor", n, startNr);
+        emit warningToShow(
+            tr("Wertung vom <b>Chief %1</b> für Starter <b>%2</b> einer anderen Fläche empfangen!").arg(n).arg(startNr)
             + redSuffix());
         return;
     }
@@ -950,8 +991,12 @@ void ZozozNetEngine::wholeWertungReceived(const Starter_t& received, WertungList
     // The Chief's staff may have corrected an exercise: the office's sheet takes the Chief's list,
     // written together with the results below.
     bool sheetChanged = false;
-    if (memcmp(received.u, stored.u, sizeof stored.u) != 0) {
-        memcpy(stored.u, received.u, sizeof stored.u);
+    if (!sameExercises(received, stored)) {
+        // Code by code, up to its end: what follows a code's terminator is no part of it.
+        for (int k = 0; k < exerciseCodes; ++k) {
+            memset(stored.u[k], 0, sizeof stored.u[k]);
+            memcpy(stored.u[k], received.u[k], qstrnlen(received.u[k], sizeof received.u[k]));
+        }
         stored.m_w = received.m_w;
         stored.AK = received.AK;
         Wertungsbogen check(db, &stored, reglement, nullptr);
@@ -1012,7 +1057,7 @@ void ZozozNetEngine::wholeWertungReceived(const Starter_t& received, WertungList
     // Writing the sheet would queue it for the Chief, which already has it.
     if (sheetChanged)
         disconnect(db, &MeldeListeDB::signalStarterChanged, this, &ZozozNetEngine::sendStarter);
-    const bool stored_ok = db->replaceWertungen(WbID, store, sheetChanged ? &stored : nullptr);
+    const bool stored_ok = db->replaceWertungen(WbID, getCurrentWettkampf(), store, sheetChanged ? &stored : nullptr);
     if (sheetChanged)
         connect(db, &MeldeListeDB::signalStarterChanged, this, &ZozozNetEngine::sendStarter);
     if (!stored_ok) {

@@ -132,6 +132,11 @@ private:
     void readResults(int WbID, WertungList& list);
     // A first result that is neither Attest nor Fehlt: the start has been scored.
     static bool isScored(const WertungList& results);
+    enum SheetCheck { SendSheet, SkipSheet, RefuseSheet };
+    // Reads sheet id into starter and decides whether it may go to its Chief: refused with a
+    // reason, skipped without one, or sent with the results it is to carry. asked: the user has
+    // already said to send it although it is scored.
+    SheetCheck checkSheet(int id, WertungList& results, QString& reason, bool asked);
     void lockQueue(int line);
     void unlockQueue(int line);
     // The answer of a modal question about floor area is stale when the floor was lost or
@@ -148,6 +153,8 @@ private:
     int state[Floors] = {};
     int counter[Floors] = {};
     quint32 floorEpoch[Floors] = {};
+    // Start numbers of other floors in a Chief's result list that the user accepted it with.
+    QList<int> foreignStarters[Floors];
     int tick = 0;
     LumoTimer stateTimer;
     bool warnings = true;

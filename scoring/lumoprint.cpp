@@ -293,18 +293,41 @@ QString LumoPrint::decimalText(double value, int decimals)
     return text;
 }
 
-void LumoPrint::drawFittedText(QPainter* painter, const QRect& cell, int flags, const QString& text, int pointSize)
+int LumoPrint::fittedPointSize(QPainter* painter, const QRect& cell, int flags, const QString& text, int pointSize)
 {
+    // A single line only needs its width; a text of several lines must fit the cell's height too,
+    // or its first and last lines are cut.
+    const bool severalLines = text.contains(QLatin1Char('\n'));
     QFont font = painter->font();
     int size = pointSize;
     for (; size > pointSize - 3; --size) {
         font.setPointSize(qMax(1, size));
-        if (QFontMetrics(font, painter->device()).horizontalAdvance(text) <= cell.width())
+        const QRect need = QFontMetrics(font, painter->device()).boundingRect(cell, flags, text);
+        if (need.width() <= cell.width() && (!severalLines || need.height() <= cell.height()))
             break;
     }
-    font.setPointSize(qMax(1, size));
+    return qMax(1, size);
+}
+
+int LumoPrint::fittedPointSize(QPainter* painter, const QRect& cell, int flags, const QStringList& texts, int pointSize)
+{
+    int size = pointSize;
+    for (const QString& text : texts)
+        size = qMin(size, fittedPointSize(painter, cell, flags, text, pointSize));
+    return size;
+}
+
+void LumoPrint::drawFittedText(QPainter* painter, const QRect& cell, int flags, const QString& text, int pointSize)
+{
+    QFont font = painter->font();
+    font.setPointSize(qMax(1, pointSize));
     painter->save();
     painter->setFont(font);
+    const int size = fittedPointSize(painter, cell, flags, text, pointSize);
+    if (size != font.pointSize()) {
+        font.setPointSize(size);
+        painter->setFont(font);
+    }
     painter->drawText(cell, flags, text);
     painter->restore();
 }
@@ -316,5 +339,5 @@ void LumoPrint::drawCellText(
     font.setUnderline(underline);
     painter->setFont(font);
     if (!text.isEmpty())
-        painter->drawText(cell, flags, text);
+        drawFittedText(painter, cell, flags, text, pointSize);
 }

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPen>
 #include <QRect>
+#include <QStringList>
 #include <functional>
 
 class QPainter;
@@ -55,14 +56,21 @@ public:
     static QFont sizedFont(QPainter* painter, int pointSize, bool bold = false);
     // A number with a fixed count of decimals and the program's decimal separator.
     static QString decimalText(double value, int decimals);
-    // Draws text at the given size, or up to three points smaller when it does not fit the cell.
+    // Draws text in the painter's font at the given size, or up to three points smaller when it
+    // does not fit the cell; the painter's font is left as it was.
     static void drawFittedText(QPainter* painter, const QRect& cell, int flags, const QString& text, int pointSize);
+    // The size drawFittedText takes: the first from pointSize down at which every line fits the
+    // cell's width and a text of several lines its height, else three points smaller.
+    static int fittedPointSize(QPainter* painter, const QRect& cell, int flags, const QString& text, int pointSize);
+    // One size for texts that belong together: the smallest of their fitted sizes.
+    static int fittedPointSize(
+        QPainter* painter, const QRect& cell, int flags, const QStringList& texts, int pointSize);
     // A rectangle from inclusive edges, the way the sheets measure their cells.
     static QRect cell(int left, int top, int right, int bottom)
     {
         return QRect(QPoint(left, top), QPoint(right, bottom));
     }
-    // Sets the sized font on the painter (it stays set) and draws the text clipped by the cell.
+    // Sets the sized font on the painter (it stays set) and draws the text fitted to the cell.
     static void drawCellText(QPainter* painter, const QRect& cell, int flags, const QString& text, int pointSize,
         bool bold = false, bool underline = false);
 

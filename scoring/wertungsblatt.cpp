@@ -138,21 +138,34 @@ void Wertungsblatt::paintTableBody(QRect body)
         if (u->Nr[0] == 0)
             continue; // a slot left empty between declared exercises
         text(p, rowCell(row, xL, xN - 1), kCentre, fieldText(u->Nr, sizeof u->Nr), 8);
-        drawFittedText(p, rowCell(row, xText, xE - 1), kLeft, fieldText(u->Text, sizeof u->Text), 8);
+        text(p, rowCell(row, xText, xE - 1), kLeft, fieldText(u->Text, sizeof u->Text), 8);
         text(p, rowCell(row, xE, xV - 1), kCentre, decimalText(u->Ziffer, 1), 8);
     }
 
-    // Six groups of three columns, one column per jury.
+    // Six groups of three columns, one column per jury. Inside a group no line parts the columns,
+    // so their texts keep a little space to either side.
     const char groups[] = "T%XWSK";
     const int cw = (bx2 - xV) / 18;
+    const int pad = int(0.3 * pxX);
     auto columnCell = [&](int row, int g, int j) {
         const int left = xV + (g * 3 + j - 1) * cw;
-        return rowCell(row, left, left + cw - 1);
+        return rowCell(row, left + pad, left + cw - 1 - pad);
+    };
+    // A points text is wider than one column: the totals of T and % take two lines, jury 2 below
+    // juries 1 and 3, each reaching half a column into the neighbours on the other line.
+    auto pointsTotalCell = [&](int g, int j) {
+        const int group = xV + g * 3 * cw;
+        const int left = group + (j - 1) * cw - (j > 1 ? cw / 2 : 0);
+        const int right = group + j * cw + (j < kJuries ? cw / 2 : 0) - 1;
+        const int middle = rowTop(32) + rh / 2;
+        return j == 2 ? cell(left + pad, middle, right - pad, endTotals - 1)
+                      : cell(left + pad, rowTop(32), right - pad, middle - 1);
     };
     for (int g = 0; g < 6; ++g) {
         for (int j = 1; j <= kJuries; ++j) {
             const int left = xV + (g * 3 + j - 1) * cw;
-            text(p, cell(left, by1, left + cw - 1, by1 + hh - 1), kCentre, QString::asprintf("%c%d", groups[g], j), 8);
+            text(p, cell(left + pad, by1, left + cw - 1 - pad, by1 + hh - 1), kCentre,
+                QString::asprintf("%c%d", groups[g], j), 8);
         }
         if (g < 5) {
             p->setPen(thick);
@@ -174,8 +187,8 @@ void Wertungsblatt::paintTableBody(QRect body)
             for (int g = 0; g < 6; ++g)
                 text(p, columnCell(row, g, j), kCentre, numberOrNothing(values[g]), 8);
         }
-        text(p, columnCell(32, 0, j), kCentre, pointsOrNothing(taktischSumme(w)), 8);
-        text(p, columnCell(32, 1, j), kCentre, pointsOrNothing(w->AbzugSchw), 8);
+        text(p, pointsTotalCell(0, j), kCentre, pointsOrNothing(taktischSumme(w)), 8);
+        text(p, pointsTotalCell(1, j), kCentre, pointsOrNothing(w->AbzugSchw), 8);
         for (int g = 2; g < 6; ++g)
             text(p, columnCell(32, g, j), kCentre, numberOrNothing(markSumme(w, g - 2)), 8);
     }
@@ -198,7 +211,14 @@ void Wertungsblatt::paintFreeBody(QRect body)
     const int lw = (bw + 1) / 8;
     const int vw = ((bw + 1) - 2 * m - 2 * lw) / 6;
 
+    // The group labels reach up to the values and share one size, as do a block's mark labels,
+    // which leave room for the counts beside them.
     p->save();
+    const QStringList percentLabels = { QStringLiteral("10% :"), QStringLiteral("50% :"), QStringLiteral("100% :") };
+    const QString labels[4] = { tr("Xe"), tr("Wellen"), tr("Striche"), tr("Kreise") };
+    p->setFont(sizedFont(p, 10));
+    const int percentSize = fittedPointSize(p, QRect(0, 0, lw + m, rr), kLeft, percentLabels, 10);
+    const QFontMetrics tenPoint(p->font(), p->device());
     int k = 0;
     for (const Wertung_t* w = wertungen.first(); w && k < kJuries; w = wertungen.next(), ++k) {
         const int left = bx1 + m + k * (third - 1);
@@ -218,14 +238,16 @@ void Wertungsblatt::paintFreeBody(QRect body)
             for (int i = 0; i < points.size(); ++i) {
                 last = first + i / kPerLine;
                 const int x = values + (i % kPerLine) * vw;
-                text(p, line(last, x, x + vw - 1), kRight, pointsText(points.at(i)), 10);
+                // The leading blank keeps neighbouring values apart.
+                text(p, line(last, x, x + vw - 1), kRight, QLatin1Char(' ') + pointsText(points.at(i)), 10);
             }
             return last;
         };
         static const int percents[3] = { 10, 50, 100 };
-        for (int pc : percents) {
+        for (int i = 0; i < 3; ++i) {
+            const int pc = percents[i];
             n += 2;
-            text(p, line(n, left, left + lw - 1), kLeft, QStringLiteral("%1% :").arg(pc), 10);
+            text(p, line(n, left, values - 1), kLeft, percentLabels.at(i), percentSize);
             // Hand-scored starts keep the deducted points as one 16-bit value in X and W.
             QList<int> points;
             for (int row = 0; row < Wertung_t::ExerciseRows; ++row)
@@ -250,13 +272,18 @@ void Wertungsblatt::paintFreeBody(QRect body)
         n += 2;
         text(p, line(n, left, right), kLeft, caption(24) + QLatin1Char(':'), 10, true);
         const WertungMarks_t& a = w->marks[Wertung_t::StartGroup];
-        const QString labels[4] = { tr("Xe"), tr("Wellen"), tr("Striche"), tr("Kreise") };
         static const char* const factors[4] = { "* 0,2 =", "* 0,5 =", "* 1,0 =", "* 2,0 =" };
         static const int weights[4] = { 20, 50, 100, 200 };
         const int counts[4] = { a.X, a.W, a.S, a.O };
+        int countWidth = 0;
+        for (int c : counts)
+            countWidth = qMax(countWidth, tenPoint.horizontalAdvance(QLatin1Char(' ') + QString::number(c)));
+        p->setFont(sizedFont(p, 10));
+        const int markLabelSize
+            = fittedPointSize(p, QRect(0, 0, 2 * vw - countWidth, rr), kLeft, QStringList(labels, labels + 4), 10);
         for (int i = 0; i < 4; ++i) {
             ++n;
-            text(p, line(n, values, values + 2 * vw - 1), kLeft, labels[i], 10);
+            text(p, line(n, values, values + 2 * vw - 1), kLeft, labels[i], markLabelSize);
             text(p, line(n, values, values + 2 * vw - 1), kRight, QString::number(counts[i]), 10);
             text(p, line(n, values + 2 * vw, values + 4 * vw - 1), kCentre, QLatin1String(factors[i]), 10);
             text(p, line(n, values + 4 * vw, values + 6 * vw - 1), kRight, pointsText(counts[i] * weights[i]), 10);
@@ -290,7 +317,29 @@ void Wertungsblatt::paintSummary(QRect area)
     const QString labels[5]
         = { tr("+ takt. Punkte:"), tr("- Abz. Schwierigkeit:"), tr("- Abz. Ausführung:"), caption(40), caption(39) };
     const int juries = qMin(wertungen.size(), kJuries);
+    const int vw = int(0.4 * cw) + 1;
+    QString values[kJuries][5];
     int total = 0;
+    for (int i = 0; i < juries; ++i) {
+        const Wertung_t* w = wertungen.at(i);
+        const int tactical = taktischSumme(w);
+        const int result = wertungErgebnis(w);
+        const int v[5] = { tactical, w->AbzugSchw, w->AbzugAusf, w->AbzugSchw + w->AbzugAusf - tactical, result };
+        for (int row = 0; row < 5; ++row)
+            values[i][row] = pointsText(v[row]);
+        total += result;
+    }
+    // Labels and values keep one size each over all juries, the largest at which the widest
+    // fits; a label keeps a little space before its value.
+    const QRect labelCell = rowCell(0, sx1, cw + 1 - m / 2);
+    p->setFont(sizedFont(p, 8));
+    const int labelSize = fittedPointSize(p, labelCell, kRight, QStringList(labels, labels + 5), 8);
+    QStringList allValues;
+    for (int i = 0; i < juries; ++i)
+        allValues += QStringList(values[i], values[i] + 5);
+    p->setFont(sizedFont(p, 10));
+    const int valueSize = fittedPointSize(p, rowCell(0, sx1, vw), kRight, allValues, 10);
+
     int x = sx1 + cw - 1;
     for (int i = 0; i < juries; ++i) {
         const Wertung_t* w = wertungen.at(i);
@@ -301,16 +350,10 @@ void Wertungsblatt::paintSummary(QRect area)
         text(p, rowCell(4, x, cw + 1), kLeft, fieldText(w->Schreiber, sizeof w->Schreiber), 8);
         x += cw + 1;
         for (int row = 0; row < 5; ++row)
-            text(p, rowCell(row, x, cw + 1), kRight, labels[row], 8);
+            text(p, labelCell.translated(x - sx1, row * rs), kRight, labels[row], labelSize);
         x += cw + 1;
-
-        const int tactical = taktischSumme(w);
-        const int result = wertungErgebnis(w);
-        const int values[5] = { tactical, w->AbzugSchw, w->AbzugAusf, w->AbzugSchw + w->AbzugAusf - tactical, result };
-        const int vw = int(0.4 * cw) + 1;
         for (int row = 0; row < 5; ++row)
-            text(p, rowCell(row, x, vw), kRight, pointsText(values[row]), 10);
-        total += result;
+            text(p, rowCell(row, x, vw), kRight, values[i][row], valueSize);
         x += vw + m;
         if (i < 2) {
             p->drawLine(x, sy1, x, sy1 + 5 * rs);
@@ -324,7 +367,9 @@ void Wertungsblatt::paintSummary(QRect area)
         final = (total > 0 ? total + 1 : total - 1) / juries;
     const QString bottom[5]
         = { caption(43), pointsText(starter->aufgestellt), QString(), caption(33), pointsText(final) };
+    // Each text ends a little before the next column, so that caption and value stay apart.
     for (int c = 0; c < 5; ++c)
-        text(p, cell(sx1 + (3 + c) * cw, sy1 + 5 * rs, sx1 + (4 + c) * cw - 1, sy2), kLeft, bottom[c], 10, true);
+        text(
+            p, cell(sx1 + (3 + c) * cw, sy1 + 5 * rs, sx1 + (4 + c) * cw - 1 - m / 2, sy2), kLeft, bottom[c], 10, true);
     p->restore();
 }

@@ -331,12 +331,17 @@ void Wertungsbogen::paintUebungTable(QPainter* p, int a, int b, int Wt)
     p->drawLine(xTac, 0, xTac, Bb);
     int valueHeadSize = 8;
     if (nr) {
-        // The two narrow headings shrink together so that they look alike.
+        // The two narrow headings shrink together so that they look alike, and as far as their
+        // two lines need to stay inside the heading row.
         const QFontMetrics fm(sizedFont(p, 8), p->device());
         for (const QString& line : (caption(21) + QLatin1Char('\n') + caption(20)).split(QLatin1Char('\n')))
             if (fm.horizontalAdvance(line) > cP)
                 valueHeadSize = 7;
-        text(p, cell(xTac, 0, xVal - 1, hH - 1), kCentre, caption(21), valueHeadSize);
+        p->setFont(sizedFont(p, valueHeadSize));
+        const QRect head = cell(xTac, 0, xVal - 1, hH - 1);
+        valueHeadSize = qMin(fittedPointSize(p, head, kCentre, caption(21), valueHeadSize),
+            fittedPointSize(p, head.translated(cP, 0), kCentre, caption(20), valueHeadSize));
+        text(p, head, kCentre, caption(21), valueHeadSize);
         p->drawLine(xVal, 0, xVal, Bb);
     }
     text(p, cell(xVal, 0, F - 1, hH - 1), kCentre, caption(20), valueHeadSize);
@@ -391,9 +396,8 @@ void Wertungsbogen::paintUebungTable(QPainter* p, int a, int b, int Wt)
             continue;
         if (u) {
             text(p, cell(cL, top, xT - 1, bottom), kCentre, fieldText(u->Nr, sizeof u->Nr), bodySize);
-            p->setFont(sizedFont(p, bodySize));
-            drawFittedText(p, cell(xT + int(1.5 * pxY), top, xTac - 1, bottom), kLeft,
-                fieldText(u->Text, sizeof u->Text), bodySize);
+            text(p, cell(xT + int(1.5 * pxY), top, xTac - 1, bottom), kLeft, fieldText(u->Text, sizeof u->Text),
+                bodySize);
             text(p, cell(xVal, top, F - 1, bottom), kCentre, decimalText(u->Ziffer, 1), bodySize);
         }
         for (int k = 0; k < blocks && results[k]; ++k) {
@@ -591,12 +595,18 @@ void Wertungsbogen::paintSummaryBlock(QPainter* p, int w, int h)
         p->drawLine(xr, 6 * r, w, 6 * r);
     }
     text(p, row(6, x2, w - 1), kLeft, QLatin1Char(' ') + caption(40), 8, true);
-    text(p, row(7, x2, w - 1), kLeft, QLatin1Char(' ') + caption(41), 8, true);
-    text(p, row(7, x2, w - 1), kRight, caption(42) + QLatin1Char(' '), 8, true);
+    const QString divide = QLatin1Char(' ') + caption(41);
+    const QString unit = caption(42) + QLatin1Char(' ');
+    text(p, row(7, x2, w - 1), kLeft, divide, 8, true);
+    text(p, row(7, x2, w - 1), kRight, unit, 8, true);
     if (first) {
         rightValue(6, pointsText(first->AbzugAusf + first->AbzugSchw), true, 8);
+        // The mean stands between its two captions, never over them.
+        const QFontMetrics fm(p->font(), p->device());
+        const QRect between = row(7, x2 + fm.horizontalAdvance(divide + QLatin1Char(' ')),
+            w - 1 - fm.horizontalAdvance(QLatin1Char(' ') + unit));
         if (juries > 0)
-            text(p, row(7, x2, w - 1), kCentre, pointsText((juriesSum + 1) / (juries + 1)), 10, true);
+            text(p, between, kCentre, pointsText((juriesSum + 1) / (juries + 1)), 10, true);
     }
     p->drawLine(x2, 7 * r, w, 7 * r);
 }

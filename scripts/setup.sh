@@ -6,6 +6,7 @@ packages=(
     qtbase5-dev qtbase5-private-dev qtmultimedia5-dev qttools5-dev-tools qttools5-dev qttranslations5-l10n libqt5svg5-dev
     libsqlite3-dev sqlite3 libcrypt-dev
     iproute2 util-linux poppler-utils openssl
+    libxlsxwriter-dev python3-openpyxl
     librsvg2-bin tango-icon-theme
 )
 missing=()

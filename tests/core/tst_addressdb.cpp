@@ -103,6 +103,65 @@ private slots:
         QCOMPARE(db.lastError, LumoDB::errorText(9));
     }
 
+    // Every field of a club and an athlete lands in its own column: distinct values show a swapped
+    // bind at once.
+    void everyAddressFieldInItsColumn()
+    {
+        const QString path = newPath();
+        AddressDB db;
+        QVERIFY(db.open(path));
+        Verein_t v = Verein_t();
+        strcpy(v.Name, "vName");
+        strcpy(v.Verband, "vVerband");
+        strcpy(v.Nation, "vNa");
+        strcpy(v.Nummer, "vNummer");
+        strcpy(v.Fachwart, "vFachwart");
+        strcpy(v.PLZ, "vPLZ");
+        strcpy(v.Ort, "vOrt");
+        strcpy(v.Str, "vStr");
+        strcpy(v.Tel, "vTel");
+        strcpy(v.Fax, "vFax");
+        strcpy(v.Email, "vEmail");
+        const int club = db.insertVerein(&v);
+        QVERIFY(club > 0);
+        QCOMPARE(
+            RawSqlite::rows(path,
+                "SELECT ID, Name, Verband, Nummer, Fachwart, PLZ, Ort, Str, Tel, Email, Fax, Nation FROM vereine;"),
+            QList<QStringList>({ { QString::number(club), "vName", "vVerband", "vNummer", "vFachwart", "vPLZ", "vOrt",
+                "vStr", "vTel", "vEmail", "vFax", "vNa" } }));
+
+        Sportler_t a = Sportler_t();
+        a.Verein = club;
+        a.Jahrgang = 1987;
+        a.m_w = 2;
+        strcpy(a.Lizenz, "sLizenz");
+        strcpy(a.Vorname, "sVorname");
+        strcpy(a.Nachname, "sNachname");
+        strcpy(a.PLZ, "sPLZ");
+        strcpy(a.Ort, "sOrt");
+        strcpy(a.Str, "sStr");
+        strcpy(a.Tel, "sTel");
+        strcpy(a.Email, "sEmail");
+        strcpy(a.Nation, "sNa");
+        const int athlete = db.insertSportler(&a);
+        QVERIFY(athlete > 0);
+        QCOMPARE(RawSqlite::rows(path,
+                     "SELECT Verein, ID, Jahrgang, Lizense, Vorname, Nachname, m_w, PLZ, Ort, Str, Tel, Email, Nation "
+                     "FROM sportler;"),
+            QList<QStringList>({ { QString::number(club), QString::number(athlete), "1987", "sLizenz", "sVorname",
+                "sNachname", "w", "sPLZ", "sOrt", "sStr", "sTel", "sEmail", "sNa" } }));
+
+        // And back through the reads.
+        Verein_t club2;
+        QVERIFY(db.getVereinByID(&club2, club));
+        QCOMPARE(QByteArrayList({ club2.Fachwart, club2.PLZ, club2.Ort, club2.Str, club2.Tel, club2.Fax, club2.Email }),
+            QByteArrayList({ "vFachwart", "vPLZ", "vOrt", "vStr", "vTel", "vFax", "vEmail" }));
+        Sportler_t athlete2;
+        QVERIFY(db.getSportlerByID(&athlete2, athlete));
+        QCOMPARE(QByteArrayList({ athlete2.PLZ, athlete2.Ort, athlete2.Str, athlete2.Tel, athlete2.Email }),
+            QByteArrayList({ "sPLZ", "sOrt", "sStr", "sTel", "sEmail" }));
+    }
+
     // An update without a valid id names itself, writes nothing and announces nothing.
     void updateWithoutId_data()
     {

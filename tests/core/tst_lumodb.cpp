@@ -1,5 +1,6 @@
 // Database file base: opening and refusing files, protection, statements, transactions, crash safety.
 #include "core/lumodb.h"
+#include "core/lumodbbatch.h"
 #include "core/lumoprompt.h"
 #include "lumotestdb.h"
 #include "rawsql.h"
@@ -23,6 +24,26 @@ QByteArray fileBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+// A second connection in the middle of reading the table things: its shared lock keeps any
+// commit of the file from finishing.
+struct HeldReader
+{
+    explicit HeldReader(const char* path)
+    {
+        reading = sqlite3_open(path, &reader) == SQLITE_OK
+            && sqlite3_prepare_v2(reader, "SELECT * FROM things;", -1, &st, nullptr) == SQLITE_OK
+            && sqlite3_step(st) == SQLITE_ROW;
+    }
+    ~HeldReader()
+    {
+        sqlite3_finalize(st);
+        sqlite3_close(reader);
+    }
+    sqlite3* reader = nullptr;
+    sqlite3_stmt* st = nullptr;
+    bool reading = false;
+};
+
 } // namespace
 
 class TestLumoDB : public QObject
@@ -44,6 +65,7 @@ private slots:
     void boundValuesRoundTrip();
     void failedStatementsLeaveNoTransaction();
     void failedCommitRollsBack();
+    void batchCommitsOnce();
     void queryErrorWhileSteppingFails();
     void smallOperations();
     void concurrentStatements();
@@ -321,21 +343,60 @@ void TestLumoDB::failedCommitRollsBack()
     QVERIFY(db.exec("INSERT INTO things (name, amount) VALUES ('a', 1), ('b', 2);"));
 
     // A second connection in the middle of reading holds a shared lock: the commit cannot finish.
-    sqlite3* reader = nullptr;
-    QCOMPARE(sqlite3_open("busy.ldb", &reader), SQLITE_OK);
-    sqlite3_stmt* st = nullptr;
-    QCOMPARE(sqlite3_prepare_v2(reader, "SELECT * FROM things;", -1, &st, nullptr), SQLITE_OK);
-    QCOMPARE(sqlite3_step(st), SQLITE_ROW);
-
+    auto* reader = new HeldReader("busy.ldb");
+    QVERIFY(reader->reading);
     QVERIFY(!db.execTransaction("delete_things", "DELETE FROM things;"));
     QVERIFY(!db.lastError.isEmpty());
-    sqlite3_finalize(st);
-    sqlite3_close(reader);
+    delete reader;
 
     // Rolled back, and no transaction left open: the next statement commits on its own.
     QCOMPARE(db.countRows("things"), 2);
     QVERIFY(db.exec("INSERT INTO things (name, amount) VALUES ('c', 3);"));
     QCOMPARE(rawRows("busy.ldb", "SELECT COUNT(*) FROM things;"), QList<QStringList>({ { "3" } }));
+}
+
+void TestLumoDB::batchCommitsOnce()
+{
+    LumoTestDB db;
+    QVERIFY(db.open("batch.ldb"));
+    QVERIFY(db.exec("INSERT INTO things (name, amount) VALUES ('before', 0);"));
+    auto rows = [] { return rawRows("batch.ldb", "SELECT name FROM things ORDER BY id;"); };
+    {
+        LumoDBBatch outer(&db);
+        QVERIFY(db.execTransaction("first", "INSERT INTO things (name, amount) VALUES (?, 1);", { "one" }));
+        {
+            // A nested batch joins the outer one: its end commits nothing yet.
+            LumoDBBatch inner(&db);
+            QVERIFY(db.exec("INSERT INTO things (name, amount) VALUES ('two', 2);"));
+            QVERIFY(inner.commit());
+        }
+        // A named transaction that fails inside the batch undoes its own statements only.
+        QVERIFY(!db.execTransaction(
+            "second", "INSERT INTO things (name, amount) VALUES ('lost', 3); INSERT INTO nothere VALUES (1);"));
+        QVERIFY(db.execTransaction("third", "UPDATE things SET amount = 9 WHERE name = 'before';"));
+        // Another connection still sees the file as it was.
+        QCOMPARE(rows(), QList<QStringList>({ { "before" } }));
+        QVERIFY(outer.commit());
+    }
+    QCOMPARE(rows(), QList<QStringList>({ { "before" }, { "one" }, { "two" } }));
+    QCOMPARE(rawRows("batch.ldb", "SELECT amount FROM things WHERE name = 'before';"), QList<QStringList>({ { "9" } }));
+
+    // No batch inside a foreign transaction, whose commit is not the batch's to make.
+    QVERIFY(db.exec("BEGIN;"));
+    QVERIFY(!db.beginBatch());
+    QVERIFY(db.exec("ROLLBACK;"));
+
+    // A batch whose commit fails leaves nothing of it, and no transaction open.
+    {
+        HeldReader reader("batch.ldb");
+        QVERIFY(reader.reading);
+        LumoDBBatch batch(&db);
+        QVERIFY(db.execTransaction("blocked", "DELETE FROM things;"));
+        QVERIFY(!batch.commit());
+    }
+    QCOMPARE(db.countRows("things"), 3);
+    QVERIFY(db.execTransaction("after", "DELETE FROM things WHERE name = ?;", { "two" }));
+    QCOMPARE(rows(), QList<QStringList>({ { "before" }, { "one" } }));
 }
 
 void TestLumoDB::queryErrorWhileSteppingFails()

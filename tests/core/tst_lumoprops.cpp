@@ -1,5 +1,6 @@
 // Settings table: exact round trip of keys and values, typed readers, images, binding to the database.
 #include "core/decimalseparator.h"
+#include "core/lumodbbatch.h"
 #include "core/lumohelpers.h"
 #include "core/lumoprops.h"
 #include "lumotestdb.h"
@@ -32,6 +33,7 @@ private slots:
     void decimalSeparator();
     void secondFileGetsTable();
     void failedWritesKeepOldValue();
+    void batchOfSettings();
     void destroyedDatabaseIsDropped();
     void fileReadableBySqliteTool();
 
@@ -285,6 +287,37 @@ void TestLumoProps::failedWritesKeepOldValue()
     QVERIFY(db->writeProtected);
     QVERIFY(!props->setInt("VALUE", 5));
     QCOMPARE(props->getInt("VALUE"), 4);
+}
+
+void TestLumoProps::batchOfSettings()
+{
+    QVERIFY(props->setInt("KEEP", 1));
+    QVERIFY(props->setInt("GONE", 2));
+    {
+        LumoDBBatch batch(props->database());
+        for (int i = 0; i < 100; ++i)
+            QVERIFY(props->setInt(QByteArray("KEY_" + QByteArray::number(i)).constData(), i));
+        QVERIFY(props->setInt("KEY_7", 77));
+        QVERIFY(props->setValue("GONE", nullptr));
+        // Readers of this program see the batch at once; the file has none of it before the commit.
+        QCOMPARE(props->getInt("KEY_7"), 77);
+        QCOMPARE(props->getInt("GONE", -1), -1);
+        QCOMPARE(rows("SELECT key, value FROM LumoProps ORDER BY key;"),
+            QList<QStringList>({ { "GONE", "2" }, { "KEEP", "1" } }));
+        QVERIFY(batch.commit());
+    }
+    QCOMPARE(rows("SELECT COUNT(*), COUNT(DISTINCT key) FROM LumoProps;"), QList<QStringList>({ { "101", "101" } }));
+    QCOMPARE(rows("SELECT value FROM LumoProps WHERE key IN ('KEEP', 'KEY_7', 'KEY_99') ORDER BY key;"),
+        QList<QStringList>({ { "1" }, { "77" }, { "99" } }));
+
+    // Another file opened in the same object gets its table inside a batch too.
+    QVERIFY(db->open("batch_second.ldb"));
+    {
+        LumoDBBatch batch(props->database());
+        QVERIFY(props->setInt("SECOND", 2));
+    }
+    QCOMPARE(
+        rawRows("batch_second.ldb", "SELECT key, value FROM LumoProps;"), QList<QStringList>({ { "SECOND", "2" } }));
 }
 
 void TestLumoProps::destroyedDatabaseIsDropped()

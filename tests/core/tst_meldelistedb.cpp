@@ -327,6 +327,18 @@ private slots:
         QVERIFY(db.insertStarter(&other) > 0);
 
         QPtrList<Team_t*> teams;
+        // Athlete slots narrow a discipline's teams down.
+        Team_t filter = Team_t();
+        filter.Diszi = 4;
+        filter.s0 = 3;
+        QVERIFY(db.getTeams(teams, &filter));
+        QCOMPARE(teams.count(), 1);
+        QCOMPARE(teams.at(0)->ID, team4);
+        filter.s1 = 3;
+        QVERIFY(!db.getTeams(teams, &filter));
+        filter.s1 = 0;
+        filter.s0 = 4;
+        QVERIFY(!db.getTeams(teams, &filter));
         QVERIFY(db.getTeamsByDiszi(teams, 6));
         QCOMPARE(teams.count(), 1);
         QCOMPARE(teams.at(0)->ID, team6);
@@ -472,7 +484,11 @@ private slots:
               "u20 CHAR(8), u21 CHAR(8), u22 CHAR(8), u23 CHAR(8), u24 CHAR(8), u25 CHAR(8), u26 CHAR(8), "
               "u27 CHAR(8));"
               "INSERT INTO starter (ID, Verein, WbName, m_w, Diszi, AK, u27) "
-              "VALUES (3, 1, 'alt', 'm', '1', '4', '1101a');";
+              "VALUES (3, 1, 'alt', 'm', '1', '4', '1101a');"
+              "CREATE TABLE Teams (ID INTEGER PRIMARY KEY, s0 INTEGER, s1 INTEGER, s2 INTEGER, s3 INTEGER, "
+              "s4 INTEGER, s5 INTEGER, Diszi CHAR, Name VARCHAR(32), UCIName VARCHAR(4), BestDatum INTEGER, "
+              "BestOrt VARCHAR(32), Best INTEGER);"
+              "INSERT INTO Teams VALUES (6, 11, 12, 13, 14, 0, 0, '4', 'Altes Team', 'ALT', 43200, 'Halle', 1234);";
         QVERIFY2(RawSqlite::exec(path, sql.constData(), &error), qPrintable(error));
         {
             MeldeListeDB db;
@@ -485,7 +501,27 @@ private slots:
         }
         const QStringList starter = RawSqlite::columns(path, "starter");
         QCOMPARE(starter.mid(starter.size() - 3), QStringList({ "u28", "u29", "teamID" }));
-        QCOMPARE(RawSqlite::columns(path, "Teams").size(), 17);
+        // The old Teams table gets the new columns behind its own, in the order of a new file.
+        QCOMPARE(RawSqlite::columns(path, "Teams"),
+            QStringList({ "ID", "s0", "s1", "s2", "s3", "s4", "s5", "Diszi", "Name", "UCIName", "BestDatum", "BestOrt",
+                "Best", "m_w", "ak", "r1", "r2" }));
+        {
+            MeldeListeDB db;
+            QVERIFY(db.open(path));
+            Team_t old = Team_t();
+            QVERIFY(db.getTeamByID(old, 6));
+            QCOMPARE(QList<int>({ old.s0, old.s3, old.Diszi, old.BestDatum, int(old.Best) }),
+                QList<int>({ 11, 14, 4, 43200, 1234 }));
+            QCOMPARE(QByteArrayList({ old.Name, old.UCIName, old.BestOrt }),
+                QByteArrayList({ "Altes Team", "ALT", "Halle" }));
+            old.m_w = 2;
+            old.ak = 5;
+            old.r1 = 7;
+            old.r2 = 8;
+            QVERIFY(db.updateTeam(&old));
+        }
+        QCOMPARE(RawSqlite::rows(path, "SELECT Name, Best, m_w, ak, r1, r2 FROM Teams;"),
+            QList<QStringList>({ { "Altes Team", "1234", "w", "5", "7", "8" } }));
         QCOMPARE(RawSqlite::columns(path, "vereine").last(), QStringLiteral("Nation"));
         QCOMPARE(RawSqlite::columns(path, "sportler").last(), QStringLiteral("Nation"));
     }

@@ -148,6 +148,9 @@ private slots:
         // A field filled to its last byte without a NUL is still read no further than 31 bytes.
         QTest::newRow("full field") << QByteArray(32, 'x') << QString(31, 'x');
         QTest::newRow("umlauts") << QByteArray("Jürgen Müßig") << QString("Jürgen Müßig");
+        // 30 bytes, then an umlaut across the cut: the whole character goes, never half of it.
+        QTest::newRow("umlaut at the cut")
+            << QByteArray("J") + QByteArray(29, 'u') + QByteArray("ö") + "x" << QString("J") + QString(29, 'u');
     }
 
     void names()
@@ -353,9 +356,15 @@ private slots:
         QCOMPARE(t.count("OOC"), 1);
         QCOMPARE(t.count("wettkampf"), 1);
 
+        // Another competition's marks, of the same sheet too, outlive this one.
+        db->insertOOC(wett + 1, 7);
+        db->insertOOC(wett + 1, 8);
         QVERIFY(db->deleteWertung(0));
         QVERIFY(db->removeWettkampf(wett));
-        QCOMPARE(t.count("OOC"), 0);
+        QCOMPARE(t.count("OOC"), 2);
+        QVERIFY(db->isOOC(wett + 1, 7));
+        QVERIFY(db->isOOC(wett + 1, 8));
+        QVERIFY(!db->isOOC(wett, 7));
         QCOMPARE(t.count("wettkampf"), 0);
     }
 
@@ -368,6 +377,7 @@ private slots:
         Wertung_t outside = ResultsFixture::wertung(wb, 0, 1, 100);
         db->insertWertung(&outside);
         db->insertOOC(2, free);
+        db->insertOOC(2, wb);
         QSignalSpy removed(db, &WertungListeDB::signalStarterRemoved);
 
         const QString refused = "Der Starter kann nicht gelöscht werden, weil Wertungen zugeordnet sind!";
@@ -384,7 +394,8 @@ private slots:
 
         // A removed sheet takes its out-of-competition marks along: its id may come back.
         QVERIFY(db->removeStarter(free));
-        QCOMPARE(t.count("OOC"), 0);
+        QCOMPARE(RawSqlite::rows(path, "SELECT competition, wb FROM OOC;"),
+            QList<QStringList>({ { "2", QString::number(wb) } }));
 
         QVERIFY(db->deleteWertung(0));
         QVERIFY(db->deleteAllStarter());
@@ -472,6 +483,9 @@ private slots:
             Zeiten_t z { quint16(60 + panel), 1, 2, 3, 4, 5, 6 };
             QVERIFY(db->insertZeiten(old.ID, &z));
         }
+        // The same sheet scored in another competition of the file is not the replacement's business.
+        Wertung_t otherCompetition = ResultsFixture::wertung(wb, 7, 1, 999);
+        QVERIFY(db->insertWertung(&otherCompetition) > 0);
         const QList<QStringList> before = RawSqlite::rows(path, "SELECT * FROM wertung ORDER BY ID;");
         const QList<QStringList> sheetBefore = RawSqlite::rows(path, "SELECT * FROM starter;");
 
@@ -495,19 +509,31 @@ private slots:
             "BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
         QScopedPointer<WertungList> failing(panels());
         QSignalSpy changedSignals(db, &WertungListeDB::signalWertungChanged);
-        QVERIFY(!db->replaceWertungen(wb, *failing, withSheet ? &changed : nullptr));
+        QSignalSpy sheetSignals(db, &MeldeListeDB::signalStarterChanged);
+        // What a receiver of the sheet's signal finds in the file, read through another connection.
+        QList<QStringList> seenBySignal;
+        connect(db, &MeldeListeDB::signalStarterChanged, this, [&] {
+            seenBySignal = RawSqlite::rows(path, "SELECT WettID, Gericht FROM wertung ORDER BY WettID, Gericht;");
+        });
+        QVERIFY(!db->replaceWertungen(wb, 3, *failing, withSheet ? &changed : nullptr));
         QVERIFY2(db->lastError.contains("disk full"), qPrintable(db->lastError));
         QCOMPARE(RawSqlite::rows(path, "SELECT * FROM wertung ORDER BY ID;"), before);
         QCOMPARE(RawSqlite::rows(path, "SELECT * FROM starter;"), sheetBefore);
         QCOMPARE(t.count("zeiten"), 2);
         QCOMPARE(changedSignals.count(), 0);
+        QCOMPARE(sheetSignals.count(), 0);
 
         QVERIFY(RawSqlite::exec(path, "DROP TRIGGER refuse_third;"));
         QScopedPointer<WertungList> good(panels());
-        QVERIFY2(db->replaceWertungen(wb, *good, withSheet ? &changed : nullptr), qPrintable(db->lastError));
-        QCOMPARE(t.count("wertung"), 3);
+        QVERIFY2(db->replaceWertungen(wb, 3, *good, withSheet ? &changed : nullptr), qPrintable(db->lastError));
+        QCOMPARE(t.count("wertung"), 4);
         QCOMPARE(t.count("zeiten"), 0);
         QCOMPARE(changedSignals.count(), 3);
+        QCOMPARE(sheetSignals.count(), withSheet ? 1 : 0);
+        if (withSheet)
+            QCOMPARE(seenBySignal, QList<QStringList>({ { "3", "1" }, { "3", "2" }, { "3", "3" }, { "7", "1" } }));
+        QCOMPARE(RawSqlite::rows(path, "SELECT AbzugAusf, timeStamp FROM wertung WHERE WettID = 7;"),
+            QList<QStringList>({ { "0", "999" } }));
         for (int panel = 1; panel <= 3; ++panel) {
             const Wertung_t* w = good->at(panel - 1);
             QVERIFY(w->ID > 0);

@@ -8,7 +8,9 @@
 #include "office/zozoznetengine.h"
 
 #include "core/lumoclock.h"
+#include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
+#include "core/zozozsettings.h"
 #include "net/tolkanetio.h"
 
 #include "enginefixture.h"
@@ -123,6 +125,9 @@ void TestEngineChief::handshakeToRunning()
     QVERIFY(startChief(chief, 1, 1));
     // The Chief has scored 101, has 102 unscored and lacks 103.
     chief.command("list 101:1234 102:-100000");
+    // A qualification with one threshold of its own; thresholds go out as whole points.
+    QVERIFY(setQualiWettkampf(true));
+    QVERIFY(setQualiPoints(makeCombinedID(2, 1, 4), 12.99));
 
     // Heard before the office claims its address: greeted when it does.
     QCOMPARE(engine->floorState(0), 0);
@@ -138,6 +143,15 @@ void TestEngineChief::handshakeToRunning()
         if (l.startsWith("3/"))
             handshake << l;
     QCOMPARE(handshake, QStringList({ "3/2", "3/4 98", "3/3", "3/1 0" }));
+    // Discipline outermost, then age class, then sex.
+    QStringList quali;
+    for (int diszi = 1; diszi <= 7; ++diszi)
+        for (int ak = 1; ak <= 7; ++ak)
+            for (int sex = 1; sex <= 2; ++sex)
+                quali << QStringLiteral("%1:%2")
+                             .arg(makeCombinedID(diszi, sex, ak))
+                             .arg(diszi == 2 && sex == 1 && ak == 4 ? 1200 : 3000);
+    QCOMPARE(chief.linesStartingWith("quali "), QStringList({ "quali " + quali.join(' ') }));
     // The sheets the Chief lacks went to it, one after the other as it answered.
     QStringList sheets;
     for (const QString& l : gotLines(chief, "got 4/3 "))

@@ -7,6 +7,7 @@
 #include "core/lumoclock.h"
 #include "core/lumoprompt.h"
 #include "core/zozozsettings.h"
+#include "scoring/startergebnislist.h"
 
 #include "enginefixture.h"
 #include "rawsqlite.h"
@@ -26,6 +27,8 @@ private slots:
     void rejections_data();
     void rejections();
     void sameResultTwiceIsStoredOnce();
+    void acceptedStartersOfAnotherFloor();
+    void otherCompetitionsKeepTheirResults();
     void changedResultReplacesAll_data();
     void changedResultReplacesAll();
     void correctedExercisesAreAdopted();
@@ -121,7 +124,9 @@ void TestEngineReceived::rejections_data()
     QTest::newRow("floor 0") << 101 << 1 << 0 << "" << unusable.arg(0).arg(101);
     QTest::newRow("floor beyond the count") << 301 << 1 << 3 << "" << unusable.arg(3).arg(301);
     QTest::newRow("unusable Chief") << 101 << 1 << 1 << "state10" << unusable.arg(1).arg(101);
-    QTest::newRow("another floor's starter") << 205 << 1 << 1 << "" << unusable.arg(1).arg(205);
+    QTest::newRow("another floor's starter")
+        << 205 << 1 << 1 << ""
+        << "Wertung vom <b>Chief 1</b> für Starter <b>205</b> einer anderen Fläche empfangen!";
     QTest::newRow("not a Chief") << 101 << 4 << 1 << ""
                                  << "";
     QTest::newRow("unknown start number") << 199 << 1 << 1 << ""
@@ -192,6 +197,14 @@ void TestEngineReceived::sameResultTwiceIsStoredOnce()
     QCOMPARE(engine->currentMessage(), QString("Wertungsbogen 101 vom Chief erhalten"));
     receive(head(101), 3, 5, f.chief1);
     QCOMPARE(engine->currentMessage(), QString("Wertungsbogen 101 identisch zum Chief"));
+    // Whatever lies after an exercise code's terminator is no part of it.
+    Starter_t stray = head(101);
+    for (auto& code : stray.u)
+        if (qstrnlen(code, sizeof code) < sizeof code - 1)
+            code[sizeof code - 1] = '?';
+    engine->clearMessage();
+    receive(stray, 3, 5, f.chief1);
+    QCOMPARE(engine->currentMessage(), QString("Wertungsbogen 101 identisch zum Chief"));
     QCOMPARE(present->count(), 1);
     QCOMPARE(present->at(0).at(0).toInt(), f.fx->db.getWbIdByStartNr(101));
 
@@ -207,6 +220,54 @@ void TestEngineReceived::sameResultTwiceIsStoredOnce()
     }
     QCOMPARE(resultRows(101), expected);
     QVERIFY(EngineFixture::shown("warn").isEmpty());
+}
+
+void TestEngineReceived::acceptedStartersOfAnotherFloor()
+{
+    // The user keeps using floor 1's Chief although it lists floor 2's starter 205.
+    QVERIFY(f.driveFloor1(6));
+    LumoPrompt::instance().pushAnswer(QMessageBox::Yes);
+    QScopedPointer<StartErgebnisList> list(
+        EngineFixture::chiefList({ { 101, 1000 }, { 102, 1000 }, { 103, 1000 }, { 205, 1000 } }));
+    engine->ErgebnisListReceived(*list, f.chief1);
+    QCOMPARE(engine->floorState(0), 8);
+    f.visit();
+    QCOMPARE(engine->floorState(0), 9);
+    LumoPrompt::instance().clearShown();
+
+    receive(head(205), 2, 6, f.chief1);
+    QCOMPARE(present->count(), 1);
+    QCOMPARE(resultRows(205).size(), 2);
+    QVERIFY(EngineFixture::shown("warn").isEmpty());
+
+    // A reconnected Chief starts without that consent.
+    AppLocation chief;
+    chief.address = f.chief1;
+    engine->newApp(chief);
+    receive(head(205), 2, 7, f.chief1);
+    QCOMPARE(present->count(), 1);
+    QCOMPARE(EngineFixture::shown("warn").size(), 1);
+    QVERIFY(EngineFixture::shown("warn").first().contains("für Starter <b>205</b> einer anderen Fläche"));
+}
+
+void TestEngineReceived::otherCompetitionsKeepTheirResults()
+{
+    const int wb = f.fx->db.getWbIdByStartNr(101);
+    Wertung_t earlier;
+    memset(&earlier, 0, sizeof earlier);
+    earlier.WbID = wb;
+    earlier.WettID = f.fx->wettId + 50;
+    earlier.State = 4;
+    earlier.Gericht = 1;
+    earlier.AbzugAusf = 4242;
+    QVERIFY(f.fx->db.insertWertung(&earlier) > 0);
+    receive(head(101), 2, 1, f.chief1);
+    receive(head(101), 3, 2, f.chief1);
+    QCOMPARE(present->count(), 2);
+    const QString sql
+        = QString("SELECT WettID - %1, COUNT(*) FROM wertung GROUP BY WettID ORDER BY WettID;").arg(f.fx->wettId);
+    QCOMPARE(RawSqlite::rows(f.fx->db.fileName, sql.toUtf8().constData()),
+        QList<QStringList>({ { "0", "3" }, { "50", "1" } }));
 }
 
 void TestEngineReceived::changedResultReplacesAll_data()

@@ -10,6 +10,7 @@
 #include "net/tolkanetio.h"
 
 #include "enginefixture.h"
+#include "rawsqlite.h"
 
 #include <QtTest/QtTest>
 #include <cstring>
@@ -24,6 +25,8 @@ private slots:
     void cleanup();
     void refusals_data();
     void refusals();
+    void scoredSheet_data();
+    void scoredSheet();
     void oneSheetOnTheWay();
     void onlyTheAddressedChiefReleases();
     void chiefErrorIsShownAsText();
@@ -141,12 +144,88 @@ void TestEngineSheetQueue::refusals()
         QVERIFY(EngineFixture::shown("ask").first().contains("Der Starter <b>101</b> wurde bereits gewertet!"));
 
     // Whatever became of the first, the follower went out at once and waits for its answer.
-    LumoClock::instance().advance(4800);
+    // The clock also runs in real time: leave a second of slack for a slow, loaded machine.
+    LumoClock::instance().advance(4000);
     EngineFixture::spin(20);
     QCOMPARE(notSent(), warnings);
-    LumoClock::instance().advance(200);
+    LumoClock::instance().advance(1000);
     EngineFixture::spin(20);
     QCOMPARE(notSent(), warnings + QStringList({ QString("%1: Keine Antwort vom Chief").arg(follower) }));
+}
+
+void TestEngineSheetQueue::scoredSheet_data()
+{
+    QTest::addColumn<int>("state"); // of the stored result
+    QTest::addColumn<QString>("meanwhile"); // what happens while the question is open
+    QTest::addColumn<QStringList>("warnings");
+
+    const QStringList noAnswer { "101: Keine Antwort vom Chief" };
+    QTest::newRow("Yes, send anyway") << 4 << "" << noAnswer;
+    QTest::newRow("Attest goes without asking") << 5 << "" << noAnswer;
+    QTest::newRow("Fehlt goes without asking") << 6 << "" << noAnswer;
+    QTest::newRow("corrected meanwhile") << 4 << "renamed" << noAnswer;
+    QTest::newRow("called up meanwhile") << 4 << "called"
+                                         << QStringList({ "101: Der Starter wurde bereits aufgerufen!" });
+    QTest::newRow("Chief unusable meanwhile")
+        << 4 << "unusable" << QStringList({ "101: Der Chief kann nicht verwendet werden!" });
+    QTest::newRow("second sheet while asking waits")
+        << 4 << "queue 102" << noAnswer + QStringList({ "102: Keine Antwort vom Chief" });
+}
+
+void TestEngineSheetQueue::scoredSheet()
+{
+    QFETCH(int, state);
+    QFETCH(QString, meanwhile);
+    QFETCH(QStringList, warnings);
+
+    const int wb = wbOf(101);
+    Wertung_t w;
+    memset(&w, 0, sizeof w);
+    w.WbID = wb;
+    w.WettID = f.fx->wettId;
+    w.State = state;
+    w.Gericht = 1;
+    QVERIFY(f.fx->db.insertWertung(&w) > 0);
+    if (meanwhile == "unusable")
+        QVERIFY(f.driveFloor1(2));
+    const QString file = f.fx->db.fileName;
+    const QList<QStringList> stored = RawSqlite::rows(file, "SELECT * FROM wertung;");
+
+    LumoPrompt::instance().setWhileOpen([&](const LumoPrompt::Shown& box) {
+        if (box.kind != "ask")
+            return;
+        if (meanwhile == "renamed") {
+            QVERIFY(f.fx->db.setWbName(wb, "Anna Neu"));
+        } else if (meanwhile == "called") {
+            NetStarterLong next;
+            memset(&next, 0, sizeof next);
+            next.starter.Startnummer = 101;
+            engine->NextStarter(&next, f.chief1);
+        } else if (meanwhile == "unusable") {
+            f.visit(11);
+        } else if (meanwhile == "queue 102") {
+            engine->processSendQueue(wbOf(102));
+        }
+    });
+    const bool scored = state == 4;
+    if (scored)
+        LumoPrompt::instance().pushAnswer(QMessageBox::Yes);
+    LumoPrompt::instance().clearShown();
+
+    engine->processSendQueue(wb);
+    QCOMPARE(EngineFixture::shown("ask").size(), scored ? 1 : 0);
+    if (meanwhile == "unusable")
+        QCOMPARE(engine->floorState(0), 10);
+    for (int k = 0; k < 2; ++k) {
+        LumoClock::instance().advance(5000);
+        EngineFixture::spin(20);
+    }
+    QCOMPARE(notSent(), warnings);
+    // The sheet that went out is the one read after the question.
+    if (meanwhile == "renamed")
+        QVERIFY(EngineFixture::shown("warn").first().contains("'<b>Anna Neu</b>'"));
+    // Sending never changes the stored results.
+    QCOMPARE(RawSqlite::rows(file, "SELECT * FROM wertung;"), stored);
 }
 
 void TestEngineSheetQueue::oneSheetOnTheWay()

@@ -31,6 +31,7 @@ private slots:
 
     void chiefWalksTheStates();
     void unansweredChiefBecomesUnusable();
+    void lampsAndSecondSettling();
     void competitionComparison_data();
     void competitionComparison();
     void competitionOutOfBand();
@@ -121,6 +122,35 @@ void TestZozozNetEngine::unansweredChiefBecomesUnusable()
     QCOMPARE(engine->floorState(0), 4);
 }
 
+void TestZozozNetEngine::lampsAndSecondSettling()
+{
+    const QColor green("#00E900"), red("#Ff4040");
+    StatusLabel* lamp = engine->judgeLamp(1);
+    QVERIFY(f.driveFloor1(2));
+    WettkampfEintrag_t own;
+    QVERIFY(fx->db.getWettkampfByID(&own, fx->wettId));
+    engine->WettkampfReceived(own, chief1);
+    QCOMPARE(engine->floorState(0), 4);
+    QCOMPARE(lamp->color(), green);
+    QVERIFY(lamp->isBlinking());
+
+    // Thresholds sent, then three visits of settling before the result list is asked for.
+    QList<int> states;
+    for (int v = 0; v < 4; ++v) {
+        f.visit();
+        states << engine->floorState(0);
+    }
+    QCOMPARE(states, QList<int>({ 5, 5, 5, 6 }));
+
+    // Without its Chief the floor's lamp turns red and stops blinking on the next visit.
+    AppLocation chief;
+    chief.address = chief1;
+    engine->appLost(chief);
+    f.visit();
+    QCOMPARE(lamp->color(), red);
+    QVERIFY(!lamp->isBlinking());
+}
+
 void TestZozozNetEngine::competitionComparison_data()
 {
     QTest::addColumn<QString>("chiefName");
@@ -207,6 +237,28 @@ void TestZozozNetEngine::lostWhileAskingStaysLost()
     QScopedPointer<StartErgebnisList> list(EngineFixture::chiefList({ { 101, 1000 }, { 299, 1000 } }));
     engine->ErgebnisListReceived(*list, chief1);
     QCOMPARE(engine->floorState(0), 1);
+
+    // A re-sent sheet that asks ("already scored?"): the Chief goes away meanwhile, and the floor
+    // must not go on to ask nobody for all results.
+    LumoPrompt::instance().setWhileOpen(nullptr);
+    Wertung_t scored;
+    memset(&scored, 0, sizeof scored);
+    scored.WbID = fx->db.getWbIdByStartNr(103);
+    scored.WettID = fx->wettId;
+    scored.State = 4;
+    scored.Gericht = 1;
+    QVERIFY(fx->db.insertWertung(&scored) > 0);
+    QVERIFY(f.driveFloor1(6));
+    LumoPrompt::instance().clearShown();
+    LumoPrompt::instance().setWhileOpen([&](const LumoPrompt::Shown&) { engine->appLost(chief); });
+    LumoPrompt::instance().pushAnswer(QMessageBox::No);
+    QScopedPointer<StartErgebnisList> without103(EngineFixture::chiefList({ { 101, 1000 }, { 102, 1100 } }));
+    engine->ErgebnisListReceived(*without103, chief1);
+    QCOMPARE(EngineFixture::shown("ask").size(), 1);
+    QVERIFY(EngineFixture::shown("ask").first().contains("Der Starter <b>103</b> wurde bereits gewertet!"));
+    QCOMPARE(engine->floorState(0), 0);
+    f.visit(2);
+    QCOMPARE(engine->floorState(0), 0);
 }
 
 void TestZozozNetEngine::onlyChiefsSpeakForFloors()

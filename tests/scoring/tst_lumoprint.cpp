@@ -45,13 +45,13 @@ void expectPage(NumberedSheet& sheet, QPainter* painter, int* page, const QRect&
     QCOMPARE(*page, before + 1);
 }
 
-QImage surface(int w, int h)
+// 96 dpi unless another vertical resolution is asked for.
+QImage surface(int w, int h, int dotsPerMeterY = 3780)
 {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(Qt::white);
-    // 96 dpi
     image.setDotsPerMeterX(3780);
-    image.setDotsPerMeterY(3780);
+    image.setDotsPerMeterY(dotsPerMeterY);
     return image;
 }
 } // namespace
@@ -110,19 +110,27 @@ void TestLumoPrint::printerPageRect()
 void TestLumoPrint::screenPageRect_data()
 {
     QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("dotsPerMeterY");
     QTest::addColumn<QRect>("expected");
 
     // 9 mm = 34, 14 mm = 52, 18 mm = 68, 23 mm = 86 pixels at 96 dpi.
-    QTest::newRow("portrait") << QSize(794, 1123) << QRect(QPoint(34, 34), QPoint(759, 1070));
-    QTest::newRow("landscape") << QSize(1123, 794) << QRect(QPoint(52, 34), QPoint(1088, 759));
+    QTest::newRow("portrait") << QSize(794, 1123) << 3780 << QRect(QPoint(34, 34), QPoint(759, 1070));
+    QTest::newRow("landscape") << QSize(1123, 794) << 3780 << QRect(QPoint(52, 34), QPoint(1088, 759));
+    // At 192 dpi vertically 9 mm = 68, 14 mm = 105, 18 mm = 136, 23 mm = 173 pixels. Portrait
+    // measures left and right horizontally; landscape, the portrait turned, measures its left
+    // margin and height vertically and its top margin and width horizontally.
+    QTest::newRow("portrait, finer vertically") << QSize(794, 1123) << 7559 << QRect(QPoint(34, 68), QPoint(759, 1017));
+    QTest::newRow("landscape, finer vertically")
+        << QSize(1123, 794) << 7559 << QRect(QPoint(105, 34), QPoint(1141, 691));
 }
 
 void TestLumoPrint::screenPageRect()
 {
     QFETCH(QSize, size);
+    QFETCH(int, dotsPerMeterY);
     QFETCH(QRect, expected);
 
-    QImage image = surface(size.width(), size.height());
+    QImage image = surface(size.width(), size.height(), dotsPerMeterY);
     QPainter painter(&image);
     const QPen before = painter.pen();
     NumberedSheet sheet;
@@ -138,7 +146,7 @@ void TestLumoPrint::screenPageRect()
 
     // The lower edge mark runs from the left border towards the right margin (below a
     // landscape surface it falls off the image).
-    const int markY = expected.bottom() + 52;
+    const int markY = expected.bottom() + int(14 * image.logicalDpiY() / 25.4);
     if (markY < image.height())
         QVERIFY(qGray(image.pixel(2, markY)) < 128);
     QVERIFY(qGray(image.pixel(expected.center().x(), expected.center().y())) > 128);

@@ -16,6 +16,8 @@ private slots:
     void initTestCase();
 
     void finalResultOfTwoJuries();
+    void finalResult_data();
+    void finalResult();
     void juryValueColumn();
     void bodyOfTheSheet_data();
     void bodyOfTheSheet();
@@ -71,6 +73,40 @@ void TestWertungsblatt::finalResultOfTwoJuries()
     QCOMPARE(second.pages(), first.pages());
 }
 
+void TestWertungsblatt::finalResult_data()
+{
+    QTest::addColumn<int>("aufgestellt");
+    QTest::addColumn<QList<int>>("deductions"); // per jury, hundredths
+    QTest::addColumn<QString>("expected");
+
+    // 148,35 + 147,90 + 146,00 = 442,25; (44225 + 1) / 3 hundredths, truncated.
+    QTest::newRow("three juries") << 15000 << QList<int> { 165, 210, 400 } << QStringLiteral("147,42");
+    // -0,50 and -0,51: one hundredth away from zero before the division, (-101 - 1) / 2.
+    QTest::newRow("total below 0") << 100 << QList<int> { 150, 151 } << QStringLiteral("-0,51");
+}
+
+void TestWertungsblatt::finalResult()
+{
+    QFETCH(int, aufgestellt);
+    QFETCH(QList<int>, deductions);
+    QFETCH(QString, expected);
+
+    Starter_t s = fx.single;
+    s.aufgestellt = aufgestellt;
+    QList<Wertung_t> w;
+    for (int i = 0; i < deductions.size(); ++i)
+        w.append(fx.wertung(i + 1, 0, deductions.at(i)));
+    WertungList list;
+    for (Wertung_t& r : w)
+        list.append(&r);
+    Wertungsblatt sheet(&fx.db, &s, &fx.rules, &fx.wettkampf);
+    sheet.setWertungen(list);
+    const PdfText pdf = print(sheet, QStringLiteral("final"));
+    QVERIFY2(pdf.ok(), qPrintable(pdf.error()));
+    const QString text = pdf.simplified();
+    QVERIFY2(text.contains(QStringLiteral("ERGEBNIS: ") + expected), qPrintable(text));
+}
+
 void TestWertungsblatt::juryValueColumn()
 {
     Starter_t s = fx.single;
@@ -78,6 +114,8 @@ void TestWertungsblatt::juryValueColumn()
     Wertung_t w = fx.wertung(1, 120, 340);
     w.taktisch[0] = { 50, 2, 1 };
     w.taktisch[1] = { 30, 4, 3 };
+    // A later entry for row 4 is the one that counts.
+    w.taktisch[2] = { 0, 4, 5 };
     WertungList list;
     list.append(&w);
     Wertungsblatt sheet(&fx.db, &s, &fx.rules, &fx.wettkampf);
@@ -87,23 +125,27 @@ void TestWertungsblatt::juryValueColumn()
     PrintFixture::printOn(sheet, &device);
 
     // Tactical points, the two deductions, the whole deduction and the result, one under the
-    // other, right-aligned in the value column at 10 point.
+    // other in the value column, all at one size: 10 point, or smaller so that the widest fits.
     const QStringList column = { QStringLiteral("0,80"), QStringLiteral("1,20"), QStringLiteral("3,40"),
         QStringLiteral("3,80"), QStringLiteral("146,20") };
     const RecordingDevice::Text* above = nullptr;
     for (const QString& v : column) {
+        // The summary is drawn last; the final result under it is bold.
         const RecordingDevice::Text* t = nullptr;
         for (const RecordingDevice::Text& r : device.texts)
-            if (r.text == v && r.pointSize == 10)
+            if (r.text == v && !r.bold)
                 t = &r;
         QVERIFY2(t, qPrintable(v));
-        if (above)
+        QVERIFY2(t->pointSize <= 10 && t->pointSize >= 7, qPrintable(v));
+        if (above) {
             QVERIFY2(t->pos.y() > above->pos.y(), qPrintable(v));
+            QCOMPARE(t->pointSize, above->pointSize);
+        }
         above = t;
     }
 
-    // The T column shows the counts in the rows of the tactical entries (2 and 4) and the sum
-    // only in the totals row; no other row has anything there.
+    // The T column shows the counts in the rows of the tactical entries (2 and 4, the last entry
+    // of a row) and the sum only in the totals row; no other row has anything there.
     const RecordingDevice::Text* head = device.find(QStringLiteral("T1"));
     const RecordingDevice::Text* nextHead = device.find(QStringLiteral("T2"));
     QVERIFY(head && nextHead);
@@ -113,7 +155,7 @@ void TestWertungsblatt::juryValueColumn()
     for (const RecordingDevice::Text& r : device.texts)
         if (r.pos.x() >= head->pos.x() - half && r.pos.x() < nextHead->pos.x() - half && r.pos.y() > head->pos.y())
             inColumn.append(r.text);
-    QCOMPARE(inColumn, (QStringList { QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("0,80") }));
+    QCOMPARE(inColumn, (QStringList { QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("0,80") }));
 }
 
 void TestWertungsblatt::bodyOfTheSheet_data()
@@ -181,20 +223,22 @@ void TestWertungsblatt::freeBodyValueLines()
     const RecordingDevice::Text* label = device.find(QStringLiteral("10% :"));
     QVERIFY(label);
     QMap<int, int> perLine;
+    // Values are drawn after a blank that keeps them apart.
     for (int v = 11; v <= 24; ++v) {
-        const RecordingDevice::Text* t = device.find(QStringLiteral("0,%1").arg(v));
+        const RecordingDevice::Text* t = device.find(QStringLiteral(" 0,%1").arg(v));
         QVERIFY2(t, qPrintable(QString::number(v)));
         ++perLine[qRound(t->pos.y())];
     }
     QCOMPARE(perLine.values(), (QList<int> { 6, 6, 2 }));
-    QCOMPARE(perLine.firstKey(), qRound(label->pos.y()));
+    // On the label's line (a label fitted to its cell sits a pixel higher or lower).
+    QVERIFY(qAbs(perLine.firstKey() - label->pos.y()) <= 2);
 
     // The next group starts two lines below the last value line.
     const RecordingDevice::Text* fifty = device.find(QStringLiteral("50% :"));
     QVERIFY(fifty);
     const int lineHeight = (perLine.keys().at(2) - perLine.keys().at(0)) / 2;
     QVERIFY(qAbs(fifty->pos.y() - perLine.lastKey() - 2 * lineHeight) <= 2);
-    QVERIFY(device.find(QStringLiteral("2,56")));
+    QVERIFY(device.find(QStringLiteral(" 2,56")));
     // Three X at the start: 0,60.
     QVERIFY(device.find(QStringLiteral("0,60")));
 }

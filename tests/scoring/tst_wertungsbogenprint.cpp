@@ -45,6 +45,9 @@ private slots:
     void olderRuleBook_data();
     void olderRuleBook();
     void longExerciseTextShrinks();
+    void infoBlockOrder_data();
+    void infoBlockOrder();
+    void trainingTimeRowsAndTacticalColumn();
 
 private:
     PdfText print(Wertungsbogen& wb, const char* name, QPageLayout::Orientation o = QPageLayout::Portrait);
@@ -278,6 +281,94 @@ void TestWertungsbogenPrint::longExerciseTextShrinks()
     const RecordingDevice::Text* number = device.find(QStringLiteral(" 17 "));
     QVERIFY(number);
     QVERIFY(number->bold);
+}
+
+void TestWertungsbogenPrint::infoBlockOrder_data()
+{
+    QTest::addColumn<bool>("newRules");
+    QTest::addColumn<QStringList>("labels");
+
+    const QStringList later = { QStringLiteral("Pers. Bestl:"), QStringLiteral("Verband:"), QStringLiteral("Verein:"),
+        QStringLiteral("Wettbewerb:"), QStringLiteral("Datum/Ort:"), QStringLiteral("Veranstalter:") };
+    QTest::newRow("rules from 2008 on") << true << QStringList { QStringLiteral("Disziplin:") } + later;
+    // The older sheets have the category in the last row.
+    QTest::newRow("older rules") << false << later + QStringList { QStringLiteral("Disziplin:") };
+}
+
+void TestWertungsbogenPrint::infoBlockOrder()
+{
+    QFETCH(bool, newRules);
+    QFETCH(QStringList, labels);
+
+    Starter_t s = fx.single;
+    Wertungsbogen wb(&fx.db, &s, newRules ? &fx.rules : &fx.oldRules, &fx.wettkampf);
+    RecordingDevice device(1240, 1754, 150);
+    PrintFixture::printOn(wb, &device);
+
+    qreal above = -1;
+    for (const QString& label : labels) {
+        const RecordingDevice::Text* t = device.find(label);
+        QVERIFY2(t, qPrintable(label));
+        QVERIFY2(t->pos.y() > above, qPrintable(label));
+        above = t->pos.y();
+    }
+    // Each value on the line of its label.
+    const RecordingDevice::Text* verband = device.find(QStringLiteral("Verband:"));
+    const RecordingDevice::Text* value = device.find(QStringLiteral("Thüringen"));
+    QVERIFY(verband && value);
+    QVERIFY(qAbs(value->pos.y() - verband->pos.y()) < 10);
+}
+
+void TestWertungsbogenPrint::trainingTimeRowsAndTacticalColumn()
+{
+    Starter_t s = fx.single;
+    Wertung_t w[2] = { fx.wertung(0, 0, 100), fx.wertung(0, 0, 200) };
+    // Panel 1 rode the times of the second and fifth body row: exercises 1 and 4.
+    w[0].zeiten.total = 95;
+    w[0].zeiten.u1 = 2;
+    w[0].zeiten.u2 = 5;
+    w[0].taktisch[0] = { 120, 3, 1 };
+    w[1].taktisch[0] = { 150, 5, 1 };
+    WertungList list;
+    list.append(&w[0]);
+    list.append(&w[1]);
+    Wertungsbogen wb(&fx.db, &s, &fx.rules, &fx.wettkampf);
+    wb.setWertungen(list);
+    // A4 landscape at 150 dpi: the training sheet, one page per result on a surface.
+    RecordingDevice device(1754, 1240, 150);
+    PrintFixture::printOn(wb, &device);
+    int firstPage = 0;
+    while (firstPage < device.texts.size()
+        && (firstPage == 0 || device.texts.at(firstPage).text != QLatin1String("TRAININGSBOGEN")))
+        ++firstPage;
+    const QList<RecordingDevice::Text> page = device.texts.mid(0, firstPage);
+    auto count = [&](const QString& t) {
+        return int(
+            std::count_if(page.begin(), page.end(), [&](const RecordingDevice::Text& r) { return r.text == t; }));
+    };
+
+    // Grey rows in the first block only, each the row of its running number.
+    QList<RecordingDevice::Fill> grey;
+    for (const RecordingDevice::Fill& f : device.fills)
+        if (f.textsBefore < firstPage && f.color == QColor(208, 208, 208))
+            grey.append(f);
+    QCOMPARE(grey.size(), 2);
+    const QString rows[2] = { QStringLiteral(" 1 "), QStringLiteral(" 4 ") };
+    for (int i = 0; i < 2; ++i) {
+        const RecordingDevice::Text* number = nullptr;
+        for (const RecordingDevice::Text& t : page)
+            if (t.text == rows[i])
+                number = &t;
+        QVERIFY(number);
+        QVERIFY2(
+            grey.at(i).rect.top() < number->pos.y() && grey.at(i).rect.bottom() > number->pos.y(), qPrintable(rows[i]));
+    }
+    QVERIFY(grey.at(0).rect.width() < device.width() / 5);
+
+    // Tactical points of the first block in the tactical column and in its totals; those of the
+    // second block in its totals only.
+    QCOMPARE(count(QStringLiteral("1,20")), 2);
+    QCOMPARE(count(QStringLiteral("1,50")), 1);
 }
 
 QTEST_MAIN(TestWertungsbogenPrint)

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 namespace {
 bool runTool(const QString& program, const QStringList& args, QByteArray* out, QString* error)
@@ -19,6 +20,7 @@ bool runTool(const QString& program, const QStringList& args, QByteArray* out, Q
 } // namespace
 
 PdfText::PdfText(const QString& path)
+    : file(path)
 {
     QByteArray info;
     if (!runTool(QStringLiteral("pdfinfo"), { path }, &info, &errorText))
@@ -52,4 +54,49 @@ PdfText::PdfText(const QString& path)
 QString PdfText::simplified() const
 {
     return pageTexts.join(QLatin1Char(' ')).simplified();
+}
+
+// Words of the pages first..last (1 based; 0 for all) as pdftotext -bbox gives them: XHTML with
+// <page> elements holding <word xMin=.. yMin=.. xMax=.. yMax=..>text</word>.
+static QList<PdfText::Word> readWords(const QString& path, int first, int last)
+{
+    QList<PdfText::Word> found;
+    QStringList args { QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8") };
+    if (first > 0)
+        args << QStringLiteral("-f") << QString::number(first) << QStringLiteral("-l") << QString::number(last);
+    args << path << QStringLiteral("-");
+    QByteArray out;
+    QString error;
+    if (!runTool(QStringLiteral("pdftotext"), args, &out, &error))
+        return found;
+    QXmlStreamReader xml(out);
+    int page = first > 0 ? first - 2 : -1;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("page")) {
+            ++page;
+        } else if (xml.name() == QLatin1String("word")) {
+            const QXmlStreamAttributes a = xml.attributes();
+            PdfText::Word w;
+            w.page = page;
+            w.box = QRectF(QPointF(a.value(QLatin1String("xMin")).toDouble(), a.value(QLatin1String("yMin")).toDouble()),
+                QPointF(a.value(QLatin1String("xMax")).toDouble(), a.value(QLatin1String("yMax")).toDouble()));
+            w.text = xml.readElementText();
+            found.append(w);
+        }
+    }
+    return found;
+}
+
+QList<PdfText::Word> PdfText::words(const QString& path)
+{
+    return readWords(path, 0, 0);
+}
+
+QList<PdfText::Word> PdfText::words(int page) const
+{
+    if (!valid)
+        return {};
+    return readWords(file, page + 1, page + 1);
 }

@@ -1,6 +1,8 @@
 #ifndef PDFTEXT_H
 #define PDFTEXT_H
 
+#include <QList>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -10,6 +12,16 @@
 class PdfText
 {
 public:
+    // One word as a reader sees it: its text and its box in points from the page's top left.
+    struct Word
+    {
+        QString text;
+        QRectF box;
+        int page = 0; // from 0
+    };
+    // Every word of the file in reading order, with its page; empty when the tool fails.
+    static QList<Word> words(const QString& path);
+
     explicit PdfText(const QString& path);
 
     bool ok() const { return valid; }
@@ -21,8 +33,11 @@ public:
     QSize pageSize() const { return firstPageSize; }
     // All pages' text with runs of white space folded into one blank.
     QString simplified() const;
+    // The words of one page (0 based) with their boxes (pdftotext -bbox); empty on failure.
+    QList<Word> words(int page) const;
 
 private:
+    QString file;
     bool valid = false;
     QString errorText;
     QStringList pageTexts;

@@ -46,6 +46,16 @@ void RecordingDevice::updateState(const QPaintEngineState& state)
 {
     if (state.state() & QPaintEngine::DirtyTransform)
         transform = state.transform();
+    if (state.state() & QPaintEngine::DirtyBrush)
+        brush = state.brush();
+}
+
+void RecordingDevice::drawRects(const QRectF* rects, int count)
+{
+    if (brush.style() == Qt::NoBrush)
+        return;
+    for (int i = 0; i < count; ++i)
+        fills.append({ transform.mapRect(rects[i]), brush.color(), texts.size() });
 }
 
 void RecordingDevice::drawTextItem(const QPointF& p, const QTextItem& textItem)

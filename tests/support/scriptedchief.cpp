@@ -48,8 +48,14 @@ ScriptedChief::ScriptedChief(int kind, int floor)
         say(QStringLiteral("got 3/2"));
         answerWettkampf();
     });
-    connect(m_proto, &TolkaProtocol::QualiListReceived, this,
-        [this](QualiList& list, const TolkaAddress&) { say(QStringLiteral("got 3/4 %1").arg(list.size())); });
+    connect(m_proto, &TolkaProtocol::QualiListReceived, this, [this](QualiList& list, const TolkaAddress&) {
+        say(QStringLiteral("got 3/4 %1").arg(list.size()));
+        // Every threshold in the order received, as category:points.
+        QStringList entries;
+        for (const NetQuali_t& q : list)
+            entries << QStringLiteral("%1:%2").arg(q.combinedID).arg(q.punkte);
+        say(QStringLiteral("quali ") + entries.join(QLatin1Char(' ')));
+    });
     connect(m_proto, &TolkaProtocol::RequestErgebnisListReceived, this, [this](const TolkaAddress&) {
         say(QStringLiteral("got 3/3"));
         answerErgebnisList();

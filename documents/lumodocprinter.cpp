@@ -1,0 +1,373 @@
+#include "lumodocprinter.h"
+
+#include "core/lumoclock.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDebug>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLocale>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QUrl>
+#include <cmath>
+
+namespace {
+
+const qreal minimumMargin = 28.346456692913385; // 10 mm in points
+
+QTextDocument* copyOf(const QTextDocument* source)
+{
+    QTextDocument* copy = source->clone();
+    copy->setBaseUrl(source->baseUrl());
+    return copy;
+}
+
+bool crossesPage(const QRectF& r, qreal pageHeight)
+{
+    return int(r.top() / pageHeight) != int(r.bottom() / pageHeight);
+}
+
+} // namespace
+
+LumoDocPrinter::LumoDocPrinter() = default;
+
+LumoDocPrinter::~LumoDocPrinter()
+{
+    releaseCopies();
+}
+
+void LumoDocPrinter::releaseCopies()
+{
+    delete bodyCopy;
+    delete headerCopy;
+    delete footerCopy;
+    bodyCopy = headerCopy = footerCopy = nullptr;
+}
+
+bool LumoDocPrinter::print(QPagedPaintDevice* device, QTextDocument* body, QTextDocument* header, QTextDocument* footer)
+{
+    releaseCopies();
+    if (!body || !device)
+        return false;
+
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal screenDpi = screen ? screen->logicalDotsPerInchX() : 96.0;
+    const int d = device->logicalDpiX();
+    scale = d / screenDpi;
+    qDebug() << "scale:" << scale << "resolutions: " << d << screenDpi;
+
+    const QPageLayout layout = device->pageLayout();
+    const QRectF full = layout.fullRectPoints();
+    const QRectF paintable = layout.paintRectPoints();
+    const qreal ml = qMax(paintable.x(), minimumMargin);
+    const qreal mt = qMax(paintable.y(), minimumMargin);
+    const qreal mr = qMax(full.width() - paintable.x() - paintable.width(), minimumMargin);
+    const qreal mb = qMax(full.height() - paintable.y() - paintable.height(), minimumMargin);
+    left = int((ml - paintable.x()) / 72 * d);
+    top = int((mt - paintable.y()) / 72 * d);
+    right = left + int((full.width() - ml - mr) / 72 * d) - 1;
+    bottom = top + int((full.height() - mt - mb) / 72 * d) - 1;
+
+    layoutPass = true;
+    bodyCopy = copyOf(body);
+    walkCopy(bodyCopy);
+    if (header && !header->isEmpty()) {
+        headerCopy = copyOf(header);
+        walkCopy(headerCopy);
+    }
+    if (!footer || footer->isEmpty()) {
+        footerCopy = new QTextDocument;
+        footerCopy->setHtml(QStringLiteral("<p align=center>%1</p>")
+                                .arg(bodyCopy->metaInformation(QTextDocument::DocumentTitle).toHtmlEscaped()));
+    } else {
+        footerCopy = copyOf(footer);
+    }
+    walkCopy(footerCopy);
+    const bool ok = paintPages(device);
+    releaseCopies();
+    return ok;
+}
+
+void LumoDocPrinter::walkCopy(QTextDocument* copy)
+{
+    imageChanges.clear();
+    write(QStringLiteral("dummy"), copy);
+    // Sizes found during the walk are put in afterwards, so the walk never sees its document change.
+    QTextCursor cursor(copy);
+    for (int i = imageChanges.size() - 1; i >= 0; --i) {
+        const ImageChange& change = imageChanges.at(i);
+        cursor.setPosition(change.position);
+        cursor.setPosition(change.position + 1, QTextCursor::KeepAnchor);
+        if (change.floatPosition == QTextFrameFormat::InFlow) {
+            cursor.setCharFormat(change.format);
+        } else {
+            cursor.removeSelectedText();
+            cursor.insertImage(change.format, QTextFrameFormat::Position(change.floatPosition));
+        }
+    }
+    imageChanges.clear();
+}
+
+bool LumoDocPrinter::begin()
+{
+    if (!layoutPass)
+        return true;
+    QFont font = document->defaultFont();
+    font.setPointSizeF(font.pointSizeF() * scale);
+    document->setDefaultFont(font);
+    document->setIndentWidth(document->indentWidth() * scale);
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    QTextBlockFormat noMargin;
+    noMargin.setBottomMargin(0);
+    cursor.mergeBlockFormat(noMargin);
+    cursor.endEditBlock();
+    scaleExplicitFontSizes();
+    return true;
+}
+
+// Point sizes set on the text itself are scaled like the default font, or they would print at a
+// fraction of their size.
+void LumoDocPrinter::scaleExplicitFontSizes()
+{
+    struct Run
+    {
+        int position;
+        int length;
+        qreal size;
+    };
+    QVector<Run> runs;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const QTextCharFormat format = f.charFormat();
+            if (format.hasProperty(QTextFormat::FontPointSize))
+                runs.append({ f.position(), f.length(), format.fontPointSize() * scale });
+        }
+    }
+    if (runs.isEmpty())
+        return;
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    for (const Run& run : runs) {
+        cursor.setPosition(run.position);
+        cursor.setPosition(run.position + run.length, QTextCursor::KeepAnchor);
+        QTextCharFormat size;
+        size.setFontPointSize(run.size);
+        cursor.mergeCharFormat(size);
+    }
+    cursor.endEditBlock();
+}
+
+void LumoDocPrinter::frameStart(QTextFrame* frame)
+{
+    if (!layoutPass)
+        return;
+    QTextFrameFormat f = frame->frameFormat();
+    if (f.width().type() == QTextLength::FixedLength)
+        f.setWidth(QTextLength(QTextLength::FixedLength, f.width().rawValue() * scale));
+    if (f.height().type() == QTextLength::FixedLength)
+        f.setHeight(QTextLength(QTextLength::FixedLength, f.height().rawValue() * scale));
+    f.setBorder(f.border() * scale);
+    f.setLeftMargin(f.leftMargin() * scale);
+    f.setRightMargin(f.rightMargin() * scale);
+    f.setTopMargin(f.topMargin() * scale);
+    f.setBottomMargin(f.bottomMargin() * scale);
+    f.setPadding(f.padding() * scale);
+    frame->setFrameFormat(f);
+}
+
+void LumoDocPrinter::breakBefore(QTextTable* table)
+{
+    QTextTableFormat f = table->format();
+    f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    table->setFormat(f);
+}
+
+void LumoDocPrinter::tableStart(QTextTable* table)
+{
+    if (layoutPass) {
+        QTextTableFormat f = table->format();
+        f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        f.setBorderBrush(QBrush(Qt::black));
+        f.setCellPadding(f.cellPadding() * scale);
+        table->setFormat(f);
+        frameStart(table);
+        return;
+    }
+
+    // Page-break pass: keep tables off the bottom of a page and their first rows together.
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    const qreal h = document->pageSize().height();
+    if (h <= 0)
+        return;
+    const QRectF rect = layout->frameBoundingRect(table);
+    if (!crossesPage(rect, h))
+        return;
+    if ((int(rect.top() / h) + 1) * h - rect.top() < 0.1 * h) {
+        breakBefore(table);
+        return;
+    }
+    // A row crosses a page boundary when its cells' contents do; Qt's layout would split it line by line.
+    const QTextTableFormat format = table->format();
+    const qreal slack = document->rootFrame()->frameFormat().bottomMargin() + format.border() + format.cellPadding()
+        + format.cellSpacing();
+    for (int row = 0; row < table->rows(); ++row) {
+        QRectF r;
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            if (cell.row() != row || cell.column() != column)
+                continue;
+            for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
+                if (QTextFrame* child = it.currentFrame())
+                    r |= layout->frameBoundingRect(child);
+                else
+                    r |= layout->blockBoundingRect(it.currentBlock());
+            }
+        }
+        // Qt keeps the page's bottom margin and the cell's border and padding free below a line.
+        r.setBottom(r.bottom() + slack);
+        if (r.isNull() || !crossesPage(r, h))
+            continue;
+        qDebug() << "break inside: " << r.top() << r.bottom() << "page" << int(r.top() / h) << "row" << row;
+        // A break set after a block, or on one cell's block only, does not move a table row in Qt's
+        // layout; a break before the table or before every cell of the row does.
+        if (row <= 2) {
+            qDebug() << "insert pagebreak before table";
+            breakBefore(table);
+            return;
+        }
+        qDebug() << "add pagebreak to block";
+        QTextBlockFormat b;
+        b.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            if (cell.row() == row)
+                QTextCursor(cell.firstCursorPosition()).mergeBlockFormat(b);
+        }
+    }
+}
+
+void LumoDocPrinter::image(const QTextImageFormat& format)
+{
+    if (!layoutPass)
+        return;
+    QTextImageFormat f = format;
+    QString name = f.name();
+    const QUrl base = bodyCopy ? bodyCopy->baseUrl() : QUrl();
+    if (base.isLocalFile() && QFileInfo(name).isRelative()) {
+        // The base may name the document's file or its folder.
+        const QFileInfo baseInfo(base.toLocalFile());
+        const QString folder = baseInfo.isDir() ? baseInfo.canonicalFilePath() : baseInfo.absolutePath();
+        name = folder + QLatin1Char('/') + name;
+        f.setName(name);
+    }
+    qreal height = f.height();
+    qreal width = f.width();
+    if (height <= 0 || width <= 0) {
+        const QImage picture(name);
+        if (!picture.isNull()) {
+            qreal factor = scale;
+            if (height > 0)
+                factor *= height / picture.height();
+            else if (width > 0)
+                factor *= width / picture.width();
+            height = picture.height() * factor;
+            width = picture.width() * factor;
+            qDebug("height: %f / %d  width: %f / %d", height, picture.height(), width, picture.width());
+        }
+    } else {
+        height *= scale;
+        width *= scale;
+    }
+    const qreal contentHeight = bottom - top + 1;
+    const qreal contentWidth = right - left + 1;
+    if (height > contentHeight || width > contentWidth) {
+        const qreal shrink = qMin(contentHeight / height, contentWidth / width);
+        height *= shrink;
+        width *= shrink;
+    }
+    f.setHeight(height);
+    f.setWidth(width);
+    int floatPosition = QTextFrameFormat::InFlow;
+    if (QTextObject* object = document->objectForFormat(format)) {
+        if (QTextFrame* frame = qobject_cast<QTextFrame*>(object))
+            floatPosition = frame->frameFormat().position();
+    }
+    imageChanges.append({ fragmentPosition(), f, floatPosition });
+}
+
+bool LumoDocPrinter::paintPages(QPaintDevice* device)
+{
+    QPainter painter;
+    if (!painter.begin(device)) {
+        qWarning("LumoDocPrinter: the device cannot be painted on");
+        return false;
+    }
+    const QSizeF page(right - left + 1, bottom - top + 1);
+    qreal available = page.height();
+    QRectF headerArea;
+    if (headerCopy) {
+        headerCopy->setPageSize(page);
+        const QSizeF size = headerCopy->documentLayout()->documentSize();
+        available -= size.height();
+        headerArea = QRectF(0, 0, qRound(size.width()), qRound(size.height()));
+    }
+    const QString date
+        = QLocale::system().toString(LumoClock::instance().currentDateTime().date(), QLocale::ShortFormat);
+    QRectF footerArea;
+    if (footerCopy) {
+        footerCopy->setPageSize(QSizeF(page.width(), available));
+        const QSizeF size = footerCopy->documentLayout()->documentSize();
+        available -= size.height();
+        footerArea = QRectF(0, 0, qRound(size.width()), qRound(size.height()));
+    }
+    bodyCopy->setPageSize(QSizeF(page.width(), available));
+    layoutPass = false;
+    write(QStringLiteral("dummy"), bodyCopy);
+
+    const QSizeF bodySize = bodyCopy->documentLayout()->documentSize();
+    const QRectF bodyArea(0, 0, bodySize.width(), bodySize.height());
+    const int pages = bodyCopy->pageCount();
+    QRectF slice(0, 0, page.width(), available);
+    int pageNumber = 1;
+    bool ok = true;
+    while (slice.intersects(bodyArea)) {
+        painter.resetTransform();
+        painter.translate(left, top);
+        if (headerCopy) {
+            headerCopy->drawContents(&painter, headerArea);
+            painter.translate(0, headerArea.height());
+        }
+        if (footerCopy) {
+            painter.translate(0, available);
+            footerCopy->drawContents(&painter, footerArea);
+            painter.drawText(footerArea, Qt::AlignRight, QStringLiteral("%1 / %2").arg(pageNumber).arg(pages));
+            painter.drawText(footerArea, Qt::AlignLeft, date);
+            painter.translate(0, -available);
+        }
+        painter.translate(0, -slice.top());
+        bodyCopy->drawContents(&painter, slice);
+        slice.translate(0, available);
+        if (slice.intersects(bodyArea)) {
+            if (!static_cast<QPagedPaintDevice*>(device)->newPage()) {
+                ok = false;
+                break;
+            }
+        }
+        ++pageNumber;
+    }
+    if (!painter.end())
+        ok = false;
+    return ok;
+}

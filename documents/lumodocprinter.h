@@ -1,0 +1,62 @@
+#ifndef LUMODOCPRINTER_H
+#define LUMODOCPRINTER_H
+
+#include "lumodocwriter.h"
+
+#include <QRectF>
+#include <QVector>
+
+class QPagedPaintDevice;
+class QPaintDevice;
+class QTextDocument;
+
+// Prints a body with an optional page header and footer page by page on a printer or into a
+// PDF, with the date and "n / m" in the footer. Works on scaled copies; the given documents stay
+// as they are.
+class LumoDocPrinter : public LumoDocWriter
+{
+public:
+    LumoDocPrinter();
+    ~LumoDocPrinter() override;
+
+    // False when nothing could be printed: no body or device, the device could not be opened for
+    // painting (a PDF in a missing or read-only folder) or a new page failed.
+    bool print(QPagedPaintDevice* device, QTextDocument* body, QTextDocument* header = nullptr,
+        QTextDocument* footer = nullptr);
+
+    // The factor of the last print: device resolution over the screen's logical resolution.
+    double lastScale() const { return scale; }
+
+protected:
+    bool begin() override;
+    void frameStart(QTextFrame* frame) override;
+    void tableStart(QTextTable* table) override;
+    void image(const QTextImageFormat& format) override;
+
+private:
+    struct ImageChange
+    {
+        int position;
+        QTextImageFormat format;
+        int floatPosition; // a QTextFrameFormat::Position; InFlow for an inline image
+    };
+
+    bool paintPages(QPaintDevice* device);
+    void releaseCopies();
+    void walkCopy(QTextDocument* copy);
+    void scaleExplicitFontSizes();
+    static void breakBefore(QTextTable* table);
+
+    double scale = 1.0;
+    int left = 0;
+    int top = 0;
+    int right = -1;
+    int bottom = -1;
+    QTextDocument* bodyCopy = nullptr;
+    QTextDocument* headerCopy = nullptr;
+    QTextDocument* footerCopy = nullptr;
+    bool layoutPass = false;
+    QVector<ImageChange> imageChanges;
+};
+
+#endif

@@ -1,0 +1,343 @@
+#include "xlsxwriter.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+#include <cmath>
+#include <cstdio>
+#include <xlsxwriter/format.h>
+#include <xlsxwriter/workbook.h>
+#include <xlsxwriter/worksheet.h>
+
+namespace {
+
+const int maxRows = 1048576;
+const int maxColumns = 16384;
+const int maxSheetName = 31;
+
+// "=SUM(B2:B10)" over a plain range: the corners, 0-based; false for any other text.
+bool plainSum(const QString& text, int* r1, int* c1, int* r2, int* c2)
+{
+    static const QRegularExpression sum(
+        QStringLiteral("^=SUM\\(([A-Z]{1,3})([1-9][0-9]{0,6}):([A-Z]{1,3})([1-9][0-9]{0,6})\\)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = sum.match(text);
+    if (!m.hasMatch())
+        return false;
+    auto column = [](const QString& letters) {
+        int c = 0;
+        for (const QChar ch : letters)
+            c = c * 26 + (ch.toUpper().unicode() - 'A' + 1);
+        return c - 1;
+    };
+    *c1 = column(m.captured(1));
+    *c2 = column(m.captured(3));
+    *r1 = m.captured(2).toInt() - 1;
+    *r2 = m.captured(4).toInt() - 1;
+    return *c1 < maxColumns && *c2 < maxColumns && *r1 < maxRows && *r2 < maxRows && *r1 <= *r2 && *c1 <= *c2;
+}
+
+bool isText(const QVariant& v)
+{
+    return v.type() == QVariant::String;
+}
+
+bool isFloat(const QVariant& v)
+{
+    return v.type() == QVariant::Double || v.userType() == QMetaType::Float;
+}
+
+lxw_color_t lxwColor(const QColor& c)
+{
+    return lxw_color_t((c.red() << 16) | (c.green() << 8) | c.blue());
+}
+
+// Renders one format with its number format; formats are shared by key within a workbook.
+class FormatCache
+{
+public:
+    explicit FormatCache(lxw_workbook* wb)
+        : workbook(wb)
+    { }
+
+    lxw_format* get(const ExcelCellFormat& f, const char* numberFormat)
+    {
+        const QString key = f.key() + QLatin1Char('|') + QLatin1String(numberFormat);
+        if (lxw_format* known = cache.value(key))
+            return known;
+        lxw_format* x = workbook_add_format(workbook);
+        if (f.wrap)
+            format_set_text_wrap(x);
+        if (f.bold())
+            format_set_bold(x);
+        if (f.font.pointSizeF() > 0)
+            format_set_font_size(x, f.font.pointSizeF());
+        if (f.border == 1)
+            format_set_border(x, LXW_BORDER_THIN);
+        else if (f.border == 2)
+            format_set_border(x, LXW_BORDER_MEDIUM);
+        if (f.wrap) {
+            if (f.alignment & Qt::AlignHCenter)
+                format_set_align(x, LXW_ALIGN_CENTER);
+            else if (f.alignment & Qt::AlignRight)
+                format_set_align(x, LXW_ALIGN_RIGHT);
+        }
+        if (f.alignment & Qt::AlignVCenter)
+            format_set_align(x, LXW_ALIGN_VERTICAL_CENTER);
+        else if (f.alignment & Qt::AlignTop)
+            format_set_align(x, LXW_ALIGN_VERTICAL_TOP);
+        else if (f.alignment & Qt::AlignBottom)
+            format_set_align(x, LXW_ALIGN_VERTICAL_BOTTOM);
+        if (f.background.style() != Qt::NoBrush) {
+            format_set_pattern(x, LXW_PATTERN_SOLID);
+            format_set_bg_color(x, lxwColor(f.background.color()));
+        }
+        if (f.textColor.isValid())
+            format_set_font_color(x, lxwColor(f.textColor));
+        if (*numberFormat)
+            format_set_num_format(x, numberFormat);
+        cache.insert(key, x);
+        return x;
+    }
+
+private:
+    lxw_workbook* workbook;
+    QHash<QString, lxw_format*> cache;
+};
+
+const char* numberFormatOf(const QVariant& v)
+{
+    if (isText(v))
+        return "";
+    return isFloat(v) ? "0.00 " : "0 ";
+}
+
+} // namespace
+
+XlsxWriter::XlsxWriter(const QString& name)
+    : ExcelWriter(name)
+{ }
+
+XlsxWriter::~XlsxWriter()
+{
+    if (!fileName.isEmpty() && changed)
+        save(fileName);
+}
+
+QString XlsxWriter::sheetName(int index) const
+{
+    return index >= 0 && index < sheets.size() ? sheets.at(index).name : QString();
+}
+
+QString XlsxWriter::uniqueSheetName(const QString& wanted) const
+{
+    QString base = wanted;
+    static const QRegularExpression refused(QStringLiteral("[\\[\\]:*?/\\\\]"));
+    base.replace(refused, QStringLiteral("_"));
+    // A name may not begin or end with an apostrophe either.
+    if (base.startsWith(QLatin1Char('\'')))
+        base[0] = QLatin1Char('_');
+    if (base.endsWith(QLatin1Char('\'')))
+        base[base.size() - 1] = QLatin1Char('_');
+    if (base.trimmed().isEmpty())
+        base = QStringLiteral("sheet %1").arg(sheets.size() + 1);
+    auto cut = [](QString s, int length) {
+        if (s.size() <= length)
+            return s;
+        s.truncate(length);
+        if (s.at(length - 1).isHighSurrogate())
+            s.chop(1);
+        return s;
+    };
+    auto used = [this](const QString& n) {
+        for (const Sheet& s : sheets)
+            if (s.name.compare(n, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    QString name = cut(base, maxSheetName);
+    for (int i = 2; used(name); ++i) {
+        const QString suffix = QStringLiteral(" (%1)").arg(i);
+        name = cut(base, maxSheetName - suffix.size()) + suffix;
+    }
+    return name;
+}
+
+bool XlsxWriter::addSheet(const QString& name)
+{
+    Sheet s;
+    s.name = uniqueSheetName(name);
+    sheets.append(s);
+    current = sheets.size() - 1;
+    changed = true;
+    return true;
+}
+
+void XlsxWriter::setupPage(int paper, int orientation, const PageMargins* m)
+{
+    ExcelWriter::setupPage(paper, orientation, m);
+    qDebug("XlsxWriter::setupPage  setting up page");
+    if (current < 0)
+        return;
+    Sheet& s = sheets[current];
+    s.paperCode = paper >= 0 && paper <= 7 ? excelPaperSizes[paper].code : 9;
+    s.portrait = orientation == 1;
+    s.margins = margins;
+    changed = true;
+}
+
+bool XlsxWriter::validCell(int row, int column) const
+{
+    return current >= 0 && row >= 0 && row < maxRows && column >= 0 && column < maxColumns;
+}
+
+bool XlsxWriter::setCell(int row, int column, const QVariant& value, const ExcelCellFormat* format)
+{
+    if (!format)
+        return setCell(row, column, value);
+    if (!validCell(row, column))
+        return false;
+    sheets[current].cells.insert(qMakePair(row, column), Cell { value, *format });
+    changed = true;
+    return true;
+}
+
+bool XlsxWriter::setCell(int row, int column, const QVariant& value)
+{
+    if (!validCell(row, column))
+        return false;
+    auto& cells = sheets[current].cells;
+    const auto key = qMakePair(row, column);
+    // A cell written or merged before keeps its format.
+    auto it = cells.find(key);
+    if (it != cells.end())
+        it->value = value;
+    else
+        cells.insert(key, Cell { value, defaultFormat });
+    changed = true;
+    return true;
+}
+
+bool XlsxWriter::merge(int row, int column, int rows, int columns)
+{
+    return merge(row, column, rows, columns, &defaultFormat);
+}
+
+bool XlsxWriter::merge(int row, int column, int rows, int columns, const ExcelCellFormat* format)
+{
+    if (!validCell(row, column) || rows < 1 || columns < 1 || !validCell(row + rows - 1, column + columns - 1))
+        return false;
+    const ExcelCellFormat f = format ? *format : defaultFormat;
+    Sheet& s = sheets[current];
+    s.merges.append(Merge { row, column, rows, columns, f });
+    const auto key = qMakePair(row, column);
+    if (!s.cells.contains(key))
+        s.cells.insert(key, Cell { QVariant(QString()), f });
+    changed = true;
+    return true;
+}
+
+bool XlsxWriter::setColumnWidth(int column, double inches)
+{
+    if (current < 0 || column < 0 || column >= maxColumns || !(inches >= 0))
+        return false;
+    sheets[current].widths.insert(column, inches * 10.27);
+    changed = true;
+    return true;
+}
+
+bool XlsxWriter::save(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    // Written beside the target and renamed when complete, so a failed save leaves an earlier file.
+    const QFileInfo target(name);
+    // Never replace a device or folder by a rename.
+    if (target.exists() && !target.isFile())
+        return false;
+    QTemporaryFile temporary(
+        target.absolutePath() + QLatin1String("/.") + target.fileName() + QLatin1String(".XXXXXX"));
+    if (!temporary.open())
+        return false;
+    const QString path = temporary.fileName();
+    temporary.close();
+    if (!render(path)) {
+        return false;
+    }
+    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+        return false;
+    temporary.setAutoRemove(false);
+    changed = false;
+    return true;
+}
+
+bool XlsxWriter::render(const QString& path) const
+{
+    lxw_workbook* workbook = workbook_new(QFile::encodeName(path).constData());
+    if (!workbook)
+        return false;
+    FormatCache formats(workbook);
+    bool ok = true;
+    for (const Sheet& s : sheets) {
+        lxw_worksheet* ws = workbook_add_worksheet(workbook, s.name.toUtf8().constData());
+        if (!ws) {
+            qWarning() << "xlsx: sheet refused:" << s.name;
+            ok = false;
+            break;
+        }
+        for (auto w = s.widths.cbegin(); w != s.widths.cend(); ++w)
+            ok = worksheet_set_column(ws, lxw_col_t(w.key()), lxw_col_t(w.key()), w.value(), nullptr) == LXW_NO_ERROR
+                && ok;
+        if (s.paperCode != 0) {
+            worksheet_set_paper(ws, uint8_t(s.paperCode));
+            if (s.portrait)
+                worksheet_set_portrait(ws);
+            else
+                worksheet_set_landscape(ws);
+        }
+        const PageMargins& m = s.margins;
+        if (std::fabs(m.left) > 1e-12 || std::fabs(m.top) > 1e-12 || std::fabs(m.right) > 1e-12
+            || std::fabs(m.bottom) > 1e-12)
+            worksheet_set_margins(ws, m.left, m.right, m.top, m.bottom);
+        for (const Merge& mg : s.merges) {
+            ok = worksheet_merge_range(ws, lxw_row_t(mg.row), lxw_col_t(mg.column), lxw_row_t(mg.row + mg.rows - 1),
+                     lxw_col_t(mg.column + mg.columns - 1), "", formats.get(mg.format, ""))
+                    == LXW_NO_ERROR
+                && ok;
+        }
+        for (auto c = s.cells.cbegin(); c != s.cells.cend(); ++c) {
+            const lxw_row_t row = lxw_row_t(c.key().first);
+            const lxw_col_t col = lxw_col_t(c.key().second);
+            const QVariant& v = c.value().value;
+            lxw_format* f = formats.get(c.value().format, numberFormatOf(v));
+            lxw_error e;
+            int r1, c1, r2, c2;
+            if (isText(v) && plainSum(v.toString(), &r1, &c1, &r2, &c2)) {
+                // The sum is cached for readers that do not calculate; the workbook asks for a full
+                // calculation on load anyway.
+                double sum = 0;
+                for (auto n = s.cells.lowerBound(qMakePair(r1, 0)); n != s.cells.cend() && n.key().first <= r2; ++n)
+                    if (n.key().second >= c1 && n.key().second <= c2 && !isText(n.value().value))
+                        sum += n.value().value.toDouble();
+                e = worksheet_write_formula_num(ws, row, col, v.toString().toUpper().toUtf8().constData(),
+                    formats.get(c.value().format, "0.00 "), sum);
+            } else if (isText(v)) {
+                const QString text = v.toString();
+                e = text.isEmpty() ? worksheet_write_blank(ws, row, col, f)
+                                   : worksheet_write_string(ws, row, col, text.toUtf8().constData(), f);
+            } else {
+                const double d = v.toDouble();
+                e = std::isfinite(d) ? worksheet_write_number(ws, row, col, d, f) : LXW_ERROR_PARAMETER_VALIDATION;
+            }
+            if (e != LXW_NO_ERROR) {
+                qWarning() << "xlsx: cell refused:" << s.name << row << col << lxw_strerror(e);
+                ok = false;
+            }
+        }
+    }
+    const lxw_error closed = workbook_close(workbook);
+    return ok && closed == LXW_NO_ERROR;
+}

@@ -1,0 +1,67 @@
+#ifndef XLSXWRITER_H
+#define XLSXWRITER_H
+
+#include "excelwriter.h"
+
+#include <QMap>
+#include <QPair>
+#include <QVector>
+
+// Writes a new XLSX workbook. Cells, formats, merges, widths and page set-up are kept here and
+// rendered into the file at each save, so a workbook can be saved again after further cells.
+class XlsxWriter : public ExcelWriter
+{
+public:
+    explicit XlsxWriter(const QString& fileName);
+    // Writes the workbook into its file when it changed since the last save.
+    ~XlsxWriter() override;
+
+    bool save(const QString& fileName) override;
+    void setupPage(int paper, int orientation, const PageMargins* margins) override;
+    bool addSheet(const QString& name) override;
+    bool setCell(int row, int column, const QVariant& value, const ExcelCellFormat* format) override;
+    bool setCell(int row, int column, const QVariant& value) override;
+    bool merge(int row, int column, int rows, int columns) override;
+    bool merge(int row, int column, int rows, int columns, const ExcelCellFormat* format) override;
+    bool setColumnWidth(int column, double inches) override;
+
+    int sheetCount() const { return sheets.size(); }
+    QString sheetName(int index) const;
+
+    // A sheet name the format accepts: no [ ] : * ? / \, at most 31 characters, not used yet.
+    QString uniqueSheetName(const QString& wanted) const;
+
+private:
+    struct Cell
+    {
+        QVariant value;
+        ExcelCellFormat format;
+    };
+    struct Merge
+    {
+        int row;
+        int column;
+        int rows;
+        int columns;
+        ExcelCellFormat format;
+    };
+    struct Sheet
+    {
+        QString name;
+        QMap<QPair<int, int>, Cell> cells;
+        QVector<Merge> merges;
+        QMap<int, double> widths;
+        int paperCode = 0;
+        bool portrait = true;
+        PageMargins margins;
+    };
+
+    bool validCell(int row, int column) const;
+    bool render(const QString& path) const;
+
+    QVector<Sheet> sheets;
+    int current = -1;
+    bool changed = false;
+};
+
+#endif
