@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDebug>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QPushButton>
 #include <QScreen>
@@ -208,6 +209,37 @@ int LumoPrompt::choose(
     return clicked >= 0 ? clicked : defaultIndex;
 }
 
+QString LumoPrompt::askFileName(QWidget* parent, FileKind kind, const QString& title, const QString& start,
+    const QString& filter, QString* selectedFilter)
+{
+    static const char* const kinds[] = { "saveFile", "openFile", "directory" };
+    const QString kindName = QString::fromLatin1(kinds[kind]);
+    QString answer;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_testMode && !m_fileNames.isEmpty()) {
+            const QPair<QString, QString> queued = m_fileNames.dequeue();
+            answer = queued.first;
+            if (selectedFilter && !queued.second.isEmpty())
+                *selectedFilter = queued.second;
+        }
+    }
+    if (answerWithoutBox(kindName, title, start, nullptr, nullptr)) {
+        if (!testMode())
+            qDebug("file question without a screen, cancelled: %s", qUtf8Printable(title));
+        return answer;
+    }
+    switch (kind) {
+    case SaveFile:
+        return QFileDialog::getSaveFileName(boxParent(parent), title, start, filter, selectedFilter);
+    case OpenFile:
+        return QFileDialog::getOpenFileName(boxParent(parent), title, start, filter, selectedFilter);
+    case Directory:
+        break;
+    }
+    return QFileDialog::getExistingDirectory(boxParent(parent), title, start, QFileDialog::ShowDirsOnly);
+}
+
 void LumoPrompt::setTestMode(bool on)
 {
     QMutexLocker lock(&m_mutex);
@@ -230,6 +262,12 @@ void LumoPrompt::pushText(const QString& text)
 {
     QMutexLocker lock(&m_mutex);
     m_texts.enqueue(text);
+}
+
+void LumoPrompt::pushFileName(const QString& path, const QString& filter)
+{
+    QMutexLocker lock(&m_mutex);
+    m_fileNames.enqueue(qMakePair(path, filter));
 }
 
 void LumoPrompt::pushChoice(int index)

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMessageBox>
 #include <QMutex>
+#include <QPair>
 #include <QQueue>
 #include <QString>
 #include <QStringList>
@@ -18,7 +19,8 @@ class LumoPrompt
 public:
     struct Shown
     {
-        QString kind; // "ask", "askText", "askInt", "choose", "warn", "inform", "informCheck", "critical"
+        QString kind; // "ask", "askText", "askInt", "choose", "warn", "inform", "informCheck", "critical",
+                      // "saveFile", "openFile", "directory"
         QString title;
         QString text;
         QStringList buttons; // choose: the button names offered
@@ -54,6 +56,12 @@ public:
     int choose(
         QWidget* parent, const QString& title, const QString& text, const QStringList& buttons, int defaultIndex = 0);
 
+    // A file or folder question (a save name, an existing file, a directory): the chosen path,
+    // empty when cancelled. Test mode: the next queued file name, else cancelled.
+    enum FileKind { SaveFile, OpenFile, Directory };
+    QString askFileName(QWidget* parent, FileKind kind, const QString& title, const QString& start,
+        const QString& filter = QString(), QString* selectedFilter = nullptr);
+
     // Test mode: nothing modal appears; answers come from the queues, else the default
     // button (Cancel, then No, when there is none) and a cancelled text question.
     void setTestMode(bool on);
@@ -62,6 +70,8 @@ public:
     void pushText(const QString& text); // a null QString answers as a cancelled text question
     void pushChoice(int index); // the button index the next choice answers with
     void pushCheck(bool ticked);
+    // Empty answers as a cancelled file question; a non-empty filter is the one the user picked.
+    void pushFileName(const QString& path, const QString& filter = QString());
     QList<Shown> shown() const;
     void clearShown();
     // Test mode: runs for every box as it is answered, in the place of what the nested event loop
@@ -86,6 +96,7 @@ private:
     QQueue<QString> m_texts;
     QQueue<int> m_choices;
     QQueue<bool> m_checks;
+    QQueue<QPair<QString, QString>> m_fileNames;
     QList<Shown> m_shown;
     std::function<void(const Shown&)> m_whileOpen;
     std::function<void()> m_beforeShow;
