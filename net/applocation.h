@@ -17,6 +17,7 @@ public:
     time_t lastData = 0; // last DATA, or the first sighting
     quint32 counter = 0; // transmission counter of the last DATA taken in
     quint32 sequence = 0; // sequence number of that DATA; 0 while none was taken in
+    quint64 digest = 0; // dataDigest() of that DATA: tells a copy of it from another DATA of that number
 
     bool sameApp(const AppLocation& o) const { return address == o.address && strncmp(host, o.host, sizeof host) == 0; }
 };

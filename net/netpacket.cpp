@@ -67,3 +67,27 @@ quint32 nextSequence(quint32 sequence)
 {
     return sequence >= 0x7FFFFFFEu ? 1u : sequence + 1u;
 }
+
+quint32 sequenceStart(qint64 microsSinceEpoch)
+{
+    const qint64 range = 0x7FFFFFFE; // so that nextSequence() of it is 1 .. 0x7FFFFFFE
+    return quint32(((microsSinceEpoch % range) + range) % range);
+}
+
+quint64 dataDigest(const NetPacket& packet)
+{
+    // FNV-1a, 64 bits.
+    quint64 h = 14695981039346656037ull;
+    auto add = [&h](uchar byte) {
+        h ^= byte;
+        h *= 1099511628211ull;
+    };
+    add(packet.destination);
+    add(packet.destinationId);
+    add(uchar(packet.size >> 8));
+    add(uchar(packet.size));
+    const int n = qMin(int(packet.size), int(NetMaxPayload));
+    for (int i = 0; i < n; ++i)
+        add(uchar(packet.payload[i]));
+    return h;
+}

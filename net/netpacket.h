@@ -84,5 +84,12 @@ quint32 packetChecksum(const char* datagram);
 NetPacketCheck checkDatagram(const char* datagram, qint64 len);
 // Sequence numbers of DATA run 1 .. 0x7FFFFFFE and then start at 1 again.
 quint32 nextSequence(quint32 sequence);
+// Where a sender's DATA numbering begins (the number before its first DATA), taken from the
+// microseconds since 1970 at its start: a restarted sender must not begin on or just behind the
+// numbers of its previous run, and no sender finishes a DATA per microsecond.
+quint32 sequenceStart(qint64 microsSinceEpoch);
+// Fingerprint of a DATA packet in host order: destination, size and payload. Every transmission
+// of one DATA has the same.
+quint64 dataDigest(const NetPacket& packet);
 
 #endif // NETPACKET_H

@@ -14,12 +14,12 @@
 #include <QNetworkDatagram>
 #include <QSet>
 #include <QThread>
-#include <QTimer>
 #include <QUdpSocket>
 #include <QtEndian>
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -69,6 +69,10 @@ TolkaNetIo::TolkaNetIo(int kind, int area, int id)
     m_heartbeatBuffer.clear(NET_PONG);
 
     m_defaultDestination = TolkaAddress(Chief, area & 15, 0);
+    // Not 0: a restarted sender must not repeat the numbers of its previous run (see processDatagram).
+    m_dataSequence = sequenceStart(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count());
     m_ownAddressByte = TolkaAddress(kind, area, id).addressByte();
     m_ownId = quint8(id);
     m_statistic = new TolkaNetStatistic;
@@ -84,8 +88,9 @@ TolkaNetIo::TolkaNetIo(int kind, int area, int id)
     // The heartbeat keeps its rhythm in a thread of its own while the GUI thread is busy.
     m_heartbeatInterval = heartbeatIntervalOf(m_ownAddressByte);
     m_heartbeatThread = new QThread(this);
-    m_heartbeatTimer = new QTimer;
-    m_heartbeatTimer->setTimerType(Qt::PreciseTimer);
+    // On the program clock like every other interval of the transport, so that a test can let a
+    // minute pass and still see every heartbeat of it.
+    m_heartbeatTimer = new LumoTimer;
     m_heartbeatTimer->setInterval(m_heartbeatInterval);
     m_heartbeatTimer->moveToThread(m_heartbeatThread);
     connect(m_heartbeatTimer, SIGNAL(timeout()), this, SLOT(sendPong()), Qt::DirectConnection);
@@ -255,9 +260,11 @@ void TolkaNetIo::newIface(const ExtendedNetworkInterface* iface)
         setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
     } else {
         qDebug("setting up for Multicast ...");
-        // Our own multicast would come back as if a peer had sent it; the machine's own
-        // applications meet on the loopback broadcast instead.
-        socket->setSocketOption(QAbstractSocket::MulticastLoopbackOption, 0);
+        // Our own multicast comes back through the interface: that is how the liveness check
+        // sees the external network work. The copies of this machine's datagrams are then read
+        // twice, once here and once from the loopback broadcast; processDatagram keeps only
+        // what the check needs of the former.
+        socket->setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);
         if (!socket->joinMulticastGroup(group, *iface))
             qWarning(
                 "joinMulticastGroup on %s failed: %s", qPrintable(iface->name()), qPrintable(socket->errorString()));
@@ -517,6 +524,7 @@ void TolkaNetIo::handleAck(const NetPacket& p)
 
 void TolkaNetIo::recvMoniPort()
 {
+    m_forcedReadQueued = false;
     int total = 0;
     QSet<QUdpSocket*> readFrom;
     for (bool any = true; any;) {
@@ -605,6 +613,10 @@ void TolkaNetIo::processDatagram(const char* datagram, qint64 len, const QHostAd
     p.convertHeader();
     p.host[59] = 0;
     const TolkaAddress from = TolkaAddress::fromWire(p.source, p.sourceId);
+    if (!sender.isLoopback() && strncmp(p.host, ownState().host, sizeof p.host) == 0 && isOwnAddress(sender)) {
+        handleLoopedCopy(p);
+        return;
+    }
 
     // The bodies that only the transport reads have one exact size; anything else is foreign.
     if ((p.type == NET_PING && p.size != NetPingBodySize) || (p.type == NET_PONG && p.size != NetPongBodySize)) {
@@ -626,6 +638,7 @@ void TolkaNetIo::processDatagram(const char* datagram, qint64 len, const QHostAd
     if (p.type == NET_DATA) {
         location.counter = p.counter;
         location.sequence = p.sequence;
+        location.digest = dataDigest(p);
     }
 
     const bool nested = m_receiving;
@@ -691,19 +704,26 @@ void TolkaNetIo::processDatagram(const char* datagram, qint64 len, const QHostAd
             findApp(location, true);
             return;
         }
-        if (known && known->sequence == p.sequence) {
-            const quint16 ahead = quint16(p.counter - quint16(known->counter));
-            if (ahead == 0)
-                return; // the same datagram through another socket
-            // A retransmission comes later than the first transmission; a counter that went
-            // back belongs to a restarted sender whose numbering began again.
-            if (ahead < 0x8000) {
-                qDebug("resended packet -> sending ACK (RTT: %d /%d)", int(p.delay), heartbeatInterval());
-                findApp(location, true);
-                sendHeaderOnly(NET_ACK, p.sequence, p.source, p.sourceId);
-                m_statistic->countRepeated(keyOf(p.source, p.sourceId));
-                return;
-            }
+        // Exactly once. Of every peer we keep the number and the content (destination, size and
+        // payload) of the last DATA taken in. A DATA with that number and that content is a copy
+        // of it, whichever transmission it is, through whichever interface and in whatever order
+        // the copies are read: acknowledged again, never delivered again. One up to 9 numbers
+        // behind was dropped above: a stale copy of a DATA its sender has finished with (or the
+        // first DATA of a restarted sender that numbers from 1, whose sender then hears of the
+        // failure). Everything else is a new DATA: acknowledged and delivered once.
+        // Transmission counters and PINGs play no part: a counter wraps at 65536 and a copy read
+        // late has an older one, and a restart PING may be lost. A restarted sender of ours
+        // begins its numbers from the clock (sequenceStart), so its first DATA is new whether or
+        // not its PING arrived; one that numbers from 1 again and hits the remembered number
+        // carries other content, unless it repeats the very message already delivered.
+        if (known && known->sequence == p.sequence && known->digest == location.digest) {
+            if (p.counter == quint16(known->counter))
+                return; // the same transmission through another socket
+            qDebug("resended packet -> sending ACK (RTT: %d /%d)", int(p.delay), heartbeatInterval());
+            findApp(location, true);
+            sendHeaderOnly(NET_ACK, p.sequence, p.source, p.sourceId);
+            m_statistic->countRepeated(keyOf(p.source, p.sourceId));
+            return;
         }
         qCDebug(lcTraffic, ">>>>>>>>>>>> data #%u received from %s <<<<<<<<<<<<<<<<", p.sequence, addressName(from));
         sendHeaderOnly(NET_ACK, p.sequence, p.source, p.sourceId);
@@ -788,12 +808,17 @@ void TolkaNetIo::sendPing()
 void TolkaNetIo::sendPong()
 {
     const OwnState own = ownState();
-    if (m_heartbeatWatch.isValid()) {
-        const qint64 elapsed = m_heartbeatWatch.elapsed();
+    const qint64 beatMs = LumoClock::instance().nowMs();
+    // When the program clock jumps over several periods the timer fires once for each of them at
+    // the same moment: one sign of life is enough, not a burst of them.
+    if (m_lastBeatMs >= 0 && beatMs - m_lastBeatMs < own.interval / 2)
+        return;
+    if (m_lastBeatMs >= 0) {
+        const qint64 elapsed = beatMs - m_lastBeatMs;
         if (qAbs(elapsed - m_heartbeatTimer->interval()) > 10)
             qDebug("TolkaNetIo::sendPong: timeout was %d instead of %d", int(elapsed), m_heartbeatTimer->interval());
     }
-    m_heartbeatWatch.restart();
+    m_lastBeatMs = beatMs;
     if (own.interval != m_heartbeatTimer->interval()) {
         qDebug("heartbeat interval changed: %d --> %d", m_heartbeatTimer->interval(), own.interval);
         m_heartbeatTimer->setInterval(own.interval);
@@ -812,19 +837,6 @@ void TolkaNetIo::handlePing(const NetPacket& p, const QHostAddress& sender)
     if (!isIPv4)
         ipv4 = 0;
     answerPing(&m_packetBuffer, body, ipv4, ownState());
-
-    // A PING that is the sender's very first transmission comes from a fresh start: its DATA
-    // numbering begins again, so what we remember of the old one must not make its first
-    // packets look old or repeated.
-    AppLocation location;
-    location.address = TolkaAddress::fromWire(p.source, p.sourceId);
-    memcpy(location.host, p.host, sizeof location.host);
-    if (p.counter == 0)
-        if (AppLocation* known = findApp(location, false)) {
-            qDebug("TolkaNetIo: %s on '%s' started again", addressName(location.address), location.host);
-            known->sequence = 0;
-            known->counter = 0;
-        }
 }
 
 void TolkaNetIo::handlePong(const NetPacket& p, const QHostAddress& sender)
@@ -841,14 +853,7 @@ void TolkaNetIo::handlePong(const NetPacket& p, const QHostAddress& sender)
     } else if (sender.isLoopback()) {
         m_lastLoopback = t;
     } else {
-        m_lastExternal = t;
-        m_statistic->countPong(key);
-        if (body.ipv4 == 0) {
-            const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
-            const qint64 sentMs
-                = qint64(quint32(nowMs / 1000) - body.ping.seconds) * 1000 + (nowMs % 1000) - qint64(body.ping.millis);
-            m_statistic->countHeartbeat(quint32(qBound<qint64>(0, sentMs, 0xFFFFFFFFLL)));
-        }
+        noteExternalPong(p, body);
     }
 
     const int ownKind = own.addressByte >> 4;
@@ -860,6 +865,42 @@ void TolkaNetIo::handlePong(const NetPacket& p, const QHostAddress& sender)
                         "'<b>%1</b>'!")
                          .arg(other.toHtmlEscaped()));
     }
+}
+
+// A PONG of this machine that came back through an external interface: the network path works.
+void TolkaNetIo::noteExternalPong(const NetPacket& p, const NetPongBody& body)
+{
+    m_lastExternal = now();
+    m_statistic->countPong(keyOf(p.source, p.sourceId));
+    if (body.ipv4 == 0) {
+        const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
+        const qint64 sentMs
+            = qint64(quint32(nowMs / 1000) - body.ping.seconds) * 1000 + (nowMs % 1000) - qint64(body.ping.millis);
+        m_statistic->countHeartbeat(quint32(qBound<qint64>(0, sentMs, 0xFFFFFFFFLL)));
+    }
+}
+
+bool TolkaNetIo::isOwnAddress(const QHostAddress& sender) const
+{
+    for (const ExtendedNetworkInterface* iface : m_sockets)
+        for (const QNetworkAddressEntry& entry : iface->addressEntries())
+            if (entry.ip() == sender)
+                return true;
+    return false;
+}
+
+// A datagram of this machine (its host name, from one of its addresses), looped back by an external
+// interface. The same datagram arrives through the loopback broadcast and is handled there, so that
+// the applications of one machine hear each other once. Of this copy only the own heartbeat (or the
+// answer to the own PING) counts, for the liveness check and the own statistic row.
+void TolkaNetIo::handleLoopedCopy(const NetPacket& p)
+{
+    const OwnState own = ownState();
+    if (p.type != NET_PONG || p.size != NetPongBodySize || p.source != own.addressByte || p.sourceId != own.id)
+        return;
+    NetPongBody body;
+    memcpy(&body, p.payload, sizeof body);
+    noteExternalPong(p, body);
 }
 
 void TolkaNetIo::handleShutdown(const AppLocation& location)
@@ -973,24 +1014,29 @@ void TolkaNetIo::checkAlive()
                         "Softwareversion:<br><br>")
             + m_versionText);
 
-    bool pendingSocket = false;
-    for (auto it = m_sockets.cbegin(); it != m_sockets.cend(); ++it) {
-        QUdpSocket* socket = it.key();
-        if (socket->state() == QAbstractSocket::BoundState && socket->hasPendingDatagrams()) {
-            qWarning("checkMoniSocket: %s %p  State=%d bytes pending: %d / %d, forceing readyRead()",
-                qPrintable(socket->localAddress().toString()), reinterpret_cast<void*>(socket->socketDescriptor()),
-                int(socket->state()), int(socket->hasPendingDatagrams()), int(socket->bytesAvailable()));
-            QMetaObject::invokeMethod(this, "recvMoniPort", Qt::QueuedConnection);
-            pendingSocket = true;
-            break;
+    // A round that comes before the read forced by the one before could run (rounds in a burst, the
+    // event loop not back between them) says nothing about a full receive queue.
+    if (!m_forcedReadQueued) {
+        bool pendingSocket = false;
+        for (auto it = m_sockets.cbegin(); it != m_sockets.cend(); ++it) {
+            QUdpSocket* socket = it.key();
+            if (socket->state() == QAbstractSocket::BoundState && socket->hasPendingDatagrams()) {
+                qWarning("checkMoniSocket: %s %p  State=%d bytes pending: %d / %d, forceing readyRead()",
+                    qPrintable(socket->localAddress().toString()), reinterpret_cast<void*>(socket->socketDescriptor()),
+                    int(socket->state()), int(socket->hasPendingDatagrams()), int(socket->bytesAvailable()));
+                QMetaObject::invokeMethod(this, "recvMoniPort", Qt::QueuedConnection);
+                m_forcedReadQueued = true;
+                pendingSocket = true;
+                break;
+            }
         }
-    }
-    if (!pendingSocket) {
-        m_fullReceiveRounds = 0;
-    } else if (++m_fullReceiveRounds >= kFullRounds) {
-        m_fullReceiveRounds = 0;
-        emit sendTextMessage(
-            tr("Es scheint Probleme mit dem Netzwerk zu geben.<br><b>Die Empfangsqueue ist permanent voll!</b>"));
+        if (!pendingSocket) {
+            m_fullReceiveRounds = 0;
+        } else if (++m_fullReceiveRounds >= kFullRounds) {
+            m_fullReceiveRounds = 0;
+            emit sendTextMessage(
+                tr("Es scheint Probleme mit dem Netzwerk zu geben.<br><b>Die Empfangsqueue ist permanent voll!</b>"));
+        }
     }
 
     bool queued;

@@ -18,7 +18,6 @@
 #include <QString>
 
 class QThread;
-class QTimer;
 class QUdpSocket;
 class QWidget;
 class TolkaNetStatistic;
@@ -123,6 +122,9 @@ private:
     void handleAck(const NetPacket& p);
     void handlePing(const NetPacket& p, const QHostAddress& sender);
     void handlePong(const NetPacket& p, const QHostAddress& sender);
+    bool isOwnAddress(const QHostAddress& sender) const;
+    void handleLoopedCopy(const NetPacket& p);
+    void noteExternalPong(const NetPacket& p, const NetPongBody& body);
     void handleShutdown(const AppLocation& location);
     void handleStatistic(const NetPacket& p);
     void noteVersionConflict(const char* datagram);
@@ -150,7 +152,7 @@ private:
     int m_transmissionsLeft = 0;
     QPtrList<AppLocation*> m_apps;
     IfManager m_ifManager;
-    QTimer* m_heartbeatTimer = nullptr; // lives in the heartbeat thread
+    LumoTimer* m_heartbeatTimer = nullptr; // lives in the heartbeat thread, follows the program clock
     int m_heartbeatInterval = 5000; // guarded by m_ownLock
     QThread* m_heartbeatThread = nullptr;
     LumoTimer m_aliveTimer;
@@ -173,10 +175,11 @@ private:
     int m_writeFailures = 0; // guarded by m_txLock
     bool m_receiving = false;
     int m_droppedDatagrams = 0;
-    QElapsedTimer m_heartbeatWatch; // heartbeat thread only
+    qint64 m_lastBeatMs = -1; // program clock of the last heartbeat; heartbeat thread only
     time_t m_lastRejoin = 0;
     bool m_rejoinedOnce = false;
     int m_fullReceiveRounds = 0;
+    bool m_forcedReadQueued = false; // the receive check asked for a read that has not run yet
     int m_fullSendRounds = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "net/tolkanetstatistic.h"
 
 #include "core/lumoclock.h"
+#include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
 
 #include "netnsinterfaces.h"
@@ -31,7 +32,11 @@ private slots:
     void shutdownLosesPeerAtOnce();
     void versionConflictReportedOnce();
     void deadNetworkWarnsOnce();
-    void ownHeartbeatOnlyThroughLoopback();
+    void deadNetworkWhenNotEvenLoopback();
+    void ownHeartbeatBackThroughExternal();
+    void sameHostApplicationHeardOnce();
+    void aloneOnWorkingNetworkForAMinute();
+    void receiveCheckAfterClockJump();
     void rejoinEvery180Seconds();
     void reconnectOnlyWithRejoin();
     void statisticBothWays();
@@ -79,7 +84,22 @@ void TestHeartbeat::init()
 void TestHeartbeat::cleanup()
 {
     qInstallMessageHandler(nullptr);
+    NetnsInterfaces::setLoopback(true);
     NetnsInterfaces::removeExternal();
+}
+
+// Steps of one second on the program clock, each with time for the heartbeats it makes due to go
+// out and come back; until cond holds or the seconds are up. The seconds taken.
+static int runSeconds(
+    int seconds, const std::function<bool()>& cond = [] { return false; })
+{
+    for (int i = 1; i <= seconds; ++i) {
+        LumoClock::instance().advance(1000);
+        RawNetPeer::settle(30);
+        if (cond())
+            return i;
+    }
+    return seconds;
 }
 
 void TestHeartbeat::intervals_data()
@@ -259,48 +279,145 @@ void TestHeartbeat::versionConflictReportedOnce()
     QCOMPARE(warnings.count(), 1);
 }
 
+// A firewall on the external interface: the own heartbeat still arrives through loopback, nothing
+// through the interface.
 void TestHeartbeat::deadNetworkWarnsOnce()
 {
     QVERIFY(NetnsInterfaces::addExternal("10.77.0.1"));
     TolkaNetIo io(Zevid, 0, 0);
+    const time_t start = LumoClock::instance().currentTime();
+    time_t warnedAt = 0;
+    connect(&io, &TolkaNetIo::Warning, this, [&] { warnedAt = LumoClock::instance().currentTime(); });
     QSignalSpy warnings(&io, SIGNAL(Warning(QString)));
-    // Only the own PING's answer comes back, through loopback; nothing from outside.
     RawNetPeer::settle(300);
-    advance(24000);
-    QCOMPARE(warnings.count(), 0);
-    advance(2000);
+    QVERIFY(NetnsInterfaces::leaveGroup("10.77.0.1") >= 1);
+    runSeconds(40, [&] { return warnings.count() > 0; });
     QCOMPARE(warnings.count(), 1);
+    // The last external sign of life was at the start; the loopback heartbeat comes every 6.5 s and
+    // is more than 25 s later with the fourth.
+    QVERIFY2(warnedAt - start >= 26 && warnedAt - start <= 30,
+        qPrintable(QString("warned after %1 s").arg(qint64(warnedAt - start))));
     QVERIFY(warnings.at(0).at(0).toString().startsWith("Keine Daten über das externe Netzwerk!<br>"));
-    advance(30000);
+    runSeconds(40);
     QCOMPARE(warnings.count(), 1); // quiet until traffic is seen again
 }
 
-// The own multicast must not come back on the external interface: it would pass for outside traffic
-// and hide a pulled cable from the dead-network check.
-void TestHeartbeat::ownHeartbeatOnlyThroughLoopback()
+// Not even the own heartbeat comes back through loopback, while the external interface still
+// brings it: the check's second condition alone.
+void TestHeartbeat::deadNetworkWhenNotEvenLoopback()
 {
     QVERIFY(NetnsInterfaces::addExternal("10.77.0.1"));
     TolkaNetIo io(Zevid, 0, 0);
-    auto heartbeatHeard = [&] {
-        for (const RawNetPeer::Heard& h : m_raw.heardOf(NET_PONG)) {
-            NetPongBody body;
-            memcpy(&body, h.packet.payload, sizeof body);
-            if (h.packet.source == 0x30 && body.ipv4 == 0)
-                return true;
-        }
-        return false;
-    };
-    QVERIFY(RawNetPeer::waitFor(heartbeatHeard, 9000));
+    const time_t start = LumoClock::instance().currentTime(); // the own PING's answer came back
+    time_t warnedAt = 0;
+    connect(&io, &TolkaNetIo::Warning, this, [&] { warnedAt = LumoClock::instance().currentTime(); });
     RawNetPeer::settle(300);
-    bool ownRow = false;
-    for (const NetStatistic& s : io.statistic()->rows()) {
-        if (s.key != 0)
-            continue;
-        ownRow = true;
-        QVERIFY(s.sent >= 1); // the heartbeat went out
-        QCOMPARE(int(s.pongs), 0); // and never came back as if from outside
+    QVERIFY(NetnsInterfaces::setLoopback(false));
+    runSeconds(40, [&] { return warnedAt != 0; });
+    QVERIFY(warnedAt != 0);
+    QVERIFY2(warnedAt - start >= 25 && warnedAt - start <= 28,
+        qPrintable(QString("warned after %1 s").arg(qint64(warnedAt - start))));
+}
+
+// The own heartbeat comes back through the external interface: a round-trip sample of the own row.
+void TestHeartbeat::ownHeartbeatBackThroughExternal()
+{
+    QVERIFY(NetnsInterfaces::addExternal("10.77.0.1"));
+    TolkaNetIo io(Zevid, 0, 0);
+    auto ownPongs = [&] {
+        for (const NetStatistic& s : io.statistic()->rows())
+            if (s.key == 0)
+                return int(s.pongs);
+        return 0;
+    };
+    runSeconds(7, [&] { return ownPongs() > 0; });
+    QVERIFY(RawNetPeer::waitFor([&] { return ownPongs() > 0; }, 500));
+    // One heartbeat, one sample: its copy through loopback is not counted as well.
+    QCOMPARE(ownPongs(), 1);
+}
+
+// Another application of this machine reaches the transport through the loopback broadcast and,
+// looped back, through the external interface: it is heard once.
+void TestHeartbeat::sameHostApplicationHeardOnce()
+{
+    QVERIFY(NetnsInterfaces::addExternal("10.77.0.1"));
+    TolkaNetIo io(Zevid, 0, 0);
+    ReceivedData got(io);
+    QSignalSpy found(&io, SIGNAL(newApp(AppLocation)));
+    RawNetPeer group;
+    QVERIFY(group.openMulticast(QHostAddress("10.77.0.1"), true));
+    RawNetPeer::settle(200);
+    m_raw.clear();
+    const TolkaAddress chief(Chief, 1, 0);
+    NetPingBody body = {};
+    toUtf8Buffer(body.host, io.hostName(), sizeof body.host);
+    const NetPacket ping = RawNetPeer::packet(
+        NET_PING, chief, io.hostName(), 0, 0, 0, 40, QByteArray(reinterpret_cast<const char*>(&body), sizeof body));
+    const NetPacket data = RawNetPeer::packet(NET_DATA, chief, io.hostName(), 0x30, 0, 77, 41, "result");
+    for (const NetPacket& p : { ping, data }) {
+        m_raw.send(p);
+        group.send(p);
     }
-    QVERIFY(ownRow);
+    QVERIFY(RawNetPeer::waitFor([&] { return got.payloads.size() == 1; }, 2000));
+    RawNetPeer::settle(300);
+    QCOMPARE(got.payloads.size(), 1);
+    int answers = 0;
+    for (const RawNetPeer::Heard& h : m_raw.heardOf(NET_PONG))
+        answers += h.packet.source == 0x30 && h.packet.payload[68] != 0; // an answer carries the PING's address
+    QCOMPARE(answers, 1);
+    QCOMPARE(m_raw.heardOf(NET_ACK, 77, false).size(), 1);
+    int chiefFound = 0;
+    for (const QList<QVariant>& args : found)
+        chiefFound += args.at(0).value<AppLocation>().address == chief;
+    QCOMPARE(chiefFound, 1);
+}
+
+// An office alone on a working interface for a minute: its own heartbeat keeps the network alive.
+void TestHeartbeat::aloneOnWorkingNetworkForAMinute()
+{
+    QVERIFY(NetnsInterfaces::addExternal("10.77.0.1"));
+    TolkaNetIo io(Zevid, 0, 0);
+    io.enableRejoin(true); // with the "Netzwerk Bugfix" on, a warning would also reconnect
+    qInstallMessageHandler(captureLog);
+    QSignalSpy warnings(&io, SIGNAL(Warning(QString)));
+    QSignalSpy periods(io.statistic(), SIGNAL(sendStatistic(NetStatisticList)));
+    runSeconds(65);
+    QCOMPARE(warnings.count(), 0);
+    QCOMPARE(logged("TolkaNetIo::reconnect()"), 0);
+
+    QVERIFY(periods.count() >= 1);
+    const NetStatisticList list = periods.at(0).at(0).value<NetStatisticList>();
+    NetStatistic own;
+    own.key = 1;
+    for (const NetStatistic& s : list)
+        if (s.key == 0)
+            own = s;
+    QCOMPARE(own.key, 0u);
+    QVERIFY2(own.pongs >= 8, qPrintable(QString("%1 heartbeats came back in a minute").arg(own.pongs)));
+    QVERIFY(own.sent >= own.pongs);
+    {
+        QMutexLocker lock(&s_logLock);
+        s_log.clear();
+    }
+    io.statistic()->printStatistic(NetStatisticList() << own);
+    QMutexLocker lock(&s_logLock);
+    QCOMPARE(s_log.size(), 1);
+    QVERIFY2(s_log.at(0).startsWith("Alive:") && !s_log.at(0).contains("DEAD"), qPrintable(s_log.at(0)));
+}
+
+// 25 liveness rounds in one burst (the program clock jumped) while a datagram waits: the read they
+// force has not run yet, so they are no 25 rounds of a permanently full receive queue.
+void TestHeartbeat::receiveCheckAfterClockJump()
+{
+    TolkaNetIo io(Zevid, 0, 0);
+    QSignalSpy texts(&io, SIGNAL(sendTextMessage(QString)));
+    RawNetPeer::settle(200);
+    m_raw.announce(TolkaAddress(Chief, 1, 0), "waiting-chief");
+    QThread::msleep(50); // in the socket, not yet read
+    LumoClock::instance().advance(25000);
+    RawNetPeer::settle(300);
+    QCOMPARE(texts.count(), 0);
+    QVERIFY(io.hasApp(TolkaAddress(Chief, 1, 0)));
 }
 
 void TestHeartbeat::rejoinEvery180Seconds()

@@ -2,6 +2,7 @@
 #include "net/netstatistic.h"
 #include "net/tolkaaddress.h"
 
+#include "goldenstatistic.h"
 #include "rawnetpeer.h"
 
 #include <QtTest/QtTest>
@@ -22,6 +23,7 @@ private slots:
     void names_data();
     void names();
     void statisticEntryWire();
+    void statisticEntryGolden();
 };
 
 static NetPacket sampleData()
@@ -154,6 +156,21 @@ void TestNetPacket::statisticEntryWire()
     QCOMPARE(back.repeated, s.repeated);
     // 32 entries fill one packet exactly.
     QCOMPARE(NetMaxStatisticEntries * NetStatisticEntrySize, int(NetMaxPayload));
+}
+
+// The 32-byte entry byte for byte, written out from the layout: every field at its own offset.
+void TestNetPacket::statisticEntryGolden()
+{
+    char entry[NetStatisticEntrySize];
+    memset(entry, 0x55, sizeof entry);
+    goldenStatistic().toWire(entry);
+    QCOMPARE(QByteArray(entry, NetStatisticEntrySize).toHex(), goldenStatisticEntry().toHex());
+
+    // Read back from the bytes; the padding is not read.
+    QByteArray received = goldenStatisticEntry();
+    received[30] = char(0xbe);
+    received[31] = char(0xef);
+    QCOMPARE(statisticText(NetStatistic::fromWire(received.constData())), statisticText(goldenStatistic()));
 }
 
 QTEST_MAIN(TestNetPacket)

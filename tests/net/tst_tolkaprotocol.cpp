@@ -2,6 +2,7 @@
 // layer sends is captured with its destination.
 #include "capturingprotocol.h"
 
+#include "core/lumoclock.h"
 #include "net/tolkaprotocol.h"
 #include "scoring/startergebnislist.h"
 
@@ -80,6 +81,33 @@ public:
     QStringList names;
 };
 
+// A fixed text field of n bytes as the layout has it: the text, then zeros.
+QByteArray field(const char* text, int n)
+{
+    QByteArray f(text);
+    return f + QByteArray(n - f.size(), '\0');
+}
+
+QByteArray hex(const char* digits)
+{
+    return QByteArray::fromHex(digits);
+}
+
+// The 180 bytes of a 2/7 for start number 107 of "RV Musterstadt", written out field by field.
+QByteArray requestedStarterBytes()
+{
+    return hex("02070000" // group 2, sub 7, reserved
+               "006b" // start number 107
+               "00" // state
+               "00" // exercise count
+               "00003c48" // points 154.32
+               "00000000") // earned points
+        + field("Anna", 32) + field("RV Musterstadt", 32) + field("1er Kunst", 52) + QByteArray(8, '\0')
+        + hex("00000031") // combinedID at 136 of the record
+        + field("BDR", 32) // Verband at 140
+        + field("GER", 4); // nation at 172
+}
+
 } // namespace
 
 class TestTolkaProtocol : public QObject
@@ -103,6 +131,9 @@ private slots:
     void olderNextStarterRecord();
     void receivedTextsStayInsideTheirFields();
     void runningScoreLeavesCallersRecordAlone();
+    void goldenSent_data();
+    void goldenSent();
+    void goldenReceived();
 };
 
 void TestTolkaProtocol::dispatch_data()
@@ -610,6 +641,135 @@ void TestTolkaProtocol::runningScoreLeavesCallersRecordAlone()
     connect(&rx, &TolkaProtocol::AnzeigeWertungReceived, [&](const NetStarter* r, const TolkaAddress&) { got = *r; });
     rx.receive(m);
     QCOMPARE(memcmp(&got, &s, sizeof(s)), 0);
+}
+
+// What the send operations write, byte for byte, against the layout written out by hand. The
+// sender's clock (stampAt, -1: none) is checked for its range and then taken into the expected bytes.
+void TestTolkaProtocol::goldenSent_data()
+{
+    QTest::addColumn<int>("message");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<int>("stampAt");
+    QTest::newRow("2/4 place -3") << 0 << hex("02040000fd") << -1;
+    QTest::newRow("2/4 place 200, its low byte") << 1 << hex("02040000c8") << -1;
+    QTest::newRow("2/7 requested starter") << 2 << requestedStarterBytes() << -1;
+    QTest::newRow("2/9 training times, time stamp at 16") << 3
+                                                          << hex("02090000"
+                                                                 "6553f100" // start of the block
+                                                                 "6553ff10" // end of its last slot
+                                                                 "00000258" // 600
+                                                                 "00000000" // the sender's clock
+                                                                 "00000000" // reserved
+                                                                 "00000003" // floor 3
+                                                                 "6553f13c") // time of the one slot
+            + field("Gruppe A", 60) << 16;
+}
+
+void TestTolkaProtocol::goldenSent()
+{
+    QFETCH(int, message);
+    QFETCH(QByteArray, expected);
+    QFETCH(int, stampAt);
+    CapturingProtocol p;
+    const TolkaAddress display(4, 1, 0);
+    time_t before = 0;
+    switch (message) {
+    case 0:
+        p.sendPlatz(-3, &display);
+        break;
+    case 1:
+        p.sendPlatz(200, &display);
+        break;
+    case 2: {
+        StartErgebnisList_t e;
+        memset(&e, 0, sizeof(e));
+        e.Startnummer = 107;
+        e.aufgestellt = 15432;
+        e.combinedID = 0x31;
+        strcpy(e.WbName, "Anna");
+        strcpy(e.Verein, "RV Musterstadt");
+        strcpy(e.Verband, "BDR");
+        strcpy(e.Nation, "GER");
+        p.sendRequestedStarter(&e, "1er Kunst", &display);
+        break;
+    }
+    case 3: {
+        TrainingsData data;
+        data.start = 1700000000;
+        data.end = 1700003600;
+        data.third = 600;
+        TrainingsDataEntry slot;
+        memset(&slot, 0, sizeof(slot));
+        slot.time = 1700000060;
+        strcpy(slot.name, "Gruppe A");
+        data.entries.append(slot);
+        before = LumoClock::instance().currentTime();
+        p.sendTrainingsZeiten(3, data);
+        break;
+    }
+    }
+    QCOMPARE(p.sent.size(), 1);
+    QByteArray got = p.sent[0].payload;
+    if (stampAt >= 0) {
+        QVERIFY(got.size() >= stampAt + 4);
+        const quint32 at = qFromBigEndian<quint32>(got.constData() + stampAt);
+        QVERIFY(qint64(at) >= qint64(before) && qint64(at) <= qint64(LumoClock::instance().currentTime()));
+        qToBigEndian(at, expected.data() + stampAt);
+    }
+    QCOMPARE(got.toHex(), expected.toHex());
+}
+
+// Received messages written out by hand: every field is read from its own offset.
+void TestTolkaProtocol::goldenReceived()
+{
+    CapturingProtocol rx;
+    QList<int> places;
+    connect(&rx, &TolkaProtocol::PlatzReceived, [&](int platz, const TolkaAddress&) { places << platz; });
+    rx.receive(hex("02040000c8"));
+    rx.receive(hex("02040000fd"));
+    rx.receive(hex("0204000005"));
+    QCOMPARE(places, (QList<int> { -56, -3, 5 }));
+
+    NetStarterLong got;
+    memset(&got, 0x55, sizeof(got));
+    connect(
+        &rx, &TolkaProtocol::RequestedStarterReceived, [&](const NetStarterLong* s, const TolkaAddress&) { got = *s; });
+    rx.receive(requestedStarterBytes());
+    QCOMPARE(int(got.starter.Startnummer), 107);
+    QCOMPARE(got.starter.Punkte, 15432);
+    QCOMPARE(QByteArray(got.starter.WbName), QByteArray("Anna"));
+    QCOMPARE(QByteArray(got.Verein), QByteArray("RV Musterstadt"));
+    QCOMPARE(QByteArray(got.Kategorie), QByteArray("1er Kunst"));
+    QCOMPARE(got.combinedID, 0x31);
+    QCOMPARE(QByteArray(got.Verband), QByteArray("BDR"));
+    QCOMPARE(QByteArray(got.Nation), QByteArray("GER"));
+
+    time_t stamp = 0;
+    int flaeche = 0;
+    TrainingsData training;
+    connect(&rx, &TolkaProtocol::TrainingsZeitenReceived,
+        [&](time_t t, int fl, const TrainingsData& d, const TolkaAddress&) {
+            stamp = t;
+            flaeche = fl;
+            training = d;
+        });
+    rx.receive(hex("02090000"
+                   "6553f100"
+                   "6553ff10"
+                   "00000258"
+                   "65540000" // time stamp
+                   "deadbeef" // reserved: whatever an earlier message left there
+                   "00000003"
+                   "6553f13c")
+        + field("Gruppe A", 60));
+    QCOMPARE(qint64(stamp), qint64(0x65540000));
+    QCOMPARE(flaeche, 3);
+    QCOMPARE(qint64(training.start), qint64(1700000000));
+    QCOMPARE(qint64(training.end), qint64(1700003600));
+    QCOMPARE(qint64(training.third), qint64(600));
+    QCOMPARE(training.entries.size(), 1);
+    QCOMPARE(qint64(training.entries[0].time), qint64(1700000060));
+    QCOMPARE(QByteArray(training.entries[0].name), QByteArray("Gruppe A"));
 }
 
 QTEST_MAIN(TestTolkaProtocol)

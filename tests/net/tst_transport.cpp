@@ -4,8 +4,11 @@
 #include "net/tolkanetio.h"
 #include "net/tolkanetstatistic.h"
 
+#include "core/lumoclock.h"
 #include "core/lumoprompt.h"
+#include "net/tolkaprotocol.h"
 
+#include "goldenstatistic.h"
 #include "netnsinterfaces.h"
 #include "rawnetpeer.h"
 #include "receiveddata.h"
@@ -40,6 +43,9 @@ private slots:
     void fuzzedDatagrams();
     void externalInterfaceAlerts();
     void datagramsOnTwoSocketsAtOnce();
+    void headerOnTheWire();
+    void handWrittenDatagramsReceived();
+    void statisticOnTheWire();
     void cleanupTestCase();
 
 private:
@@ -286,6 +292,8 @@ void TestTransport::oldPackets_data()
     QTest::addColumn<uint>("next");
     QTest::addColumn<bool>("delivered");
     QTest::newRow("5 behind is old") << 20u << 15u << false;
+    QTest::newRow("9 behind is still old") << 20u << 11u << false;
+    QTest::newRow("10 behind counts as lost") << 20u << 10u << true;
     QTest::newRow("a gap is accepted") << 20u << 25u << true;
     QTest::newRow("15 behind counts as lost") << 20u << 5u << true;
     QTest::newRow("after the top comes 1") << 0x7FFFFFFEu << 1u << true;
@@ -315,14 +323,24 @@ void TestTransport::oldPackets()
     }
 }
 
+// A peer that numbers its DATA from 1 again after a restart (its numbers 1..3 were taken in before):
+// each new DATA is delivered, or left unacknowledged so that its sender reports the failure; never
+// acknowledged and dropped. Whether its restart PING arrived makes no difference.
 void TestTransport::restartedPeer_data()
 {
     QTest::addColumn<bool>("freshPing");
     QTest::addColumn<uint>("sequence");
     QTest::addColumn<int>("counter");
-    QTest::newRow("fresh PING, numbering from 1") << true << 1u << 1;
-    QTest::newRow("fresh PING, last number again") << true << 3u << 2;
-    QTest::newRow("no PING, counter went back") << false << 3u << 2;
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("delivered");
+    QTest::addColumn<bool>("acknowledged");
+    QTest::newRow("fresh PING, numbering from 1") << true << 1u << 1 << QByteArray("new") << false << false;
+    QTest::newRow("fresh PING, last number again") << true << 3u << 2 << QByteArray("new") << true << true;
+    QTest::newRow("no PING, counter went back") << false << 3u << 2 << QByteArray("new") << true << true;
+    QTest::newRow("no PING, counter ahead") << false << 3u << 250 << QByteArray("new") << true << true;
+    QTest::newRow("no PING, next number") << false << 4u << 2 << QByteArray("new") << true << true;
+    // The very message already delivered under that number: a copy of it.
+    QTest::newRow("no PING, the same message again") << false << 3u << 250 << QByteArray("old") << false << true;
 }
 
 void TestTransport::restartedPeer()
@@ -330,6 +348,9 @@ void TestTransport::restartedPeer()
     QFETCH(bool, freshPing);
     QFETCH(uint, sequence);
     QFETCH(int, counter);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, delivered);
+    QFETCH(bool, acknowledged);
     TolkaNetIo io(Zevid, 0, 0);
     ReceivedData got(io);
     const TolkaAddress chief(Chief, 1, 0);
@@ -345,9 +366,15 @@ void TestTransport::restartedPeer()
             NET_PING, chief, host, 0, 0, 0, 0, QByteArray(reinterpret_cast<const char*>(&body), sizeof body)));
         RawNetPeer::settle(100);
     }
-    m_raw.send(RawNetPeer::packet(NET_DATA, chief, host, 0x30, 0, sequence, quint16(counter), QByteArray("new")));
-    QVERIFY(RawNetPeer::waitFor([&] { return got.payloads.size() == 4; }, 2000));
-    QCOMPARE(got.payloads.last(), QByteArray("new"));
+    const int acksBefore = m_raw.heardOf(NET_ACK, sequence, false).size();
+    m_raw.send(RawNetPeer::packet(NET_DATA, chief, host, 0x30, 0, sequence, quint16(counter), content));
+    if (delivered) {
+        QVERIFY(RawNetPeer::waitFor([&] { return got.payloads.size() == 4; }, 2000));
+        QCOMPARE(got.payloads.last(), content);
+    }
+    RawNetPeer::settle(300);
+    QCOMPARE(got.payloads.size(), delivered ? 4 : 3);
+    QCOMPARE(m_raw.heardOf(NET_ACK, sequence, false).size() > acksBefore, acknowledged);
 }
 
 void TestTransport::receiveFilter_data()
@@ -533,6 +560,111 @@ void TestTransport::datagramsOnTwoSocketsAtOnce()
         QVERIFY2(deliver(false, true), qPrintable(QString("round %1, group").arg(round)));
     }
     NetnsInterfaces::removeExternal();
+}
+
+static int wire16(const QByteArray& bytes, int offset)
+{
+    return qFromBigEndian<quint16>(bytes.constData() + offset);
+}
+
+// The header of a DATA and of its retransmission as the layout gives it; the delay is the time from
+// queuing to each transmission.
+void TestTransport::headerOnTheWire()
+{
+    TolkaNetIo io(Zevid, 0, 0);
+    const TolkaAddress chief(Chief, 1, 0);
+    m_raw.announce(chief, QStringLiteral("slow-chief"));
+    QVERIFY(waitApp(io, chief));
+    const int seq = io.sendUserData("sheet", 5, &chief);
+    LumoClock::instance().advance(1500); // the chief does not answer for 1.5 s
+    QVERIFY(RawNetPeer::waitFor([&] { return m_raw.heardOf(NET_DATA, quint32(seq), false).size() >= 2; }, 2000));
+    const QList<RawNetPeer::Heard> sent = m_raw.heardOf(NET_DATA, quint32(seq), false);
+    const QByteArray first = sent.at(0).bytes;
+    const QByteArray again = sent.at(1).bytes;
+    QCOMPARE(first.size(), 85);
+    const QByteArray head = QByteArray::fromHex(QByteArray::number(uint(seq), 16).rightJustified(8, '0')) // sequence
+        + QByteArray::fromHex("0005" // size
+                              "0c" // version 12
+                              "30" // source: Zevid, area 0
+                              "00" // source id
+                              "11" // destination: Chief, area 1
+                              "00" // destination id
+                              "04"); // DATA
+    QCOMPARE(first.mid(4, 12).toHex(), head.toHex());
+    QCOMPARE(QByteArray(first.constData() + 16), io.hostName().toUtf8());
+    QCOMPARE(first.mid(80), QByteArray("sheet"));
+    QCOMPARE(again.mid(4, 12).toHex(), head.toHex());
+    QVERIFY2(wire16(first, 76) < 200, qPrintable(QString("first delay %1").arg(wire16(first, 76))));
+    QVERIFY2(wire16(again, 76) >= 1500 && wire16(again, 76) < 1900,
+        qPrintable(QString("delay of the retransmission %1").arg(wire16(again, 76))));
+    QCOMPARE(quint16(wire16(again, 78) - wire16(first, 78)) > 0, true); // a new transmission counter
+}
+
+// Datagrams written out byte for byte: a clock start whose delay (2400 ms at 76) the message layer
+// adds, answered by an ACK of the layout.
+void TestTransport::handWrittenDatagramsReceived()
+{
+    TolkaNetIo io(Zevid, 0, 0);
+    TolkaProtocol protocol(&io);
+    int seconds = -1;
+    connect(&protocol, &TolkaProtocol::startClockReceived, this, [&](int sec, const TolkaAddress&) { seconds = sec; });
+    const QByteArray startClock = QByteArray::fromHex(
+        "0000050c" // checksum
+        "00000102" // sequence
+        "0006" // size
+        "0c" // version
+        "11"
+        "00" // Chief of floor 1
+        "30"
+        "00" // to the office
+        "04" // DATA
+        "636c6f636b2d6368696566" // "clock-chief", zeros to 60 bytes
+        "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+        "0960" // delay 2400 ms
+        "0203" // counter
+        "01010000000a"); // 1/1, 10 s
+    QCOMPARE(startClock.size(), 86);
+    m_raw.sendBytes(startClock);
+    QVERIFY(RawNetPeer::waitFor([&] { return seconds >= 0; }, 2000));
+    QCOMPARE(seconds, 12);
+
+    QVERIFY(RawNetPeer::waitFor([&] { return !m_raw.heardOf(NET_ACK, 0x102, false).isEmpty(); }, 2000));
+    const QByteArray ack = m_raw.heardOf(NET_ACK, 0x102, false).first().bytes;
+    QCOMPARE(ack.size(), 80);
+    QCOMPARE(ack.mid(4, 12).toHex(), QByteArray("0000010200000c3000110003"));
+    QCOMPARE(ack.mid(76, 2).toHex(), QByteArray("0000"));
+}
+
+// STATISTIC packets both ways, entries written out by hand: received and delivered DATA at 24 and 26.
+void TestTransport::statisticOnTheWire()
+{
+    TolkaNetIo io(Zevid, 0, 0);
+    QList<NetStatisticList> lists;
+    connect(&io, &TolkaNetIo::StatisticReceived, this, [&](NetStatisticList l, TolkaAddress&) { lists << l; });
+    const QByteArray entry = goldenStatisticEntry();
+    const QByteArray own = QByteArray::fromHex("000000000000196400000000005a0000000c00000000000000000000000b0000");
+    const QByteArray packet = QByteArray::fromHex("0000090e0000000000400c1200000005"
+                                                  "737461742d6368696566" // "stat-chief"
+                                                  "0000000000000000000000000000000000000000000000000000000000000000"
+                                                  "000000000000000000000000000000000000"
+                                                  "00000042")
+        + entry.left(30) + QByteArray::fromHex("beef") + own;
+    QCOMPARE(packet.size(), 144);
+    m_raw.sendBytes(packet);
+    QVERIFY(RawNetPeer::waitFor([&] { return lists.size() == 1; }, 2000));
+    QCOMPARE(lists.at(0).size(), 2);
+    QCOMPARE(statisticText(lists.at(0).at(0)), statisticText(goldenStatistic()));
+    QCOMPARE(lists.at(0).at(1).key, 0u);
+    QCOMPARE(lists.at(0).at(1).roundTripSum, 6500u);
+    QCOMPARE(int(lists.at(0).at(1).pongs), 11);
+
+    m_raw.clear();
+    io.sendStatistic(lists.at(0));
+    QVERIFY(RawNetPeer::waitFor([&] { return !m_raw.heardOf(NET_STATISTIC).isEmpty(); }, 2000));
+    const QByteArray sent = m_raw.heardOf(NET_STATISTIC).first().bytes;
+    QCOMPARE(sent.size(), 144);
+    QCOMPARE(sent.mid(4, 12).toHex(), QByteArray("0000000000400c3000000005"));
+    QCOMPARE(sent.mid(80).toHex(), (entry + own).toHex());
 }
 
 void TestTransport::cleanupTestCase()

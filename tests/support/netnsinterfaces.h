@@ -13,6 +13,13 @@ public:
     // true once lumoa is running.
     static bool addExternal(const QString& address);
     static void removeExternal();
+    // Makes this process's sockets on the scoring group leave it on the interface with that IPv4,
+    // as a firewall would: nothing arrives there any more, not even the own multicast looped back.
+    // The number of sockets that left.
+    static int leaveGroup(const QString& interfaceAddress);
+    // Takes the loopback interface down (the test namespace's multicast route over it goes with it)
+    // or brings both back.
+    static bool setLoopback(bool up);
 };
 
 #endif

@@ -106,6 +106,9 @@ static int runPeer(const TolkaAddress& self)
                                                                                : QStringLiteral("addr refused"));
             } else if (w.value(0) == QLatin1String("ping")) {
                 io.ping();
+            } else if (w.value(0) == QLatin1String("rescan")) {
+                io.ifManager()->rescan();
+                say(QStringLiteral("rescanned"));
             } else if (w.value(0) == QLatin1String("quit")) {
                 QCoreApplication::quit();
             }

@@ -149,6 +149,7 @@ void RawNetPeer::readPending()
         if (n < NetHeaderSize)
             continue;
         h.length = int(n);
+        h.bytes = QByteArray(reinterpret_cast<const char*>(&h.packet), int(n));
         h.packet.convertHeader();
         h.atMs = QDateTime::currentMSecsSinceEpoch();
         heard.append(h);

@@ -20,6 +20,7 @@ public:
     struct Heard
     {
         NetPacket packet; // header in host order
+        QByteArray bytes; // the datagram as it came off the wire
         int length = 0;
         qint64 atMs = 0;
         QHostAddress from;
