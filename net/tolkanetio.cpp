@@ -721,6 +721,8 @@ void TolkaNetIo::processDatagram(const char* datagram, qint64 len, const QHostAd
         // begins its numbers from the clock (sequenceStart), so its first DATA is new whether or
         // not its PING arrived; one that numbers from 1 again and hits the remembered number
         // carries other content, unless it repeats the very message already delivered.
+        // A DATA whose handler writes to the file (setAcknowledgeAfterHandling) is acknowledged
+        // by its handler once stored; one it refuses is forgotten again, so its resend is new.
         if (known && known->sequence == p.sequence && known->digest == location.digest) {
             if (p.counter == quint16(known->counter))
                 return; // the same transmission through another socket
