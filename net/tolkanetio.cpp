@@ -657,6 +657,10 @@ void TolkaNetIo::processDatagram(const char* datagram, qint64 len, const QHostAd
     } restore { m_receiving, nested };
 
     AppLocation* known = findApp(location, false);
+    // What was taken in of this peer before this packet; known itself may not outlive the handlers.
+    const quint32 knownSequence = known ? known->sequence : 0;
+    const quint64 knownDigest = known ? known->digest : 0;
+    const quint32 knownCounter = known ? known->counter : 0;
     if (p.type == NET_DATA && known && known->sequence != 0 && known->sequence != p.sequence
         && nextSequence(known->sequence) != p.sequence) {
         const qint64 last = known->sequence;
@@ -678,6 +682,7 @@ void TolkaNetIo::processDatagram(const char* datagram, qint64 len, const QHostAd
     }
 
     bool deliver = false;
+    bool deferAck = false;
     switch (p.type) {
     case NET_PING:
         handlePing(p, sender);
@@ -716,9 +721,18 @@ void TolkaNetIo::processDatagram(const char* datagram, qint64 len, const QHostAd
         // begins its numbers from the clock (sequenceStart), so its first DATA is new whether or
         // not its PING arrived; one that numbers from 1 again and hits the remembered number
         // carries other content, unless it repeats the very message already delivered.
+        // A DATA whose handler writes to the file (setAcknowledgeAfterHandling) is acknowledged
+        // by its handler once stored; one it refuses is forgotten again, so its resend is new.
         if (known && known->sequence == p.sequence && known->digest == location.digest) {
             if (p.counter == quint16(known->counter))
                 return; // the same transmission through another socket
+            // A copy of a DATA still being handled is acknowledged when its handling stores it,
+            // never before, and never handled twice.
+            if (const Delivery* running = deliveryOf(p))
+                if (running->state != Delivery::Acknowledged) {
+                    findApp(location, true);
+                    return;
+                }
             qDebug("resended packet -> sending ACK (RTT: %d /%d)", int(p.delay), heartbeatInterval());
             findApp(location, true);
             sendHeaderOnly(NET_ACK, p.sequence, p.source, p.sourceId);
@@ -726,7 +740,9 @@ void TolkaNetIo::processDatagram(const char* datagram, qint64 len, const QHostAd
             return;
         }
         qCDebug(lcTraffic, ">>>>>>>>>>>> data #%u received from %s <<<<<<<<<<<<<<<<", p.sequence, addressName(from));
-        sendHeaderOnly(NET_ACK, p.sequence, p.source, p.sourceId);
+        deferAck = m_storingPayload && m_storingPayload(p.payload, int(p.size));
+        if (!deferAck)
+            sendHeaderOnly(NET_ACK, p.sequence, p.source, p.sourceId);
         deliver = true;
         break;
     }
@@ -750,7 +766,22 @@ void TolkaNetIo::processDatagram(const char* datagram, qint64 len, const QHostAd
     watch.start();
     m_lastDelay = p.delay;
     TolkaAddress source = from;
+    if (deferAck)
+        m_deliveries.append(Delivery { p.sequence, p.source, p.sourceId, Delivery::Pending });
     emit dataReceived(p.payload, int(p.size), source);
+    if (deferAck) {
+        const Delivery done = m_deliveries.takeLast();
+        if (done.state == Delivery::Pending)
+            sendHeaderOnly(NET_ACK, p.sequence, p.source, p.sourceId);
+        // Not taken in: its resend is a new DATA, handled again.
+        if (done.state == Delivery::Refused)
+            if (AppLocation* app = findApp(location, false))
+                if (app->sequence == p.sequence && app->digest == location.digest) {
+                    app->sequence = knownSequence;
+                    app->digest = knownDigest;
+                    app->counter = knownCounter;
+                }
+    }
     const qint64 took = watch.elapsed();
     if (m_statistic)
         m_statistic->countReceived(keyOf(p.source, p.sourceId), quint32(took));
@@ -759,6 +790,34 @@ void TolkaNetIo::processDatagram(const char* datagram, qint64 len, const QHostAd
                "long (%d [ms]) <<<<<<<<<<<<<<<< ",
             int(p.size), int(p.type), p.sequence, from.kind, from.area, from.id, p.destination >> 4, p.destination & 15,
             p.destinationId, int(p.delay), int(took));
+}
+
+void TolkaNetIo::setAcknowledgeAfterHandling(std::function<bool(const void*, int)> stores)
+{
+    m_storingPayload = std::move(stores);
+}
+
+TolkaNetIo::Delivery* TolkaNetIo::deliveryOf(const NetPacket& p)
+{
+    for (Delivery& d : m_deliveries)
+        if (d.sequence == p.sequence && d.source == p.source && d.sourceId == p.sourceId)
+            return &d;
+    return nullptr;
+}
+
+void TolkaNetIo::acknowledgeDelivery()
+{
+    if (m_deliveries.isEmpty() || m_deliveries.last().state != Delivery::Pending)
+        return;
+    Delivery& d = m_deliveries.last();
+    d.state = Delivery::Acknowledged;
+    sendHeaderOnly(NET_ACK, d.sequence, d.source, d.sourceId);
+}
+
+void TolkaNetIo::refuseDelivery()
+{
+    if (!m_deliveries.isEmpty() && m_deliveries.last().state == Delivery::Pending)
+        m_deliveries.last().state = Delivery::Refused;
 }
 
 // ---- heartbeat, PING and PONG ---------------------------------------------------------------

@@ -17,6 +17,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QThread;
 class QUdpSocket;
 class QWidget;
@@ -64,6 +66,15 @@ public:
     // The receive path for one datagram as it came off a socket; every field is checked against
     // len before it is read.
     void processDatagram(const char* datagram, qint64 len, const QHostAddress& sender);
+
+    // The message layer names the payloads whose handling writes to the file. Such a DATA is
+    // acknowledged only when its handler calls acknowledgeDelivery() after the commit, or when the
+    // handling ends without a word; refuseDelivery() leaves it unacknowledged, so that its sender
+    // resends it (delivered anew) or reports the failure. Both act on the innermost DATA being
+    // delivered and must be called before the handler runs the event loop.
+    void setAcknowledgeAfterHandling(std::function<bool(const void* data, int size)> stores);
+    void acknowledgeDelivery();
+    void refuseDelivery();
     void newIface(const ExtendedNetworkInterface* iface);
 
 signals:
@@ -108,6 +119,14 @@ private:
         TolkaAddress address;
         char host[60];
     };
+    struct Delivery
+    {
+        enum State { Pending, Acknowledged, Refused };
+        quint32 sequence;
+        quint8 source;
+        quint8 sourceId;
+        State state;
+    };
     struct OwnState
     {
         quint8 addressByte;
@@ -132,6 +151,7 @@ private:
     void fillPingBody(NetPingBody* body, const OwnState& own) const;
     void sendHeaderOnly(int type, quint32 sequence, quint8 destination, quint8 destinationId);
     void rebuildPending(const NetPacket& p);
+    Delivery* deliveryOf(const NetPacket& p);
     void setSocketReady(QUdpSocket* socket, bool ready);
     bool otherExternalUsable(const ExtendedNetworkInterface* except) const;
     void rejoin();
@@ -160,6 +180,8 @@ private:
     time_t m_lastLoopback = 0;
     char m_hostName[60] = {}; // guarded by m_ownLock
     QList<Pending> m_pending;
+    std::function<bool(const void*, int)> m_storingPayload;
+    QList<Delivery> m_deliveries; // DATA being handled now, innermost last (GUI thread)
     bool m_trainingMode = false;
     bool m_rejoinEnabled = false;
     int m_versionRounds = 0;

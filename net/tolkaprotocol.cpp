@@ -44,6 +44,7 @@ TolkaProtocol::TolkaProtocol(TolkaNetIo* io)
     memset(m_buffer, 0, sizeof(m_buffer));
     if (m_io) {
         connect(m_io, &TolkaNetIo::dataReceived, this, &TolkaProtocol::dataReceived);
+        m_io->setAcknowledgeAfterHandling(&TolkaProtocol::storedOnReceipt);
         // The transport's own reports leave as text messages to the office.
         connect(m_io, &TolkaNetIo::sendTextMessage, this, qOverload<const QString&>(&TolkaProtocol::sendTextMessage));
     }
@@ -53,6 +54,14 @@ TolkaProtocol::TolkaProtocol(TolkaNetIo* io)
 }
 
 TolkaProtocol::~TolkaProtocol() = default;
+
+bool TolkaProtocol::storedOnReceipt(const void* data, int size)
+{
+    if (!data || size < FrameSize)
+        return false;
+    const uchar* d = static_cast<const uchar*>(data);
+    return (d[0] == GroupZevid && d[1] == SubWholeWertung) || (d[0] == GroupGericht && d[1] == SubFullWertung);
+}
 
 int TolkaProtocol::delaySeconds(int delayMs)
 {

@@ -139,6 +139,10 @@ public slots:
     // One DATA payload from the transport.
     void dataReceived(const void* data, int size, TolkaAddress& from);
 
+public:
+    // The messages a receiver writes to its file: acknowledged once stored (results).
+    static bool storedOnReceipt(const void* data, int size);
+
 signals:
     void startClockReceived(int sec, const TolkaAddress& from);
     void stopClockReceived(const TolkaAddress& from);

@@ -1060,13 +1060,17 @@ void ZozozNetEngine::wholeWertungReceived(const Starter_t& received, WertungList
     const bool stored_ok = db->replaceWertungen(WbID, getCurrentWettkampf(), store, sheetChanged ? &stored : nullptr);
     if (sheetChanged)
         connect(db, &MeldeListeDB::signalStarterChanged, this, &ZozozNetEngine::sendStarter);
+    // The Chief counts an acknowledged result as delivered: only what is committed is acknowledged,
+    // and that before anything asks the user.
     if (!stored_ok) {
+        netio->refuseDelivery();
         emit warningToShow(tr("Die Wertung für den Starter <b>%1</b> konnte nicht gespeichert werden:<br>%2")
                                .arg(startNr)
                                .arg(db->lastError.toHtmlEscaped())
             + redSuffix());
         return;
     }
+    netio->acknowledgeDelivery();
     showMessage(tr("Wertungsbogen %1 vom Chief erhalten").arg(startNr), statusMs);
     if (state[n - 1] == StateRunning)
         sendDisziErgebnisList(makeCombinedID(stored.Diszi, stored.m_w, stored.AK), nullptr);

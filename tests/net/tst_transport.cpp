@@ -33,6 +33,8 @@ private slots:
     void queueWaitsForEveryAcknowledgement();
     void displaysWaitForInfoTerminals();
     void receivedOnceAcknowledgedAgain();
+    void acknowledgedAfterHandling_data();
+    void acknowledgedAfterHandling();
     void oldPackets_data();
     void oldPackets();
     void restartedPeer_data();
@@ -284,6 +286,82 @@ void TestTransport::receivedOnceAcknowledgedAgain()
             QCOMPARE(int(s.received), 1);
             QCOMPARE(int(s.repeated), 1);
         }
+}
+
+namespace AckAfterHandling {
+enum Verdict { Acknowledge, Refuse, Silent };
+}
+
+// A result is acknowledged only by its handler's verdict, a routine message before it is handled.
+// A resend read while the handling runs (as inside a modal box) is neither delivered again nor
+// acknowledged ahead of the verdict; a refused one is taken in anew when it comes again.
+void TestTransport::acknowledgedAfterHandling_data()
+{
+    using namespace AckAfterHandling;
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<int>("verdict");
+    QTest::addColumn<int>("acksWhile");
+    QTest::addColumn<int>("acksAfter");
+    const QByteArray result = QByteArray::fromHex("05010000") + QByteArray(40, 'r');
+    const QByteArray ampel = QByteArray::fromHex("0203000001");
+    QTest::newRow("result stored") << result << int(Acknowledge) << 0 << 1;
+    QTest::newRow("result without a verdict") << result << int(Silent) << 0 << 1;
+    QTest::newRow("result refused") << result << int(Refuse) << 0 << 0;
+    // Acknowledged on arrival, and its resend again, as ever.
+    QTest::newRow("routine message") << ampel << int(Silent) << 2 << 2;
+}
+
+void TestTransport::acknowledgedAfterHandling()
+{
+    using namespace AckAfterHandling;
+    QFETCH(QByteArray, payload);
+    QFETCH(int, verdict);
+    QFETCH(int, acksWhile);
+    QFETCH(int, acksAfter);
+    TolkaNetIo io(Zevid, 0, 0);
+    TolkaProtocol layer(&io);
+    const TolkaAddress chief(Chief, 1, 0);
+    const QString host = QStringLiteral("ack-") + QTest::currentDataTag();
+    const NetPacket data = RawNetPeer::packet(NET_DATA, chief, host, 0x30, 0, 7, 20, payload);
+    NetPacket resend = data;
+    resend.counter = 21;
+    auto acks = [&] {
+        int n = 0;
+        for (const RawNetPeer::Heard& h : m_raw.heardOf(NET_ACK, 7, false))
+            n += h.packet.destination == 0x11 && h.packet.source == 0x30;
+        return n;
+    };
+
+    int handled = 0;
+    int acksWhileHandling = -1;
+    connect(&io, &TolkaNetIo::dataReceived, this, [&](const void*, int, TolkaAddress&) {
+        if (++handled > 1) {
+            io.acknowledgeDelivery();
+            return;
+        }
+        // Read in the middle of the handling, as a modal box's event loop would.
+        const QByteArray bytes = RawNetPeer::datagram(resend);
+        io.processDatagram(bytes.constData(), bytes.size(), QHostAddress::LocalHost);
+        RawNetPeer::settle(200);
+        acksWhileHandling = acks();
+        if (verdict == Acknowledge)
+            io.acknowledgeDelivery();
+        else if (verdict == Refuse)
+            io.refuseDelivery();
+    });
+    m_raw.send(data);
+    QVERIFY(RawNetPeer::waitFor([&] { return handled == 1 && acksWhileHandling >= 0; }, 2000));
+    RawNetPeer::settle(200);
+    QCOMPARE(acksWhileHandling, acksWhile);
+    QCOMPARE(handled, 1);
+    QCOMPARE(acks(), acksAfter);
+
+    // The next resend: acknowledged again, or, after a refusal, handled again.
+    resend.counter = 22;
+    m_raw.send(resend);
+    QVERIFY(RawNetPeer::waitFor([&] { return acks() == acksAfter + 1; }, 2000));
+    RawNetPeer::settle(100);
+    QCOMPARE(handled, verdict == Refuse ? 2 : 1);
 }
 
 void TestTransport::oldPackets_data()

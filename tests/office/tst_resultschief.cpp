@@ -29,10 +29,14 @@ private slots:
     void cleanup();
     void sheetsWaitForTheChiefsAnswer();
     void resultWithOfficialsStoredOnce();
+    void unstoredResultIsNotAcknowledged();
+    void resultIsAcknowledgedWhileAQuestionIsOpen();
     void displaysFollowTheRunningFloor();
 
 private:
     bool startPeer(NetPeerProcess& peer, int host, int kind, int floor);
+    // The Chief of floor 1 holding the sheet of 101, its answer to it acknowledged.
+    bool chiefWithSheet101(NetPeerProcess& chief);
     // One second of the program clock, with the peers kept heard (see tst_enginechief).
     void tick(int n = 1);
     bool tickUntil(const std::function<bool()>& cond, int maxTicks);
@@ -68,6 +72,16 @@ bool TestResultsChief::startPeer(NetPeerProcess& peer, int host, int kind, int f
             QStringLiteral("peer-%1-%2").arg(kind).arg(floor)))
         return false;
     return RawNetPeer::waitFor([&] { return engine->netIo()->hasApp(TolkaAddress(kind, floor, 0)); }, 10000);
+}
+
+bool TestResultsChief::chiefWithSheet101(NetPeerProcess& chief)
+{
+    if (!startPeer(chief, 1, Chief, 1))
+        return false;
+    engine->processSendQueue(f.fx->db.getWbIdByStartNr(101));
+    const bool sent = chief.waitLine("sent 4/9 101", 5000);
+    EngineFixture::spin(200);
+    return sent;
 }
 
 void TestResultsChief::tick(int n)
@@ -157,6 +171,52 @@ void TestResultsChief::resultWithOfficialsStoredOnce()
             QStringList({ QString::number(p), QString("Anna%1").arg(p), QString("Sven%1").arg(p), "Otto",
                 QString::number(w.AbzugSchw), "101" }));
     }
+}
+
+void TestResultsChief::unstoredResultIsNotAcknowledged()
+{
+    NetPeerProcess chief;
+    QVERIFY(chiefWithSheet101(chief));
+    const QString file = f.fx->db.fileName;
+    QVERIFY(RawSqlite::exec(
+        file, "CREATE TRIGGER nostore BEFORE INSERT ON wertung BEGIN SELECT RAISE(ABORT, 'kein Platz'); END;"));
+
+    // Every resend is handled anew and fails again: the Chief gives up and says so.
+    const int acked = lines(chief, "acked").size();
+    chief.command("result 101 3 6");
+    QVERIFY(chief.waitLine("failed ", 10000));
+    QCOMPARE(lines(chief, "acked").size(), acked);
+    QCOMPARE(RawSqlite::value(file, "SELECT count(*) FROM wertung;"), QString("0"));
+    QVERIFY(EngineFixture::shown("warn").join(' ').contains("konnte nicht gespeichert werden"));
+
+    // Once the file takes it again, the same result is stored and acknowledged.
+    QVERIFY(RawSqlite::exec(file, "DROP TRIGGER nostore;"));
+    chief.command("result 101 3 6");
+    QVERIFY(RawNetPeer::waitFor([&] { return lines(chief, "acked").size() == acked + 1; }, 5000));
+    QCOMPARE(RawSqlite::value(file, "SELECT count(*) FROM wertung;"), QString("3"));
+    QCOMPARE(lines(chief, "failed").size(), 1);
+}
+
+void TestResultsChief::resultIsAcknowledgedWhileAQuestionIsOpen()
+{
+    NetPeerProcess chief;
+    QVERIFY(chiefWithSheet101(chief));
+    const QString file = f.fx->db.fileName;
+
+    // The result comes in while the box waits for the user: stored and acknowledged meanwhile.
+    bool acked = false;
+    QString rows;
+    const int before = lines(chief, "acked").size();
+    LumoPrompt::instance().setWhileOpen([&](const LumoPrompt::Shown&) {
+        chief.command("result 101 3 6");
+        acked = RawNetPeer::waitFor([&] { return lines(chief, "acked").size() == before + 1; }, 5000);
+        rows = RawSqlite::value(file, "SELECT count(*) FROM wertung;");
+    });
+    engine->displayWarning(QStringLiteral("Bitte bestätigen"));
+    LumoPrompt::instance().setWhileOpen({});
+    QVERIFY(acked);
+    QCOMPARE(rows, QString("3"));
+    QVERIFY(lines(chief, "failed").isEmpty());
 }
 
 void TestResultsChief::displaysFollowTheRunningFloor()

@@ -41,6 +41,9 @@ ScriptedChief::ScriptedChief(int kind, int floor)
     connect(m_io, &TolkaNetIo::newApp, this, [this](AppLocation a) {
         say(QStringLiteral("new %1 %2 %3").arg(a.address.kind).arg(a.address.area).arg(a.address.id));
     });
+    connect(m_io, &TolkaNetIo::TxSuccess, this, [this](int seq) { say(QStringLiteral("acked %1").arg(seq)); });
+    connect(
+        m_io, &TolkaNetIo::TxFailure, this, [this](int seq, QString) { say(QStringLiteral("failed %1").arg(seq)); });
     connect(m_io, &TolkaNetIo::appLost, this, [this](AppLocation a) {
         say(QStringLiteral("lost %1 %2 %3").arg(a.address.kind).arg(a.address.area).arg(a.address.id));
     });
