@@ -748,8 +748,15 @@ bool Wertungsbogen::testUebungen()
         if (!found)
             fail(tr("Nr %1: Übung '%2' nicht im Reglement").arg(k).arg(fieldText(starter->u[k - 1])));
     }
-    // The field holds at most 655.35 points; keep it from wrapping round.
-    starter->aufgestellt = quint16(qBound(0, int(sum * 100 + 0.5), 0xFFFF));
+    // The field holds at most 655.35 points: a larger sum is kept from wrapping round and reported,
+    // since every result of the sheet would be computed from the cut value.
+    const double hundredths = sum * 100 + 0.5;
+    starter->aufgestellt = quint16(qBound(0.0, hundredths, double(0xFFFF)));
+    if (hundredths >= 0x10000) {
+        const QString given = QString::fromLatin1(punkteToText(int(qMin(hundredths, 99999999.0))));
+        const QString limit = QString::fromLatin1(punkteToText(0xFFFF));
+        fail(tr("aufgestellte Punkte %1 über dem Höchstwert %2").arg(given, limit));
+    }
     return !(starter->errorFlags & CheckUebungen);
 }
 

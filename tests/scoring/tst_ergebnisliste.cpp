@@ -86,6 +86,19 @@ QString layout(const StartErgebnisList& list)
     return parts.join(' ');
 }
 
+// A starter entry as the query leaves it for the ranking.
+StartErgebnisList_t* rankEntry(int nr, int category, int result, bool ooc = false)
+{
+    auto* e = new StartErgebnisList_t;
+    memset(e, 0, sizeof(*e));
+    e->Startnummer = nr;
+    e->combinedID = category;
+    e->Ergebnis = result;
+    e->AbzugAusf = 100;
+    e->OOC = ooc ? 1 : 0;
+    return e;
+}
+
 const StartErgebnisList_t* byNumber(const StartErgebnisList& list, int nr)
 {
     for (const StartErgebnisList_t* e : list) {
@@ -110,6 +123,8 @@ private slots:
     void filters();
     void otherCompetitionIsUnscored();
     void rankingSkipsEntryWithoutCategory();
+    void rankingOutOfCompetitionTies_data();
+    void rankingOutOfCompetitionTies();
     void failedQueryLeavesEmptyList();
     void resultListAsDocument();
 
@@ -163,6 +178,12 @@ void TestErgebnisListe::initTestCase()
     const int renumbered = c->sheet("A16 two numbers", nord, 1, 1, 1, 116, rn);
     const int follower = c->sheet("A18 follower", nord, 1, 1, 1, 118, rn);
     QVERIFY(renumbered > 0 && follower > 0);
+    // start number 999 is never listed, however well it scored
+    const int unlisted = c->sheet("A999 unlisted", nord, 1, 1, 1, 999, rn);
+    // a single rider for a start community, unscored like 111
+    const int community = c->sheet("A20 community", -nord, 1, 1, 1, 120, rn);
+    const int attest = c->sheet("B19 certificate", nord, 1, 2, 2, 119, rn);
+    QVERIFY(unlisted > 0 && community > 0 && attest > 0);
 
     QVERIFY(c->score(id[0], 150, 1, 5000));
     // 100.00 and 100.01 average to 100.01
@@ -199,6 +220,9 @@ void TestErgebnisListe::initTestCase()
     QVERIFY(c->score(renumbered, 116, 3, 7002));
     // the next sheet's result under the same number is an entry of its own
     QVERIFY(c->score(follower, 117, 1, 6500));
+    QVERIFY(c->score(unlisted, 999, 1, 13000));
+    // a medical certificate ranks above an absence
+    QVERIFY(c->score(attest, 119, 1, 0, 0, 1000, 5));
     // a result of another competition does not count here
     Wertung_t other = ResultsFixture::wertung(id[11], kCompetition + 1, 1, 5);
     other.Startnummer = 111;
@@ -212,8 +236,9 @@ void TestErgebnisListe::wholeCompetition()
     // A header before every change of category in sheet order; the entry without category keeps
     // place 0 and the others are ranked all the same.
     QCOMPARE(layout(list),
-        QString("H0 150/0 H33 101/1 H42 102/1 H33 103/2 104/3 105/3 H42 106/1 107/4 108/3 H33 109/11 H42 110/6 "
-                "H33 111/10 H42 112/5 H33 113/8 114/5 H57 115/1 H33 116/6 117/9 117/7"));
+        QString("H0 150/0 H33 101/1 H42 102/1 H33 103/2 104/3 105/3 H42 106/1 107/4 108/3 H33 109/12 H42 110/7 "
+                "H33 111/10 H42 112/5 H33 113/8 114/5 H57 115/1 H33 116/6 117/9 117/7 120/10 H42 119/6"));
+    QVERIFY(!byNumber(list, 999));
     QVERIFY(list.autoDelete());
 }
 
@@ -238,6 +263,8 @@ void TestErgebnisListe::resultsAndMarkers_data()
                                         << "AUT" << true;
     QTest::newRow("fehlt panel") << 110 << -99999 << 0 << "RV Nord"
                                  << "AUT" << false;
+    QTest::newRow("attest") << 119 << -99998 << 0 << "RV Nord"
+                            << "AUT" << false;
     QTest::newRow("two numbers, first") << 116 << 7001 << 0 << "RV Nord"
                                         << "AUT" << false;
     QTest::newRow("not scored") << 111 << -100000 << 0 << "RV Nord"
@@ -248,6 +275,8 @@ void TestErgebnisListe::resultsAndMarkers_data()
                                       << "AUT" << false;
     QTest::newRow("start community pair") << 115 << 9000 << 0 << "RV Nord / RC Süd <b>"
                                           << "AUT" << false;
+    QTest::newRow("start community single") << 120 << -100000 << 0 << "SG RV Nord"
+                                            << "AUT" << false;
 }
 
 void TestErgebnisListe::resultsAndMarkers()
@@ -280,11 +309,11 @@ void TestErgebnisListe::filters_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("category") << catB << ""
-                              << "H42 102/1 106/1 107/4 108/3 110/6 112/5";
+                              << "H42 102/1 106/1 107/4 108/3 110/7 112/5 119/6";
     QTest::newRow("federation with apostrophe") << 0 << "Baden-Württ'berg"
                                                 << "H33 114/1";
     QTest::newRow("category and federation") << catA << "Hessen"
-                                             << "H33 101/1 103/2 104/3 105/3 109/9 111/8 116/5 117/7 117/6";
+                                             << "H33 101/1 103/2 104/3 105/3 109/10 111/8 116/5 117/7 117/6 120/8";
     QTest::newRow("unknown federation") << 0 << "x' OR '1'='1"
                                         << "";
     QTest::newRow("invalid key lists all categories") << 32 << "Baden-Württ'berg"
@@ -311,7 +340,7 @@ void TestErgebnisListe::otherCompetitionIsUnscored()
     StartErgebnisList list;
     QVERIFY(c->db.getErgebnisListe(list, kCompetition + 1, catA, QString()));
     // The start list gives the numbers; the one result of this competition counts.
-    QCOMPARE(list.count(), 11);
+    QCOMPARE(list.count(), 12);
     for (const StartErgebnisList_t* e : list) {
         if (e->Startnummer == 111)
             QCOMPARE(e->Platz, 1);
@@ -325,18 +354,41 @@ void TestErgebnisListe::rankingSkipsEntryWithoutCategory()
     StartErgebnisList list;
     const int results[] = { 500, 700, 700, 300 };
     const int cats[] = { 0, catA, catA, catA };
-    for (int i = 0; i < 4; ++i) {
-        auto* e = new StartErgebnisList_t;
-        memset(e, 0, sizeof(*e));
-        e->Startnummer = 101 + i;
-        e->combinedID = cats[i];
-        e->Ergebnis = results[i];
-        list.append(e);
-    }
+    for (int i = 0; i < 4; ++i)
+        list.append(rankEntry(101 + i, cats[i], results[i]));
     // an entry that already has a place keeps it
     list.at(3)->Platz = 9;
     WertungListeDB::rankErgebnisListe(list);
     QCOMPARE(layout(list), QString("101/0 102/1 103/1 104/9"));
+}
+
+void TestErgebnisListe::rankingOutOfCompetitionTies_data()
+{
+    QTest::addColumn<QList<int>>("results");
+    QTest::addColumn<QList<int>>("ooc");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("guest equal to the last") << QList<int> { 700, 700 } << QList<int> { 0, 1 } << "101/1 102/2";
+    QTest::newRow("guest first in the list") << QList<int> { 700, 700 } << QList<int> { 1, 0 } << "101/2 102/1";
+    QTest::newRow("guests tie among themselves")
+        << QList<int> { 700, 500, 700 } << QList<int> { 1, 0, 1 } << "101/2 102/1 103/2";
+    QTest::newRow("guests after every other")
+        << QList<int> { 900, 500, 500, 300 } << QList<int> { 1, 0, 0, 1 } << "101/3 102/1 103/1 104/4";
+    QTest::newRow("unscored guest after unscored")
+        << QList<int> { -100000, -100000 } << QList<int> { 1, 0 } << "101/2 102/1";
+}
+
+// Out-of-competition entries follow the others of their category and never share their place.
+void TestErgebnisListe::rankingOutOfCompetitionTies()
+{
+    QFETCH(QList<int>, results);
+    QFETCH(QList<int>, ooc);
+    QFETCH(QString, expected);
+    StartErgebnisList list;
+    for (int i = 0; i < results.size(); ++i)
+        list.append(rankEntry(101 + i, catA, results.at(i), ooc.at(i)));
+    WertungListeDB::rankErgebnisListe(list);
+    QCOMPARE(layout(list), expected);
 }
 
 void TestErgebnisListe::failedQueryLeavesEmptyList()
@@ -376,6 +428,7 @@ void TestErgebnisListe::resultListAsDocument()
     QVERIFY(text.contains("100.01"));
     QVERIFY(!text.contains("100,01"));
     QVERIFY(text.contains("Fehlt"));
+    QVERIFY(text.contains("Attest"));
     QVERIFY(text.contains("RC Süd <b>"));
     QVERIFY(text.contains("AK"));
     // the header of category A stands before its ranked starters, A1 first

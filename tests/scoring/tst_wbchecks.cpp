@@ -23,6 +23,9 @@ ReglementFixture catalogue(const QString& version)
         f.uebung(QString::fromLatin1(nr), QStringLiteral("Übung"), 1.0);
     f.uebung("1011a", QStringLiteral("Standdrehung vorwärts"), 5.5);
     f.uebung("1012a", QStringLiteral("Standdrehung im Steiger"), 4.25);
+    // with the 200 base points of the old rules these reach and pass the 655.35 the field holds
+    f.uebung("1021a", QStringLiteral("Grenzwert"), 455.35);
+    f.uebung("1022a", QStringLiteral("Überlauf"), 500.0);
     const char* const pairs[]
         = { "2001a", "2002a", "2003a", "2250a", "2261a", "2261ab", "2262a", "2263a", "2264a", "2265a" };
     for (const char* nr : pairs)
@@ -191,10 +194,18 @@ void TestWbChecks::submittedPoints_data()
     QTest::addColumn<QStringList>("codes");
     QTest::addColumn<int>("points");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("lines");
 
-    QTest::newRow("old rules add 200 base points") << false << codeList("1011a,1012a") << 20975 << "209,75";
-    QTest::newRow("new rules") << true << codeList("1011a,1012a") << 975 << "9,75";
-    QTest::newRow("unknown code adds nothing") << true << codeList("1011a,1099z") << 550 << "5,50";
+    QTest::newRow("old rules add 200 base points") << false << codeList("1011a,1012a") << 20975 << "209,75"
+                                                   << "";
+    QTest::newRow("new rules") << true << codeList("1011a,1012a") << 975 << "9,75"
+                               << "";
+    QTest::newRow("unknown code adds nothing") << true << codeList("1011a,1099z") << 550 << "5,50"
+                                               << "02: Nr 2: Übung '1099z' nicht im Reglement\n";
+    QTest::newRow("at the field's limit") << false << codeList("1021a") << 65535 << "655,35"
+                                          << "";
+    QTest::newRow("above the field's limit") << false << codeList("1011a,1022a") << 65535 << "655,35"
+                                             << "02: aufgestellte Punkte 705,50 über dem Höchstwert 655,35\n";
 }
 
 void TestWbChecks::submittedPoints()
@@ -203,10 +214,12 @@ void TestWbChecks::submittedPoints()
     QFETCH(QStringList, codes);
     QFETCH(int, points);
     QFETCH(QString, text);
+    QFETCH(QString, lines);
     Starter_t s = starter(1, 7, 1, codes);
     s.aufgestellt = 1;
     Wertungsbogen wb(nullptr, &s, newRules ? &this->newRules : &oldRules, nullptr);
-    wb.testUebungen();
+    QCOMPARE(wb.testUebungen(), lines.isEmpty());
+    QCOMPARE(wb.errorText, lines);
     QCOMPARE(int(s.aufgestellt), points);
     WbInfo info;
     wb.getInfo(info, nullptr);

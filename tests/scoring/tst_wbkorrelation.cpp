@@ -51,7 +51,10 @@ void TestWbKorrelation::agreement_data()
     QTest::newRow("identical constant") << 0 << QList<int> { 2, 2, 2 } << QList<int> { 2, 2, 2 } << 1.0;
     QTest::newRow("identical varying") << 1 << QList<int> { 1, 0, 3 } << QList<int> { 1, 0, 3 } << 1.0;
     QTest::newRow("constants one apart") << 0 << QList<int> { 0, 0, 0 } << QList<int> { 1, 1, 1 } << 0.0;
+    QTest::newRow("constants more than one apart") << 1 << QList<int> { 0, 0, 0 } << QList<int> { 3, 3, 3 } << 0.0;
     QTest::newRow("one constant series") << 0 << QList<int> { 0, 0, 0 } << QList<int> { 0, 0, 1 } << 2.0 / 3.0;
+    QTest::newRow("one constant series, means far apart")
+        << 2 << QList<int> { 0, 0, 0 } << QList<int> { 0, 0, 6 } << 0.0;
     QTest::newRow("reversed") << 2 << QList<int> { 1, 2, 3 } << QList<int> { 3, 2, 1 } << 1.0;
     QTest::newRow("uncorrelated") << 3 << QList<int> { 1, 0, 1, 0 } << QList<int> { 1, 1, 0, 0 } << 0.0;
     QTest::newRow("difficulty column") << 4 << QList<int> { 0, 10, 50 } << QList<int> { 0, 10, 50 } << 1.0;
