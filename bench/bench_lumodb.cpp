@@ -2,6 +2,7 @@
 // and 10,000 single-row writes each committed on its own, once through LumoDB and once as the same
 // statements on the SQLite C API (prepared once, bound, stepped, reset). Prints both times and the
 // ratio; the last line holds the totals.
+#include "plainsqlite.h"
 #include "core/lumodb.h"
 
 #include <QCoreApplication>
@@ -62,11 +63,7 @@ class PlainSide
 public:
     explicit PlainSide(const QString& file)
     {
-        if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-            != SQLITE_OK)
-            qFatal("cannot open %s", qPrintable(file));
-        sqlite3_exec(db, "PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, createSql, nullptr, nullptr, nullptr);
+        db = openPlainSqlite(file, createSql);
         sqlite3_prepare_v2(db, insertSql, -1, &insert, nullptr);
         sqlite3_prepare_v2(db, updateSql, -1, &update, nullptr);
     }

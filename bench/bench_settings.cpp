@@ -4,6 +4,7 @@
 // on the SQLite C API in one transaction. Rounds alternate between a fresh table (every key
 // inserted) and a full one (every key updated); both sides commit with synchronous=FULL. The last
 // line holds the totals and their ratio.
+#include "plainsqlite.h"
 #include "core/lumodb.h"
 #include "core/lumodbbatch.h"
 #include "core/lumohelpers.h"
@@ -72,11 +73,7 @@ class PlainSide
 public:
     explicit PlainSide(const QString& file)
     {
-        if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-            != SQLITE_OK)
-            qFatal("cannot open %s", qPrintable(file));
-        sqlite3_exec(db, "PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, createSql, nullptr, nullptr, nullptr);
+        db = openPlainSqlite(file, createSql);
         sqlite3_prepare_v2(db, "INSERT INTO LumoProps (key, value) VALUES (?, ?);", -1, &insert, nullptr);
         sqlite3_prepare_v2(db, "UPDATE LumoProps SET value = ? WHERE key = ?;", -1, &update, nullptr);
     }
