@@ -1,0 +1,389 @@
+#include "lumodblisting.h"
+
+#include "basetext.h"
+#include "geticon.h"
+
+#include "core/lumoprompt.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+
+LumoDBListing::LumoDBListing(QWidget* parent, QObject* db)
+    : QFrame(parent)
+    , database(db)
+{
+    contextMenu = new QMenu(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(5);
+    layout->setContentsMargins(5, 5, 5, 5);
+
+    tree = new QTreeWidget(this);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree->setSortingEnabled(true);
+    tree->setRootIsDecorated(false);
+    layout->addWidget(tree);
+
+    auto* row = new QHBoxLayout;
+    layout->addLayout(row);
+    status = new QLabel(this);
+    row->addWidget(status);
+    row->addStretch(1);
+    auto* searchBox = new QWidget(this);
+    searchBox->setToolTip(tr("Volltextsuche in der Liste"));
+    auto* searchRow = new QHBoxLayout(searchBox);
+    searchRow->setContentsMargins(0, 0, 0, 0);
+    search = new QLineEdit(searchBox);
+    search->setPlaceholderText(tr("Suchtext"));
+    searchRow->addWidget(search);
+    auto* upButton = new QPushButton(getIcon(35), QString(), searchBox);
+    auto* downButton = new QPushButton(getIcon(34), QString(), searchBox);
+    upButton->setObjectName(QStringLiteral("searchUp"));
+    downButton->setObjectName(QStringLiteral("searchDown"));
+    searchRow->addWidget(upButton);
+    searchRow->addWidget(downButton);
+    row->addWidget(searchBox);
+    row->addStretch(1);
+    selection = new QLabel(this);
+    row->addWidget(selection);
+    row->addSpacing(10);
+    auto* allButton = new QPushButton(QStringLiteral("+"), this);
+    auto* noneButton = new QPushButton(QStringLiteral("-"), this);
+    allButton->setObjectName(QStringLiteral("all"));
+    noneButton->setObjectName(QStringLiteral("none"));
+    row->addWidget(allButton);
+    row->addWidget(noneButton);
+    connect(allButton, &QPushButton::clicked, this, QOverload<>::of(&LumoDBListing::selectAll));
+    connect(noneButton, &QPushButton::clicked, this, &LumoDBListing::resetAll);
+
+    connect(search, &QLineEdit::returnPressed, this, &LumoDBListing::searchDown);
+    connect(upButton, &QPushButton::clicked, this, &LumoDBListing::searchUp);
+    connect(downButton, &QPushButton::clicked, this, &LumoDBListing::searchDown);
+    connect(tree, &QTreeWidget::itemDoubleClicked, this,
+        QOverload<QTreeWidgetItem*, int>::of(&LumoDBListing::itemDoubleClicked));
+    connect(tree, &QTreeWidget::itemClicked, this, &LumoDBListing::itemClicked);
+
+    // The subclass's fill is not reachable from here; each subclass runs its own when built.
+    LumoDBListing::fill();
+}
+
+LumoDBListing::~LumoDBListing() = default;
+
+QString LumoDBListing::title()
+{
+    return QStringLiteral("???");
+}
+
+QString LumoDBListing::childTitle()
+{
+    return tr("child(ren)");
+}
+
+QWidget* LumoDBListing::open(int, bool)
+{
+    return nullptr;
+}
+
+void LumoDBListing::deleteEntry(int) { }
+
+void LumoDBListing::neu() { }
+
+void LumoDBListing::fill()
+{
+    contextMenu->clear();
+    const struct
+    {
+        int text;
+        int action;
+    } entries[] = { { 11, 1 }, { 10, 2 }, { 3, 3 } };
+    for (const auto& entry : entries)
+        contextMenu->addAction(baseText(entry.text))->setData(entry.action);
+    itemClicked();
+    selection->setText(tr("alle"));
+}
+
+QTreeWidgetItem* LumoDBListing::newRow(int id)
+{
+    auto* item = new QTreeWidgetItem(RowType);
+    item->setCheckState(0, Qt::Unchecked);
+    item->setData(0, Qt::UserRole, id);
+    return item;
+}
+
+int LumoDBListing::rowID(const QTreeWidgetItem* item, bool* ok)
+{
+    bool valid = false;
+    const int id = item ? item->data(0, Qt::UserRole).toInt(&valid) : 0;
+    if (ok)
+        *ok = valid;
+    return valid ? id : 0;
+}
+
+QTreeWidgetItem* LumoDBListing::rowOf(int id) const
+{
+    return rows.value(id, nullptr);
+}
+
+void LumoDBListing::addRow(QTreeWidgetItem* item)
+{
+    bool ok = false;
+    const int id = rowID(item, &ok);
+    if (ok) {
+        // A second row of one ID would leave the first unreachable by the map.
+        delete rows.take(id);
+        rows.insert(id, item);
+    }
+    tree->addTopLevelItem(item);
+}
+
+void LumoDBListing::removeRow(int id)
+{
+    delete rows.take(id);
+}
+
+void LumoDBListing::clearRows()
+{
+    rows.clear();
+    tree->clear();
+}
+
+bool LumoDBListing::replaceRow(QTreeWidgetItem* fresh)
+{
+    bool ok = false;
+    const int id = rowID(fresh, &ok);
+    QTreeWidgetItem* old = ok ? rowOf(id) : nullptr;
+    if (!old) {
+        addRow(fresh);
+        return false;
+    }
+    const QVariant checked = old->data(0, Qt::CheckStateRole);
+    if (checked.isValid() && fresh->data(0, Qt::CheckStateRole).isValid())
+        fresh->setCheckState(0, Qt::CheckState(checked.toInt()));
+    const bool wasCurrent = tree->currentItem() == old;
+    tree->insertTopLevelItem(tree->indexOfTopLevelItem(old), fresh);
+    rows.insert(id, fresh);
+    if (wasCurrent)
+        tree->setCurrentItem(fresh);
+    delete old;
+    return true;
+}
+
+void LumoDBListing::getSelectedIDs(QList<int>& ids, bool checkedOnly)
+{
+    ids.clear();
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        const QVariant state = (*it)->data(0, Qt::CheckStateRole);
+        if (!state.isValid() || state.toInt() == Qt::Unchecked)
+            continue;
+        bool ok = false;
+        const int id = rowID(*it, &ok);
+        if (ok)
+            ids.append(id);
+    }
+    if (ids.isEmpty() && !checkedOnly && tree->currentItem())
+        ids.append(rowID(tree->currentItem()));
+}
+
+int LumoDBListing::currentItemID()
+{
+    return rowID(tree->currentItem());
+}
+
+void LumoDBListing::openSelected(bool copy)
+{
+    QList<int> ids;
+    getSelectedIDs(ids, false);
+    for (int id : qAsConst(ids))
+        open(id, copy);
+}
+
+void LumoDBListing::openSelected()
+{
+    openSelected(false);
+}
+
+void LumoDBListing::dupSelected()
+{
+    openSelected(true);
+}
+
+void LumoDBListing::delSelected()
+{
+    if (LumoPrompt::instance().ask(this, windowTitle(), tr("Sollen die ausgewählten Einträge gelöscht werden ?"),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QMessageBox::Question, QString())
+        != QMessageBox::Yes)
+        return;
+    QList<int> ids;
+    getSelectedIDs(ids, false);
+    for (int id : qAsConst(ids))
+        deleteEntry(id);
+}
+
+void LumoDBListing::reportDeleted(bool removed, const QString& error)
+{
+    if (!removed)
+        LumoPrompt::instance().warn(this, windowTitle(), tr("Löschen nicht möglich:\n") + error);
+}
+
+void LumoDBListing::selectAll(bool state)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if ((*it)->data(0, Qt::CheckStateRole).isValid())
+            (*it)->setCheckState(0, state ? Qt::Checked : Qt::Unchecked);
+    }
+    itemClicked();
+}
+
+void LumoDBListing::selectAll()
+{
+    selectAll(true);
+}
+
+void LumoDBListing::resetAll()
+{
+    selectAll(false);
+}
+
+void LumoDBListing::itemClicked()
+{
+    int n = 0;
+    int m = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        const QVariant state = (*it)->data(0, Qt::CheckStateRole);
+        if (!state.isValid() || state.toInt() != Qt::Checked)
+            continue;
+        if ((*it)->parent())
+            ++m;
+        else
+            ++n;
+    }
+    const QString name = title();
+    QString text = QString::asprintf("%d ", n) + (name.isEmpty() ? tr("Zeilen") : name);
+    if (m > 0)
+        text += QString::asprintf(", %d ", m) + childTitle();
+    status->setText(text + QLatin1Char(' ') + tr("ausgewählt"));
+}
+
+QString LumoDBListing::statusText() const
+{
+    return status->text();
+}
+
+void LumoDBListing::itemDoubleClicked(QTreeWidgetItem* item, int)
+{
+    bool ok = false;
+    const int id = rowID(item, &ok);
+    if (ok)
+        open(id, false);
+}
+
+void LumoDBListing::itemDoubleClicked(QTreeWidgetItem* item)
+{
+    itemDoubleClicked(item, 0);
+}
+
+void LumoDBListing::searchUp()
+{
+    findNext(true);
+}
+
+void LumoDBListing::searchDown()
+{
+    findNext(false);
+}
+
+void LumoDBListing::findNext(bool up)
+{
+    QList<QTreeWidgetItem*> all;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        all.append(*it);
+    if (all.isEmpty())
+        return;
+    int start = 0;
+    if (QTreeWidgetItem* current = tree->currentItem()) {
+        const int at = all.indexOf(current);
+        if (at < 0)
+            return;
+        start = up ? at - 1 : at + 1;
+    }
+    const QString text = search->text();
+    // Stops at either end: the search never wraps around.
+    for (int i = start; i >= 0 && i < all.count(); i += up ? -1 : 1) {
+        QTreeWidgetItem* item = all.at(i);
+        for (int col = 0; col < item->columnCount(); ++col) {
+            if (item->text(col).contains(text, Qt::CaseInsensitive)) {
+                tree->setCurrentItem(item);
+                return;
+            }
+        }
+    }
+}
+
+void LumoDBListing::contextAction(int action)
+{
+    QTreeWidgetItem* current = tree->currentItem();
+    bool ok = false;
+    const int id = rowID(current, &ok);
+    if (!current || !ok || id < 0)
+        return;
+    switch (action) {
+    case 1:
+        open(id, false);
+        break;
+    case 2:
+        open(id, true);
+        break;
+    case 3:
+        if (LumoPrompt::instance().ask(this, windowTitle(), tr("Soll dieser Eintrag gelöscht werden ?"),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QMessageBox::Question, QString())
+            == QMessageBox::Yes)
+            deleteEntry(id);
+        break;
+    default:
+        break;
+    }
+}
+
+void LumoDBListing::contextMenuEvent(QContextMenuEvent* event)
+{
+    bool ok = false;
+    const int id = rowID(tree->currentItem(), &ok);
+    if (!tree->currentItem() || !ok || id < 0)
+        return;
+    if (QAction* chosen = contextMenu->exec(QCursor::pos()))
+        contextAction(chosen->data().toInt());
+    event->accept();
+}
+
+void LumoDBListing::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        qDebug("languageChanged: %s", qUtf8Printable(title()));
+        fill();
+    }
+    QFrame::changeEvent(event);
+}
+
+QSize LumoDBListing::sizeHint() const
+{
+    QSize hint = QFrame::sizeHint();
+    const QHeaderView* header = tree->header();
+    int width = 10;
+    for (int i = 0; i < header->count(); ++i) {
+        const bool stretches = header->sectionResizeMode(i) == QHeaderView::Stretch
+            || (header->stretchLastSection() && i == header->count() - 1);
+        width += stretches ? header->sectionSizeHint(i) : header->sectionSize(i);
+    }
+    hint.setWidth(qMax(hint.width(), width));
+    return hint;
+}

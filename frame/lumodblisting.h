@@ -1,0 +1,93 @@
+#ifndef LUMODBLISTING_H
+#define LUMODBLISTING_H
+
+#include <QFrame>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The list pane of database records: a sortable tree of rows with a check box each, a full-text
+// search, all/none buttons, a status line counting the checked rows and a row menu (edit,
+// duplicate, delete). Subclasses fill the rows and follow the database row by row.
+//
+// Every row is a top-level item of type RowType with the check state and the record ID (user role)
+// in column 0. Rows are added and removed through addRow, removeRow and clearRows, which keep an
+// ID-to-row map: a single-row update finds its row without walking the tree.
+class LumoDBListing : public QFrame
+{
+    Q_OBJECT
+
+public:
+    enum { RowType = 1000 };
+
+    LumoDBListing(QWidget* parent, QObject* database);
+    ~LumoDBListing() override;
+
+    virtual QString title();
+    virtual QString childTitle();
+    virtual QWidget* open(int id, bool copy);
+    virtual void deleteEntry(int id);
+
+    // The IDs of the checked rows in tree order; with none checked and !checkedOnly, the current row's.
+    void getSelectedIDs(QList<int>& ids, bool checkedOnly);
+    int currentItemID();
+    // What the row menu's entries do to the current row: 1 edit, 2 duplicate, 3 delete (asks).
+    void contextAction(int action);
+
+    QTreeWidget* treeWidget() const { return tree; }
+    QString statusText() const;
+
+    QSize sizeHint() const override;
+
+public slots:
+    virtual void itemDoubleClicked(QTreeWidgetItem* item, int col);
+    void itemDoubleClicked(QTreeWidgetItem* item);
+    void openSelected(bool copy);
+    void openSelected();
+    void dupSelected();
+    void delSelected();
+    virtual void neu();
+    void resetAll();
+    void itemClicked();
+    void selectAll(bool state);
+    void selectAll();
+    void searchUp();
+    void searchDown();
+    virtual void fill();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+    // A new row of the listing's kind: ID in column 0, unchecked.
+    static QTreeWidgetItem* newRow(int id);
+    static int rowID(const QTreeWidgetItem* item, bool* ok = nullptr);
+    QTreeWidgetItem* rowOf(int id) const;
+    void addRow(QTreeWidgetItem* item);
+    void removeRow(int id);
+    void clearRows();
+    // Puts fresh in the place of the row of its ID (or adds it): the old row's check state and the
+    // current row stay. Answers whether a row was there before.
+    bool replaceRow(QTreeWidgetItem* fresh);
+    // The deletion of one record by the database; tells the user when it is refused.
+    void reportDeleted(bool removed, const QString& error);
+    void findNext(bool up);
+
+    QObject* database; // not owned
+    QTreeWidget* tree;
+    QMenu* contextMenu;
+    QLabel* status;
+    QLabel* selection;
+    QLineEdit* search;
+
+private:
+    QHash<int, QTreeWidgetItem*> rows;
+};
+
+#endif

@@ -1,0 +1,43 @@
+#ifndef SPORTLERLISTING_H
+#define SPORTLERLISTING_H
+
+#include "lumodblisting.h"
+
+#include <QHash>
+
+class AddressDB;
+struct Sportler_t;
+
+// The athletes of the address database, optionally of one club only.
+class SportlerListing : public LumoDBListing
+{
+    Q_OBJECT
+
+public:
+    SportlerListing(QWidget* parent, AddressDB* database);
+
+    QString title() override;
+    QWidget* open(int id, bool copy) override;
+    void deleteEntry(int id) override;
+    void fill() override;
+    void fillItems();
+    // A row for the athlete, or null when the club filter leaves it out.
+    QTreeWidgetItem* createItem(const Sportler_t& sportler);
+
+public slots:
+    void neu() override;
+    void setSingleVerein(int ID);
+    void updateItem(int ID);
+    void vereinChanged(int ID);
+
+private:
+    AddressDB* addressDB() const;
+    void updateRecord(int ID, const Sportler_t* sportler);
+    QString clubName(int ID);
+
+    int clubFilter = 0;
+    // Club names by ID while the whole list is filled, so that a fill reads the clubs once.
+    const QHash<int, QString>* clubNames = nullptr;
+};
+
+#endif
