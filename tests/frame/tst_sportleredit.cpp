@@ -89,8 +89,14 @@ void TestSportlerEdit::initTestCase()
 void TestSportlerEdit::init()
 {
     LumoPrompt::instance().clearShown();
+    // The check's rows write nothing: they share one file (a new file costs many disk waits).
+    if (QByteArray(QTest::currentTestFunction()) == "check" && file.db
+        && QTest::currentDataTag() != QByteArray("valid"))
+        return;
     QVERIFY(file.open(QStringLiteral("sportler")));
     LumoProps::instance()->setDatabase(file.db);
+    // One commit for the fixture: every commit waits for the disk.
+    QVERIFY(file.db->beginBatch());
     zeta = SheetFixture::addVerein(*file.db, QStringLiteral("Zeta"));
     alpha = SheetFixture::addVerein(*file.db, QStringLiteral("Alpha"));
     QVERIFY(zeta > 0 && alpha > 0);
@@ -98,6 +104,7 @@ void TestSportlerEdit::init()
     QVERIFY(file.db->getVereinByID(&club, zeta));
     toUtf8Buffer(club.Nation, QStringLiteral("AUT"), int(sizeof club.Nation));
     QVERIFY(file.db->updateVerein(&club));
+    QVERIFY(file.db->endBatch());
 }
 
 void TestSportlerEdit::cleanup()
