@@ -4,12 +4,14 @@
 #include "core/lumoprompt.h"
 #include "core/lumoprops.h"
 #include "core/meldelistedb.h"
+#include "core/reglementdb.h"
 #include "frame/sportleredit.h"
 #include "frame/sportlerlisting.h"
 #include "frame/vereinedit.h"
 #include "frame/vereinlisting.h"
 #include "frame/wblisting.h"
 #include "rawsqlite.h"
+#include "reglementfixture.h"
 #include "sheetfixture.h"
 #include "testdatabase.h"
 
@@ -396,9 +398,14 @@ void TestDBListings::windowPictures()
 {
     addSheet(QStringLiteral("Anna Meier"), adler, athletes.at(0));
     addSheet(QStringLiteral("Carl Zahn"), zeta, athletes.at(2));
+    const QString rulesPath = file.filePath(QStringLiteral("Reglement.ldb"));
+    QVERIFY(ReglementFixture::sample().write(rulesPath));
+    ReglementDB rules;
+    QVERIFY(rules.open(rulesPath, true));
     SportlerListing sportler(nullptr, file.db);
     VereinListing vereine(nullptr, file.db);
-    WbListing sheets(nullptr, file.db, nullptr, true, false);
+    WbListing sheets(nullptr, file.db, &rules, true, false);
+    QVERIFY(!sheets.treeWidget()->topLevelItem(0)->text(2).isEmpty());
     sportler.selectAll();
     int n = 0;
     for (QWidget* listing :
