@@ -3,10 +3,10 @@
 #include "core/lumodb.h"
 #include "core/lumoprompt.h"
 
-DialogBatch::DialogBatch(LumoDB* database)
-    : db(database)
+DialogBatch::DialogBatch(LumoDB* db)
+    : batch(db)
+    , open(db && db->inBatch())
 {
-    open = db && db->beginBatch();
     previousHook = LumoPrompt::instance().setBeforeShow([this]() { finish(); });
 }
 
@@ -20,7 +20,7 @@ bool DialogBatch::finish()
 {
     if (open) {
         open = false;
-        committed = db->endBatch() && committed;
+        committed = batch.commit() && committed;
     }
     return committed;
 }

@@ -1,6 +1,8 @@
 #ifndef DIALOGBATCH_H
 #define DIALOGBATCH_H
 
+#include "core/lumodbbatch.h"
+
 #include <functional>
 
 class LumoDB;
@@ -21,8 +23,8 @@ public:
     bool finish();
 
 private:
-    LumoDB* db;
-    bool open = false;
+    LumoDBBatch batch;
+    bool open;
     bool committed = true;
     std::function<void()> previousHook;
 };

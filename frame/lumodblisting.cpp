@@ -1,8 +1,10 @@
 #include "lumodblisting.h"
 
 #include "basetext.h"
+#include "dialogbatch.h"
 #include "geticon.h"
 
+#include "core/lumodb.h"
 #include "core/lumoprompt.h"
 
 #include <QAction>
@@ -225,6 +227,8 @@ void LumoDBListing::delSelected()
         return;
     QList<int> ids;
     getSelectedIDs(ids, false);
+    // One commit for all rows; a refusal shown on the way ends it first.
+    DialogBatch batch(qobject_cast<LumoDB*>(database));
     for (int id : qAsConst(ids))
         deleteEntry(id);
 }

@@ -34,6 +34,7 @@ private slots:
     void deleteAsksFirst_data();
     void deleteAsksFirst();
     void refusedRemovalIsShown();
+    void deleteManyCommitsAroundRefusals();
     void searchStopsAtBothEnds_data();
     void searchStopsAtBothEnds();
     void statusCountsCheckedRows();
@@ -190,6 +191,26 @@ void TestDBListings::refusedRemovalIsShown()
     QVERIFY(shown.at(1).text.contains(QStringLiteral("Sportler")));
     QCOMPARE(file.count("vereine"), 2);
     QVERIFY(rowOf(tree, adler));
+}
+
+void TestDBListings::deleteManyCommitsAroundRefusals()
+{
+    SheetFixture::addVerein(*file.db, QStringLiteral("Aaa"));
+    SheetFixture::addVerein(*file.db, QStringLiteral("Falke"));
+    VereinListing listing(nullptr, file.db);
+    listing.selectAll();
+    // Sorted: Aaa and Falke go, RV Adler and Zeta keep their athletes; each refusal is shown.
+    LumoPrompt::instance().pushAnswer(QMessageBox::Yes);
+    listing.delSelected();
+    const QList<LumoPrompt::Shown> shown = LumoPrompt::instance().shown();
+    QCOMPARE(shown.size(), 3);
+    QCOMPARE(shown.at(1).kind, QStringLiteral("warn"));
+    QCOMPARE(shown.at(2).kind, QStringLiteral("warn"));
+    QVERIFY(!file.db->inTransaction());
+    QCOMPARE(RawSqlite::rows(file.path, "SELECT Name FROM vereine ORDER BY Name;"),
+        QList<QStringList>({ { "RV Adler" }, { "Zeta" } }));
+    QCOMPARE(listing.treeWidget()->topLevelItemCount(), 2);
+    QCOMPARE(listing.statusText(), QStringLiteral("2 Vereine ausgewählt"));
 }
 
 void TestDBListings::searchStopsAtBothEnds_data()
