@@ -50,11 +50,10 @@ void SportlerListing::fillItems()
     if (!db)
         return;
     QPtrList<Verein_t*> clubs;
-    QHash<int, QString> names;
+    clubNames.clear();
     db->getVereine(clubs, nullptr, 0);
     for (const Verein_t* club : qAsConst(clubs))
-        names.insert(club->ID, fromUtf8OrLatin1(club->Name, int(sizeof(club->Name))));
-    clubNames = &names;
+        clubNames.insert(club->ID, fromUtf8OrLatin1(club->Name, int(sizeof(club->Name))));
     QPtrList<Sportler_t*> athletes;
     db->getSportler(athletes, nullptr, 0);
     // Sorted once at the end, not at every row.
@@ -64,18 +63,20 @@ void SportlerListing::fillItems()
             addRow(item);
     }
     tree->setSortingEnabled(true);
-    clubNames = nullptr;
 }
 
 QString SportlerListing::clubName(int ID)
 {
-    if (clubNames)
-        return clubNames->value(ID);
+    const auto known = clubNames.constFind(ID);
+    if (known != clubNames.constEnd())
+        return *known;
     Verein_t club;
     AddressDB* db = addressDB();
-    if (!db || ID == 0 || !db->getVereinByID(&club, ID))
-        return QString();
-    return fromUtf8OrLatin1(club.Name, int(sizeof(club.Name)));
+    QString name;
+    if (db && ID != 0 && db->getVereinByID(&club, ID))
+        name = fromUtf8OrLatin1(club.Name, int(sizeof(club.Name)));
+    clubNames.insert(ID, name);
+    return name;
 }
 
 QTreeWidgetItem* SportlerListing::createItem(const Sportler_t& sportler)
@@ -115,6 +116,7 @@ void SportlerListing::updateRecord(int ID, const Sportler_t* sportler)
 
 void SportlerListing::vereinChanged(int ID)
 {
+    clubNames.remove(ID);
     AddressDB* db = addressDB();
     if (!db)
         return;

@@ -36,8 +36,9 @@ private:
     QString clubName(int ID);
 
     int clubFilter = 0;
-    // Club names by ID while the whole list is filled, so that a fill reads the clubs once.
-    const QHash<int, QString>* clubNames = nullptr;
+    // Club names by ID, read once per fill and kept current by the club signals: a changed
+    // athlete then costs one read.
+    QHash<int, QString> clubNames;
 };
 
 #endif
