@@ -7,6 +7,7 @@
 #include "office/zozozhandwertung.h"
 
 #include "core/lumoprompt.h"
+#include "core/lumoprops.h"
 #include "core/reglementdb.h"
 #include "core/zozozsettings.h"
 #include "frame/lumocombobox.h"
@@ -54,18 +55,17 @@ private:
     int full = 0; // 101, a sheet with exercises
     int hand = 0; // 102, hand-scored, 42,60 submitted
     int other = 0; // 103, hand-scored
+    int wettId = 0;
 };
 
 void TestZozozHandwertung::initTestCase()
 {
     LumoPrompt::instance().setTestMode(true);
     QVERIFY2(reglement.open(OfficeFixture::reglementPath(), true), qPrintable(reglement.lastError));
-}
 
-void TestZozozHandwertung::init()
-{
+    // Built once; every case works on a copy of the file (each commit here costs a sync).
     fx = new OfficeFixture;
-    QVERIFY2(fx->create(dir.filePath(QStringLiteral("office%1.ldb").arg(++files)), 2), qPrintable(fx->lastError));
+    QVERIFY2(fx->create(dir.filePath(QStringLiteral("template.ldb")), 2), qPrintable(fx->lastError));
     full = fx->addStarter(101, QStringLiteral("Anna Alt"));
     hand = fx->addStarter(102, QStringLiteral("Berta Bach"), 2, 7, QStringList());
     other = fx->addStarter(103, QStringLiteral("Carla Cramer"), 2, 7, QStringList());
@@ -79,6 +79,19 @@ void TestZozozHandwertung::init()
     Starter_t loose = s;
     loose.ID = 0;
     QVERIFY(fx->db.insertStarter(&loose) > 0);
+    wettId = fx->wettId;
+    delete fx;
+    fx = nullptr;
+}
+
+void TestZozozHandwertung::init()
+{
+    const QString path = dir.filePath(QStringLiteral("office%1.ldb").arg(++files));
+    QVERIFY(QFile::copy(dir.filePath(QStringLiteral("template.ldb")), path));
+    fx = new OfficeFixture;
+    QVERIFY2(fx->db.open(path), qPrintable(fx->db.lastError));
+    LumoProps::instance()->setDatabase(&fx->db);
+    fx->wettId = wettId;
     QVERIFY(setIsHandwertung(false));
     LumoPrompt::instance().clearShown();
 }
@@ -310,12 +323,16 @@ void TestZozozHandwertung::fullSheet_data()
     QTest::addColumn<bool>("results"); // a scored result stops the exercise list from changing
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("converted");
+    QTest::addColumn<QString>("name"); // as stored; shown as text, never as markup
+    QTest::addColumn<QString>("shownName");
 
-    QTest::newRow("setting on") << true << false << false << int(QMessageBox::NoButton) << true;
-    QTest::newRow("asked, yes") << false << false << false << int(QMessageBox::Yes) << true;
-    QTest::newRow("asked, no") << false << false << false << int(QMessageBox::No) << false;
-    QTest::newRow("checksum only") << false << true << false << int(QMessageBox::Yes) << true;
-    QTest::newRow("refused by the file") << false << false << true << int(QMessageBox::Yes) << false;
+    const QString alt = "Anna Alt";
+    QTest::newRow("setting on") << true << false << false << int(QMessageBox::NoButton) << true << alt << alt;
+    QTest::newRow("asked, yes") << false << false << false << int(QMessageBox::Yes) << true << "Anna <i>Alt</i>"
+                                << "Anna &lt;i&gt;Alt&lt;/i&gt;";
+    QTest::newRow("asked, no") << false << false << false << int(QMessageBox::No) << false << alt << alt;
+    QTest::newRow("checksum only") << false << true << false << int(QMessageBox::Yes) << true << alt << alt;
+    QTest::newRow("refused by the file") << false << false << true << int(QMessageBox::Yes) << false << alt << alt;
 }
 
 void TestZozozHandwertung::fullSheet()
@@ -325,9 +342,13 @@ void TestZozozHandwertung::fullSheet()
     QFETCH(bool, results);
     QFETCH(int, answer);
     QFETCH(bool, converted);
+    QFETCH(QString, name);
+    QFETCH(QString, shownName);
 
     QVERIFY(setIsHandwertung(setting));
     const QByteArray where = " WHERE ID = " + QByteArray::number(full) + ";";
+    QVERIFY(
+        RawSqlite::exec(fx->db.fileName, ("UPDATE starter SET WbName = '" + name.toUtf8() + "'" + where).constData()));
     if (checksumOnly)
         QVERIFY(RawSqlite::exec(fx->db.fileName, ("UPDATE starter SET u0 = ''" + where).constData()));
     if (results)
@@ -340,6 +361,7 @@ void TestZozozHandwertung::fullSheet()
     choose(101);
 
     QCOMPARE(shown(QStringLiteral("ist ein vollständiger Wertungsbogen")).size(), setting ? 0 : 1);
+    QCOMPARE(shown(QStringLiteral("<b>101  %1</b>").arg(shownName)).size(), setting ? 0 : 1);
     QCOMPARE(shown(QStringLiteral("Der Wertungsbogen kann nicht überführt werden:<br><br><b>Der Starter kann nicht "
                                   "geändert werden"))
                  .size(),
@@ -349,7 +371,7 @@ void TestZozozHandwertung::fullSheet()
     const QList<QStringList> after = RawSqlite::rows(fx->db.fileName, sheetSql.constData());
     if (converted) {
         QCOMPARE(after, QList<QStringList>({ { "", before.at(0).at(1), "0" } }));
-        QCOMPARE(dialog->nameText(), QStringLiteral("Anna Alt"));
+        QCOMPARE(dialog->nameText(), shownName);
         // A converted sheet starts with empty panels, whatever was stored.
         QCOMPARE(dialog->edit(0)->abzugSchwText(), QStringLiteral("0,00"));
     } else {
