@@ -9,6 +9,7 @@
 
 #include <QDebug>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -87,6 +88,17 @@ ZozozRecordsBase::ZozozRecordsBase(const QString& name, QWidget* parent, QObject
 ZozozRecordsBase::~ZozozRecordsBase()
 {
     delete manager;
+}
+
+std::function<int(QDialog*)>& ZozozRecordsBase::dialogRunner()
+{
+    static std::function<int(QDialog*)> runner = [](QDialog* dialog) { return dialog->exec(); };
+    return runner;
+}
+
+int ZozozRecordsBase::runDialog(QDialog* dialog)
+{
+    return dialogRunner()(dialog);
 }
 
 QString ZozozRecordsBase::siteAddress(const char* key)
@@ -219,11 +231,12 @@ double ZozozRecordsBase::recordValue(int discipline, int ageClass, int sex) cons
 {
     if (!hasRecordSlots(discipline, ageClass, sex))
         return 0.0;
+    // A set without a usable name has nothing stored: every category reads the default.
     const QByteArray k = key(QByteArray::number(discipline * 100 + ageClass * 10 + sex).prepend('_').constData());
-    if (k.isEmpty())
-        return 0.0;
+    const int stored
+        = k.isEmpty() ? defaultHundredths : LumoProps::instance()->getInt(k.constData(), defaultHundredths);
     // The thousandth makes a later cut back to hundredths exact.
-    return LumoProps::instance()->getInt(k.constData(), defaultHundredths) / 100.0 + 0.001;
+    return stored / 100.0 + 0.001;
 }
 
 bool ZozozRecordsBase::setRecordValue(int discipline, int ageClass, int sex, double points)

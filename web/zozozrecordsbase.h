@@ -8,6 +8,9 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
+
+class QDialog;
 class QLabel;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -86,6 +89,10 @@ public:
     static QDate recordDayOrigin();
     // Today by the program clock.
     static QDate today();
+    // Runs the modal dialogs of the records (set editor, preview); tests put a runner of their own
+    // here and drive the dialog through its slots.
+    static std::function<int(QDialog*)>& dialogRunner();
+    static int runDialog(QDialog* dialog);
     // An outside address, from the user's settings ("Rekorde/<key>") with its default.
     static QString siteAddress(const char* key);
 

@@ -2,7 +2,7 @@
 // the list of sets, the fixed UCI set, the built-in national and continental sets, the grid, and
 // what openDocument hands to the desktop.
 #include "rawsqlite.h"
-#include "reglementfixture.h"
+#include "recordsfixture.h"
 #include "urlcatcher.h"
 
 #include "core/lumoclock.h"
@@ -31,7 +31,6 @@ class TestRecordSets : public QObject
 private slots:
     void initTestCase();
     void init();
-    void cleanupTestCase();
     void values_data();
     void values();
     void wjbLabelShowsStoredHundredths();
@@ -56,45 +55,29 @@ private:
     static QDoubleSpinBox* spinOf(ZozozRecordsBase& set, int discipline, int ageClass, int sex);
     static void setStampDaysAgo(ZozozRecordsBase& set, bool updated, int days);
 
-    QTemporaryDir m_dir;
+    RecordsFixture m_fx;
     VararazavIzidaDB* m_db = nullptr;
-    ReglementDB m_reglement;
+    ReglementDB& m_reglement = m_fx.reglement;
     QString m_path;
 };
 
 void TestRecordSets::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
     LumoPrompt::instance().setTestMode(true);
-    const QString rb = m_dir.filePath(QStringLiteral("rb.ldb"));
-    QVERIFY(ReglementFixture::sample().write(rb));
-    QVERIFY(m_reglement.open(rb, true));
+    QVERIFY2(m_fx.open(), qPrintable(m_fx.error));
+    m_db = m_fx.db;
+    m_path = m_fx.path;
 }
 
 void TestRecordSets::init()
 {
-    // One office file for the run (making one costs many durable commits); each case starts
-    // without any record settings.
-    if (!m_db) {
-        m_path = m_dir.filePath(QStringLiteral("office.ldb"));
-        m_db = new VararazavIzidaDB;
-        QVERIFY(m_db->open(m_path));
-        LumoProps::instance()->setDatabase(m_db);
-    }
-    QVERIFY(m_db->exec("DELETE FROM LumoProps WHERE key LIKE 'Record%';"));
+    QVERIFY(m_fx.clearRecords());
     LumoPrompt::instance().clearShown();
-}
-
-void TestRecordSets::cleanupTestCase()
-{
-    delete m_db;
-    m_db = nullptr;
 }
 
 QString TestRecordSets::setting(const char* key) const
 {
-    const QByteArray sql = QByteArray("SELECT value FROM LumoProps WHERE key = '") + key + "'";
-    return RawSqlite::value(m_path, sql.constData());
+    return m_fx.setting(QString::fromUtf8(key));
 }
 
 QList<QStringList> TestRecordSets::allSettings() const
@@ -499,7 +482,7 @@ void TestRecordSets::openDocument()
     QFETCH(bool, opened);
     QFETCH(QString, message);
 
-    const QString folder = m_dir.filePath(QStringLiteral("docs"));
+    const QString folder = m_fx.dir.filePath(QStringLiteral("docs"));
     QDir().mkpath(folder);
     auto write = [&](const char* file, const QByteArray& bytes) {
         QFile f(folder + QLatin1Char('/') + QLatin1String(file));

@@ -4,7 +4,7 @@
 // the cells, and what a failed connection shows.
 #include "httptestserver.h"
 #include "rawsqlite.h"
-#include "reglementfixture.h"
+#include "recordsfixture.h"
 
 #include "core/lumoprompt.h"
 #include "core/lumoprops.h"
@@ -28,7 +28,6 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void cleanupTestCase();
     void lines_data();
     void lines();
     void countAgainstCells_data();
@@ -43,9 +42,9 @@ private:
     // Clicks Update and waits until the reply has been taken.
     static void runUpdate(ZozozRecordsBase* set);
 
-    QTemporaryDir m_dir;
+    RecordsFixture m_fx;
     VararazavIzidaDB* m_db = nullptr;
-    ReglementDB m_reglement;
+    ReglementDB& m_reglement = m_fx.reglement;
     HttpTestServer* m_server = nullptr;
     QString m_path;
 };
@@ -54,20 +53,15 @@ void TestRecordUpdate::initTestCase()
 {
     if (qEnvironmentVariableIsEmpty("LUMO_NETNS"))
         QSKIP("needs a private network namespace");
-    QVERIFY(m_dir.isValid());
     LumoPrompt::instance().setTestMode(true);
-    const QString rb = m_dir.filePath(QStringLiteral("rb.ldb"));
-    QVERIFY(ReglementFixture::sample().write(rb));
-    QVERIFY(m_reglement.open(rb, true));
-    m_path = m_dir.filePath(QStringLiteral("office.ldb"));
-    m_db = new VararazavIzidaDB;
-    QVERIFY(m_db->open(m_path));
-    LumoProps::instance()->setDatabase(m_db);
+    QVERIFY2(m_fx.open(), qPrintable(m_fx.error));
+    m_db = m_fx.db;
+    m_path = m_fx.path;
 }
 
 void TestRecordUpdate::init()
 {
-    QVERIFY(m_db->exec("DELETE FROM LumoProps WHERE key LIKE 'Record%';"));
+    QVERIFY(m_fx.clearRecords());
     LumoPrompt::instance().clearShown();
     m_server = new HttpTestServer(this);
     QVERIFY2(m_server->start(), qPrintable(m_server->error()));
@@ -78,12 +72,6 @@ void TestRecordUpdate::cleanup()
 {
     delete m_server;
     m_server = nullptr;
-}
-
-void TestRecordUpdate::cleanupTestCase()
-{
-    delete m_db;
-    m_db = nullptr;
 }
 
 ZozozRecordsBase* TestRecordUpdate::makeSet(const QString& kind)
