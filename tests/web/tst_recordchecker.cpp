@@ -5,7 +5,7 @@
 #include "officefixture.h"
 #include "rawsqlite.h"
 #include "resultsfixture.h"
-#include "urlcatcher.h"
+#include "urlhandlerstub.h"
 
 #include "core/lumoclock.h"
 #include "core/lumodbbatch.h"
@@ -500,7 +500,7 @@ void TestRecordChecker::approvalSheets()
     other.approval.clear();
     writeSet(other);
 
-    UrlCatcher catcher;
+    UrlHandlerStub catcher;
     LumoPrompt::instance().pushAnswer(QMessageBox::StandardButton(answer));
     ZozozRecordChecker checker(&m_office.db, &m_reglement);
     checker.checkRecord(entry(1, 7, 25, QStringLiteral("GER"), 12000));

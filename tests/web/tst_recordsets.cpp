@@ -3,7 +3,7 @@
 // what openDocument hands to the desktop.
 #include "rawsqlite.h"
 #include "recordsfixture.h"
-#include "urlcatcher.h"
+#include "urlhandlerstub.h"
 
 #include "core/lumoclock.h"
 #include "core/lumohelpers.h"
@@ -497,7 +497,7 @@ void TestRecordSets::openDocument()
     QWidget parent;
     parent.setWindowTitle(QStringLiteral("Rekorde <SUI>"));
     const QUrl url = QUrl::fromUserInput(target, QString(), QUrl::AssumeLocalFile);
-    UrlCatcher catcher;
+    UrlHandlerStub catcher;
     QCOMPARE(ZozozRecordsBase::openDocument(&parent, url), opened);
 
     QCOMPARE(catcher.opened.size(), opened ? 1 : 0);

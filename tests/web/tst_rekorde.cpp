@@ -2,7 +2,7 @@
 // deleting and configuring sets, and what the editor's save writes, read back with plain SQL.
 #include "rawsqlite.h"
 #include "recordsfixture.h"
-#include "urlcatcher.h"
+#include "urlhandlerstub.h"
 
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
@@ -598,7 +598,7 @@ void TestRekorde::previewAndPictures()
     QScopedPointer<ZozozCustomerRecordsConfig> dialog(editor(QStringLiteral("SUI")));
     dialog->editor()->conditionEdit->setHtml(
         QStringLiteral("<p>Siehe <a href=\"https://x.example/r\">Regeln</a> und <a href=\"file:///bin/sh\">x</a></p>"));
-    UrlCatcher catcher;
+    UrlHandlerStub catcher;
     QString shownText;
     int minimumWidth = 0;
     ZozozRecordsBase::dialogRunner() = [&](QDialog* d) {

@@ -1,5 +1,5 @@
-#ifndef URLCATCHER_H
-#define URLCATCHER_H
+#ifndef URLHANDLERSTUB_H
+#define URLHANDLERSTUB_H
 
 #include <QList>
 #include <QObject>
@@ -8,13 +8,13 @@
 
 // Takes the place of the desktop's programs for the given URL schemes while it lives: every URL
 // the program hands to QDesktopServices::openUrl lands in opened.
-class UrlCatcher : public QObject
+class UrlHandlerStub : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit UrlCatcher(const QStringList& schemes = { "http", "https", "file", "smb" });
-    ~UrlCatcher() override;
+    explicit UrlHandlerStub(const QStringList& schemes = { "http", "https", "file", "smb" });
+    ~UrlHandlerStub() override;
 
     QList<QUrl> opened;
 

@@ -1,21 +1,21 @@
-#include "urlcatcher.h"
+#include "urlhandlerstub.h"
 
 #include <QDesktopServices>
 
-UrlCatcher::UrlCatcher(const QStringList& schemes)
+UrlHandlerStub::UrlHandlerStub(const QStringList& schemes)
     : schemes(schemes)
 {
     for (const QString& s : schemes)
         QDesktopServices::setUrlHandler(s, this, "open");
 }
 
-UrlCatcher::~UrlCatcher()
+UrlHandlerStub::~UrlHandlerStub()
 {
     for (const QString& s : schemes)
         QDesktopServices::unsetUrlHandler(s);
 }
 
-void UrlCatcher::open(const QUrl& url)
+void UrlHandlerStub::open(const QUrl& url)
 {
     opened.append(url);
 }
