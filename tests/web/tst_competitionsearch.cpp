@@ -2,6 +2,7 @@
 // The competition search dialog over calendar pages served on 127.0.0.1: its tabs and grid, what
 // "OK" takes over, which links ever reach the desktop, and the connectivity check.
 #include "calendarfixture.h"
+#include "urlhandlerstub.h"
 
 #include "core/lumoprompt.h"
 #include "web/competitionbutton.h"
@@ -15,17 +16,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest/QtTest>
-
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
 
 class TestCompetitionSearch : public QObject
 {
@@ -170,10 +160,7 @@ void TestCompetitionSearch::modesAndGo()
 
 void TestCompetitionSearch::onlyWebLinksAreOpened()
 {
-    UrlCatcher catcher;
-    const QStringList schemes { "http", "https", "file", "smb", "javascript" };
-    for (const QString& s : schemes)
-        QDesktopServices::setUrlHandler(s, &catcher, "open");
+    UrlHandlerStub catcher({ "http", "https", "file", "smb", "javascript" });
     HttpCompetitionWidget dialog;
     QList<HttpCompetition> list { { QDate(2019, 3, 12), "Pokal", {}, "Ort", "https://example.org/a", {}, {} } };
     dialog.updateFromHttp(list);
@@ -182,8 +169,6 @@ void TestCompetitionSearch::onlyWebLinksAreOpened()
     for (const char* link : { "javascript:alert(1)", "file:///etc/passwd", "smb://h/s", "relativ.html",
              "file:///usr/share/applications/x.desktop", "https://example.org/a", "http://example.org/b" })
         emit label->linkActivated(QString::fromLatin1(link));
-    for (const QString& s : schemes)
-        QDesktopServices::unsetUrlHandler(s);
     QCOMPARE(catcher.opened, QList<QUrl>({ QUrl("https://example.org/a"), QUrl("http://example.org/b") }));
     QCOMPARE(dialog.findChild<QTabWidget*>()->tabText(0), QStringLiteral("???"));
 }
