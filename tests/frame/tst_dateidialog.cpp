@@ -450,6 +450,25 @@ void TestDateiDialog::pictures()
     QVERIFY(popup->grab().save(QStringLiteral(LUMO_BUILD_DIR "/tests/frame/dateidialog-formats.png")));
     combo->hidePopup();
 
+    // The export dialog with its list open.
+    DateiDialog exportDialog(nullptr, false, nullptr, 5, nullptr);
+    exportDialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&exportDialog));
+    QComboBox* exportCombo = exportDialog.formatSelector()->comboBox();
+    exportCombo->showPopup();
+    QWidget* exportPopup = exportCombo->view()->window();
+    QVERIFY(QTest::qWaitForWindowExposed(exportPopup));
+    QImage sheet(exportDialog.width() + exportPopup->width() + 10, qMax(exportDialog.height(), exportPopup->height()),
+        QImage::Format_ARGB32);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    painter.drawImage(0, 0, exportDialog.grab().toImage());
+    painter.drawImage(exportDialog.width() + 10, 0, exportPopup->grab().toImage());
+    painter.end();
+    QVERIFY(sheet.save(QStringLiteral(LUMO_BUILD_DIR "/tests/frame/dateidialog-export.png")));
+    exportCombo->hidePopup();
+    exportDialog.hide();
+
     // The browser as the user would see it.
     QVERIFY(writeFile(QStringLiteral("meldung.xml"), "<Kunstradmeldung/>"));
     QVERIFY(writeFile(QStringLiteral("liste.xlsx"), "PK"));
