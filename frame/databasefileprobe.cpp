@@ -39,15 +39,14 @@ DatabaseFileProbe::State DatabaseFileProbe::probe(const QString& fileName, int e
     }
     static const char header[] = "SQLite format 3";
     const QByteArray head = file.read(sizeof header);
-    if (head.isEmpty() && file.error() == QFileDevice::NoError && file.size() == 0)
-        return New;
-    if (head.size() < int(sizeof header)) {
-        if (file.error() != QFileDevice::NoError) {
-            if (error)
-                *error = file.errorString();
-            return Unreadable;
-        }
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = file.errorString();
+        return Unreadable;
     }
+    // SQLite makes an empty file a new database.
+    if (head.isEmpty())
+        return New;
     file.close();
     if (head != QByteArray(header, sizeof header)) {
         if (error)
