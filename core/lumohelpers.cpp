@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QSaveFile>
 #include <QTextCodec>
 
 #include <climits>
@@ -474,15 +475,43 @@ void showMessage(const QString& text, int icon)
     }
 }
 
-bool copyFile(const QString& source, const QString& target)
+bool copyFile(const QString& source, const QString& target, QString* error)
 {
-    if (!QFile::exists(source))
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = in.errorString();
         return false;
-    if (QFile::exists(target)) {
-        if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
-            return true;
-        if (!QFile::remove(target))
-            return false;
     }
-    return QFile::copy(source, target);
+    if (QFile::exists(target) && QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
+        return true;
+    QSaveFile out(target);
+    QString failure;
+    if (out.open(QIODevice::WriteOnly)) {
+        char buffer[65536];
+        qint64 n;
+        while ((n = in.read(buffer, sizeof buffer)) > 0) {
+            // A short write is followed by the one that tells why (a full disk).
+            qint64 written = 0;
+            for (qint64 w = 0; written < n && (w = out.write(buffer + written, n - written)) > 0;)
+                written += w;
+            if (written < n)
+                break;
+        }
+        if (n < 0)
+            failure = in.errorString();
+        else if (n > 0 || out.error() != QFileDevice::NoError)
+            failure = out.errorString();
+        else if (!out.commit())
+            failure = out.errorString();
+        else
+            return true;
+        out.cancelWriting();
+    } else {
+        failure = out.errorString();
+    }
+    qWarning("copyFile %s -> %s failed: %s", qUtf8Printable(source), qUtf8Printable(target), qUtf8Printable(failure));
+    if (error)
+        *error = failure;
+    return false;
 }

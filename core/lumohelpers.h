@@ -63,6 +63,8 @@ const char* getLizenzNation(const char* lizenz);
 
 // icon: a QMessageBox::Icon (1 information, 2 warning, 3 critical).
 void showMessage(const QString& text, int icon);
-bool copyFile(const QString& source, const QString& target);
+// Copies into a temporary file beside the target that replaces it only once complete and on disk:
+// a failed copy (full disk, read error) leaves the old target as it was. error: the system's text.
+bool copyFile(const QString& source, const QString& target, QString* error = nullptr);
 
 #endif

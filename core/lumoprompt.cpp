@@ -240,6 +240,41 @@ QString LumoPrompt::askFileName(QWidget* parent, FileKind kind, const QString& t
     return QFileDialog::getExistingDirectory(boxParent(parent), title, start, QFileDialog::ShowDirsOnly);
 }
 
+bool LumoPrompt::answerFileDialog(QWidget* dialog, QString* path, QString* selectedFilter)
+{
+    QString answer;
+    QString filter;
+    std::function<void(QWidget*)> hook;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_testMode) {
+            hook = m_fileDialogHook;
+            if (!m_fileNames.isEmpty()) {
+                const QPair<QString, QString> queued = m_fileNames.dequeue();
+                answer = queued.first;
+                filter = queued.second;
+            }
+        }
+    }
+    if (hook)
+        hook(dialog);
+    if (!answerWithoutBox(QStringLiteral("fileDialog"), dialog->windowTitle(), QString(), nullptr, nullptr))
+        return false;
+    if (!testMode())
+        qDebug("file dialog without a screen, cancelled: %s", qUtf8Printable(dialog->windowTitle()));
+    if (path)
+        *path = answer;
+    if (selectedFilter)
+        *selectedFilter = filter;
+    return true;
+}
+
+void LumoPrompt::setFileDialogHook(const std::function<void(QWidget*)>& hook)
+{
+    QMutexLocker lock(&m_mutex);
+    m_fileDialogHook = hook;
+}
+
 void LumoPrompt::setTestMode(bool on)
 {
     QMutexLocker lock(&m_mutex);

@@ -61,6 +61,13 @@ public:
     enum FileKind { SaveFile, OpenFile, Directory };
     QString askFileName(QWidget* parent, FileKind kind, const QString& title, const QString& start,
         const QString& filter = QString(), QString* selectedFilter = nullptr);
+    // A file dialog the caller configured itself (a QFileDialog with its places, the import/export
+    // dialog): true when it is answered without running it, *path then holding the chosen file
+    // (empty: cancelled). False: the caller runs the real dialog. Test mode: the file hook sees the
+    // dialog, then the next queued file name answers (with its filter in *selectedFilter when given).
+    bool answerFileDialog(QWidget* dialog, QString* path, QString* selectedFilter = nullptr);
+    // Test mode: runs for every file dialog answered through answerFileDialog. Empty removes it.
+    void setFileDialogHook(const std::function<void(QWidget*)>& hook);
 
     // Test mode: nothing modal appears; answers come from the queues, else the default
     // button (Cancel, then No, when there is none) and a cancelled text question.
@@ -100,6 +107,7 @@ private:
     QList<Shown> m_shown;
     std::function<void(const Shown&)> m_whileOpen;
     std::function<void()> m_beforeShow;
+    std::function<void(QWidget*)> m_fileDialogHook;
 };
 
 #endif

@@ -1,10 +1,13 @@
 #include "applicationwindow.h"
 
 #include "basetext.h"
+#include "databasefileprobe.h"
+#include "dateidialog.h"
 #include "geticon.h"
 #include "helpviewer.h"
 #include "languagefolder.h"
 #include "lumoaction.h"
+#include "lumodialog.h"
 #include "tooltipeater.h"
 #include "vkimevent.h"
 
@@ -13,6 +16,7 @@
 #include "core/lumodb.h"
 #include "core/lumohelpers.h"
 #include "core/lumoprops.h"
+#include "core/lumotimer.h"
 #include "scoring/wertungsbogen.h"
 
 #include <QActionGroup>
@@ -23,6 +27,8 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QLabel>
 #include <QMenu>
@@ -31,6 +37,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QSocketNotifier>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTouchDevice>
@@ -38,6 +45,14 @@
 #include <QVBoxLayout>
 #include <qpa/qplatforminputcontext.h>
 #include <qpa/qplatforminputcontextfactory_p.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "core/lumoprompt.h"
 
@@ -268,7 +283,7 @@ ApplicationWindow::ApplicationWindow(const QString& appName, const QString& vers
     connect(tooltipAction, &QAction::toggled, eater, &TooltipEater::setTooltip);
 
     bar->setCornerWidget(languageButton, Qt::TopRightCorner);
-    // The Unix signals are set up by the database side of the frame (setupUnixSignals).
+    setupUnixSignals();
 }
 
 ApplicationWindow::~ApplicationWindow() = default;
@@ -849,33 +864,368 @@ void ApplicationWindow::openReglement()
     }
 }
 
-// Database opening and closing: the least the office needs to start; the dialogs follow.
+// ---- Database opening and closing ----
+
+namespace {
+
+const char* const alternativeKey = "ALTERNATIVE_DB";
+
+// The window's database carries the program's settings table.
+LumoProps* propsOf(LumoDB* db)
+{
+    LumoProps* props = LumoProps::instance();
+    if (props->database() != db)
+        props->setDatabase(db);
+    return props;
+}
+
+// A name beside the file that nothing uses yet, for a file that has to make room.
+QString freeNameBeside(const QString& fileName)
+{
+    for (int i = 1; i < 1000; ++i) {
+        const QString name = fileName + (i == 1 ? QStringLiteral(".defekt") : QStringLiteral(".defekt%1").arg(i));
+        if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink())
+            return name;
+    }
+    return QString();
+}
+
+// Moves a file aside together with SQLite's companion files, whose contents belong to it and would
+// otherwise be played into the new database of the old name.
+bool setAside(const QString& fileName, const QString& newName)
+{
+    if (newName.isEmpty() || !QFile::rename(fileName, newName))
+        return false;
+    for (const char* suffix : { "-journal", "-wal", "-shm" }) {
+        const QString companion = fileName + QLatin1String(suffix);
+        if (QFileInfo::exists(companion) && !QFile::rename(companion, newName + QLatin1String(suffix)))
+            qWarning("cannot move %s aside", qUtf8Printable(companion));
+    }
+    return true;
+}
+
+} // namespace
+
 QString ApplicationWindow::getFullDBName(const char* standardName)
 {
+    const QString alternative = QSettings().value(QLatin1String(alternativeKey), QString()).toString();
+    if (!alternative.isEmpty()) {
+        LumoPrompt::instance().inform(nullptr, QCoreApplication::applicationName(),
+            tr("Hinweis:<p>Sie verwenden die <b>alternative Datenbank</b><br>'%1'").arg(alternative.toHtmlEscaped()));
+        return alternative;
+    }
+    qDebug("getFullDBName for package %s", qUtf8Printable(QCoreApplication::applicationName()));
     return QString::fromUtf8(standardName);
 }
 
 QString ApplicationWindow::getFullDBName()
 {
-    return QCoreApplication::applicationName() == QLatin1String("TolkaVararazavizida")
-        ? getFullDBName("Tolka.ldb")
-        : QStringLiteral("dummy.ldb");
+    const QString app = QCoreApplication::applicationName();
+    qDebug("getFullDBName for package %s", qUtf8Printable(app));
+    if (app == QLatin1String("TolkaVararazavizida"))
+        return getFullDBName("Tolka.ldb");
+    return QStringLiteral("dummy.ldb");
 }
 
 bool ApplicationWindow::checkDatabase(LumoDB* db)
 {
-    if (!db->handle)
-        db->open(db->fileName);
-    return db->handle != nullptr;
+    if (!db)
+        return false;
+    LumoPrompt& prompt = LumoPrompt::instance();
+    if (db->handle) {
+        if (!db->readProtected && !db->writeProtected)
+            return true;
+        // Only whether a password is set: its hash never reaches a box or the log.
+        const QString text = !db->rdPasswd.isEmpty() || !db->wrPasswd.isEmpty()
+            ? tr("Die Datenbank ist <b>Passwort geschützt und kann nicht bearbeitet werden!</b> Sie können "
+                 "lediglich die vorliegenden Daten ausdrucken!<br><br>")
+            : tr("Die Datenbank ist <b>schreibgeschützt und kann nicht bearbeitet werden!</b> Sie können "
+                 "lediglich die vorliegenden Daten ausdrucken!<br><br>Um arbeiten zu können, müssen Sie der Datei "
+                 "'<b>%1</b>' Schreibrechte geben, oder das Programm mit dem richtigen Benutzer starten.")
+                  .arg(db->fileName.toHtmlEscaped());
+        prompt.warn(this, windowTitle(), text);
+        return false;
+    }
+
+    const QString name = db->fileName;
+    qDebug("invalid Database: %s", qUtf8Printable(name));
+    db->close();
+    // A file of another kind makes room for a new database and is kept beside it; a locked or
+    // unreadable one may well be the competition and stays where it is.
+    QString error;
+    QString asideName;
+    bool tryOpen = true;
+    if (DatabaseFileProbe::probe(name, db->expectedMagic, &error) == DatabaseFileProbe::Foreign) {
+        qDebug("not a database of this kind (%s): %s", qUtf8Printable(error), qUtf8Printable(name));
+        asideName = freeNameBeside(name);
+        tryOpen = setAside(name, asideName);
+        if (!tryOpen)
+            asideName.clear();
+    }
+    if (tryOpen)
+        db->open(name);
+    if (!db->handle) {
+        prompt.critical(this, windowTitle(),
+            tr("Die Datenbank '<b>%1</b>' kann nicht angelegt werden!<br><br>Folgende Ursachen sind möglich: "
+               "<ul><li> es existiert eine <b>fehlerhafte Datei</b> </li><li> der Name enthält <b>Umlaute oder "
+               "Sonderzeichen</b> (z.B. Benutzername)</li><li> das <b>Verzeichnis</b> ist "
+               "<b>schreibgeschützt</b>.</li></ul>Korrigieren sie die Berechtigungen im Dateisystem, oder starten "
+               "das Programm mit dem richtigen Benutzer.")
+                .arg(name.toHtmlEscaped()));
+        return false;
+    }
+    if (!asideName.isEmpty()) {
+        prompt.warn(this, windowTitle(),
+            tr("Die Datei '<b>%1</b>' ist keine Datenbank dieses Programms oder beschädigt.<br><br>Sie wurde in "
+               "'<b>%2</b>' umbenannt, und unter dem alten Namen wurde eine <b>neue, leere Datenbank</b> angelegt.")
+                .arg(name.toHtmlEscaped(), asideName.toHtmlEscaped()));
+    }
+    return true;
 }
 
 bool ApplicationWindow::openDatabase(LumoDB* db)
 {
-    Q_UNUSED(db)
-    return false;
+    if (!db)
+        return false;
+    LumoPrompt& prompt = LumoPrompt::instance();
+    QSettings settings;
+    const QString previous = db->fileName;
+    const QString previousAlternative = settings.value(QLatin1String(alternativeKey), QString()).toString();
+    bool fbsFound = false;
+    const QString fbsLanguage = propsOf(db)->getString("FBS_LANGUAGE", nullptr, &fbsFound);
+
+    QFileDialog dialog(this, tr("Datenbank oeffnen"), QString(), tr("Datenbank (*.ldb)"));
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QString chosen;
+    if (!prompt.answerFileDialog(&dialog, &chosen) && dialog.exec() == QDialog::Accepted
+        && !dialog.selectedFiles().isEmpty())
+        chosen = dialog.selectedFiles().first();
+
+    bool standard = false;
+    if (!chosen.isEmpty()) {
+        // A name typed without its suffix may still name an existing database.
+        if (!QFileInfo::exists(chosen))
+            addExtension(chosen, QStringLiteral("ldb"));
+        if (QFileInfo::exists(chosen)) {
+            // Probed apart from db: the competition file stays open while the user decides.
+            QString error;
+            const DatabaseFileProbe::State state = DatabaseFileProbe::probe(chosen, db->expectedMagic, &error);
+            if (state != DatabaseFileProbe::Usable) {
+                if (state == DatabaseFileProbe::New)
+                    error = LumoDB::errorText(LumoDB::ErrWrongType);
+                prompt.critical(this, windowTitle(),
+                    tr("Die angegebenen Datei kann nicht verwendet werden!<br><b>%1</b>").arg(error.toHtmlEscaped()));
+                return false;
+            }
+            const int choice = prompt.choose(this, windowTitle(),
+                tr("Wie wollen Sie die Datenbank verwenden?<ul><li><b>Alternative Datenbank:</b><br>Die Datenbank "
+                   "wird anstelle der Standard Datenbank verwendet.<br>Die alternative Datenbank sollte sich "
+                   "<b>niemals auf einem Wechseldatenträger</b> befinden!<br></li><li><b>Standard "
+                   "Datenbank:</b><br>Die Standard Datenbank wird ersetzt. Dabei werden <b>die derzeitigen Daten "
+                   "überschrieben!</b><br>(z.B. Einspielen Datensicherung oder Export)</li></ul>"),
+                { tr("alternativ"), tr("Standard"), baseText(4) }, 2);
+            if (choice == 0)
+                settings.setValue(QLatin1String(alternativeKey), chosen);
+            else if (choice == 1)
+                standard = true;
+            else
+                return false;
+        } else {
+            if (prompt.ask(this, windowTitle(),
+                    tr("Die Datei '%1' existiert nicht.<p><b>Soll sie neu angelegt und verwendet werden?</b>")
+                        .arg(chosen.toHtmlEscaped()),
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+                == QMessageBox::No)
+                return false;
+            settings.setValue(QLatin1String(alternativeKey), chosen);
+        }
+    } else {
+        if (previousAlternative.isEmpty())
+            return false;
+        if (prompt.ask(this, windowTitle(),
+                tr("Sie haben keine Datei ausgewählt.<p>Wollen Sie auf die <b>Standard Datenbank</b> wechseln?"),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+            == QMessageBox::No)
+            return false;
+        settings.setValue(QLatin1String(alternativeKey), QString());
+    }
+    settings.sync();
+
+    // Back to the file that was open: the office never goes on without a database.
+    const auto restore = [&]() {
+        settings.setValue(QLatin1String(alternativeKey), previousAlternative);
+        settings.sync();
+        db->open(previous);
+    };
+    if (standard) {
+        settings.setValue(QLatin1String(alternativeKey), QString());
+        const QString target = getFullDBName();
+        db->close();
+        QString error;
+        if (!copyFile(chosen, target, &error)) {
+            restore();
+            prompt.critical(this, windowTitle(),
+                tr("Die Datenbank kann nicht kopiert werden!<br><br><b>%1</b>").arg(error.toHtmlEscaped()));
+            return false;
+        }
+    }
+
+    if (!db->open(getFullDBName())) {
+        const QString error = db->lastError;
+        restore();
+        prompt.ask(this, windowTitle(), error.toHtmlEscaped(), QMessageBox::Abort, QMessageBox::Abort,
+            QMessageBox::Critical, QString());
+        return false;
+    }
+    LumoProps* props = propsOf(db);
+    props->setString("LANGUAGE", language);
+    if (fbsFound)
+        props->setString("FBS_LANGUAGE", fbsLanguage);
+    else
+        props->setValue("FBS_LANGUAGE", nullptr);
+    return true;
 }
 
 bool ApplicationWindow::saveAs()
 {
-    return false;
+    if (dbFileName.isEmpty())
+        return false;
+    static const DateiFormat_t formats[] = { { "Tolka-Qt Datenbank", 10 }, { nullptr, 0 } };
+    DateiDialog dialog(this, false, formats, 5, nullptr);
+    if (dialog.exec() != QDialog::Accepted)
+        return true;
+    const QString target = dialog.getFilename();
+    LumoPrompt& prompt = LumoPrompt::instance();
+    const QString failed = tr("Die Sicherung ist fehlgeschlagen!<br><br><b>");
+    // The open database cannot be its own backup: replacing it would leave the program writing
+    // into a file that no longer has a name.
+    const QFileInfo targetInfo(target);
+    if (targetInfo.exists() && targetInfo.canonicalFilePath() == QFileInfo(dbFileName).canonicalFilePath()) {
+        prompt.critical(this, windowTitle(),
+            failed + tr("'%1' ist die geöffnete Datenbank selbst.").arg(target.toHtmlEscaped())
+                + QStringLiteral("</b>"));
+        return false;
+    }
+    qDebug("copy file to %s ...", qUtf8Printable(target));
+    QString error;
+    const bool copied = copyFile(dbFileName, target, &error);
+    if (!copied)
+        prompt.critical(this, windowTitle(), failed + error.toHtmlEscaped() + QStringLiteral("</b>"));
+    return copied;
+}
+
+// ---- Unix signals and closing ----
+
+namespace {
+
+// The process's one channel from signal context into the event loop: the handler writes into the
+// first descriptor, the window's notifier reads the second.
+int signalSockets[2] = { -1, -1 };
+QPointer<ApplicationWindow> signalWindow;
+
+// Runs fn once after ms on the program clock; the timer goes with its parent.
+void later(QObject* parent, int ms, const std::function<void()>& fn)
+{
+    auto* timer = new LumoTimer(parent);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &LumoTimer::timeout, parent, [timer, fn]() {
+        timer->deleteLater();
+        fn();
+    });
+    timer->start(ms);
+}
+
+} // namespace
+
+void ApplicationWindow::unixSignalHandler(int)
+{
+    // Only what is safe in signal context: one write, errno as it was.
+    const int savedErrno = errno;
+    const char one = 1;
+    const ssize_t written = ::write(signalSockets[0], &one, 1);
+    (void)written;
+    errno = savedErrno;
+}
+
+void ApplicationWindow::setupUnixSignals()
+{
+    if (signalSockets[0] < 0) {
+        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalSockets) != 0)
+            qFatal("Couldn't create HUP socketpair");
+        // Signals arriving faster than the loop reads them must never block the handler.
+        ::fcntl(signalSockets[0], F_SETFL, ::fcntl(signalSockets[0], F_GETFL) | O_NONBLOCK);
+        for (int fd : signalSockets)
+            ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        struct sigaction action;
+        memset(&action, 0, sizeof action);
+        action.sa_handler = unixSignalHandler;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (int sig : { SIGHUP, SIGQUIT, SIGTERM, SIGINT })
+            ::sigaction(sig, &action, nullptr);
+        action.sa_handler = SIG_IGN;
+        ::sigaction(SIGPIPE, &action, nullptr);
+    }
+    // One reader of the channel: the newest main window.
+    if (signalWindow && signalWindow->signalNotifier) {
+        delete signalWindow->signalNotifier;
+        signalWindow->signalNotifier = nullptr;
+    }
+    signalWindow = this;
+    signalNotifier = new QSocketNotifier(signalSockets[1], QSocketNotifier::Read, this);
+    connect(signalNotifier, SIGNAL(activated(int)), this, SLOT(signal_handler(int)));
+}
+
+void ApplicationWindow::signal_handler(int fd)
+{
+    if (signalNotifier)
+        signalNotifier->setEnabled(false);
+    char byte;
+    const ssize_t n = ::read(fd, &byte, 1);
+    qDebug("Unix signal received (%d)", int(n));
+    // The main window first: its close checks the record dialogs before any of them is asked to
+    // close on its own, and then closes all the others.
+    close();
+    if (signalNotifier)
+        signalNotifier->setEnabled(true);
+}
+
+void ApplicationWindow::closeEvent(QCloseEvent* event)
+{
+    QList<QPointer<LumoDialog>> dialogs;
+    const QWidgetList widgets = QApplication::allWidgets();
+    for (QWidget* w : widgets) {
+        if (auto* dialog = qobject_cast<LumoDialog*>(w))
+            dialogs << dialog;
+    }
+    bool blocked = false;
+    for (const QPointer<LumoDialog>& dialog : qAsConst(dialogs)) {
+        // Closing one dialog may take others with it.
+        if (!dialog)
+            continue;
+        if (dialog->isModified() || !dialog->close())
+            blocked = true;
+    }
+    if (blocked) {
+        event->ignore();
+        later(this, 500, [this]() { tellCloseFailed(); });
+        return;
+    }
+    event->accept();
+    later(QCoreApplication::instance(), 100, []() { QApplication::closeAllWindows(); });
+}
+
+void ApplicationWindow::tellCloseFailed()
+{
+    qDebug("tellCloseFailed()");
+    const QWidgetList widgets = QApplication::allWidgets();
+    for (QWidget* w : widgets) {
+        if (qobject_cast<LumoDialog*>(w)) {
+            LumoPrompt::instance().warn(
+                this, QStringLiteral("Ruvo-Qt"), tr("<b>Bitte schliessen Sie die Fenster</b> mit bearbeiteten Daten."));
+            return;
+        }
+    }
+    close();
 }

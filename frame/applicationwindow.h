@@ -87,12 +87,23 @@ public slots:
     void languageSelected(QAbstractButton* button);
     void chooseLang();
     void toggleVirtualStore();
-    // Copies the open database file to a file the user chooses.
+    // Copies the open database file to a file the user chooses; false when there is none or the
+    // copy failed, true when it worked or the user cancelled.
     bool saveAs();
+    // The event-loop side of a Unix signal: closes the windows as a close request would.
+    void signal_handler(int fd);
+    // A close refused for a modified record dialog: says so while one is still open, else closes.
+    void tellCloseFailed();
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Refused while a record dialog holds unsaved changes; otherwise every window closes 100 ms later.
+    void closeEvent(QCloseEvent* event) override;
+
+    // SIGHUP, SIGQUIT, SIGTERM and SIGINT close the windows through the event loop; SIGPIPE is ignored.
+    void setupUnixSignals();
+    static void unixSignalHandler(int signalNumber);
 
     void setupTouchStyle();
     void createLanguageChooser();
@@ -112,7 +123,7 @@ protected:
     QAction* aboutAction = nullptr;
     // The database file in use; set by the subclass (the database opening and backup use it).
     QString dbFileName;
-    // Unix signals reach the event loop through this notifier once the database side sets it up.
+    // Unix signals reach the event loop through this notifier.
     QSocketNotifier* signalNotifier = nullptr;
     QMessageBox* languageHint = nullptr;
     QString language;

@@ -1,0 +1,594 @@
+// Which database file the office opens, the check of the opened file and the dialog that switches to
+// another file or copies one over the standard file, all on real files with scripted answers.
+#include "frame/applicationwindow.h"
+
+#include "core/lumohelpers.h"
+#include "core/lumoprompt.h"
+#include "core/lumoprops.h"
+#include "core/vararazavizidadb.h"
+#include "lumotestdb.h"
+#include "rawsqlite.h"
+
+#include <QFileDialog>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QtTest/QtTest>
+
+#include <sched.h>
+#include <sqlite3.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const alternativeKey = "ALTERNATIVE_DB";
+
+class Window : public ApplicationWindow
+{
+public:
+    Window()
+        : ApplicationWindow(QStringLiteral("TolkaVararazavizida"), QStringLiteral("1.0"))
+    { }
+    void setLang(const QString& code) { language = code; }
+    void setDbFileName(const QString& name) { dbFileName = name; }
+};
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QString alternative()
+{
+    return QSettings().value(QLatin1String(alternativeKey)).toString();
+}
+
+// An empty competition file with the settings table, made once: copies of it are cheap, setting one
+// up costs a durable commit per table.
+QString templateFile;
+
+// A competition file with one start-list row that tells it apart.
+bool makeCompetition(const QString& path, int wbId, const char* fbsLanguage = nullptr)
+{
+    QFile::remove(path);
+    if (!QFile::copy(templateFile, path))
+        return false;
+    QByteArray sql = "BEGIN; INSERT INTO starterliste (WbId, StartNr) VALUES (" + QByteArray::number(wbId) + ", 101);";
+    if (fbsLanguage)
+        sql += QByteArray("INSERT INTO LumoProps (key, value) VALUES ('FBS_LANGUAGE', '") + fbsLanguage + "');";
+    sql += "COMMIT;";
+    return RawSqlite::exec(path, sql.constData());
+}
+
+QString startListIds(const QString& path)
+{
+    QStringList ids;
+    for (const QStringList& row : RawSqlite::rows(path, "SELECT WbId FROM starterliste ORDER BY WbId;"))
+        ids << row.value(0);
+    return ids.join(QLatin1Char(','));
+}
+
+QString prop(const QString& path, const char* key)
+{
+    const QByteArray sql = QByteArray("SELECT value FROM LumoProps WHERE key = '") + key + "';";
+    return RawSqlite::value(path, sql.constData());
+}
+
+QStringList kinds(const QList<LumoPrompt::Shown>& shown)
+{
+    QStringList out;
+    for (const LumoPrompt::Shown& s : shown)
+        out << s.kind;
+    return out;
+}
+
+} // namespace
+
+class TestDatabaseOpening : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void fullNameFollowsTheAlternative();
+    void newNameWithoutSuffixBecomesTheAlternative();
+    void cancelOffersTheStandardFile_data();
+    void cancelOffersTheStandardFile();
+    void existingFileAsAlternativeOrCancelled_data();
+    void existingFileAsAlternativeOrCancelled();
+    void standardCopiesOverTheStandardFile();
+    void unusableFileIsProbedBesideTheOpenOne_data();
+    void unusableFileIsProbedBesideTheOpenOne();
+    void failedOpenGoesBackToThePreviousFile();
+    void failedCopyLeavesTheStandardFile();
+    void checkProtectedDatabase_data();
+    void checkProtectedDatabase();
+    void checkSetsForeignFilesAside_data();
+    void checkSetsForeignFilesAside();
+    void checkNeverMovesALockedFile();
+    void checkCreatesAMissingFile();
+    void saveAsRefusesTheOpenFile();
+    void saveAsCopiesToAnotherFile();
+
+private:
+    QString standard() const { return QDir::current().absoluteFilePath(QStringLiteral("Tolka.ldb")); }
+    QString path(const QString& name) const { return QDir::current().absoluteFilePath(name); }
+
+    Window* window = nullptr;
+    VararazavIzidaDB* db = nullptr;
+};
+
+void TestDatabaseOpening::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    LumoPrompt::instance().setTestMode(true);
+    {
+        templateFile = QDir::current().absoluteFilePath(QStringLiteral("template.sqlite"));
+        VararazavIzidaDB empty;
+        QVERIFY(empty.open(templateFile));
+        LumoProps::instance()->setDatabase(&empty);
+        LumoProps::instance()->setDatabase(nullptr);
+    }
+    window = new Window;
+    window->setLang(QStringLiteral("GB"));
+}
+
+void TestDatabaseOpening::init()
+{
+    QSettings().remove(QLatin1String(alternativeKey));
+    for (const QString& f : QDir::current().entryList({ QStringLiteral("*.ldb*") }, QDir::Files))
+        QFile::remove(f);
+    QVERIFY(makeCompetition(standard(), 1, "gb"));
+    db = new VararazavIzidaDB;
+    QVERIFY(db->open(QStringLiteral("Tolka.ldb")));
+    LumoProps::instance()->setDatabase(db);
+    LumoPrompt::instance().clearShown();
+}
+
+void TestDatabaseOpening::cleanup()
+{
+    LumoPrompt::instance().setWhileOpen(nullptr);
+    LumoPrompt::instance().setFileDialogHook(nullptr);
+    LumoProps::instance()->setDatabase(nullptr);
+    delete db;
+    db = nullptr;
+}
+
+void TestDatabaseOpening::fullNameFollowsTheAlternative()
+{
+    LumoPrompt& prompt = LumoPrompt::instance();
+    QCOMPARE(ApplicationWindow::getFullDBName(), QStringLiteral("Tolka.ldb"));
+    QVERIFY(prompt.shown().isEmpty());
+
+    QSettings().setValue(QLatin1String(alternativeKey), QStringLiteral("/daten/<b>x</b>.ldb"));
+    QCOMPARE(ApplicationWindow::getFullDBName("Tolka.ldb"), QStringLiteral("/daten/<b>x</b>.ldb"));
+    QCOMPARE(prompt.shown().size(), 1);
+    QCOMPARE(prompt.shown().first().kind, QStringLiteral("inform"));
+    QCOMPARE(prompt.shown().first().title, QStringLiteral("TolkaVararazavizida"));
+    QCOMPARE(prompt.shown().first().text,
+        QStringLiteral(
+            "Hinweis:<p>Sie verwenden die <b>alternative Datenbank</b><br>'/daten/&lt;b&gt;x&lt;/b&gt;.ldb'"));
+
+    // Another program of the family has no standard file here and no alternative either.
+    QCoreApplication::setApplicationName(QStringLiteral("Fremd"));
+    QCOMPARE(ApplicationWindow::getFullDBName(), QStringLiteral("dummy.ldb"));
+    QCoreApplication::setApplicationName(QStringLiteral("TolkaVararazavizida"));
+}
+
+void TestDatabaseOpening::newNameWithoutSuffixBecomesTheAlternative()
+{
+    LumoPrompt& prompt = LumoPrompt::instance();
+    QFileDialog* seen = nullptr;
+    QString filter;
+    QFileDialog::FileMode mode = QFileDialog::ExistingFiles;
+    bool native = true;
+    prompt.setFileDialogHook([&](QWidget* w) {
+        seen = qobject_cast<QFileDialog*>(w);
+        if (seen) {
+            filter = seen->nameFilters().join(QLatin1Char('|'));
+            mode = seen->fileMode();
+            native = !seen->testOption(QFileDialog::DontUseNativeDialog);
+        }
+    });
+    prompt.pushFileName(path(QStringLiteral("neu")));
+    prompt.pushAnswer(QMessageBox::Yes);
+    QVERIFY(window->openDatabase(db));
+
+    QVERIFY(seen);
+    QCOMPARE(filter, QStringLiteral("Datenbank (*.ldb)"));
+    QCOMPARE(mode, QFileDialog::AnyFile);
+    QVERIFY(!native);
+    const QString created = path(QStringLiteral("neu.ldb"));
+    QCOMPARE(db->fileName, created);
+    QVERIFY(db->handle);
+    QVERIFY(QFile::exists(created));
+    QCOMPARE(alternative(), created);
+    QCOMPARE(kinds(prompt.shown()), QStringList({ "fileDialog", "ask", "inform" }));
+    QVERIFY(prompt.shown().at(1).text.startsWith(QStringLiteral("Die Datei '%1' existiert nicht.").arg(created)));
+
+    // The next start names the alternative and says so.
+    prompt.clearShown();
+    QCOMPARE(ApplicationWindow::getFullDBName(), created);
+    QVERIFY(prompt.shown().first().text.endsWith(QStringLiteral("'%1'").arg(created)));
+
+    // No: nothing changes.
+    prompt.clearShown();
+    prompt.pushFileName(path(QStringLiteral("anders")));
+    prompt.pushAnswer(QMessageBox::No);
+    QVERIFY(!window->openDatabase(db));
+    QCOMPARE(db->fileName, created);
+    QCOMPARE(alternative(), created);
+    QVERIFY(!QFile::exists(path(QStringLiteral("anders.ldb"))));
+}
+
+void TestDatabaseOpening::cancelOffersTheStandardFile_data()
+{
+    QTest::addColumn<bool>("withAlternative");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("result");
+    QTest::newRow("alternative, yes") << true << int(QMessageBox::Yes) << true;
+    QTest::newRow("alternative, no") << true << int(QMessageBox::No) << false;
+    QTest::newRow("no alternative") << false << int(QMessageBox::Yes) << false;
+}
+
+void TestDatabaseOpening::cancelOffersTheStandardFile()
+{
+    QFETCH(bool, withAlternative);
+    QFETCH(int, answer);
+    QFETCH(bool, result);
+    LumoPrompt& prompt = LumoPrompt::instance();
+    const QString other = path(QStringLiteral("andere.ldb"));
+    QVERIFY(makeCompetition(other, 2));
+    if (withAlternative) {
+        QSettings().setValue(QLatin1String(alternativeKey), other);
+        QVERIFY(db->open(other));
+    }
+    const QString before = db->fileName;
+    prompt.pushFileName(QString());
+    prompt.pushAnswer(QMessageBox::StandardButton(answer));
+    QCOMPARE(window->openDatabase(db), result);
+    if (result) {
+        QCOMPARE(db->fileName, QStringLiteral("Tolka.ldb"));
+        QCOMPARE(alternative(), QString());
+        QCOMPARE(startListIds(standard()), QStringLiteral("1"));
+    } else {
+        QCOMPARE(db->fileName, before);
+        QCOMPARE(alternative(), withAlternative ? other : QString());
+    }
+    QCOMPARE(kinds(prompt.shown()).mid(0, 2),
+        withAlternative ? QStringList({ "fileDialog", "ask" }) : QStringList({ "fileDialog" }));
+}
+
+void TestDatabaseOpening::existingFileAsAlternativeOrCancelled_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::newRow("alternativ") << 0;
+    QTest::newRow("Cancel") << 2;
+}
+
+void TestDatabaseOpening::existingFileAsAlternativeOrCancelled()
+{
+    QFETCH(int, choice);
+    LumoPrompt& prompt = LumoPrompt::instance();
+    const QString other = path(QStringLiteral("andere.ldb"));
+    QVERIFY(makeCompetition(other, 2));
+    const QByteArray standardBytes = fileBytes(standard());
+    prompt.pushFileName(other);
+    prompt.pushChoice(choice);
+    QCOMPARE(window->openDatabase(db), choice == 0);
+
+    const LumoPrompt::Shown question = prompt.shown().at(1);
+    QCOMPARE(question.kind, QStringLiteral("choose"));
+    QCOMPARE(question.buttons, QStringList({ "alternativ", "Standard", "Cancel" }));
+    QVERIFY(question.text.startsWith(QStringLiteral("Wie wollen Sie die Datenbank verwenden?")));
+    QCOMPARE(db->fileName, choice == 0 ? other : QStringLiteral("Tolka.ldb"));
+    QCOMPARE(alternative(), choice == 0 ? other : QString());
+    QCOMPARE(fileBytes(standard()), standardBytes);
+    QVERIFY(db->exec("INSERT INTO starterliste (WbId, StartNr) VALUES (?, ?);", { 9, 109 }));
+    QCOMPARE(startListIds(choice == 0 ? other : standard()), choice == 0 ? QStringLiteral("2,9") : "1,9");
+}
+
+void TestDatabaseOpening::standardCopiesOverTheStandardFile()
+{
+    LumoPrompt& prompt = LumoPrompt::instance();
+    const QString backup = path(QStringLiteral("sicherung.ldb"));
+    QVERIFY(makeCompetition(backup, 2, "de"));
+    // Opened from an alternative: "Standard" also ends the alternative.
+    const QString alt = path(QStringLiteral("alt.ldb"));
+    QVERIFY(makeCompetition(alt, 3));
+    QSettings().setValue(QLatin1String(alternativeKey), alt);
+    QVERIFY(db->open(alt));
+    LumoProps::instance()->setValue("FBS_LANGUAGE", "fr");
+
+    prompt.pushFileName(backup);
+    prompt.pushChoice(1);
+    QVERIFY(window->openDatabase(db));
+    QCOMPARE(db->fileName, QStringLiteral("Tolka.ldb"));
+    QCOMPARE(alternative(), QString());
+    QCOMPARE(startListIds(standard()), QStringLiteral("2"));
+    QCOMPARE(prop(standard(), "LANGUAGE"), QStringLiteral("GB"));
+    QCOMPARE(prop(standard(), "FBS_LANGUAGE"), QStringLiteral("fr"));
+    // The chosen file is a source only.
+    QCOMPARE(startListIds(backup), QStringLiteral("2"));
+    QCOMPARE(prop(backup, "FBS_LANGUAGE"), QStringLiteral("de"));
+    QCOMPARE(startListIds(alt), QStringLiteral("3"));
+}
+
+void TestDatabaseOpening::unusableFileIsProbedBesideTheOpenOne_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("random bytes") << QByteArray(3000, '\x5a') << "file is not a database";
+    QTest::newRow("empty file") << QByteArray() << "Dies ist keine Datenbank vom erforderlichen Typ!";
+    QTest::newRow("other kind") << QByteArray("lumotest") << "Dies ist keine Datenbank vom erforderlichen Typ!";
+}
+
+void TestDatabaseOpening::unusableFileIsProbedBesideTheOpenOne()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, error);
+    LumoPrompt& prompt = LumoPrompt::instance();
+    const QString bad = path(QStringLiteral("kaputt <1>.ldb"));
+    if (contents == "lumotest") {
+        LumoTestDB other;
+        QVERIFY(other.open(bad));
+    } else {
+        QVERIFY(writeBytes(bad, contents));
+    }
+    const QByteArray badBytes = fileBytes(bad);
+    // Whatever runs while the box is up finds the competition open and writable.
+    bool openMeanwhile = false;
+    prompt.setWhileOpen([&](const LumoPrompt::Shown& s) {
+        if (s.kind == QLatin1String("critical"))
+            openMeanwhile = db->handle && db->fileName == QStringLiteral("Tolka.ldb")
+                && db->exec("INSERT INTO starterliste (WbId, StartNr) VALUES (?, ?);", { 5, 105 });
+    });
+    prompt.pushFileName(bad);
+    QVERIFY(!window->openDatabase(db));
+    QVERIFY(openMeanwhile);
+    QCOMPARE(kinds(prompt.shown()), QStringList({ "fileDialog", "critical" }));
+    QCOMPARE(prompt.shown().last().text,
+        QStringLiteral("Die angegebenen Datei kann nicht verwendet werden!<br><b>%1</b>").arg(error));
+    QCOMPARE(fileBytes(bad), badBytes);
+    QCOMPARE(startListIds(standard()), QStringLiteral("1,5"));
+}
+
+void TestDatabaseOpening::failedOpenGoesBackToThePreviousFile()
+{
+    LumoPrompt& prompt = LumoPrompt::instance();
+    const QString alt = path(QStringLiteral("alt.ldb"));
+    QVERIFY(makeCompetition(alt, 3));
+    QSettings().setValue(QLatin1String(alternativeKey), alt);
+    QVERIFY(db->open(alt));
+    // A new file in a folder that does not exist cannot be created.
+    prompt.pushFileName(path(QStringLiteral("fehlt/neu.ldb")));
+    prompt.pushAnswer(QMessageBox::Yes);
+    QVERIFY(!window->openDatabase(db));
+    QCOMPARE(db->fileName, alt);
+    QVERIFY(db->handle);
+    QCOMPARE(alternative(), alt);
+    QCOMPARE(prompt.shown().last().kind, QStringLiteral("ask"));
+    QVERIFY(db->exec("INSERT INTO starterliste (WbId, StartNr) VALUES (?, ?);", { 4, 104 }));
+    QCOMPARE(startListIds(alt), QStringLiteral("3,4"));
+}
+
+// A disk that fills up during the copy: the standard file stays as it was and open.
+void TestDatabaseOpening::failedCopyLeavesTheStandardFile()
+{
+    const QString home = QDir::currentPath();
+    const QString tiny = path(QStringLiteral("tiny"));
+    QVERIFY(QDir().mkpath(tiny));
+    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+        || mount("tmpfs", QFile::encodeName(tiny).constData(), "tmpfs", 0, "size=1m") != 0)
+        QSKIP("no mount namespace for a small file system here");
+    QVERIFY(QDir::setCurrent(tiny));
+    QVERIFY(makeCompetition(standard(), 1));
+    QVERIFY(db->open(QStringLiteral("Tolka.ldb")));
+    const QByteArray before = fileBytes(standard());
+    // A backup larger than the room left.
+    const QString big = home + QStringLiteral("/gross.ldb");
+    QVERIFY(makeCompetition(big, 2));
+    QVERIFY(RawSqlite::exec(big, "CREATE TABLE ballast (b BLOB); INSERT INTO ballast VALUES (zeroblob(2000000));"));
+
+    LumoPrompt& prompt = LumoPrompt::instance();
+    prompt.pushFileName(big);
+    prompt.pushChoice(1);
+    bool openMeanwhile = false;
+    prompt.setWhileOpen([&](const LumoPrompt::Shown& s) {
+        if (s.kind == QLatin1String("critical"))
+            openMeanwhile = db->handle && db->fileName == QStringLiteral("Tolka.ldb");
+    });
+    const bool result = window->openDatabase(db);
+    const QByteArray after = fileBytes(standard());
+    const QStringList left = QDir::current().entryList(QDir::Files);
+    const bool writes = db->exec("INSERT INTO starterliste (WbId, StartNr) VALUES (?, ?);", { 7, 107 });
+    const QString ids = startListIds(standard());
+    db->close();
+    QDir::setCurrent(home);
+    umount(QFile::encodeName(tiny).constData());
+
+    QVERIFY(!result);
+    QVERIFY(openMeanwhile);
+    QCOMPARE(prompt.shown().last().kind, QStringLiteral("critical"));
+    QVERIFY(prompt.shown().last().text.contains(QStringLiteral("No space left on device")));
+    QVERIFY(after == before);
+    QCOMPARE(left, QStringList({ "Tolka.ldb" }));
+    QVERIFY(writes);
+    QCOMPARE(ids, QStringLiteral("1,7"));
+}
+
+void TestDatabaseOpening::checkProtectedDatabase_data()
+{
+    QTest::addColumn<bool>("password");
+    QTest::newRow("password") << true;
+    QTest::newRow("read-only file") << false;
+}
+
+void TestDatabaseOpening::checkProtectedDatabase()
+{
+    QFETCH(bool, password);
+    LumoPrompt& prompt = LumoPrompt::instance();
+    QVERIFY(window->checkDatabase(db));
+    QVERIFY(prompt.shown().isEmpty());
+
+    if (password)
+        QVERIFY(db->setWritePassword("geheim"));
+    else
+        QVERIFY(QFile::setPermissions(standard(), QFile::ReadOwner | QFile::ReadGroup));
+    QVERIFY(db->open(QStringLiteral("Tolka.ldb")));
+    const QString hash = db->wrPasswd;
+    QVERIFY(!window->checkDatabase(db));
+    QCOMPARE(prompt.shown().size(), 1);
+    const LumoPrompt::Shown box = prompt.shown().first();
+    QCOMPARE(box.kind, QStringLiteral("warn"));
+    QCOMPARE(box.title, window->windowTitle());
+    if (password) {
+        QVERIFY(box.text.contains(QStringLiteral("<b>Passwort geschützt und kann nicht bearbeitet werden!</b>")));
+        QVERIFY(!hash.isEmpty());
+        QVERIFY(!box.text.contains(hash));
+    } else {
+        QVERIFY(box.text.contains(QStringLiteral("<b>schreibgeschützt")));
+        QVERIFY(box.text.contains(QStringLiteral("'<b>Tolka.ldb</b>'")));
+        QFile::setPermissions(standard(), QFile::ReadOwner | QFile::WriteOwner);
+    }
+}
+
+void TestDatabaseOpening::checkSetsForeignFilesAside_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::newRow("random bytes") << QByteArray("\x01\x02garbage\xff", 11).repeated(400);
+    QTest::newRow("a few bytes") << QByteArray("xy");
+    QTest::newRow("other kind") << QByteArray("lumotest");
+}
+
+void TestDatabaseOpening::checkSetsForeignFilesAside()
+{
+    QFETCH(QByteArray, contents);
+    LumoPrompt& prompt = LumoPrompt::instance();
+    db->close();
+    QVERIFY(QFile::remove(standard()));
+    if (contents == "lumotest") {
+        LumoTestDB other;
+        QVERIFY(other.open(standard()));
+        QVERIFY(other.exec("INSERT INTO things (name) VALUES ('x');"));
+    } else {
+        QVERIFY(writeBytes(standard(), contents));
+    }
+    // A name taken already: the next free one is used.
+    QVERIFY(writeBytes(standard() + QStringLiteral(".defekt"), "older"));
+    const QByteArray old = fileBytes(standard());
+    prompt.clearShown();
+
+    QVERIFY(window->checkDatabase(db));
+    QVERIFY(db->handle);
+    QCOMPARE(db->fileName, QStringLiteral("Tolka.ldb"));
+    QVERIFY(db->exec("INSERT INTO starterliste (WbId, StartNr) VALUES (?, ?);", { 8, 108 }));
+    QCOMPARE(startListIds(standard()), QStringLiteral("8"));
+    const QString aside = standard() + QStringLiteral(".defekt2");
+    QCOMPARE(fileBytes(aside), old);
+    QCOMPARE(fileBytes(standard() + QStringLiteral(".defekt")), QByteArray("older"));
+    QCOMPARE(prompt.shown().size(), 1);
+    QCOMPARE(prompt.shown().first().kind, QStringLiteral("warn"));
+    QVERIFY(prompt.shown().first().text.contains(QStringLiteral("'<b>Tolka.ldb</b>'")));
+    QVERIFY(prompt.shown().first().text.contains(QStringLiteral("'<b>Tolka.ldb.defekt2</b>'")));
+}
+
+void TestDatabaseOpening::checkNeverMovesALockedFile()
+{
+    db->close();
+    sqlite3* other = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(standard()).constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    const QByteArray before = fileBytes(standard());
+    LumoPrompt& prompt = LumoPrompt::instance();
+    prompt.clearShown();
+
+    QVERIFY(!window->checkDatabase(db));
+    QVERIFY(!db->handle);
+    QCOMPARE(prompt.shown().last().kind, QStringLiteral("critical"));
+    QVERIFY(prompt.shown().last().text.startsWith(
+        QStringLiteral("Die Datenbank '<b>Tolka.ldb</b>' kann nicht angelegt werden!")));
+    sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    QCOMPARE(QDir::current().entryList({ QStringLiteral("Tolka*") }, QDir::Files), QStringList({ "Tolka.ldb" }));
+    QCOMPARE(fileBytes(standard()), before);
+    QCOMPARE(startListIds(standard()), QStringLiteral("1"));
+
+    // Released: the next check opens it.
+    QVERIFY(window->checkDatabase(db));
+    QCOMPARE(startListIds(standard()), QStringLiteral("1"));
+}
+
+void TestDatabaseOpening::checkCreatesAMissingFile()
+{
+    db->close();
+    QVERIFY(QFile::remove(standard()));
+    db->fileName = QStringLiteral("Tolka.ldb");
+    QVERIFY(window->checkDatabase(db));
+    QVERIFY(QFile::exists(standard()));
+    QVERIFY(LumoPrompt::instance().shown().isEmpty());
+    QCOMPARE(RawSqlite::tables(standard()).contains(QStringLiteral("starterliste")), true);
+}
+
+void TestDatabaseOpening::saveAsRefusesTheOpenFile()
+{
+    LumoPrompt& prompt = LumoPrompt::instance();
+    window->setDbFileName(QString());
+    QVERIFY(!window->saveAs());
+    QVERIFY(prompt.shown().isEmpty());
+
+    window->setDbFileName(QStringLiteral("Tolka.ldb"));
+    prompt.pushFileName(QString());
+    QVERIFY(window->saveAs());
+    QCOMPARE(kinds(prompt.shown()), QStringList({ "fileDialog" }));
+    QCOMPARE(prompt.shown().first().title, QStringLiteral("Ruvo2008-Qt Export Dialog"));
+
+    // The open file typed as a bare name in the working directory, once with and once without suffix.
+    for (const QString& typed : { QStringLiteral("Tolka.ldb"), standard().chopped(4) }) {
+        prompt.clearShown();
+        prompt.pushFileName(typed);
+        prompt.pushAnswer(QMessageBox::Yes);
+        QVERIFY(!window->saveAs());
+        QCOMPARE(kinds(prompt.shown()), QStringList({ "fileDialog", "ask", "critical" }));
+        QVERIFY(prompt.shown().last().text.startsWith(QStringLiteral("Die Sicherung ist fehlgeschlagen!")));
+        QVERIFY(QFile::exists(standard()));
+    }
+    QVERIFY(db->exec("INSERT INTO starterliste (WbId, StartNr) VALUES (?, ?);", { 6, 106 }));
+    QVERIFY(db->open(QStringLiteral("Tolka.ldb")));
+    QCOMPARE(startListIds(standard()), QStringLiteral("1,6"));
+    LumoDBResult result;
+    QVERIFY(db->query("SELECT WbId FROM starterliste ORDER BY WbId;", result));
+    QCOMPARE(result.rows.size(), 2);
+}
+
+void TestDatabaseOpening::saveAsCopiesToAnotherFile()
+{
+    LumoPrompt& prompt = LumoPrompt::instance();
+    window->setDbFileName(QStringLiteral("Tolka.ldb"));
+    const QString target = path(QStringLiteral("sicherung.ldb"));
+    prompt.pushFileName(path(QStringLiteral("sicherung")));
+    QVERIFY(window->saveAs());
+    QCOMPARE(fileBytes(target), fileBytes(standard()));
+
+    // An existing backup is replaced once the user agrees.
+    QVERIFY(db->exec("INSERT INTO starterliste (WbId, StartNr) VALUES (?, ?);", { 2, 102 }));
+    prompt.clearShown();
+    prompt.pushFileName(target);
+    prompt.pushAnswer(QMessageBox::Yes);
+    QVERIFY(window->saveAs());
+    QCOMPARE(kinds(prompt.shown()), QStringList({ "fileDialog", "ask" }));
+    QCOMPARE(fileBytes(target), fileBytes(standard()));
+    QCOMPARE(startListIds(target), QStringLiteral("1,2"));
+}
+
+QTEST_MAIN(TestDatabaseOpening)
+#include "tst_databaseopening.moc"
