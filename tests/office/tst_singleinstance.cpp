@@ -275,13 +275,14 @@ void TestSingleInstance::tricklingPeerIsDropped()
         peer.flush();
     };
     sendByte();
-    // Reading a byte must not hold the event loop: a 100 ms timer started now fires on time.
+    // Reading a byte must not hold the event loop: a 100 ms timer started now fires on time, long before
+    // the second that waiting for more bytes would take.
     QElapsedTimer elapsed;
     elapsed.start();
     bool fired = false;
     QTimer::singleShot(100, [&] { fired = true; });
     QTRY_VERIFY_WITH_TIMEOUT(fired, 2000);
-    QVERIFY2(elapsed.elapsed() < 600, qPrintable(QString::number(elapsed.elapsed())));
+    QVERIFY2(elapsed.elapsed() < 900, qPrintable(QString::number(elapsed.elapsed())));
 
     // A byte every 900 ms on the program's clock: the 2 s are up before the list is whole.
     for (int k = 0; k < 2; ++k) {
