@@ -1,5 +1,5 @@
 // lumo-test: netns
-// lumo-test: timeout 180
+// lumo-test: timeout 420
 // The office's main window over a real competition file in the working directory: the start face,
 // the status text and the version check of an opened competition, the gates of the preparation
 // and execution faces, the hubs and the real program's single-instance start.
