@@ -11,4 +11,5 @@ cmake --build "$build" -j "$(nproc)"
 if [ -x "$build/VararazavIzida" ]; then
     cd "$build" && exec ./VararazavIzida "$@"
 fi
-echo "Built; the office window is not part of this build yet."
+echo "Built, but the program VararazavIzida is missing from $build." >&2
+exit 1

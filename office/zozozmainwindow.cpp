@@ -7,6 +7,7 @@
 #include "frame/tolkatitle.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QDebug>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -54,12 +55,12 @@ ZozozMainWindow::ZozozMainWindow(
         column->addLayout(line);
         return button;
     };
-    QPushButton* print = addButton(25, baseText(13));
+    m_print = addButton(25, baseText(13));
     QPushButton* helpButton = addButton(27, baseText(12));
-    QPushButton* mainMenu = addButton(66, tr("Hauptmenü"));
-    connectIfPresent(print, SIGNAL(clicked()), application, "Drucken()", SLOT(Drucken()));
+    m_mainMenu = addButton(66, tr("Hauptmenü"));
+    connectIfPresent(m_print, SIGNAL(clicked()), application, "Drucken()", SLOT(Drucken()));
     connect(helpButton, &QPushButton::clicked, this, &ZozozMainWindow::help);
-    connect(mainMenu, &QPushButton::clicked, this, &ZozozMainWindow::close);
+    connect(m_mainMenu, &QAbstractButton::clicked, this, &ZozozMainWindow::close);
     row->addLayout(column);
 
     m_mdi = new QMdiArea(this);
@@ -74,6 +75,12 @@ void ZozozMainWindow::notYetAvailable(QAbstractButton* button)
 {
     button->setEnabled(false);
     button->setToolTip(tr("Noch nicht verfügbar"));
+}
+
+void ZozozMainWindow::notYetAvailable(QAction* action)
+{
+    action->setEnabled(false);
+    action->setToolTip(tr("Noch nicht verfügbar"));
 }
 
 int ZozozMainWindow::showDialog(QDialog* dialog)

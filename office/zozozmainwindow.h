@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QAbstractButton;
+class QAction;
 class QDialog;
 class QMdiArea;
 class ReglementDB;
@@ -27,9 +28,12 @@ public:
     QMdiArea* mdiArea() const { return m_mdi; }
     QWidget* buttonColumn() const { return m_buttons; }
     TolkaTitle* banner() const { return m_banner; }
+    QAbstractButton* printButton() const { return m_print; }
+    QAbstractButton* mainMenuButton() const { return m_mainMenu; }
 
     // A button whose dialog this program does not have yet: shown, disabled, with a tooltip saying so.
     static void notYetAvailable(QAbstractButton* button);
+    static void notYetAvailable(QAction* action);
 
 signals:
     void openStartWindow();
@@ -50,6 +54,8 @@ private:
     QMdiArea* m_mdi;
     QWidget* m_buttons;
     TolkaTitle* m_banner;
+    QAbstractButton* m_print;
+    QAbstractButton* m_mainMenu;
 };
 
 #endif

@@ -1,0 +1,317 @@
+#include "zozozapplication.h"
+
+#include "durchfuehrungfenster.h"
+#include "optionenfenster.h"
+#include "vorbereitungfenster.h"
+#include "zozozmainwindow.h"
+#include "zozoznetengine.h"
+#include "zozozstartfenster.h"
+
+#include "core/addressdb.h"
+#include "core/lumoclock.h"
+#include "core/lumohelpers.h"
+#include "core/lumoprompt.h"
+#include "core/lumoprops.h"
+#include "core/zozozsettings.h"
+#include "frame/basetext.h"
+#include "frame/geticon.h"
+#include "frame/lumoaction.h"
+#include "net/netpacket.h"
+#include "scoring/wertungsbogen.h"
+#include "web/httpengine.h"
+
+#include <QAction>
+#include <QDebug>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+
+namespace {
+const char* const applicationName = "TolkaVararazavizida";
+const char* const officeHelpFile = "VararazavIzidaHelp.html";
+const char* const standardDatabase = "Tolka.ldb";
+} // namespace
+
+ZozozApplication::ZozozApplication()
+    : ApplicationWindow(QString::fromLatin1(applicationName), programVersion(), officeHelpFile)
+{
+    setWindowIcon(getIcon(84));
+
+    dbFileName = getFullDBName(standardDatabase);
+    // A file that does not open is reported and repaired by the check in Init().
+    database.open(dbFileName);
+    LumoProps::instance()->setDatabase(&database);
+    setLanguage(nullptr);
+
+    // Entries whose dialogs this program does not have yet stay in their place, disabled.
+    QAction* neuAction = new LumoAction(getIcon(19), menuText(1), fileMenu, this, SLOT(neu()), QKeySequence(), 1);
+    new LumoAction(getIcon(24), menuText(13), fileMenu, this, SLOT(saveAs()), QKeySequence(), 13);
+    new LumoAction(getIcon(18), menuText(12), fileMenu, this, SLOT(open()), QKeySequence(), 12);
+    QAction* compareAction
+        = new LumoAction(getIcon(29), menuText(14), fileMenu, this, SLOT(compare()), QKeySequence(), 14);
+    QAction* exportAction
+        = new LumoAction(getIcon(23), menuText(16), fileMenu, this, SLOT(Export()), QKeySequence::SaveAs, 16);
+    QAction* printAction
+        = new LumoAction(getIcon(25), menuText(90), fileMenu, this, SLOT(Drucken()), QKeySequence(), 90);
+    for (QAction* a : { neuAction, compareAction, exportAction, printAction })
+        ZozozMainWindow::notYetAvailable(a);
+
+    auto* warningsAction = new QAction(menuText(181), settingsMenu);
+    warningsAction->setData(181);
+    warningsAction->setCheckable(true);
+    warningsAction->setChecked(true);
+    settingsMenu->addAction(warningsAction);
+    auto* rejoinAction = new QAction(menuText(198), settingsMenu);
+    rejoinAction->setData(198);
+    rejoinAction->setCheckable(true);
+    rejoinAction->setChecked(false);
+    settingsMenu->addAction(rejoinAction);
+    new LumoAction(menuText(197), settingsMenu, HttpEngine::instance(), SLOT(enableHttp()), QKeySequence(), 197);
+
+    ZozozMainWindow::notYetAvailable(
+        new LumoAction(getIcon(74), menuText(201), toolsMenu, this, SLOT(showReglement()), QKeySequence(), 201));
+    ZozozMainWindow::notYetAvailable(
+        new LumoAction(getIcon(80), menuText(202), toolsMenu, this, SLOT(showFormulars()), QKeySequence(), 202));
+    for (QMenu* menu : { fileMenu, toolsMenu })
+        menu->setToolTipsVisible(true);
+
+    engine = new ZozozNetEngine(&database, &reglementDB, this);
+    connect(warningsAction, &QAction::toggled, engine, &ZozozNetEngine::enableWarnings);
+    connect(rejoinAction, &QAction::toggled, engine, &ZozozNetEngine::enableRejoin);
+    engine->enableWarnings(warningsAction->isChecked());
+
+    new LumoAction(menuText(205), toolsMenu, engine, SLOT(slotReconnect()), QKeySequence(), 205);
+    setStatusBar(engine);
+    // Competition names come from the file: never let them be read as rich text.
+    engine->textLabel()->setTextFormat(Qt::PlainText);
+
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        setMinimumSize(minimumSizeFor(screen->availableGeometry()));
+
+    readSettings();
+    openStartWindow();
+    displayWettkampf();
+
+    initTimer.setSingleShot(true);
+    connect(&initTimer, &LumoTimer::timeout, this, &ZozozApplication::Init);
+    initTimer.start(VersionCheckDelayMs);
+}
+
+ZozozApplication::~ZozozApplication()
+{
+    initTimer.stop();
+    // The face and the engine work on the database: they go before it closes.
+    delete takeCentralWidget();
+    setStatusBar(nullptr);
+    delete engine;
+    engine = nullptr;
+    database.close();
+}
+
+QSize ZozozApplication::minimumSizeFor(const QRect& available)
+{
+    return QSize(qMin(available.width(), 1100), qMin(available.height() - 40, 800));
+}
+
+QAction* ZozozApplication::menuEntry(int id) const
+{
+    for (QMenu* menu : { fileMenu, settingsMenu, toolsMenu }) {
+        const QList<QAction*> actions = menu->actions();
+        for (QAction* a : actions)
+            if (!a->isSeparator() && a->data().isValid() && a->data().toInt() == id)
+                return a;
+    }
+    return nullptr;
+}
+
+void ZozozApplication::languageChanged()
+{
+    ApplicationWindow::languageChanged();
+}
+
+void ZozozApplication::about()
+{
+    const QString text = tr("<b>%1</b><br><br>Version: %2<br>Reglement: %3<br>Netzwerkprotokoll: %4")
+                             .arg(objectName().toHtmlEscaped(), programVersion(),
+                                 reglementDB.getVersionText().toHtmlEscaped(), QString::number(netProtocolVersion()));
+    LumoPrompt::instance().inform(this, objectName(), text);
+}
+
+void ZozozApplication::openStartWindow()
+{
+    setMainWindow(0);
+}
+
+QDate ZozozApplication::today() const
+{
+    return LumoClock::instance().currentDateTime().date();
+}
+
+QString ZozozApplication::preparationRefusal()
+{
+    WertungList results;
+    database.getWertung(results, nullptr);
+    if (engine->isActive()) {
+        return tr("Sie haben mit der <b>Durchführung des Wettkampfes</b> begonnen!<br>Änderungen sind jetzt nur noch "
+                  "über das Menü <b>'letzte Änderungen'</b> möglich!<br><br>Sollten Sie versehentlich 'Durchführung' "
+                  "betätigt haben, beenden Sie das Ruvevevivuded und starten es neu.");
+    }
+    for (const Wertung_t* w : qAsConst(results)) {
+        if (w->State != 5 && w->State != 6) {
+            return tr("Der Wettkampf kann nicht weiter vorbereitet werden, da bereits <b>einige Starter gewertet</b> "
+                      "wurden!<br><br>Änderungen sind jetzt nur noch über das Menü <b>'letzte Änderungen'</b> "
+                      "möglich!<br><br>Sollten Sie zum Test des Systems eine Testwertung durchgeführt haben, können "
+                      "Sie die Wertungen über das Menü 'Datei' - Neu' löschen.");
+        }
+    }
+    return QString();
+}
+
+bool ZozozApplication::executionAllowed()
+{
+    auto refuse = [this](const QString& text) {
+        LumoPrompt::instance().critical(this, windowTitle(), text);
+        return false;
+    };
+    WettkampfEintrag_t competition;
+    const int id = getCurrentWettkampf();
+    if (id <= 0 || !database.getWettkampfByID(&competition, id)) {
+        return refuse(tr("Sie können den Wettkampf noch nicht durchführen, weil Sie <b>noch keine Wettkampfdaten "
+                         "eingegeben</b> haben!"));
+    }
+    if (database.countStartlist() <= 0) {
+        return refuse(tr("Sie können den Wettkampf noch nicht durchführen, weil Sie <b> noch keine Starterliste "
+                         "erstellt</b> haben."));
+    }
+    WertungList results;
+    database.getWertung(results, nullptr);
+    // With results stored the competition may be finished over a few days after its date.
+    const int allowedPast = results.isEmpty() ? 0 : 3;
+    const QDate date = competition.Datum;
+    const qint64 daysPast = date.isValid() ? date.daysTo(today()) : 0;
+    if (!date.isValid() || daysPast > allowedPast) {
+        return refuse(tr("Sie können den Wettkampf nicht durchführen, weil <b>das Wettkampfdatum in der "
+                         "Vergangenheit</b> liegt."));
+    }
+
+    QString question;
+    if (daysPast < 0)
+        question += tr("Der Wettkampf soll <b>erst in %1 Tagen</b> stattfinden.<br><br>").arg(-daysPast);
+    char buf[64];
+    toUtf8Buffer(buf, reglementDB.getVersion(), sizeof buf);
+    if (dateFromText(buf).year() > date.year())
+        question += tr("Zum Wettkampfdatum ist das <b>Reglement noch nicht gültig</b>!<br><br>");
+    if (!question.isEmpty()) {
+        question += tr("Wollen Sie den Wettkampf trotzdem durchführen?");
+        if (LumoPrompt::instance().ask(
+                this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            != QMessageBox::Yes)
+            return false;
+    }
+
+    engine->setMaxKampfrichter(getAreaCount());
+    // The engine reports a refused address in the status bar.
+    return engine->isNetworkUsable();
+}
+
+void ZozozApplication::setMainWindow(int which)
+{
+    QWidget* next = nullptr;
+    switch (which) {
+    case 0:
+        next = new ZozozStartFenster(this);
+        break;
+    case 1: {
+        const QString refusal = preparationRefusal();
+        if (!refusal.isEmpty()) {
+            LumoPrompt::instance().critical(this, windowTitle(), refusal);
+            return;
+        }
+        next = new VorbereitungFenster(this, &database, &reglementDB);
+        break;
+    }
+    case 2:
+        next = new OptionenFenster(this, &database, &reglementDB);
+        break;
+    case 3:
+        if (!executionAllowed())
+            return;
+        next = new DurchfuehrungFenster(this, &database, &reglementDB, engine);
+        break;
+    default:
+        return;
+    }
+    next->setFocus(Qt::OtherFocusReason);
+    setCentralWidget(next);
+    face = which;
+    fileMenu->setEnabled(which == 0);
+    if (auto* hub = qobject_cast<ZozozMainWindow*>(next)) {
+        connect(hub, &ZozozMainWindow::updateWettkampf, this, &ZozozApplication::displayWettkampf);
+        // The print dialog comes with the office's documents.
+        ZozozMainWindow::notYetAvailable(hub->printButton());
+    }
+}
+
+bool ZozozApplication::open()
+{
+    const bool opened = openDatabase(&database);
+    displayWettkampf();
+    Init();
+    return opened;
+}
+
+void ZozozApplication::Init()
+{
+    if (!checkDatabase(&database))
+        return;
+    const QString version = programVersion();
+    QString created;
+    if (database.countStarter() == 0) {
+        setCreationVersion(version);
+        created = version;
+    } else {
+        created = getCreationVersion();
+        if (created != version) {
+            LumoPrompt::instance().warn(this, windowTitle(),
+                tr("Der Wettkampf wurde mit der Softwareversion <b>%1</b> erstellt.<br>Sie verwenden die "
+                   "Softwareversion <b>%2</b>.<br><br>Durch die Verwendung unterschiedlicher Versionen kann es zu "
+                   "Problemen bei der Wettkampfdurchführung kommen.")
+                    .arg(created.isEmpty() ? QStringLiteral("&lt;4.0.5") : created.toHtmlEscaped(), version));
+        }
+    }
+    qDebug("Version: %s  created with: %s  Wettkampf: %d", qUtf8Printable(version), qUtf8Printable(created),
+        getCurrentWettkampf());
+}
+
+void ZozozApplication::displayWettkampf()
+{
+    QString text = QStringLiteral("  %1   |   %2   |   ").arg(database.countStarter()).arg(database.countStartlist());
+    WettkampfEintrag_t competition;
+    const int id = getCurrentWettkampf();
+    if (id > 0 && database.getWettkampfByID(&competition, id)) {
+        text += competition.Name + QLatin1Char(' ') + Wertungsbogen::caption(8) + QLatin1Char(' ')
+            + competition.Datum.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') + Wertungsbogen::caption(9)
+            + QLatin1Char(' ') + competition.Ort + QLatin1Char(' ') + Wertungsbogen::caption(14) + QLatin1Char(' ')
+            + competition.Veranstalter;
+        Wertungsbogen::setDefaultWettkampf(&competition);
+    } else {
+        text += tr("noch kein Wettkampf konfiguriert!");
+        Wertungsbogen::setDefaultWettkampf(nullptr);
+    }
+    engine->textLabel()->setText(text);
+}
+
+// The dialogs behind these entries come with the competition preparation, the documents and the
+// rule-book viewer; until then their entries are disabled and these do nothing.
+void ZozozApplication::neu() { }
+
+void ZozozApplication::Drucken() { }
+
+void ZozozApplication::showReglement() { }
+
+void ZozozApplication::showFormulars() { }
+
+void ZozozApplication::compare() { }
+
+void ZozozApplication::Export() { }

@@ -1,0 +1,68 @@
+#ifndef ZOZOZAPPLICATION_H
+#define ZOZOZAPPLICATION_H
+
+#include "frame/applicationwindow.h"
+
+#include "core/lumotimer.h"
+#include "core/vararazavizidadb.h"
+
+#include <QDate>
+
+class QAction;
+class ZozozNetEngine;
+
+// The competition office's one main window: owns the competition database and the office network
+// engine (its status bar), shows the current competition in the status bar, checks the software
+// version of an opened competition, and shows one face at a time: 0 start, 1 preparation, 2 options,
+// 3 execution.
+class ZozozApplication : public ApplicationWindow
+{
+    Q_OBJECT
+
+public:
+    enum { VersionCheckDelayMs = 1000 };
+
+    ZozozApplication();
+    ~ZozozApplication() override;
+
+    static QString programVersion() { return QStringLiteral("4.3.4.2"); }
+    // The minimum window size on a screen with this available area.
+    static QSize minimumSizeFor(const QRect& available);
+
+    VararazavIzidaDB* db() { return &database; }
+    ZozozNetEngine* netEngine() const { return engine; }
+    QMenu* fileMenuOfBase() const { return fileMenu; }
+    // The face number last set, -1 before the first.
+    int currentFace() const { return face; }
+    // The menu entry with this id, or null.
+    QAction* menuEntry(int id) const;
+
+public slots:
+    void languageChanged() override;
+    void about() override;
+    void setMainWindow(int which);
+    void openStartWindow();
+    bool open();
+    void neu();
+    void Drucken();
+    void showReglement();
+    void showFormulars();
+    void compare();
+    void Export();
+    void displayWettkampf();
+    void Init();
+
+private:
+    // The reason why preparation may not be entered now, or empty.
+    QString preparationRefusal();
+    // Runs the checks and questions of the execution face; true when it may be entered.
+    bool executionAllowed();
+    QDate today() const;
+
+    VararazavIzidaDB database;
+    ZozozNetEngine* engine = nullptr;
+    LumoTimer initTimer;
+    int face = -1;
+};
+
+#endif

@@ -1,0 +1,614 @@
+// lumo-test: netns
+// lumo-test: timeout 420
+// The office's main window over a real competition file in the working directory: the start face,
+// the status text and the version check of an opened competition, the gates of the preparation
+// and execution faces, the hubs and the real program's single-instance start.
+#include "office/durchfuehrungfenster.h"
+#include "office/optionenfenster.h"
+#include "office/vorbereitungfenster.h"
+#include "office/zozozapplication.h"
+#include "office/zozoznetengine.h"
+#include "office/zozozstartfenster.h"
+
+#include "core/lumoclock.h"
+#include "core/lumoprompt.h"
+#include "core/lumoprops.h"
+#include "core/zozozsettings.h"
+#include "frame/helpviewer.h"
+#include "frame/tolkatitle.h"
+#include "net/netpacket.h"
+
+#include "languagefixture.h"
+#include "officefixture.h"
+#include "rawsqlite.h"
+#include "reglementfixture.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDialog>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QtTest/QtTest>
+
+namespace {
+
+const QString dbFile = QStringLiteral("Tolka.ldb");
+
+QString shotPath(const char* name)
+{
+    return QStringLiteral(LUMO_BUILD_DIR "/tests/office/%1.png").arg(QLatin1String(name));
+}
+
+// The boxes of these kinds shown since the last clear, as "kind: text".
+QStringList boxes(const QStringList& kinds)
+{
+    QStringList out;
+    const QList<LumoPrompt::Shown> shown = LumoPrompt::instance().shown();
+    for (const LumoPrompt::Shown& s : shown)
+        if (kinds.contains(s.kind))
+            out << s.kind + QStringLiteral(": ") + s.text;
+    return out;
+}
+
+QStringList buttonTexts(QWidget* w)
+{
+    QStringList out;
+    const QList<QPushButton*> buttons = w->findChildren<QPushButton*>();
+    for (QPushButton* b : buttons)
+        out << b->text();
+    return out;
+}
+
+} // namespace
+
+class TestZozozApplication : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startFace();
+    void statusAndVersionCheck_data();
+    void statusAndVersionCheck();
+    void minimumSize_data();
+    void minimumSize();
+    void menuEntries();
+    void aboutBox();
+    void faceGates_data();
+    void faceGates();
+    void mainMenuWhileDialogRuns();
+    void hubsOpenTheirDialogs();
+    void helpAnchors();
+    void secondProgramStartHandsOver();
+
+private:
+    // A competition file in the working directory, or none when competition is -1: competition 0
+    // none current, 1 current, 2 a current id that does not exist; starters 101 and 102 in the
+    // start list unless startList is false; results 0 none, 1 Attest and Fehlt, 2 one scored.
+    void makeFile(int competition, int dateOffset = 0, bool startList = true, int results = 0,
+        const char* creationVersion = nullptr);
+    ZozozApplication* makeApp();
+    // The window's rule book becomes one dated 1 January of this year plus years.
+    void useRuleBook(int years);
+    QDate today() const { return LumoClock::instance().currentDateTime().date(); }
+
+    ZozozApplication* app = nullptr;
+};
+
+void TestZozozApplication::initTestCase()
+{
+    if (qEnvironmentVariableIsEmpty("LUMO_NETNS"))
+        QSKIP("not inside a private network namespace: refusing to open the scoring network on real interfaces");
+    LumoPrompt::instance().setTestMode(true);
+    QString error;
+    QVERIFY2(LanguageFixture::install(&error), qPrintable(error));
+    // The language is preset, as on an installed office: no language question at start.
+    QCoreApplication::setOrganizationName(QStringLiteral("Ruvo_Tolka"));
+    QCoreApplication::setApplicationName(QStringLiteral("TolkaVararazavizida"));
+    QSettings().setValue(QStringLiteral("LANGUAGE"), QStringLiteral("DE"));
+    QSettings().sync();
+    // The quit button closes every window; the test run goes on.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TestZozozApplication::init()
+{
+    QFile::remove(dbFile);
+    LumoPrompt::instance().clearShown();
+}
+
+void TestZozozApplication::cleanup()
+{
+    delete app;
+    app = nullptr;
+    QFile::remove(dbFile);
+}
+
+void TestZozozApplication::makeFile(
+    int competition, int dateOffset, bool startList, int results, const char* creationVersion)
+{
+    OfficeFixture fx;
+    QVERIFY2(fx.create(dbFile, 2, QStringLiteral("Landesmeisterschaft"), today().addDays(dateOffset)),
+        qPrintable(fx.lastError));
+    if (competition == 0)
+        QVERIFY(setCurrentWettkampf(0));
+    else if (competition == 2)
+        QVERIFY(setCurrentWettkampf(fx.wettId + 41));
+    const int a = fx.addStarter(101, QStringLiteral("Anna Alt"));
+    const int b = fx.addStarter(102, QStringLiteral("Berta Bach"));
+    QVERIFY(a > 0 && b > 0);
+    if (!startList)
+        fx.db.clearStartlist();
+    const int states[2] = { results == 2 ? 4 : 5, 6 };
+    for (int i = 0; i < (results ? 2 : 0); ++i) {
+        Wertung_t w = Wertung_t();
+        w.WbID = i == 0 ? a : b;
+        w.WettID = fx.wettId;
+        w.Startnummer = 101 + i;
+        w.State = states[i];
+        w.Gericht = 1;
+        QVERIFY(fx.db.insertWertung(&w) > 0);
+    }
+    if (creationVersion)
+        QVERIFY(setCreationVersion(QString::fromLatin1(creationVersion)));
+}
+
+ZozozApplication* TestZozozApplication::makeApp()
+{
+    app = new ZozozApplication;
+    LumoPrompt::instance().clearShown();
+    return app;
+}
+
+void TestZozozApplication::useRuleBook(int years)
+{
+    const QString rules = QStringLiteral("rules.ldb");
+    QVERIFY(ReglementFixture::sample().version(QStringLiteral("01.01.%1").arg(today().year() + years)).write(rules));
+    app->reglement()->close();
+    QVERIFY(app->reglement()->open(rules, true));
+}
+
+void TestZozozApplication::startFace()
+{
+    makeApp();
+    app->show();
+    QCOMPARE(app->currentFace(), 0);
+    auto* face = qobject_cast<ZozozStartFenster*>(app->centralWidget());
+    QVERIFY(face);
+    QCOMPARE(app->windowTitle(), QStringLiteral("TolkaVararazavizida - Qt"));
+    QCOMPARE(face->faceButtons()->button(1)->text(), QStringLiteral("Vorbereitung"));
+    QCOMPARE(face->faceButtons()->button(3)->text(), QStringLiteral("Durchführung"));
+    QCOMPARE(face->faceButtons()->button(2)->text(), QStringLiteral("Optionen"));
+    QStringList labels;
+    for (QLabel* l : face->findChildren<QLabel*>())
+        labels << l->text();
+    QVERIFY2(labels.contains(QStringLiteral("Version: 4.3.4.2")), qPrintable(labels.join('|')));
+    QVERIFY(app->fileMenuOfBase()->isEnabled());
+    QCOMPARE(app->statusBar(), static_cast<QStatusBar*>(app->netEngine()));
+    QCOMPARE(
+        app->netEngine()->textLabel()->text(), QStringLiteral("  0   |   0   |   noch kein Wettkampf konfiguriert!"));
+
+    // The picture is drawn: its centre is the green disc, its corner left clear.
+    const QImage picture = ZozozStartFenster::picture().toImage();
+    QCOMPARE(picture.size(), QSize(160, 160));
+    QCOMPARE(qAlpha(picture.pixel(1, 1)), 0);
+    const QColor edge = picture.pixelColor(80, 150);
+    QVERIFY2(edge.green() > edge.red() && edge.green() > edge.blue(), qPrintable(edge.name()));
+
+    QVERIFY(app->grab().save(shotPath("startface")));
+    // Quit closes every window.
+    QPushButton* quit = nullptr;
+    for (QPushButton* b : face->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("Quit"))
+            quit = b;
+    QVERIFY(quit);
+    quit->click();
+    QVERIFY(!app->isVisible());
+}
+
+void TestZozozApplication::statusAndVersionCheck_data()
+{
+    QTest::addColumn<int>("competition"); // -1: no file at all
+    QTest::addColumn<QString>("stored"); // creation version stored beforehand, "-" none
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("warning"); // empty: none
+    QTest::addColumn<QString>("after"); // creation version stored afterwards
+
+    const QString none = QStringLiteral("noch kein Wettkampf konfiguriert!");
+    const QString named = QStringLiteral("  2   |   2   |   Landesmeisterschaft am: %1 in Halle Veranstalter: RV Halle")
+                              .arg(today().toString(QStringLiteral("dd.MM.yyyy")));
+    const QString differs = QStringLiteral("Der Wettkampf wurde mit der Softwareversion <b>%1</b> erstellt.<br>Sie "
+                                           "verwenden die Softwareversion <b>4.3.4.2</b>.");
+    QTest::newRow("new empty file") << -1 << "-" << QStringLiteral("  0   |   0   |   ") + none << ""
+                                    << "4.3.4.2";
+    QTest::newRow("dangling competition id") << 2 << "4.3.4.2" << QStringLiteral("  2   |   2   |   ") + none << ""
+                                             << "4.3.4.2";
+    QTest::newRow("no stored version") << 1 << "-" << named << differs.arg("&lt;4.0.5") << "";
+    QTest::newRow("older version") << 1 << "4.2.0" << named << differs.arg("4.2.0") << "4.2.0";
+    QTest::newRow("version from the file is escaped") << 1 << "<i>x" << named << differs.arg("&lt;i&gt;x") << "<i>x";
+    QTest::newRow("same version") << 1 << "4.3.4.2" << named << ""
+                                  << "4.3.4.2";
+}
+
+void TestZozozApplication::statusAndVersionCheck()
+{
+    QFETCH(int, competition);
+    QFETCH(QString, stored);
+    QFETCH(QString, status);
+    QFETCH(QString, warning);
+    QFETCH(QString, after);
+    if (competition >= 0)
+        makeFile(competition, 0, true, 0, stored == "-" ? nullptr : qPrintable(stored));
+    makeApp();
+    QCOMPARE(app->netEngine()->textLabel()->text(), status);
+    QCOMPARE(app->netEngine()->textLabel()->textFormat(), Qt::PlainText);
+
+    // The check runs a second after the start, on the program's clock.
+    QVERIFY(boxes({ "warn" }).isEmpty());
+    LumoClock::instance().advance(ZozozApplication::VersionCheckDelayMs);
+    QTest::qWait(50);
+    QCOMPARE(RawSqlite::value(dbFile, "SELECT value FROM LumoProps WHERE key = 'ZozozCreationVersion'"),
+        after.isEmpty() ? QString() : after);
+    const QStringList warned = boxes({ "warn" });
+    if (warning.isEmpty()) {
+        QVERIFY2(warned.isEmpty(), qPrintable(warned.join('\n')));
+    } else {
+        QCOMPARE(warned.size(), 1);
+        QVERIFY2(warned.at(0).contains(warning), qPrintable(warned.at(0)));
+        QCOMPARE(LumoPrompt::instance().shown().last().title, app->windowTitle());
+    }
+}
+
+void TestZozozApplication::minimumSize_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QSize>("minimum");
+    QTest::newRow("1024x768") << QRect(0, 0, 1024, 768) << QSize(1024, 728);
+    QTest::newRow("full HD") << QRect(0, 0, 1920, 1080) << QSize(1100, 800);
+    QTest::newRow("exactly 1100x840") << QRect(0, 0, 1100, 840) << QSize(1100, 800);
+}
+
+void TestZozozApplication::minimumSize()
+{
+    QFETCH(QRect, available);
+    QFETCH(QSize, minimum);
+    QCOMPARE(ZozozApplication::minimumSizeFor(available), minimum);
+    if (QTest::currentDataTag() == QByteArray("1024x768")) {
+        makeApp();
+        QCOMPARE(app->minimumSize(),
+            ZozozApplication::minimumSizeFor(QGuiApplication::primaryScreen()->availableGeometry()));
+    }
+}
+
+void TestZozozApplication::menuEntries()
+{
+    makeApp();
+    const QString later = QStringLiteral("Noch nicht verfügbar");
+    struct
+    {
+        int id;
+        const char* text;
+        bool enabled;
+    } const entries[] = {
+        { 1, "Neu", false },
+        { 13, "Speichern...", true },
+        { 12, "Öffnen...", true },
+        { 14, "Vergleichen...", false },
+        { 16, "Export...", false },
+        { 90, "Drucken...", false },
+        { 181, "Netzwerkwarnungen", true },
+        { 198, "Netzwerk Bugfix", true },
+        { 197, "Internetzugriff", true },
+        { 201, "Reglement", false },
+        { 202, "Formulare", false },
+        { 205, "Netzwerk rücksetzen", true },
+    };
+    for (const auto& e : entries) {
+        QAction* a = app->menuEntry(e.id);
+        QVERIFY2(a, qPrintable(QString::number(e.id)));
+        QCOMPARE(a->text(), QString::fromUtf8(e.text));
+        QCOMPARE(a->isEnabled(), e.enabled);
+        if (!e.enabled)
+            QCOMPARE(a->toolTip(), later);
+    }
+    QVERIFY(app->menuEntry(181)->isCheckable() && app->menuEntry(181)->isChecked());
+    QVERIFY(app->menuEntry(198)->isCheckable() && !app->menuEntry(198)->isChecked());
+    QCOMPARE(app->menuEntry(16)->shortcut(), QKeySequence(QKeySequence::SaveAs));
+    // File entries by id, before the base's Quit.
+    QList<int> fileIds;
+    for (QAction* a : app->fileMenuOfBase()->actions())
+        if (!a->isSeparator() && a->data().isValid())
+            fileIds << a->data().toInt();
+    QCOMPARE(fileIds, QList<int>({ 1, 12, 13, 14, 16, 90, 99 }));
+
+    // Internet access asks through the prompt service.
+    LumoPrompt::instance().pushAnswer(QMessageBox::No);
+    app->menuEntry(197)->trigger();
+    QCOMPARE(boxes({ "ask" }).size(), 1);
+}
+
+void TestZozozApplication::aboutBox()
+{
+    makeApp();
+    app->about();
+    const QList<LumoPrompt::Shown> shown = LumoPrompt::instance().shown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.at(0).title, QStringLiteral("TolkaVararazavizida - Qt"));
+    const QString text = shown.at(0).text;
+    QVERIFY2(text.contains(QStringLiteral("TolkaVararazavizida - Qt")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("4.3.4.2")));
+    QVERIFY(text.contains(app->reglement()->getVersionText()));
+    QVERIFY(!app->reglement()->getVersionText().isEmpty());
+    QVERIFY(text.contains(QStringLiteral("Netzwerkprotokoll: %1").arg(netProtocolVersion())));
+    QVERIFY(!text.contains(QStringLiteral("http")) && !text.contains(QStringLiteral("mailto")));
+}
+
+void TestZozozApplication::faceGates_data()
+{
+    QTest::addColumn<int>("face");
+    QTest::addColumn<int>("competition"); // as makeFile
+    QTest::addColumn<int>("dateOffset"); // days from today
+    QTest::addColumn<bool>("startList");
+    QTest::addColumn<int>("results"); // as makeFile
+    QTest::addColumn<bool>("engineActive");
+    QTest::addColumn<int>("ruleBookYears"); // rule book's year after the competition's
+    QTest::addColumn<int>("answer"); // to the question, NoButton when none is expected
+    QTest::addColumn<int>("expectedFace");
+    QTest::addColumn<QString>("kind"); // the box shown, empty for none
+    QTest::addColumn<QStringList>("texts");
+
+    const int none = QMessageBox::NoButton, yes = QMessageBox::Yes, no = QMessageBox::No;
+    const QStringList nothing;
+    const QString pastText = QStringLiteral("<b>das Wettkampfdatum in der Vergangenheit</b> liegt.");
+    const QString later = QStringLiteral("Der Wettkampf soll <b>erst in 1 Tagen</b> stattfinden.<br><br>");
+    const QString rules = QStringLiteral("Zum Wettkampfdatum ist das <b>Reglement noch nicht gültig</b>!<br><br>");
+    const QString still = QStringLiteral("Wollen Sie den Wettkampf trotzdem durchführen?");
+
+    QTest::newRow("prepare, no results") << 1 << 1 << 0 << true << 0 << false << 0 << none << 1 << "" << nothing;
+    QTest::newRow("prepare, Attest and Fehlt only")
+        << 1 << 1 << 0 << true << 1 << false << 0 << none << 1 << "" << nothing;
+    QTest::newRow("prepare, one scored") << 1 << 1 << 0 << true << 2 << false << 0 << none << 0 << "critical"
+                                         << QStringList({ "bereits <b>einige Starter gewertet</b> wurden!" });
+    QTest::newRow("prepare after execution began")
+        << 1 << 1 << 0 << true << 0 << true << 0 << none << 0 << "critical"
+        << QStringList({ "Sie haben mit der <b>Durchführung des Wettkampfes</b> begonnen!" });
+    QTest::newRow("prepare without competition")
+        << 1 << 0 << 0 << true << 0 << false << 0 << none << 1 << "" << nothing;
+    QTest::newRow("options, scored") << 2 << 1 << 0 << true << 2 << true << 0 << none << 2 << "" << nothing;
+
+    QTest::newRow("execute without competition") << 3 << 0 << 0 << true << 0 << false << 0 << none << 0 << "critical"
+                                                 << QStringList({ "<b>noch keine Wettkampfdaten eingegeben</b>" });
+    QTest::newRow("execute, competition id dangles")
+        << 3 << 2 << 0 << true << 0 << false << 0 << none << 0 << "critical"
+        << QStringList({ "<b>noch keine Wettkampfdaten eingegeben</b>" });
+    QTest::newRow("execute without start list") << 3 << 1 << 0 << false << 0 << false << 0 << none << 0 << "critical"
+                                                << QStringList({ "<b> noch keine Starterliste erstellt</b>" });
+    QTest::newRow("execute today") << 3 << 1 << 0 << true << 0 << false << 0 << none << 3 << "" << nothing;
+    QTest::newRow("yesterday, no results")
+        << 3 << 1 << -1 << true << 0 << false << 0 << none << 0 << "critical" << QStringList({ pastText });
+    QTest::newRow("yesterday, Attest stored") << 3 << 1 << -1 << true << 1 << false << 0 << none << 3 << "" << nothing;
+    QTest::newRow("3 days ago, scored") << 3 << 1 << -3 << true << 2 << false << 0 << none << 3 << "" << nothing;
+    QTest::newRow("4 days ago, scored") << 3 << 1 << -4 << true << 2 << false << 0 << none << 0 << "critical"
+                                        << QStringList({ pastText });
+    QTest::newRow("tomorrow, yes") << 3 << 1 << 1 << true << 0 << false << 0 << yes << 3 << "ask"
+                                   << QStringList({ later + still });
+    QTest::newRow("tomorrow, no") << 3 << 1 << 1 << true << 0 << false << 0 << no << 0 << "ask"
+                                  << QStringList({ later + still });
+    QTest::newRow("rule book of a later year, no")
+        << 3 << 1 << 0 << true << 0 << false << 1 << no << 0 << "ask" << QStringList({ rules + still });
+    QTest::newRow("tomorrow and later rule book")
+        << 3 << 1 << 1 << true << 0 << false << 1 << yes << 3 << "ask" << QStringList({ later + rules + still });
+    QTest::newRow("again after execution began") << 3 << 1 << 0 << true << 0 << true << 0 << none << 3 << "" << nothing;
+}
+
+void TestZozozApplication::faceGates()
+{
+    QFETCH(int, face);
+    QFETCH(int, competition);
+    QFETCH(int, dateOffset);
+    QFETCH(bool, startList);
+    QFETCH(int, results);
+    QFETCH(bool, engineActive);
+    QFETCH(int, ruleBookYears);
+    QFETCH(int, answer);
+    QFETCH(int, expectedFace);
+    QFETCH(QString, kind);
+    QFETCH(QStringList, texts);
+
+    makeFile(competition, dateOffset, startList, results, "4.3.4.2");
+    makeApp();
+    useRuleBook(today().addDays(dateOffset).year() + ruleBookYears - today().year());
+    if (engineActive) {
+        QVERIFY(app->netEngine()->isNetworkUsable());
+        QVERIFY(app->netEngine()->isActive());
+    }
+    LumoPrompt::instance().clearShown();
+    if (answer != QMessageBox::NoButton)
+        LumoPrompt::instance().pushAnswer(QMessageBox::StandardButton(answer));
+
+    app->setMainWindow(face);
+
+    QCOMPARE(app->currentFace(), expectedFace);
+    const char* classes[] = { "ZozozStartFenster", "VorbereitungFenster", "OptionenFenster", "DurchfuehrungFenster" };
+    QCOMPARE(app->centralWidget()->metaObject()->className(), classes[expectedFace]);
+    QCOMPARE(app->fileMenuOfBase()->isEnabled(), expectedFace == 0);
+    const QStringList shown = boxes({ "critical", "ask" });
+    if (kind.isEmpty()) {
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+    } else {
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.at(0).startsWith(kind + ": "), qPrintable(shown.at(0)));
+        for (const QString& t : qAsConst(texts))
+            QVERIFY2(shown.at(0).contains(t), qPrintable(shown.at(0)));
+        QCOMPARE(LumoPrompt::instance().shown().last().title, app->windowTitle());
+    }
+    // Execution claims the office's address; a refused entry leaves the engine as it was.
+    QCOMPARE(app->netEngine()->isActive(), engineActive || expectedFace == 3);
+    app->reglement()->close();
+}
+
+void TestZozozApplication::mainMenuWhileDialogRuns()
+{
+    makeFile(1);
+    makeApp();
+    app->show();
+    app->setMainWindow(1);
+    auto* hub = qobject_cast<VorbereitungFenster*>(app->centralWidget());
+    QVERIFY(hub);
+    QVERIFY(!app->fileMenuOfBase()->isEnabled());
+    QSignalSpy updates(hub, &ZozozMainWindow::updateWettkampf);
+
+    auto* dialog = new QDialog;
+    QPointer<QDialog> guard(dialog);
+    bool columnDisabled = false;
+    QTimer::singleShot(0, [&] {
+        columnDisabled = !hub->buttonColumn()->isEnabled();
+        hub->mainMenuButton()->click();
+        dialog->reject();
+    });
+    QCOMPARE(hub->showDialog(dialog), int(QDialog::Rejected));
+    QVERIFY(columnDisabled);
+    QVERIFY(hub->buttonColumn()->isEnabled());
+    QCOMPARE(updates.count(), 1);
+    const QList<LumoPrompt::Shown> shown = LumoPrompt::instance().shown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.at(0).kind, QStringLiteral("inform"));
+    QCOMPARE(shown.at(0).title, QStringLiteral("Vararazavizida"));
+    QVERIFY(shown.at(0).text.startsWith(QStringLiteral("Die aktuelle Aktion kann nicht unterbrochen werden!")));
+    QCOMPARE(app->centralWidget(), static_cast<QWidget*>(hub));
+    // Closed on close, its sub-window goes with it.
+    QTRY_VERIFY(!guard);
+    QTRY_VERIFY(hub->mdiArea()->subWindowList().isEmpty());
+
+    // Without a dialog the main menu leads back to the start face, where File is offered again.
+    QPointer<QWidget> oldHub(hub);
+    hub->mainMenuButton()->click();
+    QCOMPARE(app->currentFace(), 0);
+    QVERIFY(app->fileMenuOfBase()->isEnabled());
+    QTRY_VERIFY(!oldHub);
+}
+
+void TestZozozApplication::hubsOpenTheirDialogs()
+{
+    // Without a current competition the preparation opens the competition dialog by itself.
+    makeFile(0);
+    makeApp();
+    app->show();
+    app->setMainWindow(1);
+    auto* prep = qobject_cast<VorbereitungFenster*>(app->centralWidget());
+    QVERIFY(prep);
+    QSignalSpy prepUpdates(prep, &ZozozMainWindow::updateWettkampf);
+    QVERIFY(!prep->emailButton()->isEnabled());
+    LumoClock::instance().advance(VorbereitungFenster::CompetitionDialogDelayMs);
+    QTRY_COMPARE(prepUpdates.count(), 1);
+    QStringList texts = buttonTexts(prep->buttonColumn());
+    QCOMPARE(texts,
+        QStringList({ "Wettkampf eintragen", "Optionen", "Meldungen", "Starterliste erstellen",
+            "Kampfrichter einteilen", "email versenden", "Rekorde" }));
+    for (QPushButton* b : prep->buttonColumn()->findChildren<QPushButton*>())
+        QVERIFY2(!b->isEnabled() && b->toolTip() == QStringLiteral("Noch nicht verfügbar"), qPrintable(b->text()));
+    QVERIFY(!prep->printButton()->isEnabled());
+    QVERIFY(prep->grab().save(shotPath("preparationface")));
+
+    // With one, it does not; the options hub opens its dialog after 100 ms.
+    app->setMainWindow(0);
+    QVERIFY(setCurrentWettkampf(1));
+    app->setMainWindow(1);
+    prep = qobject_cast<VorbereitungFenster*>(app->centralWidget());
+    QVERIFY(prep);
+    QSignalSpy quiet(prep, &ZozozMainWindow::updateWettkampf);
+    LumoClock::instance().advance(500);
+    QTest::qWait(20);
+    QCOMPARE(quiet.count(), 0);
+    QVERIFY(prep->hasResultList());
+
+    app->setMainWindow(2);
+    auto* options = qobject_cast<OptionenFenster*>(app->centralWidget());
+    QVERIFY(options);
+    QSignalSpy optionUpdates(options, &ZozozMainWindow::updateWettkampf);
+    LumoClock::instance().advance(OptionenFenster::OptionsDialogDelayMs);
+    QTRY_COMPARE(optionUpdates.count(), 1);
+    QCOMPARE(buttonTexts(options->buttonColumn()), QStringList({ "Optionen", "Rekorde" }));
+    QVERIFY(options->grab().save(shotPath("optionsface")));
+}
+
+void TestZozozApplication::helpAnchors()
+{
+    makeFile(1);
+    makeApp();
+    useRuleBook(0);
+    app->show();
+    for (int face : { 1, 2, 3 }) {
+        app->setMainWindow(face);
+        auto* hub = qobject_cast<ZozozMainWindow*>(app->centralWidget());
+        QVERIFY(hub);
+        hub->help();
+        HelpViewer* viewer = HelpViewer::instance();
+        QVERIFY(viewer && viewer->isVisible());
+        QTextBrowser* browser = viewer->textBrowser();
+        // The hub's section heading is in view.
+        const QString heading = hub->banner()->text().remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        // The heading, not its line in the contents above it.
+        QTextBlock block;
+        for (QTextBlock b = browser->document()->begin(); b.isValid(); b = b.next())
+            if (b.text() == heading)
+                block = b;
+        QVERIFY2(block.isValid(), qPrintable(heading));
+        const QRectF r = browser->document()->documentLayout()->blockBoundingRect(block);
+        const int top = browser->verticalScrollBar()->value();
+        // Scrolled to the anchor, give or take the rounding of its fractional position.
+        QVERIFY2(r.top() >= top - 1 && r.top() < top + browser->viewport()->height(),
+            qPrintable(QStringLiteral("%1 at %2, view from %3").arg(heading).arg(r.top()).arg(top)));
+        app->setMainWindow(0);
+    }
+}
+
+void TestZozozApplication::secondProgramStartHandsOver()
+{
+    const QString exe = QStringLiteral(LUMO_BUILD_DIR "/VararazavIzida");
+    QVERIFY2(QFileInfo(exe).isExecutable(), qPrintable(exe));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), QDir::currentPath());
+    // A copy that ends by a signal is no leak to report.
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.setProcessChannelMode(QProcess::ForwardedChannels);
+    first.start(exe, QStringList());
+    QVERIFY(first.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QStringLiteral(".VararazavIzidapipe")), 30000);
+    const QString log = QDir::current().filePath(QStringLiteral("VararazavIzida.log"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(log), 30000);
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(exe, { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a") });
+    QVERIFY(second.waitForFinished(30000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 1);
+    auto logText = [&] {
+        QFile f(log);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("(\"a\", \"b\")")), 10000);
+    QCOMPARE(first.state(), QProcess::Running);
+    first.kill();
+    QVERIFY(first.waitForFinished(5000));
+}
+
+QTEST_MAIN(TestZozozApplication)
+#include "tst_zozozapplication.moc"
