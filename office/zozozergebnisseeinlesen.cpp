@@ -223,7 +223,10 @@ void ZozozErgebnisseEinlesen::updateErgebnis(int flaeche)
         const int d = view->fontMetrics().horizontalAdvance(QLatin1Char('8'));
         list.sortByStartnummer();
         list.setDisziTexts(m_reglement);
-        const int width = view->width() - 1 < digitsPerLine * d ? digitsPerLine * d : view->width() - 30;
+        // A view narrower than 55 digits gets a table of that width and scrolls. A wider one shows
+        // the table at its full width: a table of a pixel width gets columns wider than itself in
+        // progress form, which squeezes the result column to a character per line.
+        const int width = view->width() - 1 < digitsPerLine * d ? digitsPerLine * d : 0;
         StartErgebnisList::toHtml(html, list, StartErgebnisList::ModeProgress, nullptr, 31, 0, width, nullptr, nullptr);
     }
     // A refresh must not take the reader back to the top of a long list.
