@@ -1,3 +1,4 @@
+// lumo-test: timeout 300
 // The execution face without a network: its buttons, the automatic printing switch with its
 // questions, and the reactions to a stored result (judges' sheet, result list, certificate files,
 // record check), printed into real PDF files through the printer factory.

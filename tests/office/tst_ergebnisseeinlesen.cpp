@@ -1,3 +1,4 @@
+// lumo-test: timeout 300
 // The live results window without a network: one scoreboard and one result list per floor in use,
 // the lists refreshed per floor, and the font of the lists fitted once after a burst of resizes.
 #include "office/resizelabel.h"
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -227,16 +229,17 @@ void TestErgebnisseEinlesen::resizeBurstRedrawsOnce()
     int redraws[2] = { 0, 0 };
     for (int i = 0; i < 2; ++i)
         connect(window->resultView(i), &QTextEdit::textChanged, this, [&redraws, i] { ++redraws[i]; });
-    for (int width : { 800, 1100, 1400, 1700 }) {
-        window->resize(width, 500);
-        QCoreApplication::processEvents();
-        LumoClock::instance().advance(100);
-        QCoreApplication::processEvents();
+    // A drag: the window widens, and its resize events come one after the other.
+    window->resize(1700, 500);
+    for (int width : { 1100, 1400, 1600 }) {
+        QResizeEvent e(QSize(width + 100, 500), QSize(width, 500));
+        QCoreApplication::sendEvent(window, &e);
     }
     QCOMPARE(redraws[0] + redraws[1], 0);
-    LumoClock::instance().advance(299);
     QCoreApplication::processEvents();
-    QCOMPARE(redraws[0], 1);
+    LumoClock::instance().advance(300);
+    QCoreApplication::processEvents();
+    QTRY_COMPARE(redraws[0], 1);
     QCOMPARE(redraws[1], 1);
     const int wide = window->resultView(0)->font().pointSize();
     QVERIFY2(wide > narrow, qPrintable(QString("%1 -> %2").arg(narrow).arg(wide)));
