@@ -6,6 +6,8 @@
 //   bench_engine [results, default 500]
 // Office, Chief and display are three processes in one private network namespace: run as root; the
 // benchmark starts itself again under tests/netns-run.sh, so nothing leaves the machine.
+#include "benchfloor.h"
+
 #include "office/zozoznetengine.h"
 
 #include "core/lumoclock.h"
@@ -39,31 +41,7 @@
 
 namespace {
 
-const int sheetCount = 1000;
-const int perFloor = 99;
-const int floors = 3;
-
-qint64 monotonicNs()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-void say(const QByteArray& line)
-{
-    fwrite(line.constData(), 1, size_t(line.size()), stdout);
-    fputc('\n', stdout);
-    fflush(stdout);
-}
-
-void quietDebug()
-{
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type != QtDebugMsg && type != QtInfoMsg)
-            fprintf(stderr, "%s\n", qPrintable(text));
-    });
-}
+using namespace BenchFloor;
 
 // One panel's result, different for every seed.
 Wertung_t panel(int seed, int gericht)
@@ -97,167 +75,32 @@ int runPeer(int argc, char** argv)
     quietDebug();
     TolkaNetIo io(kind, floor, 0);
     TolkaProtocol proto(&io);
-    const TolkaAddress office(Zevid, 0, 0);
     QMap<int, Starter_t> sheets;
-
-    QObject::connect(&proto, &TolkaProtocol::RequestWettkampfReceived, [&](const TolkaAddress*) {
-        Wettkampf_t wk;
-        wk.Name = QString::fromLocal8Bit(argv[4]);
-        wk.Datum = QDate::fromString(QString::fromLocal8Bit(argv[5]), Qt::ISODate);
-        proto.sendWettkampf(wk, &office);
-    });
-    QObject::connect(&proto, &TolkaProtocol::RequestErgebnisListReceived, [&](const TolkaAddress&) {
-        StartErgebnisList none; // the Chief has nothing yet: every sheet of the floor comes
-        proto.sendErgebnisList(none, &office);
-    });
-    QObject::connect(&proto, &TolkaProtocol::StarterReceived, [&](const NetStarter_t& rec) {
-        Starter_t s = Starter_t();
-        s.Startnummer = rec.hostStartnummer();
-        s.ID = s.Startnummer;
-        s.m_w = rec.m_w;
-        s.AK = rec.AK;
-        s.Diszi = rec.Diszi;
-        memcpy(s.WbName, rec.WbName, 31);
-        memcpy(s.u, rec.u, sizeof s.u);
-        sheets.insert(s.Startnummer, s);
-        proto.sendStarterResponse(s, QString(), &office);
-    });
+    answerHandshake(proto, sheets, QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5]));
     QObject::connect(&proto, &TolkaProtocol::RequestWertungReceived,
         [&](short, const TolkaAddress&) { say(QByteArray("running ") + QByteArray::number(sheets.size())); });
     QObject::connect(&proto, &TolkaProtocol::ErgebnisListReceived, [&](StartErgebnisList& list, const TolkaAddress&) {
         say("list " + QByteArray::number(list.count()) + ' ' + QByteArray::number(monotonicNs()));
     });
 
-    QByteArray pending;
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char buffer[1024];
-        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n <= 0) {
-            QCoreApplication::quit();
+    CommandReader input([&](const QList<QByteArray>& args) {
+        if (args.value(0) != "result")
             return;
-        }
-        pending.append(buffer, int(n));
-        int nl;
-        while ((nl = pending.indexOf('\n')) >= 0) {
-            const QList<QByteArray> args = pending.left(nl).split(' ');
-            pending.remove(0, nl + 1);
-            if (args.value(0) != "result")
-                continue;
-            Starter_t s = sheets.value(args.value(1).toInt());
-            WertungList list;
-            list.setAutoDelete(true);
-            for (int g = 1; g <= 3; ++g)
-                list.append(new Wertung_t(panel(args.value(2).toInt(), g)));
-            Wertungsbogen wb(nullptr, &s);
-            wb.setWertungen(list);
-            say("sent " + QByteArray::number(monotonicNs()));
-            proto.sendWholeWertung(wb);
-        }
+        Starter_t s = sheets.value(args.value(1).toInt());
+        WertungList list;
+        list.setAutoDelete(true);
+        for (int g = 1; g <= 3; ++g)
+            list.append(new Wertung_t(panel(args.value(2).toInt(), g)));
+        Wertungsbogen wb(nullptr, &s);
+        wb.setWertungen(list);
+        say("sent " + QByteArray::number(monotonicNs()));
+        proto.sendWholeWertung(wb);
     });
     say("ready");
     return QCoreApplication::exec();
 }
 
 // ---- the office ----------------------------------------------------------------------------------
-
-class Peer
-{
-public:
-    bool start(const QStringList& args)
-    {
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QCoreApplication::applicationFilePath(), args);
-        return process.waitForStarted(5000) && !waitLine("ready", 10000).isEmpty();
-    }
-    // The next line that starts with prefix (earlier lines are dropped); empty after the time.
-    QByteArray waitLine(const QByteArray& prefix, int timeoutMs)
-    {
-        QElapsedTimer t;
-        t.start();
-        for (;;) {
-            int nl;
-            while ((nl = buffer.indexOf('\n')) >= 0) {
-                const QByteArray line = buffer.left(nl);
-                buffer.remove(0, nl + 1);
-                if (line.startsWith(prefix))
-                    return line;
-            }
-            if (t.elapsed() > timeoutMs)
-                return QByteArray();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-            buffer += process.readAllStandardOutput();
-        }
-    }
-    void command(const QByteArray& line)
-    {
-        process.write(line + '\n');
-        process.waitForBytesWritten(1000);
-    }
-    ~Peer()
-    {
-        process.kill();
-        process.waitForFinished(3000);
-    }
-
-    QProcess process;
-    QByteArray buffer;
-};
-
-void spin(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-}
-
-bool makeCompetition(VararazavIzidaDB& db, QList<int>& floorOne)
-{
-    WettkampfEintrag_t wk;
-    wk.Name = QStringLiteral("Benchmark-Pokal");
-    wk.Ort = QStringLiteral("Musterstadt");
-    wk.Datum = QDate(2024, 5, 18);
-    Verein_t club;
-    memset(&club, 0, sizeof club);
-    strcpy(club.Name, "RV Musterstadt");
-    const int wett = db.insertWettkampf(&wk);
-    const int clubId = db.insertVerein(&club);
-    if (wett <= 0 || clubId <= 0 || !setCurrentWettkampf(wett) || !setAreaCount(floors))
-        return false;
-    db.exec("BEGIN TRANSACTION bench_setup;");
-    for (int i = 0; i < sheetCount; ++i) {
-        Sportler_t rider;
-        memset(&rider, 0, sizeof rider);
-        rider.Verein = clubId;
-        rider.Jahrgang = 1990 + i % 30;
-        rider.m_w = 1 + i % 2;
-        snprintf(rider.Vorname, sizeof rider.Vorname, "Vorname%d", i);
-        snprintf(rider.Nachname, sizeof rider.Nachname, "Nachname%d", i);
-        Starter_t s = Starter_t();
-        s.Verein = clubId;
-        s.s0 = db.insertSportler(&rider);
-        s.Diszi = 1;
-        s.m_w = rider.m_w;
-        s.AK = 1 + (i / 2) % 7; // fourteen categories
-        snprintf(s.WbName, sizeof s.WbName, "Starter %04d", i + 1);
-        strcpy(s.u[0], "1011a");
-        strcpy(s.u[1], "1012a");
-        strcpy(s.u[2], "1021a");
-        s.Prufsumme = 0x1000u + uint(i);
-        const int wb = db.insertStarter(&s);
-        if (s.s0 <= 0 || wb <= 0)
-            return false;
-        if (i < floors * perFloor) {
-            const StartlistEntry_t e { wb, VararazavIzidaDB::makeStartNr(1 + i / perFloor, 1 + i % perFloor) };
-            if (!db.insertStartlist(&e))
-                return false;
-            if (e.StartNr < 200)
-                floorOne << e.StartNr;
-        }
-    }
-    return db.exec("COMMIT TRANSACTION bench_setup;");
-}
 
 // The same replacement as plain SQLite statements: delete the sheet's rows, write three, commit.
 double plainMedianMs(const QString& file, const QList<int>& wbs, int results)
@@ -332,7 +175,7 @@ int runOffice(int results)
     QList<int> floorOne;
     QElapsedTimer setup;
     setup.start();
-    if (!makeCompetition(db, floorOne)) {
+    if (!makeCompetition(db, QStringLiteral("Benchmark-Pokal"), floorOne)) {
         fprintf(stderr, "setting up the competition failed: %s\n", qPrintable(db.lastError));
         return 1;
     }
@@ -413,21 +256,9 @@ int main(int argc, char** argv)
     if (argc > 5 && strcmp(argv[1], "--peer") == 0)
         return runPeer(argc, argv);
 
-    if (qEnvironmentVariableIsEmpty("LUMO_NETNS")) {
-        if (qEnvironmentVariableIsSet("LUMO_BENCH_INNER")) {
-            fprintf(stderr, "bench_engine needs a private network namespace: run it as root\n");
-            return 2;
-        }
-        qputenv("LUMO_BENCH_INNER", "1");
-        std::vector<char*> args { const_cast<char*>(LUMO_SOURCE_DIR "/tests/netns-run.sh"),
-            const_cast<char*>("netns") };
-        for (int i = 0; i < argc; ++i)
-            args.push_back(argv[i]);
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        perror("bench_engine: netns-run.sh");
-        return 2;
-    }
+    const int outside = runInNamespace(argc, argv, "bench_engine");
+    if (outside >= 0)
+        return outside;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

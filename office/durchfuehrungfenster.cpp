@@ -1,7 +1,418 @@
 #include "durchfuehrungfenster.h"
 
+#include "certificateexport.h"
+#include "zozozergebnisseeinlesen.h"
+#include "zozoznetengine.h"
+
+#include "core/lumohelpers.h"
+#include "core/lumoprompt.h"
+#include "core/reglementdb.h"
+#include "core/vararazavizidadb.h"
+#include "core/zozozsettings.h"
+#include "documents/lumodocprinter.h"
+#include "frame/geticon.h"
+#include "frame/printerdialog.h"
+#include "frame/widgetdialog.h"
+#include "scoring/startergebnislist.h"
+#include "scoring/wertungsblatt.h"
+#include "web/recordcheck.h"
+
+#include <QCheckBox>
+#include <QDebug>
+#include <QDir>
+#include <QFormLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+DurchfuehrungFenster::PrintQuestion& printQuestion()
+{
+    static DurchfuehrungFenster::PrintQuestion question;
+    return question;
+}
+
+DurchfuehrungFenster::PrinterFactory& printerFactory()
+{
+    static DurchfuehrungFenster::PrinterFactory factory;
+    return factory;
+}
+
+// A result that is neither Attest nor Fehlt: the start was ridden and scored.
+const int stateScored = 4;
+const int notScored = -100000;
+} // namespace
+
 DurchfuehrungFenster::DurchfuehrungFenster(
     QWidget* application, VararazavIzidaDB* db, ReglementDB* reglement, ZozozNetEngine* engine)
     : ZozozMainWindow(tr("Wettkampf Durchführung"), application, db, reglement)
     , m_engine(engine)
-{ }
+{
+    qDebug("DurchfuehrungFenster::DurchfuehrungFenster m_netEngine=%p", static_cast<void*>(engine));
+
+    auto* column = new QVBoxLayout(buttonColumn());
+    column->setContentsMargins(0, 10, 0, 10);
+    auto addButton = [&](const QString& text, void (DurchfuehrungFenster::*slot)(), int spacing = 0) {
+        auto* button = new QPushButton(text, buttonColumn());
+        column->addWidget(button);
+        if (slot)
+            connect(button, &QPushButton::clicked, this, slot);
+        if (spacing)
+            column->addSpacing(spacing);
+        return button;
+    };
+    // Buttons whose dialogs this program does not have yet stay visible but disabled.
+    ZozozMainWindow::notYetAvailable(addButton(tr("Wettkampf eintragen"), &DurchfuehrungFenster::Wettkampf));
+    ZozozMainWindow::notYetAvailable(addButton(tr("Optionen"), &DurchfuehrungFenster::Optionen));
+    // Shown for the look of the column; the judges are assigned in the preparation hub.
+    ZozozMainWindow::notYetAvailable(addButton(tr("Kampfrichter einteilen"), nullptr, 30));
+    ZozozMainWindow::notYetAvailable(addButton(tr("letzte Änderungen"), &DurchfuehrungFenster::letzteAnderung));
+    ZozozMainWindow::notYetAvailable(addButton(tr("Handwertung"), &DurchfuehrungFenster::Manuell));
+    addButton(tr("Ergebnisse"), &DurchfuehrungFenster::Einlesen);
+    ZozozMainWindow::notYetAvailable(addButton(tr("Training"), &DurchfuehrungFenster::Training));
+    ZozozMainWindow::notYetAvailable(addButton(tr("Urkunden"), &DurchfuehrungFenster::Urkunden));
+    ZozozMainWindow::notYetAvailable(addButton(tr("Siegerehrung"), &DurchfuehrungFenster::Siegerehrung));
+    QPushButton* email = addButton(tr("email versenden"), &DurchfuehrungFenster::Email, 10);
+    email->setIcon(getIcon(49));
+    ZozozMainWindow::notYetAvailable(email);
+    ZozozMainWindow::notYetAvailable(addButton(tr("Rekorde"), &DurchfuehrungFenster::Records, 10));
+
+    m_autoPrintBox = new QCheckBox(tr("Autoprint"), buttonColumn());
+    m_autoPrintBox->setTristate(false);
+    column->addWidget(m_autoPrintBox);
+    m_autoUrkundenBox = new QCheckBox(tr("auto Urkunden"), buttonColumn());
+    m_autoUrkundenBox->setTristate(false);
+    column->addWidget(m_autoUrkundenBox);
+    column->addSpacing(30);
+    connect(m_autoPrintBox, &QCheckBox::stateChanged, this, &DurchfuehrungFenster::autoPrint);
+    connect(m_autoUrkundenBox, &QCheckBox::stateChanged, this, &DurchfuehrungFenster::autoUrkunden);
+    if (!CertificateExport::factory())
+        ZozozMainWindow::notYetAvailable(m_autoUrkundenBox);
+
+    // With the setting on, the printer question comes while the face is being built.
+    m_autoPrintBox->setChecked(getAutoPrint());
+
+    if (m_engine)
+        connect(m_engine, &ZozozNetEngine::wertungPresent, this, &DurchfuehrungFenster::wertungReceived,
+            Qt::QueuedConnection);
+
+    m_urkundenTimer.setSingleShot(true);
+    connect(&m_urkundenTimer, &LumoTimer::timeout, this, &DurchfuehrungFenster::initUrkunden);
+    m_urkundenTimer.start(500);
+}
+
+void DurchfuehrungFenster::setPrintQuestion(const PrintQuestion& question)
+{
+    printQuestion() = question;
+}
+
+void DurchfuehrungFenster::setPrinterFactory(const PrinterFactory& factory)
+{
+    printerFactory() = factory;
+}
+
+// ---- dialogs -------------------------------------------------------------------------------------
+// The dialogs of these buttons are not part of this program yet; their buttons are disabled.
+
+void DurchfuehrungFenster::Wettkampf()
+{
+    qDebug("DurchfuehrungFenster::Wettkampf: not available");
+}
+
+void DurchfuehrungFenster::Manuell()
+{
+    qDebug("DurchfuehrungFenster::Manuell: not available");
+}
+
+void DurchfuehrungFenster::letzteAnderung()
+{
+    qDebug("DurchfuehrungFenster::letzteAnderung: not available");
+}
+
+void DurchfuehrungFenster::Optionen()
+{
+    qDebug("DurchfuehrungFenster::Optionen: not available");
+}
+
+void DurchfuehrungFenster::Training()
+{
+    qDebug("DurchfuehrungFenster::Training: not available");
+}
+
+void DurchfuehrungFenster::Urkunden()
+{
+    qDebug("DurchfuehrungFenster::Urkunden: not available");
+}
+
+void DurchfuehrungFenster::Siegerehrung()
+{
+    qDebug("DurchfuehrungFenster::Siegerehrung: not available");
+}
+
+void DurchfuehrungFenster::Email()
+{
+    qDebug("DurchfuehrungFenster::Email: not available");
+}
+
+void DurchfuehrungFenster::Records()
+{
+    qDebug("DurchfuehrungFenster::Records: not available");
+}
+
+// ---- windows beside the work ---------------------------------------------------------------------
+
+bool DurchfuehrungFenster::raiseOpenWindow(const QMetaObject& kind)
+{
+    for (QMdiSubWindow* sub : mdiArea()->subWindowList()) {
+        if (sub->widget() && kind.cast(sub->widget())) {
+            sub->showNormal();
+            mdiArea()->setActiveSubWindow(sub);
+            return true;
+        }
+    }
+    return false;
+}
+
+QMdiSubWindow* DurchfuehrungFenster::addOpenWindow(QWidget* window)
+{
+    QMdiSubWindow* sub = mdiArea()->addSubWindow(window,
+        Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+            | Qt::WindowCloseButtonHint);
+    connect(window, &QObject::destroyed, sub, &QWidget::close);
+    sub->show();
+    return sub;
+}
+
+void DurchfuehrungFenster::Einlesen()
+{
+    if (raiseOpenWindow(ZozozErgebnisseEinlesen::staticMetaObject))
+        return;
+    addOpenWindow(new ZozozErgebnisseEinlesen(this, m_db, m_reglement, m_engine));
+}
+
+// ---- automatic printing and certificates -----------------------------------------------------------
+
+void DurchfuehrungFenster::askPrinterAndCopies(QWidget* parent, AutoPrintSetup& setup)
+{
+    QPrinter printer(QPrinter::ScreenResolution);
+    if (!setup.printerName.isEmpty())
+        printer.setPrinterName(setup.printerName);
+    PrinterDialog dialog(&printer, parent);
+    dialog.title = tr("configure AutoPrint");
+    setup.accepted = dialog.exec() == QDialog::Accepted;
+    setup.printerName = printer.printerName();
+    setup.outputFileName = printer.outputFileName();
+    if (!setup.accepted || !setup.outputFileName.isEmpty())
+        return;
+
+    auto* widget = new QWidget();
+    auto* layout = new QVBoxLayout(widget);
+    layout->addWidget(new QLabel(tr("Wie viele Kopien sollen gedruckt werden?"), widget));
+    auto* form = new QFormLayout();
+    layout->addLayout(form);
+    auto* list = new QSpinBox(widget);
+    list->setObjectName(QStringLiteral("listCopies"));
+    list->setRange(0, 10);
+    list->setValue(setup.listCopies);
+    form->addRow(tr("Ergebnisliste:"), list);
+    auto* sheet = new QSpinBox(widget);
+    sheet->setObjectName(QStringLiteral("sheetCopies"));
+    sheet->setRange(0, 10);
+    sheet->setValue(setup.sheetCopies);
+    form->addRow(tr("Wertungsblatt:"), sheet);
+    auto* language = new QCheckBox(widget);
+    language->setObjectName(QStringLiteral("languageByNation"));
+    language->setChecked(setup.languageByNation);
+    language->setToolTip(tr("Sprache für den Ausdruck wird anhand der Nation des Starters bestimmt"));
+    form->addRow(tr("Sprache entsprechend Nation"), language);
+
+    WidgetDialog copies(widget, parent);
+    copies.setWindowTitle(tr("configure AutoPrint"));
+    copies.exec();
+    setup.listCopies = list->value();
+    setup.sheetCopies = sheet->value();
+    setup.languageByNation = language->isChecked();
+}
+
+void DurchfuehrungFenster::autoPrint(int state)
+{
+    setAutoPrint(state != 0);
+    if (state == 0)
+        return;
+    AutoPrintSetup setup = m_print;
+    if (printQuestion())
+        printQuestion()(this, setup);
+    else
+        askPrinterAndCopies(this, setup);
+    if (!setup.accepted) {
+        m_autoPrintBox->setChecked(false);
+        return;
+    }
+    if (!setup.outputFileName.isEmpty()) {
+        m_autoPrintBox->setChecked(false);
+        LumoPrompt::instance().inform(
+            nullptr, tr("configure AutoPrint"), tr("Autoprint kann nicht in ein Datei erfolgen!"));
+        return;
+    }
+    setup.listCopies = qBound(0, setup.listCopies, 10);
+    setup.sheetCopies = qBound(0, setup.sheetCopies, 10);
+    m_print = setup;
+}
+
+void DurchfuehrungFenster::initUrkunden()
+{
+    // Without the certificate export the switch stays off and disabled.
+    if (!CertificateExport::factory())
+        return;
+    m_autoUrkundenBox->setChecked(getAutoUrkunden());
+}
+
+void DurchfuehrungFenster::autoUrkunden(int state)
+{
+    setAutoUrkunden(state != 0);
+    if (state != 0)
+        Urkunden();
+}
+
+QPrinter* DurchfuehrungFenster::makePrinter(int copies, bool landscape) const
+{
+    QPrinter* printer = nullptr;
+    if (printerFactory()) {
+        printer = printerFactory()(m_print.printerName);
+    } else {
+        printer = new QPrinter(QPrinter::ScreenResolution);
+        printer->setPrinterName(m_print.printerName);
+    }
+    if (printer) {
+        printer->setPageSize(QPageSize(QPageSize::A4));
+        printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        printer->setCopyCount(copies);
+    }
+    return printer;
+}
+
+void DurchfuehrungFenster::printSheet(
+    Starter_t& starter, const WertungList& results, Wettkampf_t* wettkampf, QStringList& failed)
+{
+    std::unique_ptr<QPrinter> printer(makePrinter(m_print.sheetCopies, true));
+    // Outlives the sheet that reads the exercise texts from it.
+    ReglementDB language;
+    Wertungsblatt sheet(m_db, &starter, m_reglement, wettkampf);
+    if (m_print.languageByNation) {
+        QPtrList<SportlerInfo*> riders;
+        riders.setAutoDelete(true);
+        sheet.getSportlerList(riders);
+        const QString code = riders.isEmpty() || !riders.first() ? QString() : nation2Language(riders.first()->nation);
+        if (!code.isEmpty()) {
+            const QString path = QDir::current().filePath(code + QStringLiteral("/Reglement.ldb"));
+            if (QFile::exists(path) && language.open(path, true))
+                sheet.setReglement(&language);
+            else
+                qDebug("DurchfuehrungFenster: no rule book %s, the sheet keeps the competition's", qPrintable(path));
+        }
+    }
+    QPainter painter;
+    // A printer that cannot be opened is never painted on: the sheet would ask for a printer of its own.
+    if (!printer || !painter.begin(printer.get())) {
+        failed << tr("Wertungsblatt Startnummer %1 (%2)")
+                      .arg(starter.Startnummer)
+                      .arg(fromUtf8OrLatin1(starter.WbName, sizeof starter.WbName).toHtmlEscaped());
+        return;
+    }
+    sheet.setWertungen(results);
+    int page = 0;
+    sheet.print(&painter, &page);
+    painter.end();
+}
+
+void DurchfuehrungFenster::printList(StartErgebnisList& list, Wettkampf_t* wettkampf, QStringList& failed)
+{
+    QString html;
+    StartErgebnisList::toHtml(html, list, StartErgebnisList::ModeFinal, wettkampf, 7, 0, -1, nullptr, nullptr);
+    QTextDocument document;
+    document.setHtml(html);
+    std::unique_ptr<QPrinter> printer(makePrinter(m_print.listCopies, false));
+    LumoDocPrinter docPrinter;
+    if (!printer || !docPrinter.print(printer.get(), &document)) {
+        QString category;
+        for (const StartErgebnisList_t* e : list)
+            if (e && e->Startnummer == StartErgebnisList_t::Header) {
+                category = StartErgebnisList::disziText(e);
+                break;
+            }
+        failed << tr("Ergebnisliste %1").arg(category.toHtmlEscaped());
+    }
+}
+
+void DurchfuehrungFenster::wertungReceived(int WbId)
+{
+    const int wettId = getCurrentWettkampf();
+    WettkampfEintrag_t competition;
+    Wettkampf_t* wettkampf = m_db->getWettkampfByID(&competition, wettId) ? &competition : nullptr;
+    Starter_t starter;
+    QStringList failed;
+    if (!m_db->getStarterByID(starter, WbId)) {
+        qWarning("DurchfuehrungFenster::wertungReceived: sheet %d not found, nothing printed", WbId);
+    } else {
+        WertungList results;
+        results.setAutoDelete(true);
+        Wertung_t filter;
+        memset(&filter, 0, sizeof filter);
+        filter.WbID = WbId;
+        filter.WettID = wettId;
+        m_db->getWertung(results, &filter);
+
+        if (getAutoPrint() && m_print.sheetCopies > 0 && !results.isEmpty() && results.first()
+            && results.first()->State == stateScored)
+            printSheet(starter, results, wettkampf, failed);
+
+        // The list and the certificates follow once the whole category has a result; Attest and
+        // Fehlt count as done.
+        StartErgebnisList list;
+        m_db->getDisziErgebnisListe(list, wettId, starter.Diszi, starter.AK, starter.m_w, QString());
+        bool complete = true;
+        for (const StartErgebnisList_t* e : list)
+            if (e && e->Startnummer >= 1 && e->Ergebnis == notScored)
+                complete = false;
+        if (complete) {
+            list.sortByPlatz();
+            list.setDisziTexts(m_reglement);
+            if (getAutoPrint() && m_print.listCopies > 0)
+                printList(list, wettkampf, failed);
+            if (getAutoUrkunden()) {
+                std::unique_ptr<CertificateExport> certificates(CertificateExport::create());
+                if (certificates)
+                    certificates->exportProDisziplin(m_db, m_reglement, list, false);
+                else
+                    qDebug("DurchfuehrungFenster::wertungReceived: no certificate export, no files written");
+            }
+        }
+    }
+
+    if (!failed.isEmpty()) {
+        // The office must know which pages are missing; one box per result, not one per page.
+        for (const QString& f : qAsConst(failed))
+            qWarning("DurchfuehrungFenster: automatic print failed: %s", qPrintable(f));
+        LumoPrompt::instance().warn(this, tr("Autoprint"),
+            tr("Der automatische Ausdruck auf dem Drucker <b>%1</b> ist fehlgeschlagen:<br><br>%2<br><br>Bitte "
+               "den Drucker prüfen und die fehlenden Seiten von Hand drucken.")
+                .arg(m_print.printerName.toHtmlEscaped(), failed.join(QStringLiteral("<br>"))));
+    }
+
+    std::unique_ptr<RecordCheck> check(RecordCheck::create(this));
+    if (!check) {
+        qDebug("DurchfuehrungFenster::wertungReceived: no record check, sheet %d not checked", WbId);
+        return;
+    }
+    if (m_engine)
+        connect(check.get(), &RecordCheck::recordAchieved, m_engine, &ZozozNetEngine::sendRecord);
+    check->checkRecord(WbId);
+}

@@ -171,6 +171,23 @@ void ScriptedChief::command(const QString& line)
         m_proto->sendResetClock(&office);
     } else if (cmd == "pause") {
         m_proto->sendPause(args.value(0).toInt() != 0, &office);
+    } else if (cmd == "next") {
+        sendNextStarter(args.value(0).toInt());
+    } else if (cmd == "score") {
+        NetStarter score;
+        memset(&score, 0, sizeof score);
+        score.Startnummer = quint16(args.value(0).toInt());
+        score.State = quint8(args.value(1).toInt());
+        score.UebungCount = quint8(args.value(2).toInt());
+        score.Punkte = args.value(3).toInt();
+        score.Erwirtschaftet = args.value(4).toInt();
+        const QByteArray name = m_sheets.value(score.Startnummer).name;
+        memcpy(score.WbName, name.constData(), size_t(qMin(name.size(), 31)));
+        if (m_timing)
+            say(QStringLiteral("time 2/2 %1 %2").arg(score.Startnummer).arg(monotonicNs()));
+        m_proto->sendAnzeigeWertung(score, &office);
+    } else if (cmd == "platz") {
+        m_proto->sendPlatz(args.value(0).toInt(), &office);
     } else {
         say(QStringLiteral("unknown command ") + cmd);
     }
@@ -215,6 +232,7 @@ void ScriptedChief::takeSheet(const NetStarter_t& received)
     s.ak = received.AK;
     s.exercises = QByteArray(&received.u[0][0], int(sizeof received.u));
     m_sheets.insert(s.startnummer, s);
+    m_received.insert(s.startnummer, QByteArray(reinterpret_cast<const char*>(&received), int(sizeof received)));
     say(QStringLiteral("got 4/3 %1 %2 %3").arg(s.startnummer).arg(received.status).arg(QString::fromUtf8(s.name)));
     if (m_answerMode == "silent")
         return;
@@ -297,6 +315,33 @@ void ScriptedChief::sendResult(const QStringList& args)
         say(QStringLiteral("time 5/1 %1 %2").arg(nr).arg(monotonicNs()));
     const int seq = m_io->sendUserData(payload.constData(), payload.size(), &office);
     say(QStringLiteral("sent 5/1 %1 %2").arg(nr).arg(seq));
+}
+
+void ScriptedChief::sendNextStarter(int nr)
+{
+    // The announcement as a Chief makes it from the sheet: frame 2/1, then the record in network order.
+    NetStarter_t sheet;
+    memset(&sheet, 0, sizeof sheet);
+    const QByteArray raw = m_received.value(nr);
+    memcpy(&sheet, raw.constData(), size_t(qMin(raw.size(), int(sizeof sheet))));
+    NetStarterLong rec;
+    memset(&rec, 0, sizeof rec);
+    rec.starter.Startnummer = quint16(nr);
+    for (const auto& code : sheet.u)
+        rec.starter.UebungCount += code[0] ? 1 : 0;
+    copyTextField(rec.starter.WbName, sizeof rec.starter.WbName, sheet.WbName, sizeof sheet.WbName);
+    copyTextField(rec.Verein, sizeof rec.Verein, sheet.Verein, sizeof sheet.Verein);
+    copyTextField(rec.Verband, sizeof rec.Verband, sheet.Verband, sizeof sheet.Verband);
+    copyTextField(rec.Nation, sizeof rec.Nation, sheet.Nation, sizeof sheet.Nation);
+    rec.combinedID = makeCombinedID(sheet.Diszi, sheet.m_w, sheet.AK);
+    convertNetStarterLong(&rec);
+    QByteArray payload(4 + int(sizeof rec), '\0');
+    payload[0] = 2;
+    payload[1] = 1;
+    memcpy(payload.data() + 4, &rec, sizeof rec);
+    const TolkaAddress office(Zevid, 0, 0);
+    m_io->sendUserData(payload.constData(), payload.size(), &office);
+    say(QStringLiteral("sent 2/1 %1").arg(nr));
 }
 
 qint64 ScriptedChief::monotonicNs()

@@ -43,6 +43,9 @@ class StartErgebnisList;
 //   text TYPE TEXT...              a text message (5/3) to the office
 //   request NR...                  a display's request for starters (2/6)
 //   ampel 0|1, clock SEC, stopclock, resetclock, pause 0|1   display traffic to the office's floor
+//   next NR                        announces the next starter (2/1) from the sheet it holds ("sent 2/1 NR")
+//   score NR STATE COUNT POINTS [EARNED]   the running score (2/2); after "timing on" "time 2/2 NR NS"
+//   platz N                        the place of the last final score (2/4)
 //   timing on|off, ping, quit
 class ScriptedChief : public QObject
 {
@@ -79,6 +82,7 @@ private:
     void answerErgebnisList();
     void takeSheet(const NetStarter_t& sheet);
     void sendResult(const QStringList& args);
+    void sendNextStarter(int nr);
     static qint64 monotonicNs();
 
     TolkaNetIo* m_io;
@@ -93,6 +97,7 @@ private:
     QString m_answerMode = QStringLiteral("ok");
     QString m_answerError;
     QMap<int, Sheet> m_sheets;
+    QMap<int, QByteArray> m_received; // the sheets as received (NetStarter_t), for the announcements
     bool m_timing = false;
 };
 

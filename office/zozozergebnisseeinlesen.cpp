@@ -1,0 +1,301 @@
+#include "zozozergebnisseeinlesen.h"
+
+#include "tolkaclock.h"
+#include "wertungviewer.h"
+#include "zozoznetengine.h"
+
+#include "core/vararazavizidadb.h"
+#include "core/zozozsettings.h"
+#include "scoring/startergebnislist.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+// The result views are sized so that this many digits fill a line.
+const int digitsPerLine = 55;
+const int minimumPointSize = 6;
+} // namespace
+
+ZozozErgebnisseEinlesen::ZozozErgebnisseEinlesen(
+    QWidget* parent, VararazavIzidaDB* db, ReglementDB* reglement, ZozozNetEngine* engine)
+    : LumoDialog(parent, db, reglement, QPixmap())
+    , m_db(db)
+    , m_reglement(reglement)
+{
+    m_redrawTimer.setSingleShot(true);
+    m_redrawTimer.setInterval(300);
+    connect(&m_redrawTimer, &LumoTimer::timeout, this, &ZozozErgebnisseEinlesen::redrawErgebnisse);
+
+    auto* box = new QVBoxLayout(this);
+    setWindowTitle(tr("Ergebnisse einlesen"));
+    auto* grid = new QGridLayout();
+    box->addLayout(grid, 10);
+    const int n = qBound(0, getAreaCount(), int(Floors));
+
+    QPalette white = palette();
+    for (int group = 0; group < QPalette::NColorGroups; ++group) {
+        white.setColor(QPalette::ColorGroup(group), QPalette::Window, Qt::white);
+        white.setColor(QPalette::ColorGroup(group), backgroundRole(), Qt::white);
+    }
+
+    for (int i = 0; i < n; ++i) {
+        auto* frame = new QFrame(this);
+        frame->setLineWidth(2);
+        frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+        frame->setPalette(white);
+        frame->setAutoFillBackground(true);
+        auto* inner = new QVBoxLayout(frame);
+        inner->setContentsMargins(0, 0, 0, 0);
+        m_boards[i] = new WertungViewer(frame);
+        m_boards[i]->setFixedSize(200, 150);
+        m_boards[i]->showProgress(true);
+        inner->addWidget(m_boards[i]);
+        grid->addWidget(frame, 0, i, Qt::AlignCenter);
+    }
+
+    auto* ascending = new QCheckBox(tr("aufsteigende Wertung"), this);
+    grid->addWidget(ascending, 1, 0, 1, qMax(n, 1), Qt::AlignCenter);
+    for (int i = 0; i < n; ++i)
+        connect(ascending, &QCheckBox::toggled, m_boards[i], &WertungViewer::useErwirtschaftet);
+
+    for (int i = 0; i < n; ++i)
+        grid->addWidget(
+            new QLabel(QStringLiteral("<b>") + tr("Fläche %1").arg(i + 1) + QStringLiteral("</b></html>"), this), 2, i,
+            Qt::AlignCenter);
+
+    for (int i = 0; i < n; ++i) {
+        auto* row = new QHBoxLayout();
+        m_views[i] = new QTextEdit(this);
+        m_views[i]->setReadOnly(true);
+        m_views[i]->setAcceptRichText(true);
+        row->addWidget(m_views[i]);
+        // The views take the cell's width: their font is fitted to it.
+        grid->addLayout(row, 3, i);
+        updateErgebnis(i + 1);
+    }
+    grid->setRowStretch(3, 100);
+
+    auto* requestGroup = new QButtonGroup(this);
+    auto* pauseGroup = new QButtonGroup(this);
+    for (int i = 0; i < n; ++i) {
+        auto* row = new QHBoxLayout();
+        row->addStretch(10);
+        auto* request = new QPushButton(tr("alle Wertungen"), this);
+        row->addWidget(request);
+        row->addStretch(10);
+        auto* pause = new QPushButton(tr("Pause"), this);
+        row->addWidget(pause);
+        row->addSpacing(10);
+        requestGroup->addButton(request, i + 1);
+        pauseGroup->addButton(pause, i + 1);
+        grid->addLayout(row, 4, i);
+    }
+
+    if (engine) {
+        connect(engine, qOverload<bool, int>(&ZozozNetEngine::Ampel), this, &ZozozErgebnisseEinlesen::Ampel);
+        connect(engine, qOverload<const NetStarterLong*, int>(&ZozozNetEngine::NextStarter), this,
+            &ZozozErgebnisseEinlesen::NextStarter);
+        connect(engine, qOverload<const NetStarter*, int>(&ZozozNetEngine::AnzeigeWertung), this,
+            &ZozozErgebnisseEinlesen::AnzeigeWertung);
+        connect(engine, &ZozozNetEngine::Platz, this, &ZozozErgebnisseEinlesen::Platz);
+        connect(engine, &ZozozNetEngine::startClock, this, &ZozozErgebnisseEinlesen::startClock);
+        connect(engine, &ZozozNetEngine::stopClock, this, &ZozozErgebnisseEinlesen::stopClock);
+        connect(engine, qOverload<int>(&ZozozNetEngine::resetClock), this, &ZozozErgebnisseEinlesen::resetClock);
+        connect(engine, &ZozozNetEngine::Pause, this, &ZozozErgebnisseEinlesen::Pause);
+        engine->replayAreaStates();
+        connect(engine, &ZozozNetEngine::wertungPresent, this, &ZozozErgebnisseEinlesen::wertungReceived);
+        connect(requestGroup, &QButtonGroup::idPressed, engine, qOverload<int>(&ZozozNetEngine::requestWertungen));
+        connect(pauseGroup, &QButtonGroup::idPressed, engine, &ZozozNetEngine::requestPause);
+    }
+    if (db)
+        connect(db, &MeldeListeDB::signalStarterChanged, this, &ZozozErgebnisseEinlesen::wertungReceived);
+
+    grid->setRowStretch(4, 10);
+    addButtons(box, HelpButton);
+}
+
+WertungViewer* ZozozErgebnisseEinlesen::scoreboard(int flaeche) const
+{
+    return flaeche >= 0 && flaeche < Floors ? m_boards[flaeche] : nullptr;
+}
+
+QTextEdit* ZozozErgebnisseEinlesen::resultView(int flaeche) const
+{
+    return flaeche >= 0 && flaeche < Floors ? m_views[flaeche] : nullptr;
+}
+
+void ZozozErgebnisseEinlesen::wertungReceived(int WbId)
+{
+    Starter_t starter;
+    if (!m_db || !m_db->getStarterByID(starter, WbId))
+        return;
+    const int flaeche = starter.Startnummer / 100;
+    if (flaeche >= 1 && flaeche <= Floors)
+        updateErgebnis(flaeche);
+}
+
+void ZozozErgebnisseEinlesen::Ampel(bool rot, int flaeche)
+{
+    if (WertungViewer* board = scoreboard(flaeche))
+        board->Ampel(rot);
+}
+
+void ZozozErgebnisseEinlesen::Platz(int platz, int flaeche)
+{
+    if (WertungViewer* board = scoreboard(flaeche))
+        board->Platz(platz);
+}
+
+void ZozozErgebnisseEinlesen::NextStarter(const NetStarterLong* starter, int flaeche)
+{
+    if (WertungViewer* board = scoreboard(flaeche))
+        board->NextStarter(starter);
+}
+
+void ZozozErgebnisseEinlesen::AnzeigeWertung(const NetStarter* starter, int flaeche)
+{
+    if (WertungViewer* board = scoreboard(flaeche))
+        board->AnzeigeWertung(starter);
+}
+
+void ZozozErgebnisseEinlesen::startClock(int time, int flaeche)
+{
+    if (WertungViewer* board = scoreboard(flaeche))
+        board->clock->start(time);
+}
+
+void ZozozErgebnisseEinlesen::stopClock(int flaeche)
+{
+    if (WertungViewer* board = scoreboard(flaeche))
+        board->clock->stop();
+}
+
+void ZozozErgebnisseEinlesen::resetClock(int flaeche)
+{
+    if (WertungViewer* board = scoreboard(flaeche))
+        board->clock->resetClock();
+}
+
+void ZozozErgebnisseEinlesen::Pause(bool on, int flaeche)
+{
+    if (WertungViewer* board = scoreboard(flaeche))
+        board->setPause(on ? flaeche + 1 : 0);
+}
+
+void ZozozErgebnisseEinlesen::updateErgebnis(int flaeche)
+{
+    QTextEdit* view = resultView(flaeche - 1);
+    if (!view || !m_db)
+        return;
+    StartErgebnisList list;
+    m_db->getErgebnisListe(list, getCurrentWettkampf(), -1, QString());
+
+    // Only the floor's starters, and only the headers of categories in which it has one.
+    bool floorStarterBelow = false;
+    for (int i = list.count() - 1; i >= 0; --i) {
+        const StartErgebnisList_t* e = list.at(i);
+        if (e && e->Startnummer >= 1) {
+            if (e->Startnummer / 100 == flaeche)
+                floorStarterBelow = true;
+            else
+                list.remove(i);
+        } else {
+            if (!floorStarterBelow)
+                list.remove(i);
+            floorStarterBelow = false;
+        }
+    }
+
+    QString html;
+    if (list.isEmpty()) {
+        html = tr("Zur Zeit stehen noch keine Daten zur Verfügung");
+    } else {
+        const int d = view->fontMetrics().horizontalAdvance(QLatin1Char('8'));
+        list.sortByStartnummer();
+        list.setDisziTexts(m_reglement);
+        // A view narrower than 55 digits gets a table of that width and scrolls. A wider one shows
+        // the table at its full width: a table of a pixel width gets columns wider than itself in
+        // progress form, which squeezes the result column to a character per line.
+        const int width = view->width() - 1 < digitsPerLine * d ? digitsPerLine * d : 0;
+        StartErgebnisList::toHtml(html, list, StartErgebnisList::ModeProgress, nullptr, 31, 0, width, nullptr, nullptr);
+    }
+    // A refresh must not take the reader back to the top of a long list.
+    const int position = view->verticalScrollBar()->value();
+    view->setHtml(html);
+    if (position != 0)
+        view->verticalScrollBar()->setValue(position);
+}
+
+void ZozozErgebnisseEinlesen::redrawErgebnisse()
+{
+    QTextEdit* first = m_views[0];
+    if (!first)
+        return;
+    const int W = first->width();
+    QFont font = first->font();
+    const int current = font.pointSize();
+    int s = current > 0 ? current : 10;
+    int fits = 0;
+    int tooBig = 0;
+    int result = s;
+    // Converges in a few steps; the bound only guards against a font whose widths jump about.
+    for (int step = 0; step < 50; ++step) {
+        QFont probe(font);
+        probe.setPointSize(s);
+        const int w = digitsPerLine * QFontMetrics(probe).horizontalAdvance(QLatin1Char('8'));
+        if (w > W) {
+            if (tooBig == 0 || s < tooBig)
+                tooBig = s;
+        } else {
+            fits = qMax(fits, s);
+            if (w == 0) {
+                result = s;
+                break;
+            }
+        }
+        int next = w > 0 ? int(qint64(s) * W / w) : s;
+        if (tooBig != 0 && next >= tooBig)
+            next = tooBig - 1;
+        if (fits != 0 && next < fits) {
+            result = fits;
+            break;
+        }
+        if (next <= minimumPointSize) {
+            result = minimumPointSize;
+            break;
+        }
+        if (next == s) {
+            result = s;
+            break;
+        }
+        s = next;
+        result = s;
+    }
+    result = qMax(result, minimumPointSize);
+    if (result == current)
+        return;
+    font.setPointSize(result);
+    for (QTextEdit* view : m_views)
+        if (view)
+            view->setFont(font);
+    for (int flaeche = 1; flaeche <= Floors; ++flaeche)
+        updateErgebnis(flaeche);
+}
+
+void ZozozErgebnisseEinlesen::resizeEvent(QResizeEvent* e)
+{
+    LumoDialog::resizeEvent(e);
+    // A drag makes a burst of resizes: one redraw after the last.
+    if (e->oldSize().width() != e->size().width())
+        m_redrawTimer.start();
+}

@@ -1,0 +1,57 @@
+#ifndef ZOZOZERGEBNISSEEINLESEN_H
+#define ZOZOZERGEBNISSEEINLESEN_H
+
+#include "core/lumotimer.h"
+#include "frame/lumodialog.h"
+#include "net/displayrecords.h"
+
+class QTextEdit;
+class ReglementDB;
+class VararazavIzidaDB;
+class WertungViewer;
+class ZozozNetEngine;
+
+// "Ergebnisse einlesen": the competition followed live. Per floor in use the floor's scoreboard, fed
+// by the network engine's display signals, and below it the floor's result list, read afresh
+// whenever results of one of its sheets are stored or a sheet changes.
+class ZozozErgebnisseEinlesen : public LumoDialog
+{
+    Q_OBJECT
+
+public:
+    enum { Floors = 3 };
+
+    // Without an engine the window shows the result lists only.
+    ZozozErgebnisseEinlesen(QWidget* parent, VararazavIzidaDB* db, ReglementDB* reglement, ZozozNetEngine* engine);
+
+    // Floor index 0..2; null for a floor not in use.
+    WertungViewer* scoreboard(int flaeche) const;
+    QTextEdit* resultView(int flaeche) const;
+
+public slots:
+    // The slots named after the engine's signals take the floor index 0..2; updateErgebnis the
+    // floor number 1..3. A floor not in use is ignored.
+    void wertungReceived(int WbId);
+    void Ampel(bool rot, int flaeche);
+    void Platz(int platz, int flaeche);
+    void NextStarter(const NetStarterLong* starter, int flaeche);
+    void AnzeigeWertung(const NetStarter* starter, int flaeche);
+    void startClock(int time, int flaeche);
+    void stopClock(int flaeche);
+    void resetClock(int flaeche);
+    void Pause(bool on, int flaeche);
+    void updateErgebnis(int flaeche);
+    void redrawErgebnisse();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    WertungViewer* m_boards[Floors] = {};
+    QTextEdit* m_views[Floors] = {};
+    VararazavIzidaDB* m_db;
+    ReglementDB* m_reglement;
+    LumoTimer m_redrawTimer;
+};
+
+#endif

@@ -1,0 +1,477 @@
+// lumo-test: timeout 300
+// The execution face without a network: its buttons, the automatic printing switch with its
+// questions, and the reactions to a stored result (judges' sheet, result list, certificate files,
+// record check), printed into real PDF files through the printer factory.
+#include "office/certificateexport.h"
+#include "office/durchfuehrungfenster.h"
+#include "office/zozozergebnisseeinlesen.h"
+
+#include "core/lumoclock.h"
+#include "core/lumohelpers.h"
+#include "core/lumoprompt.h"
+#include "core/reglementdb.h"
+#include "core/zozozsettings.h"
+#include "frame/printerdialog.h"
+#include "frame/tolkatitle.h"
+#include "frame/widgetdialog.h"
+#include "scoring/startergebnislist.h"
+#include "web/recordcheck.h"
+
+#include "officefixture.h"
+#include "pdftext.h"
+#include "reglementfixture.h"
+#include "scriptedchief.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest/QtTest>
+#include <cstring>
+
+namespace {
+
+// What the face printed: one line per printer, "landscape 2 FILE" (orientation, copies, PDF file).
+QStringList printed;
+
+class RecordingPrinter : public QPrinter
+{
+public:
+    explicit RecordingPrinter(const QString& file)
+        : QPrinter(QPrinter::ScreenResolution)
+    {
+        setOutputFileName(file);
+    }
+    ~RecordingPrinter() override
+    {
+        printed << QStringLiteral("%1 %2 %3")
+                       .arg(pageLayout().orientation() == QPageLayout::Landscape ? "landscape" : "portrait")
+                       .arg(copyCount())
+                       .arg(outputFileName());
+    }
+};
+
+struct FakeCheck : RecordCheck
+{
+    static QList<int>& checked()
+    {
+        static QList<int> ids;
+        return ids;
+    }
+    using RecordCheck::RecordCheck;
+    void checkRecord(int WbId) override { checked() << WbId; }
+};
+
+struct FakeCertificates : CertificateExport
+{
+    // Start numbers of each exported list, in list order.
+    static QList<QList<int>>& exported()
+    {
+        static QList<QList<int>> lists;
+        return lists;
+    }
+    void exportProDisziplin(QObject*, ReglementDB*, StartErgebnisList& list, bool alleStarter) override
+    {
+        QVERIFY(!alleStarter);
+        QList<int> numbers;
+        for (const StartErgebnisList_t* e : list)
+            if (e->Startnummer > 0)
+                numbers << e->Startnummer;
+        exported() << numbers;
+    }
+};
+
+QString field(const QString& line, int index)
+{
+    return line.section(' ', index, index);
+}
+} // namespace
+
+class TestDurchfuehrungFenster : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void buttonsAndOnceOnlyWindow();
+    void reactions_data();
+    void reactions();
+    void sheetLanguage_data();
+    void sheetLanguage();
+    void failedPrinterIsReportedOnce();
+    void unregisteredSeamsAreSkipped();
+    void printerQuestionCancelledOrFile_data();
+    void printerQuestionCancelledOrFile();
+    void copiesAskedAfterThePrinter();
+    void settingOnAsksBeforeTheFaceShows();
+
+private:
+    DurchfuehrungFenster* makeFace();
+    // Stores a result of seed (state 4) or a bare Attest/Fehlt for the sheet of start number nr.
+    bool storeResult(int nr, int state, int seed = 3);
+    void switchOnAutoPrint(DurchfuehrungFenster* face, int sheetCopies, int listCopies, bool language = false);
+
+    QTemporaryDir dir;
+    ReglementDB reglement;
+    OfficeFixture* fx = nullptr;
+    QWidget* application = nullptr;
+    int files = 0;
+};
+
+void TestDurchfuehrungFenster::initTestCase()
+{
+    LumoPrompt::instance().setTestMode(true);
+    QVERIFY(reglement.open(OfficeFixture::reglementPath(), true));
+}
+
+void TestDurchfuehrungFenster::init()
+{
+    fx = new OfficeFixture;
+    QVERIFY(fx->create(dir.filePath(QStringLiteral("office%1.ldb").arg(++files)), 2));
+    QVERIFY(fx->addStarter(101, "Anna Alt") > 0);
+    QVERIFY(fx->addStarter(102, "Berta Bach") > 0);
+    QVERIFY(fx->addStarter(205, "Dora Dorn", 1) > 0);
+    application = new QWidget;
+    printed.clear();
+    FakeCheck::checked().clear();
+    FakeCertificates::exported().clear();
+    RecordCheck::factory() = [](QObject* parent) { return new FakeCheck(parent); };
+    CertificateExport::factory() = [] { return new FakeCertificates; };
+    DurchfuehrungFenster::setPrinterFactory([this](const QString&) {
+        return new RecordingPrinter(dir.filePath(QStringLiteral("print%1.pdf").arg(++files)));
+    });
+    LumoPrompt::instance().clearShown();
+}
+
+void TestDurchfuehrungFenster::cleanup()
+{
+    delete application;
+    application = nullptr;
+    delete fx;
+    fx = nullptr;
+    DurchfuehrungFenster::setPrintQuestion({});
+    DurchfuehrungFenster::setPrinterFactory({});
+    PrinterDialog::setExecHandler({});
+    RecordCheck::factory() = nullptr;
+    CertificateExport::factory() = nullptr;
+    QDir("DE").removeRecursively();
+}
+
+DurchfuehrungFenster* TestDurchfuehrungFenster::makeFace()
+{
+    return new DurchfuehrungFenster(application, &fx->db, &reglement, nullptr);
+}
+
+bool TestDurchfuehrungFenster::storeResult(int nr, int state, int seed)
+{
+    const int wb = fx->db.getWbIdByStartNr(nr);
+    WertungList list;
+    list.setAutoDelete(true);
+    for (int panel = 1; panel <= (state == 4 ? 3 : 1); ++panel) {
+        auto* w = new Wertung_t(ScriptedChief::panelWertung(seed, panel));
+        w->State = state;
+        w->Startnummer = nr;
+        list.append(w);
+    }
+    return fx->db.replaceWertungen(wb, fx->wettId, list);
+}
+
+void TestDurchfuehrungFenster::switchOnAutoPrint(
+    DurchfuehrungFenster* face, int sheetCopies, int listCopies, bool language)
+{
+    DurchfuehrungFenster::setPrintQuestion([=](QWidget*, DurchfuehrungFenster::AutoPrintSetup& s) {
+        s.accepted = true;
+        s.printerName = QStringLiteral("Buero");
+        s.sheetCopies = sheetCopies;
+        s.listCopies = listCopies;
+        s.languageByNation = language;
+    });
+    face->autoPrintBox()->setChecked(true);
+}
+
+void TestDurchfuehrungFenster::buttonsAndOnceOnlyWindow()
+{
+    DurchfuehrungFenster* face = makeFace();
+    face->resize(1100, 800);
+    face->show();
+    QVERIFY(face->banner()->text().contains("Wettkampf Durchführung"));
+
+    QStringList enabled, disabled;
+    for (QPushButton* b : face->buttonColumn()->findChildren<QPushButton*>())
+        (b->isEnabled() ? enabled : disabled) << b->text();
+    QCOMPARE(enabled, QStringList({ "Ergebnisse" }));
+    QCOMPARE(disabled,
+        QStringList({ "Wettkampf eintragen", "Optionen", "Kampfrichter einteilen", "letzte Änderungen", "Handwertung",
+            "Training", "Urkunden", "Siegerehrung", "email versenden", "Rekorde" }));
+
+    QPushButton* results = face->buttonColumn()->findChildren<QPushButton*>().at(5);
+    results->click();
+    QCOMPARE(face->mdiArea()->subWindowList().size(), 1);
+    QMdiSubWindow* sub = face->mdiArea()->subWindowList().first();
+    QVERIFY(qobject_cast<ZozozErgebnisseEinlesen*>(sub->widget()));
+    QVERIFY(!(sub->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(sub->windowFlags() & Qt::WindowMinimizeButtonHint);
+    // Not modal: the button column stays usable beside the window.
+    QVERIFY(face->buttonColumn()->isEnabled());
+    sub->resize(900, 600);
+    QVERIFY(face->grab().save(QStringLiteral(LUMO_BUILD_DIR "/tests/office/durchfuehrungfenster.png")));
+
+    // Pressed again while minimised: the same window comes back to the front.
+    sub->showMinimized();
+    results->click();
+    QCOMPARE(face->mdiArea()->subWindowList().size(), 1);
+    QCOMPARE(face->mdiArea()->subWindowList().first(), sub);
+    QVERIFY(!sub->isMinimized());
+    QCOMPARE(face->mdiArea()->activeSubWindow(), sub);
+
+    // Closed, it goes; the next press opens a new one.
+    QPointer<QWidget> window = sub->widget();
+    sub->close();
+    QTRY_VERIFY(window.isNull());
+    QTRY_COMPARE(face->mdiArea()->subWindowList().size(), 0);
+    results->click();
+    QCOMPARE(face->mdiArea()->subWindowList().size(), 1);
+}
+
+void TestDurchfuehrungFenster::reactions_data()
+{
+    QTest::addColumn<bool>("autoPrint");
+    QTest::addColumn<int>("sheetCopies");
+    QTest::addColumn<int>("listCopies");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("complete");
+    QTest::addColumn<bool>("certificates");
+    // Printers in order: orientation and copies.
+    QTest::addColumn<QStringList>("printers");
+
+    QTest::newRow("off, complete") << false << 1 << 1 << 4 << true << false << QStringList();
+    QTest::newRow("sheet only while the category is open")
+        << true << 1 << 1 << 4 << false << false << QStringList({ "landscape 1" });
+    QTest::newRow("last of the category: sheet, then list")
+        << true << 1 << 1 << 4 << true << false << QStringList({ "landscape 1", "portrait 1" });
+    QTest::newRow("two sheets, no list") << true << 2 << 0 << 4 << true << false << QStringList({ "landscape 2" });
+    QTest::newRow("list copies only") << true << 0 << 3 << 4 << true << false << QStringList({ "portrait 3" });
+    QTest::newRow("Attest completes: list, no sheet")
+        << true << 1 << 1 << 5 << true << false << QStringList({ "portrait 1" });
+    QTest::newRow("Fehlt, category open: nothing") << true << 1 << 1 << 6 << false << false << QStringList();
+    QTest::newRow("certificates when complete") << false << 1 << 1 << 4 << true << true << QStringList();
+    QTest::newRow("no certificates while open") << false << 1 << 1 << 4 << false << true << QStringList();
+}
+
+void TestDurchfuehrungFenster::reactions()
+{
+    QFETCH(bool, autoPrint);
+    QFETCH(int, sheetCopies);
+    QFETCH(int, listCopies);
+    QFETCH(int, state);
+    QFETCH(bool, complete);
+    QFETCH(bool, certificates);
+    QFETCH(QStringList, printers);
+
+    QVERIFY(setAutoUrkunden(certificates));
+    DurchfuehrungFenster* face = makeFace();
+    if (autoPrint)
+        switchOnAutoPrint(face, sheetCopies, listCopies);
+    QCOMPARE(getAutoPrint(), autoPrint);
+    if (complete)
+        QVERIFY(storeResult(102, 4, 5));
+    QVERIFY(storeResult(101, state));
+    const int wb = fx->db.getWbIdByStartNr(101);
+    face->wertungReceived(wb);
+
+    QStringList kinds;
+    for (const QString& p : qAsConst(printed))
+        kinds << field(p, 0) + ' ' + field(p, 1);
+    QCOMPARE(kinds, printers);
+    for (const QString& p : qAsConst(printed)) {
+        PdfText pdf(field(p, 2));
+        QVERIFY2(pdf.ok(), qPrintable(pdf.error()));
+        QVERIFY2(pdf.simplified().contains("Anna Alt"), qPrintable(pdf.simplified()));
+        // The list holds the whole category, the sheet only its starter.
+        QCOMPARE(pdf.simplified().contains("Berta Bach"), field(p, 0) == "portrait");
+        QCOMPARE(pdf.pageSize().width() > pdf.pageSize().height(), field(p, 0) == "landscape");
+    }
+    // The record check runs for every result; the certificates only for a finished category.
+    QCOMPARE(FakeCheck::checked(), QList<int>({ wb }));
+    QCOMPARE(FakeCertificates::exported().size(), certificates && complete ? 1 : 0);
+    if (certificates && complete)
+        QCOMPARE(FakeCertificates::exported().first().size(), 2);
+    QVERIFY(LumoPrompt::instance().shown().isEmpty());
+}
+
+void TestDurchfuehrungFenster::sheetLanguage_data()
+{
+    QTest::addColumn<QString>("nation");
+    QTest::addColumn<bool>("languageFolder");
+    QTest::addColumn<bool>("translated");
+
+    QTest::newRow("GER rider, DE rule book") << "GER" << true << true;
+    QTest::newRow("GER rider, no DE rule book") << "GER" << false << false;
+    QTest::newRow("nation without a language") << "USA" << true << false;
+}
+
+void TestDurchfuehrungFenster::sheetLanguage()
+{
+    QFETCH(QString, nation);
+    QFETCH(bool, languageFolder);
+    QFETCH(bool, translated);
+
+    if (languageFolder) {
+        QVERIFY(QDir().mkpath("DE"));
+        QVERIFY(ReglementFixture()
+                    .uebung("1011a", "Sprachprobe Eins", 1.5)
+                    .uebung("1012a", "Sprachprobe Zwei", 1.5)
+                    .uebung("1021a", "Sprachprobe Drei", 1.5)
+                    .write("DE/Reglement.ldb"));
+    }
+    Starter_t s;
+    QVERIFY(fx->db.getStarterByID(s, fx->db.getWbIdByStartNr(101)));
+    Sportler_t rider;
+    QVERIFY(fx->db.getSportlerByID(&rider, s.s0));
+    toUtf8Buffer(rider.Nation, nation, sizeof rider.Nation);
+    QVERIFY(fx->db.updateSportler(&rider));
+
+    DurchfuehrungFenster* face = makeFace();
+    switchOnAutoPrint(face, 1, 0, true);
+    QVERIFY(storeResult(101, 4));
+    face->wertungReceived(fx->db.getWbIdByStartNr(101));
+    QCOMPARE(printed.size(), 1);
+    PdfText pdf(field(printed.first(), 2));
+    QVERIFY2(pdf.ok(), qPrintable(pdf.error()));
+    QCOMPARE(pdf.simplified().contains("Sprachprobe Eins"), translated);
+    QVERIFY(pdf.simplified().contains("Anna Alt"));
+}
+
+void TestDurchfuehrungFenster::failedPrinterIsReportedOnce()
+{
+    DurchfuehrungFenster* face = makeFace();
+    switchOnAutoPrint(face, 1, 1);
+    // A printer that cannot be opened: the file's folder does not exist.
+    DurchfuehrungFenster::setPrinterFactory(
+        [this](const QString&) { return new RecordingPrinter(dir.filePath("fehlt/print.pdf")); });
+    QVERIFY(storeResult(102, 4, 5));
+    QVERIFY(storeResult(101, 4));
+    LumoPrompt::instance().clearShown();
+    face->wertungReceived(fx->db.getWbIdByStartNr(101));
+
+    QCOMPARE(printed.size(), 2);
+    QList<LumoPrompt::Shown> shown = LumoPrompt::instance().shown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().kind, QString("warn"));
+    QVERIFY2(shown.first().text.contains("Wertungsblatt Startnummer 101 (Anna Alt)"), qPrintable(shown.first().text));
+    QVERIFY(shown.first().text.contains("Ergebnisliste"));
+    QVERIFY(shown.first().text.contains("Buero"));
+    QVERIFY(!QFile::exists(dir.filePath("fehlt/print.pdf")));
+    // The record check still runs.
+    QCOMPARE(FakeCheck::checked().size(), 1);
+}
+
+void TestDurchfuehrungFenster::unregisteredSeamsAreSkipped()
+{
+    RecordCheck::factory() = nullptr;
+    CertificateExport::factory() = nullptr;
+    QVERIFY(setAutoUrkunden(true));
+    DurchfuehrungFenster* face = makeFace();
+    LumoClock::instance().advance(600);
+    QTRY_VERIFY(!face->autoUrkundenBox()->isEnabled());
+    QVERIFY(!face->autoUrkundenBox()->isChecked());
+    QVERIFY(storeResult(102, 4, 5));
+    QVERIFY(storeResult(101, 4));
+    face->wertungReceived(fx->db.getWbIdByStartNr(101));
+    // An unknown sheet does nothing but log.
+    face->wertungReceived(99999);
+    QVERIFY(LumoPrompt::instance().shown().isEmpty());
+}
+
+void TestDurchfuehrungFenster::printerQuestionCancelledOrFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("information");
+    QTest::newRow("cancelled") << QString() << QString();
+    QTest::newRow("into a file") << "autoprint.pdf"
+                                 << "Autoprint kann nicht in ein Datei erfolgen!";
+}
+
+void TestDurchfuehrungFenster::printerQuestionCancelledOrFile()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, information);
+    QString title;
+    PrinterDialog::setExecHandler([&](QPrintDialog* d) {
+        title = d->windowTitle();
+        if (file.isEmpty())
+            return int(QDialog::Rejected);
+        d->printer()->setOutputFileName(dir.filePath(file));
+        return int(QDialog::Accepted);
+    });
+    DurchfuehrungFenster* face = makeFace();
+    face->autoPrintBox()->setChecked(true);
+    QCOMPARE(title, QString("configure AutoPrint"));
+    QVERIFY(!face->autoPrintBox()->isChecked());
+    QVERIFY(!getAutoPrint());
+    QStringList informed;
+    for (const LumoPrompt::Shown& s : LumoPrompt::instance().shown())
+        if (s.kind == "inform")
+            informed << s.title + ": " + s.text;
+    QCOMPARE(informed, information.isEmpty() ? QStringList() : QStringList({ "configure AutoPrint: " + information }));
+    // Nothing is printed while it is off.
+    QVERIFY(storeResult(101, 4));
+    face->wertungReceived(fx->db.getWbIdByStartNr(101));
+    QVERIFY(printed.isEmpty());
+}
+
+void TestDurchfuehrungFenster::copiesAskedAfterThePrinter()
+{
+    PrinterDialog::setExecHandler([](QPrintDialog*) { return int(QDialog::Accepted); });
+    bool asked = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<WidgetDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        asked = true;
+        dialog->resize(dialog->sizeHint());
+        QVERIFY(dialog->grab().save(QStringLiteral(LUMO_BUILD_DIR "/tests/office/autoprintcopies.png")));
+        QVERIFY(dialog->findChild<QLabel*>() != nullptr);
+        dialog->findChild<QSpinBox*>("listCopies")->setValue(0);
+        dialog->findChild<QSpinBox*>("sheetCopies")->setValue(2);
+        auto* language = dialog->findChild<QCheckBox*>("languageByNation");
+        QCOMPARE(language->toolTip(), QString("Sprache für den Ausdruck wird anhand der Nation des Starters bestimmt"));
+        language->setChecked(true);
+        dialog->findChild<QPushButton*>()->click();
+    });
+    DurchfuehrungFenster* face = makeFace();
+    face->autoPrintBox()->setChecked(true);
+    QVERIFY(asked);
+    QVERIFY(face->autoPrintBox()->isChecked());
+    QVERIFY(getAutoPrint());
+    QCOMPARE(face->printSetup().listCopies, 0);
+    QCOMPARE(face->printSetup().sheetCopies, 2);
+    QVERIFY(face->printSetup().languageByNation);
+}
+
+void TestDurchfuehrungFenster::settingOnAsksBeforeTheFaceShows()
+{
+    QVERIFY(setAutoPrint(true));
+    int asked = 0;
+    bool visible = true;
+    DurchfuehrungFenster::setPrintQuestion([&](QWidget* parent, DurchfuehrungFenster::AutoPrintSetup& s) {
+        ++asked;
+        visible = parent->isVisible();
+        s.accepted = false;
+    });
+    DurchfuehrungFenster* face = makeFace();
+    QCOMPARE(asked, 1);
+    QVERIFY(!visible);
+    // Cancelled: off again, box and setting.
+    QVERIFY(!face->autoPrintBox()->isChecked());
+    QVERIFY(!getAutoPrint());
+}
+
+QTEST_MAIN(TestDurchfuehrungFenster)
+#include "tst_durchfuehrungfenster.moc"

@@ -1,0 +1,288 @@
+// lumo-test: timeout 300
+// The live results window without a network: one scoreboard and one result list per floor in use,
+// the lists refreshed per floor, and the font of the lists fitted once after a burst of resizes.
+#include "office/resizelabel.h"
+#include "office/wertungviewer.h"
+#include "office/zozozergebnisseeinlesen.h"
+
+#include "core/lumoclock.h"
+#include "core/lumohelpers.h"
+#include "core/lumoprompt.h"
+#include "core/reglementdb.h"
+#include "core/zozozsettings.h"
+#include "scoring/startergebnislist.h"
+
+#include "officefixture.h"
+#include "scriptedchief.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest/QtTest>
+#include <cstring>
+
+class TestErgebnisseEinlesen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void floorsInUse_data();
+    void floorsInUse();
+    void listsPerFloor();
+    void resultRefreshesItsFloorOnly();
+    void changedSheetWithoutStartNumber();
+    void resizeBurstRedrawsOnce();
+    void ascendingScore();
+
+private:
+    bool storeResult(int nr, int seed);
+    // The points text of start number nr as the floor's list shows it.
+    QString shownResult(int nr);
+
+    QTemporaryDir dir;
+    ReglementDB reglement;
+    OfficeFixture* fx = nullptr;
+    ZozozErgebnisseEinlesen* window = nullptr;
+    int files = 0;
+};
+
+void TestErgebnisseEinlesen::initTestCase()
+{
+    LumoPrompt::instance().setTestMode(true);
+    QVERIFY(reglement.open(OfficeFixture::reglementPath(), true));
+}
+
+void TestErgebnisseEinlesen::init()
+{
+    fx = new OfficeFixture;
+    QVERIFY(fx->create(dir.filePath(QStringLiteral("office%1.ldb").arg(++files)), 2));
+    QVERIFY(fx->addStarter(101, "Anna Alt") > 0);
+    QVERIFY(fx->addStarter(102, "Berta Bach") > 0);
+    // Men ride on floor 2 only; enough starters there for the list to scroll.
+    for (int nr = 201; nr <= 230; ++nr)
+        QVERIFY(fx->addStarter(nr, QStringLiteral("Mann %1").arg(nr), 1) > 0);
+}
+
+void TestErgebnisseEinlesen::cleanup()
+{
+    delete window;
+    window = nullptr;
+    delete fx;
+    fx = nullptr;
+}
+
+bool TestErgebnisseEinlesen::storeResult(int nr, int seed)
+{
+    WertungList list;
+    list.setAutoDelete(true);
+    for (int panel = 1; panel <= 3; ++panel)
+        list.append(new Wertung_t(ScriptedChief::panelWertung(seed, panel)));
+    return fx->db.replaceWertungen(fx->db.getWbIdByStartNr(nr), fx->wettId, list);
+}
+
+QString TestErgebnisseEinlesen::shownResult(int nr)
+{
+    StartErgebnisList list;
+    fx->db.getErgebnisListe(list, fx->wettId, -1, QString());
+    for (const StartErgebnisList_t* e : list)
+        if (e->Startnummer == nr)
+            return StartErgebnisList::pointsText(StartErgebnisList::ModeProgress, e);
+    return QString();
+}
+
+void TestErgebnisseEinlesen::floorsInUse_data()
+{
+    QTest::addColumn<int>("floors");
+    QTest::newRow("one") << 1;
+    QTest::newRow("two") << 2;
+    QTest::newRow("three") << 3;
+}
+
+void TestErgebnisseEinlesen::floorsInUse()
+{
+    QFETCH(int, floors);
+    QVERIFY(setAreaCount(floors));
+    window = new ZozozErgebnisseEinlesen(nullptr, &fx->db, &reglement, nullptr);
+    QCOMPARE(window->windowTitle(), QString("Ergebnisse einlesen"));
+    QCOMPARE(window->findChildren<WertungViewer*>().size(), floors);
+    QStringList labels, buttons;
+    for (QLabel* l : window->findChildren<QLabel*>())
+        if (l->text().contains("Fläche"))
+            labels << l->text();
+    for (QPushButton* b : window->findChildren<QPushButton*>())
+        buttons << b->text();
+    QCOMPARE(labels.size(), floors);
+    QCOMPARE(buttons.count("alle Wertungen"), floors);
+    QCOMPARE(buttons.count("Pause"), floors);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(window->scoreboard(i) != nullptr, i < floors);
+        QCOMPARE(window->resultView(i) != nullptr, i < floors);
+    }
+    // Signals of floors not in use, and indexes outside any floor, are dropped.
+    const QString shownNumber = window->scoreboard(floors - 1)->number()->text();
+    NetStarterLong next;
+    memset(&next, 0, sizeof next);
+    next.starter.Startnummer = 301;
+    for (int index : { floors, 3, -1, 1000 }) {
+        window->Ampel(true, index);
+        window->NextStarter(&next, index);
+        window->startClock(10, index);
+        window->Pause(true, index);
+        window->updateErgebnis(index + 1);
+    }
+    QCOMPARE(window->scoreboard(floors - 1)->number()->text(), shownNumber);
+}
+
+void TestErgebnisseEinlesen::listsPerFloor()
+{
+    QVERIFY(setAreaCount(3));
+    window = new ZozozErgebnisseEinlesen(nullptr, &fx->db, &reglement, nullptr);
+    const QString one = window->resultView(0)->toPlainText();
+    const QString two = window->resultView(1)->toPlainText();
+    QVERIFY(one.contains("Anna Alt") && one.contains("Berta Bach"));
+    QVERIFY(!one.contains("Mann 2"));
+    QVERIFY(two.contains("Mann 201") && two.contains("Mann 230") && !two.contains("Anna Alt"));
+    QCOMPARE(window->resultView(2)->toPlainText(), QString("Zur Zeit stehen noch keine Daten zur Verfügung"));
+
+    // The category headers: the men's only on floor 2, the women's only on floor 1.
+    StartErgebnisList list;
+    fx->db.getErgebnisListe(list, fx->wettId, -1, QString());
+    list.setDisziTexts(&reglement);
+    QStringList headers;
+    for (const StartErgebnisList_t* e : list)
+        if (e->Startnummer == StartErgebnisList_t::Header)
+            headers << StartErgebnisList::disziText(e);
+    QCOMPARE(headers.size(), 2);
+    // Each category's header stands on the one floor that has its starters.
+    for (const QString& h : qAsConst(headers))
+        QVERIFY2(one.contains(h) != two.contains(h), qPrintable(h));
+    QVERIFY(one.contains(headers.at(0)) != one.contains(headers.at(1)));
+}
+
+void TestErgebnisseEinlesen::resultRefreshesItsFloorOnly()
+{
+    window = new ZozozErgebnisseEinlesen(nullptr, &fx->db, &reglement, nullptr);
+    window->resize(700, 400);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->updateErgebnis(2);
+    QScrollBar* bar = window->resultView(1)->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum() / 2);
+    const int position = bar->value();
+    window->resultView(0)->setPlainText("unverändert");
+
+    QVERIFY(storeResult(203, 4));
+    window->wertungReceived(fx->db.getWbIdByStartNr(203));
+    QCOMPARE(window->resultView(0)->toPlainText(), QString("unverändert"));
+    QVERIFY(window->resultView(1)->toPlainText().contains(shownResult(203)));
+    QVERIFY(!shownResult(203).isEmpty());
+    QCOMPARE(bar->value(), position);
+
+    // A changed sheet of floor 1 refreshes floor 1 through the database's signal.
+    window->resultView(1)->setPlainText("unverändert");
+    Starter_t s;
+    QVERIFY(fx->db.getStarterByID(s, fx->db.getWbIdByStartNr(101)));
+    toUtf8Buffer(s.WbName, QStringLiteral("Anna Neu"), sizeof s.WbName);
+    QVERIFY(fx->db.updateStarter(&s) > 0);
+    QVERIFY(window->resultView(0)->toPlainText().contains("Anna Neu"));
+    QCOMPARE(window->resultView(1)->toPlainText(), QString("unverändert"));
+}
+
+void TestErgebnisseEinlesen::changedSheetWithoutStartNumber()
+{
+    window = new ZozozErgebnisseEinlesen(nullptr, &fx->db, &reglement, nullptr);
+    for (int i = 0; i < 2; ++i)
+        window->resultView(i)->setPlainText("unverändert");
+    // A sheet outside the start list has start number 0: no floor.
+    Starter_t s = Starter_t();
+    s.Diszi = 1;
+    s.m_w = 2;
+    s.AK = 7;
+    toUtf8Buffer(s.WbName, QStringLiteral("Ohne Nummer"), sizeof s.WbName);
+    const int id = fx->db.insertStarter(&s);
+    QVERIFY(id > 0);
+    window->wertungReceived(id);
+    window->wertungReceived(-5);
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(window->resultView(i)->toPlainText(), QString("unverändert"));
+}
+
+void TestErgebnisseEinlesen::resizeBurstRedrawsOnce()
+{
+    window = new ZozozErgebnisseEinlesen(nullptr, &fx->db, &reglement, nullptr);
+    window->resize(500, 500);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    LumoClock::instance().advance(300);
+    QCoreApplication::processEvents();
+    const int narrow = window->resultView(0)->font().pointSize();
+
+    int redraws[2] = { 0, 0 };
+    for (int i = 0; i < 2; ++i)
+        connect(window->resultView(i), &QTextEdit::textChanged, this, [&redraws, i] { ++redraws[i]; });
+    // A drag: the window widens, and its resize events come one after the other.
+    window->resize(1700, 500);
+    for (int width : { 1100, 1400, 1600 }) {
+        QResizeEvent e(QSize(width + 100, 500), QSize(width, 500));
+        QCoreApplication::sendEvent(window, &e);
+    }
+    QCOMPARE(redraws[0] + redraws[1], 0);
+    QCoreApplication::processEvents();
+    LumoClock::instance().advance(300);
+    QCoreApplication::processEvents();
+    QTRY_COMPARE(redraws[0], 1);
+    QCOMPARE(redraws[1], 1);
+    const int wide = window->resultView(0)->font().pointSize();
+    QVERIFY2(wide > narrow, qPrintable(QString("%1 -> %2").arg(narrow).arg(wide)));
+    QCOMPARE(window->resultView(1)->font().pointSize(), wide);
+    // 55 digits fill floor 1's view without running over.
+    const int digits = 55 * QFontMetrics(window->resultView(0)->font()).horizontalAdvance('8');
+    QVERIFY(digits <= window->resultView(0)->width());
+    QVERIFY(window->grab().save(QStringLiteral(LUMO_BUILD_DIR "/tests/office/ergebnisseeinlesen.png")));
+
+    // A height change alone redraws nothing; a narrow window never goes under 6 points.
+    window->resize(1700, 700);
+    LumoClock::instance().advance(400);
+    QCoreApplication::processEvents();
+    QCOMPARE(redraws[0], 1);
+    window->resize(120, 700);
+    QCoreApplication::processEvents();
+    LumoClock::instance().advance(400);
+    QCoreApplication::processEvents();
+    QCOMPARE(window->resultView(0)->font().pointSize(), 6);
+}
+
+void TestErgebnisseEinlesen::ascendingScore()
+{
+    window = new ZozozErgebnisseEinlesen(nullptr, &fx->db, &reglement, nullptr);
+    NetStarterLong next;
+    memset(&next, 0, sizeof next);
+    next.starter.Startnummer = 101;
+    next.starter.UebungCount = 3;
+    qstrncpy(next.starter.WbName, "Anna Alt", sizeof next.starter.WbName);
+    NetStarter score;
+    memset(&score, 0, sizeof score);
+    score.Startnummer = 101;
+    score.UebungCount = 1;
+    score.Punkte = 4058;
+    score.Erwirtschaftet = 1210;
+    qstrncpy(score.WbName, "Anna Alt", sizeof score.WbName);
+    window->NextStarter(&next, 0);
+    window->AnzeigeWertung(&score, 0);
+    QCOMPARE(window->scoreboard(0)->total()->text(), QString("40,58"));
+    window->findChild<QCheckBox*>()->setChecked(true);
+    window->AnzeigeWertung(&score, 0);
+    QCOMPARE(window->scoreboard(0)->total()->text(), QString("12,10"));
+}
+
+QTEST_MAIN(TestErgebnisseEinlesen)
+#include "tst_ergebnisseeinlesen.moc"
