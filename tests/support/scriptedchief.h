@@ -29,10 +29,9 @@ class StartErgebnisList;
 // The same program with kind 4 (Anzeige) is a display that reports what reaches it.
 // Output lines: "ready", "new K A I", "lost K A I", "got 3/1 N", "got 3/2", "got 3/3", "got 3/4 N",
 // "got 4/1 NAME", "got 4/3 NR STATUS NAME", "got 2/5 N", "got 2/7 NR CATEGORY", "got 2/10 N", "sent 4/1", "sent 2/5 N",
-// "sent 4/9 NR", "sent 5/1 NR", "acked SEQ" and "failed SEQ" (the transport's verdict on a DATA it sent); after "timing
-// on" also "time 5/1 NR NS" and "time 2/5 N NS" with the system's monotonic clock in nanoseconds.
-// Award ceremony: "got 2/8 ON" (a pause request), "got 2/12 CATEGORY LIMIT".
-// Commands (one per line on stdin):
+// "sent 4/9 NR", "sent 5/1 NR SEQ", "acked SEQ" and "failed SEQ" (the transport's verdict on a DATA it sent); after "timing
+// on" also "time 5/1 NR NS" and "time 2/5 N NS" with the system's monotonic clock in nanoseconds. Commands (one per
+// line on stdin):
 //   wettkampf YYYY-MM-DD NAME...   the competition it answers 3/2 with; "wettkampf none": never answers
 //   list NR:RESULT ...             its result list for 3/3 (results in hundredths, -100000 unscored);
 //                                  "list none": never answers; "list" alone: an empty list
@@ -45,6 +44,7 @@ class StartErgebnisList;
 //   request NR...                  a display's request for starters (2/6)
 //   ampel 0|1, clock SEC, stopclock, resetclock, pause 0|1   display traffic to the office's floor
 //   timing on|off, ping, quit
+// Award ceremony lines: "got 2/8 ON" (a pause request at a Chief), "got 2/12 CATEGORY LIMIT" (at a display).
 class ScriptedChief : public QObject
 {
     Q_OBJECT
