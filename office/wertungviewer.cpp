@@ -4,14 +4,21 @@
 #include "resizelabel.h"
 #include "tolkaclock.h"
 
+#include "core/addressdb.h"
 #include "core/lumoclock.h"
 #include "core/lumohelpers.h"
+#include "core/lumoprompt.h"
 #include "core/lumotimer.h"
 #include "net/netstore.h"
+#include "scoring/wertungsbogen.h"
 
 #include <QBoxLayout>
 #include <QEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QProgressBar>
+#include <QRegularExpression>
+#include <QTextCodec>
 #include <cstring>
 
 namespace {
@@ -59,6 +66,52 @@ QFont boldFont(QFont f)
 {
     f.setWeight(75);
     return f;
+}
+
+// A text turned into a safe file name, as the file dialog's name check does it without asking:
+// white space simplified, umlauts spelt out where the local encoding cannot hold the name,
+// characters that a file name cannot carry dropped or turned into one "_".
+QString safeFileName(const QString& name)
+{
+    const QString s0 = name.simplified();
+    QTextCodec* codec = QTextCodec::codecForLocale();
+    QString s = codec->toUnicode(codec->fromUnicode(s0));
+    if (s != s0) {
+        s = s0;
+        static const char* const spelt[][2] = { { "ö", "oe" }, { "ä", "ae" }, { "ü", "ue" }, { "Ö", "Oe" },
+            { "Ä", "Ae" }, { "Ü", "Ue" }, { "ß", "ss" } };
+        for (const auto& r : spelt)
+            s.replace(QString::fromUtf8(r[0]), QString::fromLatin1(r[1]));
+        // Split accents and anything else the encoding cannot hold come back as "?".
+        s = s.normalized(QString::NormalizationForm_D);
+        s = codec->toUnicode(codec->fromUnicode(s));
+    }
+    if (s.startsWith(QLatin1String("./")))
+        s.remove(0, 2);
+    s.remove(QChar(0));
+    static const QRegularExpression dropped(QString::fromUtf8("[?`´~]"));
+    s.remove(dropped);
+    static const QRegularExpression replaced(QStringLiteral("[ /:*\"<>|']"));
+    s.replace(replaced, QStringLiteral("_"));
+    static const QRegularExpression runs(QStringLiteral("_{2,}"));
+    s.replace(runs, QStringLiteral("_"));
+    return s;
+}
+
+// The logo key of a starter (a list entry or a received record): its nation, federation or club
+// as a file name, each read within its field.
+template <class Record> QString logoKey(const Record& r, WertungViewer::LogoType type)
+{
+    switch (type) {
+    case WertungViewer::LogoNations:
+        return safeFileName(field(r.Nation));
+    case WertungViewer::LogoVerband:
+        return safeFileName(field(r.Verband));
+    case WertungViewer::LogoClubs:
+        return safeFileName(field(r.Verein));
+    default:
+        return QString();
+    }
 }
 }
 
@@ -435,7 +488,26 @@ void WertungViewer::minute(int min)
 
 void WertungViewer::Platz(int platz)
 {
-    QString R = (QStringLiteral("%1. ") + tr("Platz")).arg(platz);
+    const QString s = QStringLiteral("%1. ") + tr("Platz");
+    QString R = s.arg(platz);
+    if (useFactors) {
+        const int p = qMax(announced.starter.Punkte, 0);
+        const int f = factoredPoints(p, announced.combinedID);
+        totalLabel->setText(QStringLiteral("* %1 * / %2")
+                                .arg(QString::fromLatin1(punkteToText(f)), QString::fromLatin1(punkteToText(p))));
+        loadPlaceList();
+        if (!placeList.isEmpty()) {
+            // Below every ranked result the weighted place is the one after the last.
+            int weighted = placeList.count() + 1;
+            for (const StartErgebnisList_t* e : qAsConst(placeList)) {
+                if (e->Ergebnis <= f) {
+                    weighted = e->Platz;
+                    break;
+                }
+            }
+            R = s.arg(weighted) + QStringLiteral("  (%1)").arg(platz);
+        }
+    }
     if (store && store->isOOC(announced.starter.Startnummer))
         R = tr("Ergebnis");
     setInfoText(QString::fromLatin1(finalHtml).arg(R.toHtmlEscaped()), 1);
@@ -495,7 +567,13 @@ void WertungViewer::useErwirtschaftet(bool on)
 
 void WertungViewer::useFaktoren(bool on)
 {
+    if (on && (!store || !store->hasFactors()))
+        LumoPrompt::instance().inform(parentWidget(), windowTitle(),
+            tr("Es liegen z.Z. <b>noch keine Faktoren</b> vor!<br><br>Bitte stellen Sie sicher, das diese noch vom "
+               "Zevid gesendet werden!<br>Sonst wird der <b>Faktor 1.00</b> verwendet."));
     useFactors = on;
+    if (!placeList.isEmpty())
+        loadPlaceList();
 }
 
 void WertungViewer::showProgress(bool on)
@@ -515,14 +593,6 @@ void WertungViewer::useGraphicalRanglist(bool on)
     graphicalRanking = on;
 }
 
-void WertungViewer::setLogoType(WertungViewer::LogoType type, StartErgebnisList*)
-{
-    logoType = type;
-    // Without logos the name takes the full width.
-    nameLabel->setRelativeSize(0, nameLabel->relativeHeight());
-    logoLabel->setImage(QImage());
-}
-
 void WertungViewer::setLogoType(WertungViewer::LogoType type)
 {
     setLogoType(type, nullptr);
@@ -539,22 +609,276 @@ void WertungViewer::setScoreEnabled(bool on)
         w->setEnabled(on);
 }
 
+bool WertungViewer::isRanked(const StartErgebnisList_t* e)
+{
+    // Fehlt, Attest and unscored starters have no place; out-of-competition ones take none.
+    return e->Ergebnis > PUNKTE_ATTEST && !e->OOC;
+}
+
 void WertungViewer::loadPlaceList()
 {
-    // Needs the display store's results; without them the list stays empty.
+    if (!store || store->isOOC(announced.starter.Startnummer))
+        return;
+    QString name;
+    if (useFactors)
+        store->getErgebnisListWithFactors(name, placeList, true);
+    else
+        store->getErgebnisList(name, placeList, announced.combinedID, 0, false);
+    for (int i = 0; i < placeList.count();) {
+        if (isRanked(placeList.at(i)))
+            ++i;
+        else
+            placeList.remove(i);
+    }
+    // The estimate walks the list from the best result down; the factored list comes ranked.
+    if (!useFactors)
+        placeList.sortByPlatz();
 }
 
-void WertungViewer::showPlaceEstimate(int)
+int WertungViewer::factoredPoints(int points, int combinedID)
 {
-    // Nothing to estimate against while the place list is empty.
+    return useFactors && store ? store->applyFactor(points, combinedID) : points;
 }
 
-int WertungViewer::factoredPoints(int points, int)
+void WertungViewer::showPlaceEstimate(int points)
 {
-    return points;
+    if (placeList.isEmpty())
+        return;
+    if (graphicalRanking) {
+        drawRanking(points);
+        return;
+    }
+    const int n = placeList.count();
+    int pos = 0;
+    while (pos < n && placeList.at(pos)->Ergebnis > points)
+        ++pos;
+
+    QString html = QStringLiteral("<html><table width=\"100%\">");
+    int rows = 0;
+    QString above, below;
+    for (int k = pos - 1; k <= pos; ++k) {
+        if (k < 0 || k >= n)
+            continue;
+        const StartErgebnisList_t* e = placeList.at(k);
+        const int res = qMax(e->Ergebnis, 0);
+        int place = e->Platz;
+        if (place <= 0) {
+            placeLabel->setText(QStringLiteral(" "));
+            continue;
+        }
+        const QString gap = QStringLiteral("(%1)").arg(QString::fromLatin1(punkteToText(qAbs(res - points))));
+        if (points < res) {
+            above = gap;
+            placeLabel->setText(QStringLiteral("%1.").arg(place + 1));
+        } else {
+            below = gap;
+            placeLabel->setText(QStringLiteral("%1.").arg(place));
+            // Pushed down by the running score; on equal points both share the place.
+            if (points > res)
+                ++place;
+        }
+        const QString nation
+            = logoType == LogoNations ? QStringLiteral(" (%1)").arg(field(e->Nation).toHtmlEscaped()) : QString();
+        html += QStringLiteral("<tr><td width=\"5%\" align=\"center\"><b>%1</b></td><td >%2%3</td>"
+                               "<td align=\"right\"><b>%4</b></td></tr>")
+                    .arg(place)
+                    .arg(field(e->WbName).toHtmlEscaped(), nation, QString::fromLatin1(punkteToText(res)));
+        ++rows;
+    }
+    html += QStringLiteral("</table></html>");
+    gapAboveLabel->setText(above);
+    gapBelowLabel->setText(below);
+    setInfoText(html, rows);
+}
+
+void WertungViewer::drawRanking(int points)
+{
+    if (!wertungAllowed)
+        return;
+    infoView->hide();
+    rankingLabel->show();
+
+    const int W = qMax(1, rankingLabel->width());
+    const int H = qMax(1, height() * 22 / 100);
+    QPixmap strip(W, H);
+    strip.fill(Qt::transparent);
+    QPainter painter(&strip);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen1(palette().color(QPalette::WindowText));
+    pen1.setWidth(H / 36);
+    QPen pen2(pen1);
+    pen2.setWidth(3 * (H / 36));
+    pen2.setCapStyle(Qt::RoundCap);
+
+    // The strip spans 10 points; the running score sits at the marker, better results right of it.
+    const double scale = W / 1000.0;
+    const int y0 = 2 * H / 3;
+    const int yT = y0 + (H - y0) / 2;
+    const int offset = (useEarned ? 5 : 7) * int(scale * 100);
+
+    bool belowFound = false;
+    bool aboveFound = false;
+    int gapBelow = 0, gapAbove = 0, expected = 0;
+    bool first = true;
+    for (const StartErgebnisList_t* e : qAsConst(placeList)) {
+        const int res = e->Ergebnis;
+        // An equal result counts as above: the expected place is that of the next lower one.
+        if (res < points && !belowFound) {
+            belowFound = true;
+            gapBelow = points - res;
+            expected = e->Platz;
+        }
+        if (res >= points) {
+            aboveFound = true;
+            gapAbove = res - points;
+        }
+        const int x = int((res - points) * scale) + offset;
+        if (x < 0)
+            break;
+        if (first) {
+            painter.setPen(pen1);
+            painter.drawLine(0, y0, x, y0);
+            painter.setPen(pen2);
+            first = false;
+        }
+        painter.drawLine(x, y0, x, yT);
+    }
+    if (!belowFound)
+        expected = placeList.count() + 1;
+
+    const QRect gapRect(QPoint(10, 0), QPoint(W - 11, y0 - 1));
+    painter.setFont(numberLabel->font());
+    painter.setPen(pen1);
+    const auto showGap = [&](bool found, int gap, Qt::Alignment side, ResizeLabel* label) {
+        if (!found) {
+            label->setText(QString());
+            return;
+        }
+        const QString text = QString::fromLatin1(punkteToText(gap));
+        painter.drawText(gapRect, side | Qt::AlignVCenter, text);
+        label->setText(QStringLiteral("(%1)").arg(text));
+    };
+    showGap(belowFound, gapBelow, Qt::AlignLeft, gapBelowLabel);
+    showGap(aboveFound, gapAbove, Qt::AlignRight, gapAboveLabel);
+
+    painter.setFont(boldFont(submittedLabel->font()));
+    const int a = W / 40;
+    const int m = (y0 - painter.fontMetrics().height()) / 2;
+    painter.drawLine(offset - a, y0 - m, offset, y0);
+    painter.drawLine(offset, y0, offset + a, y0 - m);
+    painter.drawText(QRect(offset - 2 * a, 0, 4 * a, y0), Qt::AlignCenter, QString::number(expected));
+    painter.end();
+    placeLabel->setText(QStringLiteral("%1.").arg(expected));
+    rankingLabel->setPixmap(strip);
+}
+
+QStringList WertungViewer::logoFiles(const QString& key) const
+{
+    if (key.isEmpty())
+        return QStringList();
+    return logoDir.entryList(QStringList(key + QStringLiteral(".*")), QDir::Files | QDir::Readable, QDir::Unsorted);
 }
 
 void WertungViewer::showLogo()
 {
-    logoLabel->setImage(QImage());
+    const QStringList files = logoFiles(logoKey(announced, logoType));
+    // A null file name empties the label.
+    logoLabel->setImage(files.isEmpty() ? QString() : logoDir.path() + QDir::separator() + files.first());
+}
+
+void WertungViewer::setLogoType(WertungViewer::LogoType type, StartErgebnisList* StarterListe)
+{
+    logoType = type;
+    switch (type) {
+    case LogoNations:
+        logoDir.setPath(QStringLiteral("LOGOS/Nationen"));
+        break;
+    case LogoVerband:
+        logoDir.setPath(QStringLiteral("LOGOS/Verband"));
+        break;
+    case LogoClubs:
+        logoDir.setPath(QStringLiteral("LOGOS/Clubs"));
+        break;
+    default:
+        logoType = LogoNone;
+        // Without logos the name takes the full width.
+        nameLabel->setRelativeSize(0, nameLabel->relativeHeight());
+        showLogo();
+        return;
+    }
+    if (StarterListe)
+        checkLogos(StarterListe);
+    nameLabel->setRelativeSize(100 - logoLabel->relativeWidth(), nameLabel->relativeHeight());
+    showLogo();
+}
+
+void WertungViewer::checkLogos(StartErgebnisList* list)
+{
+    int starters = 0, missingEntries = 0, missingFiles = 0, unreadableFiles = 0;
+    QStringList missingPatterns, unreadableNames;
+    QString message;
+    for (const StartErgebnisList_t* e : qAsConst(*list)) {
+        if (!e || e->Startnummer <= 0)
+            continue;
+        ++starters;
+        const QString key = logoKey(*e, logoType);
+        if (key.isEmpty()) {
+            if (message.isEmpty()) {
+                QString label = logoType == LogoNations ? AddressDB::labelText(17)
+                                                        : Wertungsbogen::caption(logoType == LogoVerband ? 10 : 11);
+                if (label.endsWith(QLatin1Char(':')))
+                    label.chop(1);
+                message
+                    = tr("Bei folgenden Startern <b>fehlt die Angabe</b> für <b>") + label + QStringLiteral(":<br>");
+            }
+            message += QStringLiteral("%1 ").arg(e->Startnummer);
+            ++missingEntries;
+            continue;
+        }
+        const QStringList files = logoFiles(key);
+        if (files.isEmpty()) {
+            ++missingFiles;
+            const QString pattern = key + QStringLiteral(".*");
+            if (!missingPatterns.contains(pattern))
+                missingPatterns.append(pattern);
+        } else if (QImage(logoDir.filePath(files.first())).isNull()) {
+            ++unreadableFiles;
+            if (!unreadableNames.contains(files.first()))
+                unreadableNames.append(files.first());
+        }
+    }
+    if (starters == 0)
+        message = tr("Die Starterliste ist noch leer, es konnte nicht auf fehlende Logos geprüft werden.");
+
+    // File names and the folder come from records and the disk: never markup.
+    const QString folder = logoDir.path().toHtmlEscaped();
+    const auto listed = [](const QStringList& names) {
+        QString out;
+        for (const QString& name : names)
+            out += name.toHtmlEscaped() + QStringLiteral(", ");
+        return out;
+    };
+    if (!missingPatterns.isEmpty()) {
+        if (message.isEmpty()) {
+            message = QStringLiteral("<html>");
+        } else {
+            message += QStringLiteral("<br></b>")
+                + tr("Dies betrifft <b>insgesamt %d starter</b>!")
+                      .replace(QStringLiteral("%d"), QString::number(missingEntries))
+                + QStringLiteral("</b><br><br>");
+        }
+        message += tr("Im Verzeichnis <b>'%1' </b>fehlen folgende Dateien: <br>").arg(folder) + listed(missingPatterns)
+            + tr("<br>Dies betrifft <b>insgesamt %1 starter</b>!").arg(missingFiles);
+    }
+    if (!unreadableNames.isEmpty()) {
+        message += message.isEmpty() ? QStringLiteral("<html>") : QStringLiteral("</b><br><br>");
+        message += tr("Im Verzeichnis <b>'%1' </b>können folgende Dateien nicht gelesen werden: <br>").arg(folder)
+            + listed(unreadableNames) + tr("<br>Dies betrifft <b>insgesamt %1 starter</b>!").arg(unreadableFiles);
+    }
+    if (message.isEmpty())
+        return;
+    message += tr("<br><br><b>Es können bei insgesamt %1 von %2 Startern keine Logos dargestellt werden!</b></html>")
+                   .arg(missingEntries + missingFiles + unreadableFiles)
+                   .arg(starters);
+    LumoPrompt::instance().inform(parentWidget(), windowTitle(), message);
 }

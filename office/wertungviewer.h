@@ -32,6 +32,7 @@ public:
     void setCountDown(bool down);
     void setScoreEnabled(bool on);
     void reapplyLight();
+    // The display store that place lists, factors and category names come from; not owned.
     void setNetStore(NetStore* netStore) { store = netStore; }
 
     TolkaClock* clock;
@@ -46,6 +47,12 @@ public:
     ResizeLabel* submitted() const { return submittedLabel; }
     ResizeLabel* clockDisplay() const { return clockLabel; }
     ResizeLabel* logo() const { return logoLabel; }
+    ResizeLabel* place() const { return placeLabel; }
+    ResizeLabel* gapAbove() const { return gapAboveLabel; }
+    ResizeLabel* gapBelow() const { return gapBelowLabel; }
+    ResizeLabel* ranking() const { return rankingLabel; }
+    const StartErgebnisList& places() const { return placeList; }
+    const QDir& logoFolder() const { return logoDir; }
     LumoTextView* info() const { return infoView; }
     QProgressBar* progress() const { return progressBar; }
 
@@ -80,11 +87,16 @@ private:
     void showLastStarter(int number, const QString& name, int points, const QString& nation);
     void fitSizes();
     void markFinal(bool final);
-    // Filled in with the display store; without one they keep the scoreboard as it is.
+    // Without a display store these keep the scoreboard as it is.
+    static bool isRanked(const StartErgebnisList_t* e);
     void loadPlaceList();
     void showPlaceEstimate(int points);
+    void drawRanking(int points);
     int factoredPoints(int points, int combinedID);
     void showLogo();
+    // The readable files of the logo folder for a key, unsorted.
+    QStringList logoFiles(const QString& key) const;
+    void checkLogos(StartErgebnisList* list);
 
     QColor textOnRed;
     QColor textOnGreen;

@@ -80,6 +80,14 @@ ScriptedChief::ScriptedChief(int kind, int floor)
         [this](FactorList& list, const TolkaAddress&) { say(QStringLiteral("got 2/10 %1").arg(list.size())); });
     connect(m_proto, &TolkaProtocol::StarterReceived, this, [this](const NetStarter_t& sheet) { takeSheet(sheet); });
 
+    // The award ceremony: the office's pause request at a Chief, the ceremony (category and limit as
+    // the display reads the 16-bit fields, -1 every category) at a display.
+    connect(m_proto, &TolkaProtocol::PauseReceived, this,
+        [this](bool on, const TolkaAddress&) { say(QStringLiteral("got 2/8 %1").arg(on ? 1 : 0)); });
+    connect(m_proto, &TolkaProtocol::SiegerehrungReceived, this, [this](int category, int limit) {
+        say(QStringLiteral("got 2/12 %1 %2").arg(qint16(category)).arg(qint16(limit)));
+    });
+
     m_stdin = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
     connect(m_stdin, &QSocketNotifier::activated, this, &ScriptedChief::readCommands);
     say(QStringLiteral("ready"));

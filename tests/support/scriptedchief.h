@@ -47,6 +47,7 @@ class StartErgebnisList;
 //   score NR STATE COUNT POINTS [EARNED]   the running score (2/2); after "timing on" "time 2/2 NR NS"
 //   platz N                        the place of the last final score (2/4)
 //   timing on|off, ping, quit
+// Award ceremony lines: "got 2/8 ON" (a pause request at a Chief), "got 2/12 CATEGORY LIMIT" (at a display).
 class ScriptedChief : public QObject
 {
     Q_OBJECT
