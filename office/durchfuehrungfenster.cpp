@@ -1,5 +1,9 @@
 #include "durchfuehrungfenster.h"
 
+#include "web/zozozrekorde.h"
+#include "zozozhandwertung.h"
+#include "zozozsiegerehrung.h"
+
 #include "certificateexport.h"
 #include "zozozergebnisseeinlesen.h"
 #include "zozoznetengine.h"
@@ -75,15 +79,15 @@ DurchfuehrungFenster::DurchfuehrungFenster(
     // Shown for the look of the column; the judges are assigned in the preparation hub.
     ZozozMainWindow::notYetAvailable(addButton(tr("Kampfrichter einteilen"), nullptr, 30));
     ZozozMainWindow::notYetAvailable(addButton(tr("letzte Änderungen"), &DurchfuehrungFenster::letzteAnderung));
-    ZozozMainWindow::notYetAvailable(addButton(tr("Handwertung"), &DurchfuehrungFenster::Manuell));
+    addButton(tr("Handwertung"), &DurchfuehrungFenster::Manuell);
     addButton(tr("Ergebnisse"), &DurchfuehrungFenster::Einlesen);
     ZozozMainWindow::notYetAvailable(addButton(tr("Training"), &DurchfuehrungFenster::Training));
     ZozozMainWindow::notYetAvailable(addButton(tr("Urkunden"), &DurchfuehrungFenster::Urkunden));
-    ZozozMainWindow::notYetAvailable(addButton(tr("Siegerehrung"), &DurchfuehrungFenster::Siegerehrung));
+    addButton(tr("Siegerehrung"), &DurchfuehrungFenster::Siegerehrung);
     QPushButton* email = addButton(tr("email versenden"), &DurchfuehrungFenster::Email, 10);
     email->setIcon(getIcon(49));
     ZozozMainWindow::notYetAvailable(email);
-    ZozozMainWindow::notYetAvailable(addButton(tr("Rekorde"), &DurchfuehrungFenster::Records, 10));
+    addButton(tr("Rekorde"), &DurchfuehrungFenster::Records, 10);
 
     m_autoPrintBox = new QCheckBox(tr("Autoprint"), buttonColumn());
     m_autoPrintBox->setTristate(false);
@@ -129,7 +133,11 @@ void DurchfuehrungFenster::Wettkampf()
 
 void DurchfuehrungFenster::Manuell()
 {
-    qDebug("DurchfuehrungFenster::Manuell: not available");
+    auto* dialog = new ZozozHandwertung(this, m_db, m_reglement);
+    // The face reacts first (printing, record check), then the displays get the result.
+    connect(dialog, &ZozozHandwertung::wertungPresent, this, &DurchfuehrungFenster::wertungReceived);
+    connect(dialog, &ZozozHandwertung::wertungPresent, m_engine, &ZozozNetEngine::sendHandwertung);
+    showDialog(dialog);
 }
 
 void DurchfuehrungFenster::letzteAnderung()
@@ -154,7 +162,7 @@ void DurchfuehrungFenster::Urkunden()
 
 void DurchfuehrungFenster::Siegerehrung()
 {
-    qDebug("DurchfuehrungFenster::Siegerehrung: not available");
+    showDialog(new ZozozSiegerehrung(this, m_db, m_reglement, m_engine));
 }
 
 void DurchfuehrungFenster::Email()
@@ -164,7 +172,7 @@ void DurchfuehrungFenster::Email()
 
 void DurchfuehrungFenster::Records()
 {
-    qDebug("DurchfuehrungFenster::Records: not available");
+    showDialog(new ZozozRekorde(this, m_db, m_reglement));
 }
 
 // ---- windows beside the work ---------------------------------------------------------------------

@@ -1,5 +1,8 @@
 #include "optionenfenster.h"
 
+#include "core/vararazavizidadb.h"
+#include "web/zozozrekorde.h"
+
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -17,9 +20,8 @@ OptionenFenster::OptionenFenster(QWidget* application, VararazavIzidaDB* db, Reg
     connect(records, &QPushButton::clicked, this, &OptionenFenster::Records);
     column->addWidget(records);
     column->addSpacing(10);
-    // The options and records dialogs come with the competition preparation and the records.
+    // The options dialog comes with the competition preparation.
     notYetAvailable(options);
-    notYetAvailable(records);
 
     m_timer.setSingleShot(true);
     connect(&m_timer, &LumoTimer::timeout, this, &OptionenFenster::Optionen);
@@ -33,5 +35,5 @@ void OptionenFenster::Optionen()
 
 void OptionenFenster::Records()
 {
-    showDialog(nullptr);
+    showDialog(new ZozozRekorde(this, m_db, m_reglement));
 }

@@ -1,5 +1,7 @@
 #include "vorbereitungfenster.h"
 
+#include "web/zozozrekorde.h"
+
 #include "core/vararazavizidadb.h"
 #include "core/zozozsettings.h"
 #include "frame/geticon.h"
@@ -53,9 +55,10 @@ VorbereitungFenster::VorbereitungFenster(QWidget* application, VararazavIzidaDB*
         // Without a competition there is nothing to prepare: its dialog comes up by itself.
         m_competitionTimer.start(CompetitionDialogDelayMs);
     }
-    // The dialogs of the preparation come with the competition preparation and the records.
+    // The dialogs of the preparation come with the competition preparation; the records are here.
     for (QPushButton* button : qAsConst(all))
-        notYetAvailable(button);
+        if (button->text() != tr("Rekorde"))
+            notYetAvailable(button);
 }
 
 bool VorbereitungFenster::hasResultList()
@@ -104,5 +107,5 @@ void VorbereitungFenster::Email()
 
 void VorbereitungFenster::Records()
 {
-    showDialog(nullptr);
+    showDialog(new ZozozRekorde(this, m_db, m_reglement));
 }

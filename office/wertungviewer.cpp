@@ -1,5 +1,7 @@
 #include "wertungviewer.h"
 
+#include "frame/dateidialog.h"
+
 #include "lumotextview.h"
 #include "resizelabel.h"
 #include "tolkaclock.h"
@@ -68,34 +70,10 @@ QFont boldFont(QFont f)
     return f;
 }
 
-// A text turned into a safe file name, as the file dialog's name check does it without asking:
-// white space simplified, umlauts spelt out where the local encoding cannot hold the name,
-// characters that a file name cannot carry dropped or turned into one "_".
+// A text turned into a safe file name, as the file dialog's name check does it without asking.
 QString safeFileName(const QString& name)
 {
-    const QString s0 = name.simplified();
-    QTextCodec* codec = QTextCodec::codecForLocale();
-    QString s = codec->toUnicode(codec->fromUnicode(s0));
-    if (s != s0) {
-        s = s0;
-        static const char* const spelt[][2] = { { "ö", "oe" }, { "ä", "ae" }, { "ü", "ue" }, { "Ö", "Oe" },
-            { "Ä", "Ae" }, { "Ü", "Ue" }, { "ß", "ss" } };
-        for (const auto& r : spelt)
-            s.replace(QString::fromUtf8(r[0]), QString::fromLatin1(r[1]));
-        // Split accents and anything else the encoding cannot hold come back as "?".
-        s = s.normalized(QString::NormalizationForm_D);
-        s = codec->toUnicode(codec->fromUnicode(s));
-    }
-    if (s.startsWith(QLatin1String("./")))
-        s.remove(0, 2);
-    s.remove(QChar(0));
-    static const QRegularExpression dropped(QString::fromUtf8("[?`´~]"));
-    s.remove(dropped);
-    static const QRegularExpression replaced(QStringLiteral("[ /:*\"<>|']"));
-    s.replace(replaced, QStringLiteral("_"));
-    static const QRegularExpression runs(QStringLiteral("_{2,}"));
-    s.replace(runs, QStringLiteral("_"));
-    return s;
+    return DateiDialog::checkFilename(name, false);
 }
 
 // The logo key of a starter (a list entry or a received record): its nation, federation or club

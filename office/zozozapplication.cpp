@@ -1,5 +1,7 @@
 #include "zozozapplication.h"
 
+#include "web/zozozrecordcheck.h"
+
 #include "durchfuehrungfenster.h"
 #include "optionenfenster.h"
 #include "vorbereitungfenster.h"
@@ -77,6 +79,8 @@ ZozozApplication::ZozozApplication()
         menu->setToolTipsVisible(true);
 
     engine = new ZozozNetEngine(&database, &reglementDB, this);
+    // Every stored result is checked against the record sets.
+    ZozozRecordCheck::registerFactory(&database, &reglementDB);
     connect(warningsAction, &QAction::toggled, engine, &ZozozNetEngine::enableWarnings);
     connect(rejoinAction, &QAction::toggled, engine, &ZozozNetEngine::enableRejoin);
     engine->enableWarnings(warningsAction->isChecked());
@@ -100,6 +104,7 @@ ZozozApplication::ZozozApplication()
 
 ZozozApplication::~ZozozApplication()
 {
+    RecordCheck::factory() = nullptr;
     initTimer.stop();
     // The face and the engine work on the database: they go before it closes.
     delete takeCentralWidget();

@@ -10,7 +10,7 @@
 #include "frame/basetext.h"
 #include "frame/geticon.h"
 #include "frame/lumotoucharea.h"
-#include "preparation/widgetdialog.h"
+#include "frame/widgetdialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -246,14 +246,13 @@ void ZozozCustomerConfig::testApproval()
 
 void ZozozCustomerConfig::preview()
 {
-    WidgetDialog dialog;
-    dialog.setMinimumWidth(525);
     auto* view = new QTextBrowser;
     // Links of the condition go through the same web-only handler as the set's own view.
     view->setOpenLinks(false);
     connect(view, &QTextBrowser::anchorClicked, this, &ZozozCustomerConfig::openConditionLink);
     view->setHtml(conditionEdit->toHtml());
-    dialog.setWidget(view);
+    WidgetDialog dialog(view);
+    dialog.setMinimumWidth(525);
     runDialog(&dialog);
 }
 
