@@ -104,6 +104,8 @@ ReglementViewer::ReglementViewer(QWidget* parent, Wertungsbogen* sheet, Diszipli
     textRow->addWidget(textEdit);
 
     uebungList = new UebungViewer(this, true);
+    // A few exercises stay in sight however little height the editor leaves.
+    uebungList->setMinimumHeight(8 * fontMetrics().lineSpacing());
     layout->addWidget(uebungList, 1);
 
     auto* pointsRow = new QHBoxLayout;

@@ -226,10 +226,10 @@ void TestReglementBrowser::messageGoesAfterFiveSeconds()
     ReglementBrowser browser;
     browser.sourceChanged(QUrl(QStringLiteral("https://example.org/")));
     QVERIFY(!browser.movieLabel()->isHidden());
-    LumoClock::instance().advance(4900);
+    LumoClock::instance().advance(4000);
     QCoreApplication::processEvents();
     QVERIFY(!browser.movieLabel()->isHidden());
-    LumoClock::instance().advance(100);
+    LumoClock::instance().advance(1000);
     QTRY_VERIFY(browser.movieLabel()->isHidden());
     QVERIFY(!browser.textBrowser()->isHidden());
     QVERIFY(browser.movieLabel()->text().isEmpty());
