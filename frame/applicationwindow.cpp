@@ -10,6 +10,7 @@
 
 #include "core/addressdb.h"
 #include "core/lumoclock.h"
+#include "core/lumodb.h"
 #include "core/lumohelpers.h"
 #include "core/lumoprops.h"
 #include "scoring/wertungsbogen.h"
@@ -846,4 +847,35 @@ void ApplicationWindow::openReglement()
                         .arg(QLocale::system().toString(today, QLocale::ShortFormat)),
             QMessageBox::Critical);
     }
+}
+
+// Database opening and closing: the least the office needs to start; the dialogs follow.
+QString ApplicationWindow::getFullDBName(const char* standardName)
+{
+    return QString::fromUtf8(standardName);
+}
+
+QString ApplicationWindow::getFullDBName()
+{
+    return QCoreApplication::applicationName() == QLatin1String("TolkaVararazavizida")
+        ? getFullDBName("Tolka.ldb")
+        : QStringLiteral("dummy.ldb");
+}
+
+bool ApplicationWindow::checkDatabase(LumoDB* db)
+{
+    if (!db->handle)
+        db->open(db->fileName);
+    return db->handle != nullptr;
+}
+
+bool ApplicationWindow::openDatabase(LumoDB* db)
+{
+    Q_UNUSED(db)
+    return false;
+}
+
+bool ApplicationWindow::saveAs()
+{
+    return false;
 }

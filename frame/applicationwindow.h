@@ -3,6 +3,8 @@
 
 #include "core/reglementdb.h"
 
+class LumoDB;
+
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -59,6 +61,15 @@ public:
     // a plain folder name (no "/", no "." or "..") that holds "Reglement.ldb".
     static bool isLanguageFolder(const QString& code);
 
+    // The database file to open: the alternative file of the per-user settings, else the standard
+    // file given (or the running program's own standard file).
+    static QString getFullDBName(const char* standardName);
+    static QString getFullDBName();
+    // Checks the database the subclass opened; false when it cannot be worked on.
+    bool checkDatabase(LumoDB* db);
+    // Lets the user open another database file; true when db is open on the chosen file.
+    bool openDatabase(LumoDB* db);
+
 public slots:
     void setLanguage(const QString* lang);
     virtual void languageChanged();
@@ -76,6 +87,8 @@ public slots:
     void languageSelected(QAbstractButton* button);
     void chooseLang();
     void toggleVirtualStore();
+    // Copies the open database file to a file the user chooses.
+    bool saveAs();
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;

@@ -295,8 +295,8 @@ void ScriptedChief::sendResult(const QStringList& args)
     const TolkaAddress office(Zevid, 0, 0);
     if (m_timing)
         say(QStringLiteral("time 5/1 %1 %2").arg(nr).arg(monotonicNs()));
-    m_io->sendUserData(payload.constData(), payload.size(), &office);
-    say(QStringLiteral("sent 5/1 %1").arg(nr));
+    const int seq = m_io->sendUserData(payload.constData(), payload.size(), &office);
+    say(QStringLiteral("sent 5/1 %1 %2").arg(nr).arg(seq));
 }
 
 qint64 ScriptedChief::monotonicNs()

@@ -29,7 +29,7 @@ class StartErgebnisList;
 // The same program with kind 4 (Anzeige) is a display that reports what reaches it.
 // Output lines: "ready", "new K A I", "lost K A I", "got 3/1 N", "got 3/2", "got 3/3", "got 3/4 N",
 // "got 4/1 NAME", "got 4/3 NR STATUS NAME", "got 2/5 N", "got 2/7 NR CATEGORY", "got 2/10 N", "sent 4/1", "sent 2/5 N",
-// "sent 4/9 NR", "sent 5/1 NR", "acked SEQ" and "failed SEQ" (the transport's verdict on a DATA it sent); after "timing
+// "sent 4/9 NR", "sent 5/1 NR SEQ", "acked SEQ" and "failed SEQ" (the transport's verdict on a DATA it sent); after "timing
 // on" also "time 5/1 NR NS" and "time 2/5 N NS" with the system's monotonic clock in nanoseconds. Commands (one per
 // line on stdin):
 //   wettkampf YYYY-MM-DD NAME...   the competition it answers 3/2 with; "wettkampf none": never answers
