@@ -70,7 +70,33 @@ bool ReglementDB::setupDatabase()
     reloadDisziplinen = true;
     unlockWrite(nullptr);
     rulesYear = -1;
+    queryCache.clear();
     return ok;
+}
+
+void ReglementDB::setQueryCache(bool on)
+{
+    cacheQueries = on;
+    queryCache.clear();
+}
+
+bool ReglementDB::cachedQuery(const char* sql, const QVariantList& values, LumoDBResult& result)
+{
+    if (!cacheQueries)
+        return query(sql, values, result);
+    QByteArray key(sql);
+    for (const QVariant& v : values)
+        key += '\x1f' + v.toString().toUtf8();
+    const auto hit = queryCache.constFind(key);
+    if (hit != queryCache.constEnd()) {
+        result = hit.value();
+        return true;
+    }
+    // Failures are not kept: the next call asks the file again and sets lastError.
+    if (!query(sql, values, result))
+        return false;
+    queryCache.insert(key, result);
+    return true;
 }
 
 int ReglementDB::rulesYearOf()
@@ -174,7 +200,7 @@ bool ReglementDB::getUebungen(UebungenList& list, const UebungFilter_t* filter)
     sql += " ORDER BY Nr;";
 
     LumoDBResult result;
-    if (!query(sql.constData(), values, result)) {
+    if (!cachedQuery(sql.constData(), values, result)) {
         qDebug("getUebungen failed: %s", qUtf8Printable(lastError));
         return false;
     }
@@ -198,7 +224,7 @@ int ReglementDB::getMaxUebungen(int diszi, int ak, int* maxEinRad, int* minEinRa
         *minEinRad = 0;
 
     LumoDBResult result;
-    if (query("SELECT * FROM Figures WHERE diszi = ? AND ak = ?;",
+    if (cachedQuery("SELECT * FROM Figures WHERE diszi = ? AND ak = ?;",
             { codeText(disziToChar(diszi)), codeText(akToChar(ak)) }, result)
         && !result.rows.isEmpty()) {
         const QStringList& row = result.rows.first();
@@ -242,7 +268,7 @@ int ReglementDB::readNrList(QPtrList<UebungsNr_t*>& list, int diszi, const char*
 
     const QByteArray sql = QByteArray("SELECT * FROM ") + table + " WHERE Nr LIKE ?; ";
     LumoDBResult result;
-    if (!query(sql.constData(), { codeText(disziToChar(diszi), true) }, result)) {
+    if (!cachedQuery(sql.constData(), { codeText(disziToChar(diszi), true) }, result)) {
         qDebug("%s failed: %s", caller, qUtf8Printable(lastError));
         return -1;
     }
@@ -283,14 +309,14 @@ void ReglementDB::getAltersklassen(QPtrList<Altersklasse_t*>& list, int diszi, i
     LumoDBResult result;
     bool ok;
     if (diszi != 0 && ak != 0)
-        ok = query("SELECT * FROM Altersklassen WHERE (diszi = ? OR diszi = ?) AND Ak = ?;",
+        ok = cachedQuery("SELECT * FROM Altersklassen WHERE (diszi = ? OR diszi = ?) AND Ak = ?;",
             { disziText, anyDiszi, akText }, result);
     else if (diszi != 0)
-        ok = query("SELECT * FROM Altersklassen WHERE diszi = ? OR diszi = ?;", { disziText, anyDiszi }, result);
+        ok = cachedQuery("SELECT * FROM Altersklassen WHERE diszi = ? OR diszi = ?;", { disziText, anyDiszi }, result);
     else if (ak != 0)
-        ok = query("SELECT * FROM Altersklassen WHERE Ak = ?;", { akText }, result);
+        ok = cachedQuery("SELECT * FROM Altersklassen WHERE Ak = ?;", { akText }, result);
     else
-        ok = query("SELECT * FROM Altersklassen;", result);
+        ok = cachedQuery("SELECT * FROM Altersklassen;", {}, result);
     if (!ok)
         return;
 
@@ -388,7 +414,7 @@ bool ReglementDB::getUebergaenge(QPtrList<Folgeuebung_t*>& list, int diszi)
     list.setAutoDelete(true);
 
     LumoDBResult result;
-    if (!query("SELECT * FROM Folgeuebungen WHERE Nr LIKE ?; ", { codeText(disziToChar(diszi), true) }, result)) {
+    if (!cachedQuery("SELECT * FROM Folgeuebungen WHERE Nr LIKE ?; ", { codeText(disziToChar(diszi), true) }, result)) {
         qDebug("getUebergänge failed: %s", qUtf8Printable(lastError));
         return false;
     }
@@ -412,7 +438,7 @@ bool ReglementDB::getTaktisch(QPtrList<Taktisch_t*>& list, const char* nr)
 
     const QString code = fromUtf8OrLatin1(nr ? nr : "");
     LumoDBResult result;
-    if (!query("SELECT anzahl, Ziffer FROM taktisch WHERE Nr = ? ORDER BY anzahl;", { code }, result)) {
+    if (!cachedQuery("SELECT anzahl, Ziffer FROM taktisch WHERE Nr = ? ORDER BY anzahl;", { code }, result)) {
         qDebug("getTaktisch failed: %s", qUtf8Printable(lastError));
         return false;
     }

@@ -5,6 +5,7 @@
 #include "lumodbstring.h"
 #include "qptrlist.h"
 
+#include <QHash>
 #include <QString>
 #include <QtGlobal>
 
@@ -107,13 +108,22 @@ public:
     bool getUebergaenge(QPtrList<Folgeuebung_t*>& list, int diszi);
     bool getTaktisch(QPtrList<Taktisch_t*>& list, const char* nr);
 
+    // While on, each answer is kept by its query and values: an import checks thousands of sheets
+    // against the same few rows, and every query of the file pays for its locks. Off (and every
+    // opening) empties the cache.
+    void setQueryCache(bool on);
+
 private:
+    bool cachedQuery(const char* sql, const QVariantList& values, LumoDBResult& result);
+
     int rulesYearOf();
     int readNrList(QPtrList<UebungsNr_t*>& list, int diszi, const char* table, const char* caller);
 
     QPtrList<Disziplin_t*> disziplinen;
     bool reloadDisziplinen;
     int rulesYear; // -1 not read yet, 0 no valid date
+    bool cacheQueries = false;
+    QHash<QByteArray, LumoDBResult> queryCache;
 };
 
 // Base points of a routine: 200 under the old rules, else (and without a rule book) 0.

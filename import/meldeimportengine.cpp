@@ -8,6 +8,8 @@
 #include "core/vararazavizidadb.h"
 #include "scoring/wertungsbogen.h"
 
+#include <QHash>
+#include <QVector>
 #include <cstring>
 #include <functional>
 
@@ -49,6 +51,26 @@ public:
 
 private:
     std::function<void()> previous;
+};
+
+// The rule book's answers kept for the time of one run: every sheet is checked against the same rows.
+class RuleCacheGuard
+{
+public:
+    explicit RuleCacheGuard(ReglementDB* reglement)
+        : reglement(reglement)
+    {
+        if (reglement)
+            reglement->setQueryCache(true);
+    }
+    ~RuleCacheGuard()
+    {
+        if (reglement)
+            reglement->setQueryCache(false);
+    }
+
+private:
+    ReglementDB* reglement;
 };
 
 } // namespace
@@ -423,6 +445,7 @@ bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db,
     m_newClubs = m_newAthletes = m_newSheets = 0;
     m_report = QStringLiteral("<html>");
     const BeforeShowGuard guard([this]() { commitBatch(); });
+    const RuleCacheGuard ruleCache(reglement);
 
     auto importerFailed = [&](const QString& what) {
         errorText = what + QStringLiteral("<br><br>") + importer->errorText;
@@ -491,7 +514,6 @@ bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db,
             if (id != 0) {
                 if (askContactChange)
                     checkAnsprechpartner(id, *v, db);
-                qDebug("Verein in DB, mapping %d -> %d", oldId, id);
             } else if (interactive) {
                 commitBatch();
                 editVerein(db, *v);
@@ -502,7 +524,6 @@ bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db,
                 openBatch();
                 id = db->insertVerein(v);
                 afterWrite(id > 0, KindVerein, id, true);
-                qDebug("map Verein %d -> %d", oldId, id);
             }
             if (m_lost) {
                 goingOn = false;
@@ -527,6 +548,20 @@ bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db,
         QPtrList<Sportler_t*> stored;
         stored.setAutoDelete(true);
         db->getSportler(stored, nullptr, 0);
+        // Where each list id sits on the sheets, in sheet order: thousands of athletes need not
+        // each walk all sheets.
+        struct SlotRef
+        {
+            Starter_t* sheet;
+            int slot;
+        };
+        QHash<int, QVector<SlotRef>> slotsOf;
+        for (Starter_t* s : starters) {
+            for (int i = 0; i < 6; ++i) {
+                if (s->slot(i) < 0)
+                    slotsOf[s->slot(i)].append({ s, i });
+            }
+        }
         int newCount = 0;
         int sameCount = 0;
         for (Sportler_t* a : athletes) {
@@ -535,19 +570,15 @@ bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db,
             int id = MeldeImporter::findSportler(stored, *a);
             if (id != 0) {
                 updateSportlerUci(id, *a, db);
-                qDebug("Sportler in DB, mapping %d -> %d", oldId, id);
                 ++sameCount;
             } else {
                 a->checkUCI(silent);
-                for (Starter_t* s = starters.first(); s && a->m_w == 0; s = starters.next()) {
-                    if (s->Diszi != 1 && s->m_w != 2)
+                for (const SlotRef& ref : slotsOf.value(oldId)) {
+                    if (ref.sheet->Diszi != 1 && ref.sheet->m_w != 2)
                         continue;
-                    for (int i = 0; i < 6; ++i) {
-                        if (s->slot(i) == oldId) {
-                            a->m_w = s->m_w;
-                            break;
-                        }
-                    }
+                    a->m_w = ref.sheet->m_w;
+                    if (a->m_w != 0)
+                        break;
                 }
                 if (interactive) {
                     commitBatch();
@@ -573,18 +604,13 @@ bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db,
                     stopped();
                     break;
                 }
-                qDebug("map Sportler %d -> %d", oldId, id);
                 ++newCount;
             }
             if (m_lost)
                 break;
             a->ID = id;
-            for (Starter_t* s : starters) {
-                for (int i = 0; i < 6; ++i) {
-                    if (s->slot(i) == oldId)
-                        s->setSlot(i, id);
-                }
-            }
+            for (const SlotRef& ref : slotsOf.take(oldId))
+                ref.sheet->setSlot(ref.slot, id);
         }
         if (m_lost)
             goingOn = false;

@@ -2,6 +2,7 @@
 #define IMPORTEDLISTS_H
 
 #include "import/meldeimporter.h"
+#include "rawsqlite.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -66,6 +67,15 @@ inline bool writeTestFile(const QString& path, const QByteArray& content)
 }
 
 // Entry files that a test writes itself, each under a fresh name in one temporary folder.
+// Each row of a query as its values joined by "|": a failed comparison shows the file's rows.
+inline QStringList joinedRows(const QString& path, const char* sql)
+{
+    QStringList out;
+    for (const QStringList& row : RawSqlite::rows(path, sql))
+        out << row.join(QLatin1Char('|'));
+    return out;
+}
+
 class EntryFiles
 {
 public:
