@@ -1,5 +1,7 @@
 #include "zozozapplication.h"
 
+#include "frame/wbedit.h"
+#include "frame/wblisting.h"
 #include "web/zozozrecordcheck.h"
 
 #include "durchfuehrungfenster.h"
@@ -81,6 +83,9 @@ ZozozApplication::ZozozApplication()
     engine = new ZozozNetEngine(&database, &reglementDB, this);
     // Every stored result is checked against the record sets.
     ZozozRecordCheck::registerFactory(&database, &reglementDB);
+    WbListing::setEditorOpener([](MeldeListeDB* db, ReglementDB* rules, int id, bool copy, bool handwertung) {
+        return static_cast<QWidget*>(WbEdit::open(db, rules, id, copy, handwertung));
+    });
     connect(warningsAction, &QAction::toggled, engine, &ZozozNetEngine::enableWarnings);
     connect(rejoinAction, &QAction::toggled, engine, &ZozozNetEngine::enableRejoin);
     engine->enableWarnings(warningsAction->isChecked());
