@@ -10,6 +10,7 @@
 #include "frame/basetext.h"
 #include "frame/geticon.h"
 #include "frame/lumotoucharea.h"
+#include "frame/nationselector.h"
 #include "frame/widgetdialog.h"
 
 #include <QCheckBox>
@@ -96,14 +97,7 @@ ZozozCustomerConfig::ZozozCustomerConfig(
     typeBox->addItem(tr("Kontinentaler Rekord"), int(Continental));
     typeBox->addItem(tr("Nationaler Rekord"), int(National));
     typeBox->addItem(tr("sonstiger Rekord"), int(Other));
-    // A plain editable box of three upper-case letters until the shared nation selector is here.
-    nationBox = new QComboBox(form);
-    nationBox->setEditable(true);
-    nationBox->addItem(QString());
-    nationBox->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z]{0,3}")), nationBox));
-    connect(nationBox->lineEdit(), &QLineEdit::textEdited, nationBox->lineEdit(),
-        [this](const QString& t) { nationBox->lineEdit()->setText(t.toUpper()); });
+    nationBox = new NationSelector(true, form, "");
     nationRow = row(form, { new QLabel(AddressDB::labelText(17), form), nationBox });
     fl->addWidget(boldLabel(tr("Rekord Type"), form), 0, 0);
     fl->addWidget(row(form, { typeBox, nullptr, nationRow }), 0, 1, Qt::AlignLeft);

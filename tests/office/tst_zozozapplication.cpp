@@ -519,8 +519,12 @@ void TestZozozApplication::hubsOpenTheirDialogs()
     QCOMPARE(texts,
         QStringList({ "Wettkampf eintragen", "Optionen", "Meldungen", "Starterliste erstellen",
             "Kampfrichter einteilen", "email versenden", "Rekorde" }));
+    // The records dialog is there; the preparation dialogs are not yet.
     for (QPushButton* b : prep->buttonColumn()->findChildren<QPushButton*>())
-        QVERIFY2(!b->isEnabled() && b->toolTip() == QStringLiteral("Noch nicht verfügbar"), qPrintable(b->text()));
+        QVERIFY2(b->text() == QLatin1String("Rekorde")
+                ? b->isEnabled()
+                : !b->isEnabled() && b->toolTip() == QStringLiteral("Noch nicht verfügbar"),
+            qPrintable(b->text()));
     QVERIFY(!prep->printButton()->isEnabled());
     QVERIFY(prep->grab().save(shotPath("preparationface")));
 
