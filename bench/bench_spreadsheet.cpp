@@ -1,6 +1,7 @@
-// The 1,000-starter result list written as an XLSX workbook by the spreadsheet document writer,
-// against openpyxl writing the same cells (values and bold places), timed inside Python.
-// Usage: bench_spreadsheet [folder]; with a folder the workbooks stay there. Last line: the ratio.
+// The 1,000-starter result list written as XLSX and as XLS workbooks by the spreadsheet document
+// writer, each against openpyxl writing the same cells (values and bold places), timed inside Python.
+// Usage: bench_spreadsheet [folder]; with a folder the workbooks stay there. Last line: the larger
+// ratio.
 
 #include "documents/lumoexcelwriter.h"
 #include "resultlistdocument.h"
@@ -56,20 +57,25 @@ int main(int argc, char** argv)
     doc.setPageSize(QSizeF(8.26, 11.69)); // inches, as the Excel output sets it
     fillResultList(&doc);
     const QString own = dir.filePath(QStringLiteral("list.xlsx"));
-
-    QVector<qint64> times;
-    for (int run = 0; run < kRuns; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        LumoExcelWriter writer;
-        if (!writer.write(own, &doc)) {
-            fprintf(stderr, "xlsx write failed\n");
-            return 1;
+    auto median = [&doc](const QString& file) {
+        QVector<qint64> times;
+        for (int run = 0; run < kRuns; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            LumoExcelWriter writer;
+            if (!writer.write(file, &doc))
+                return -1.0;
+            times.append(timer.nsecsElapsed());
         }
-        times.append(timer.nsecsElapsed());
+        std::sort(times.begin(), times.end());
+        return times.at(times.size() / 2) / 1e6;
+    };
+    const double ownMs = median(own);
+    const double xlsMs = median(dir.filePath(QStringLiteral("list.xls")));
+    if (ownMs < 0 || xlsMs < 0) {
+        fprintf(stderr, "write failed\n");
+        return 1;
     }
-    std::sort(times.begin(), times.end());
-    const double ownMs = times.at(times.size() / 2) / 1e6;
 
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
@@ -81,7 +87,7 @@ int main(int argc, char** argv)
     }
     const double pyMs = python.readAllStandardOutput().trimmed().toDouble();
     printf("starters %d (%d rows of 9 cells), median of %d runs\n", kStarters, kStarters + 2, kRuns);
-    printf("LumoExcelWriter to xlsx %.1f ms, openpyxl %.1f ms\n", ownMs, pyMs);
-    printf("ratio %.2f\n", pyMs > 0 ? ownMs / pyMs : 0.0);
+    printf("LumoExcelWriter to xlsx %.1f ms, to xls %.1f ms, openpyxl %.1f ms\n", ownMs, xlsMs, pyMs);
+    printf("ratio %.2f\n", pyMs > 0 ? qMax(ownMs, xlsMs) / pyMs : 0.0);
     return 0;
 }

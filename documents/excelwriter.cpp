@@ -1,5 +1,6 @@
 #include "excelwriter.h"
 
+#include "xlswriter.h"
 #include "xlsxwriter.h"
 
 #include <QDebug>
@@ -33,6 +34,8 @@ ExcelWriter* ExcelWriter::create(const QString& fileName)
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix == QLatin1String("xlsx"))
         return new XlsxWriter(fileName);
+    if (suffix == QLatin1String("xls"))
+        return new XlsWriter(fileName);
     return nullptr;
 }
 

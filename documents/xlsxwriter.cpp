@@ -14,30 +14,14 @@
 
 namespace {
 
-const int maxRows = 1048576;
-const int maxColumns = 16384;
 const int maxSheetName = 31;
 
-// "=SUM(B2:B10)" over a plain range: the corners, 0-based; false for any other text.
-bool plainSum(const QString& text, int* r1, int* c1, int* r2, int* c2)
+int columnOf(const QString& letters)
 {
-    static const QRegularExpression sum(
-        QStringLiteral("^=SUM\\(([A-Z]{1,3})([1-9][0-9]{0,6}):([A-Z]{1,3})([1-9][0-9]{0,6})\\)$"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = sum.match(text);
-    if (!m.hasMatch())
-        return false;
-    auto column = [](const QString& letters) {
-        int c = 0;
-        for (const QChar ch : letters)
-            c = c * 26 + (ch.toUpper().unicode() - 'A' + 1);
-        return c - 1;
-    };
-    *c1 = column(m.captured(1));
-    *c2 = column(m.captured(3));
-    *r1 = m.captured(2).toInt() - 1;
-    *r2 = m.captured(4).toInt() - 1;
-    return *c1 < maxColumns && *c2 < maxColumns && *r1 < maxRows && *r2 < maxRows && *r1 <= *r2 && *c1 <= *c2;
+    int c = 0;
+    for (const QChar ch : letters)
+        c = c * 26 + (ch.toUpper().unicode() - 'A' + 1);
+    return c - 1;
 }
 
 bool isText(const QVariant& v)
@@ -118,8 +102,38 @@ const char* numberFormatOf(const QVariant& v)
 } // namespace
 
 XlsxWriter::XlsxWriter(const QString& name)
-    : ExcelWriter(name)
+    : XlsxWriter(name, 1048576, 16384)
 { }
+
+XlsxWriter::XlsxWriter(const QString& name, int rowLimit, int columnLimit)
+    : ExcelWriter(name)
+    , maxRows(rowLimit)
+    , maxColumns(columnLimit)
+{ }
+
+bool XlsxWriter::plainSum(const QString& text, int* r1, int* c1, int* r2, int* c2) const
+{
+    static const QRegularExpression sum(
+        QStringLiteral("^=SUM\\(([A-Z]{1,3})([1-9][0-9]{0,6}):([A-Z]{1,3})([1-9][0-9]{0,6})\\)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = sum.match(text);
+    if (!m.hasMatch())
+        return false;
+    *c1 = columnOf(m.captured(1));
+    *c2 = columnOf(m.captured(3));
+    *r1 = m.captured(2).toInt() - 1;
+    *r2 = m.captured(4).toInt() - 1;
+    return *c1 < maxColumns && *c2 < maxColumns && *r1 < maxRows && *r2 < maxRows && *r1 <= *r2 && *c1 <= *c2;
+}
+
+double XlsxWriter::rangeSum(const Sheet& s, int r1, int c1, int r2, int c2)
+{
+    double sum = 0;
+    for (auto n = s.cells.lowerBound(qMakePair(r1, 0)); n != s.cells.cend() && n.key().first <= r2; ++n)
+        if (n.key().second >= c1 && n.key().second <= c2 && n.value().value.type() != QVariant::String)
+            sum += n.value().value.toDouble();
+    return sum;
+}
 
 XlsxWriter::~XlsxWriter()
 {
@@ -318,10 +332,7 @@ bool XlsxWriter::render(const QString& path) const
             if (isText(v) && plainSum(v.toString(), &r1, &c1, &r2, &c2)) {
                 // The sum is cached for readers that do not calculate; the workbook asks for a full
                 // calculation on load anyway.
-                double sum = 0;
-                for (auto n = s.cells.lowerBound(qMakePair(r1, 0)); n != s.cells.cend() && n.key().first <= r2; ++n)
-                    if (n.key().second >= c1 && n.key().second <= c2 && !isText(n.value().value))
-                        sum += n.value().value.toDouble();
+                const double sum = rangeSum(s, r1, c1, r2, c2);
                 e = worksheet_write_formula_num(ws, row, col, v.toString().toUpper().toUtf8().constData(),
                     formats.get(c.value().format, "0.00 "), sum);
             } else if (isText(v)) {

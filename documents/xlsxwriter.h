@@ -31,7 +31,10 @@ public:
     // A sheet name the format accepts: no [ ] : * ? / \, at most 31 characters, not used yet.
     QString uniqueSheetName(const QString& wanted) const;
 
-private:
+protected:
+    // The limits of the format; a cell or width beyond them is refused, never wrapped.
+    XlsxWriter(const QString& fileName, int rowLimit, int columnLimit);
+
     struct Cell
     {
         QVariant value;
@@ -56,12 +59,19 @@ private:
         PageMargins margins;
     };
 
+    // "=SUM(B2:B10)" over a plain range: its corners, 0-based; false for any other text.
+    bool plainSum(const QString& text, int* r1, int* c1, int* r2, int* c2) const;
+    // The sum of the numbers written into a range, cached beside the formula.
+    static double rangeSum(const Sheet& sheet, int r1, int c1, int r2, int c2);
     bool validCell(int row, int column) const;
-    bool render(const QString& path) const;
+    // Writes the whole workbook into path.
+    virtual bool render(const QString& path) const;
 
     QVector<Sheet> sheets;
     int current = -1;
     bool changed = false;
+    const int maxRows;
+    const int maxColumns;
 };
 
 #endif
