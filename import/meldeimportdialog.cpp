@@ -1,5 +1,7 @@
 #include "meldeimportdialog.h"
 
+#include "frame/dateidialog.h"
+
 #include "dorabfbimport.h"
 #include "dorabxmlimport.h"
 #include "meldeimporteditors.h"
@@ -23,20 +25,6 @@ template <size_t N> QString text(const char (&field)[N])
 {
     return fromUtf8OrLatin1(field, int(N));
 }
-
-// The import table of the file choice, in its order; the index of a filter is its format.
-struct FormatEntry
-{
-    int code;
-    const char* filter;
-};
-const FormatEntry kFormats[] = {
-    { MeldeImportDialog::FormatRuvo, "Ruvo  (XML,XQZ) (*.xml *.xqz *.XML *.XQZ)" },
-    { MeldeImportDialog::FormatDorabXml, "BDR/Dorab  (XML) (*.xml *.XML)" },
-    { MeldeImportDialog::FormatDorabFb, "Dorab (ME5) (*.me5 *.ME5)" },
-    { MeldeImportDialog::FormatRadNet, "RadNet (TXT) (*.txt *.TXT)" },
-    { MeldeImportDialog::FormatHkg, "HKG - CAHK (XLS,XLSX) (*.xls *.xlsx *.XLS *.XLSX)" },
-};
 
 // An address a mail link may carry: one recipient, nothing a mail program reads as more.
 bool plainAddress(const QString& address)
@@ -94,20 +82,18 @@ MeldeImporter* MeldeImportDialog::createImporter(int format, const QString& file
 
 bool MeldeImportDialog::chooseFile(QString& fileName, int& format)
 {
-    QStringList filters;
-    for (const FormatEntry& f : kFormats)
-        filters << QLatin1String(f.filter);
-    QString selected = filters.first();
+    // The file dialog with the import formats; its "interactive" button sets the run's flag.
+    DateiDialog dialog(nullptr, true, nullptr, FormatRuvo, &interactive);
     const QString start = presetFileName.isEmpty() ? getImportPath() : presetFileName;
-    qDebug(
-        "m_DateiDialog->getPath %s %s", qUtf8Printable(getImportPath()), getImportPath().isEmpty() ? "true" : "false");
-    fileName = LumoPrompt::instance().askFileName(
-        nullptr, LumoPrompt::OpenFile, tr("Meldung importieren"), start, filters.join(QStringLiteral(";;")), &selected);
-    if (fileName.isEmpty())
+    qDebug("m_DateiDialog->getPath %s", qUtf8Printable(start));
+    dialog.setPath(getImportPath());
+    if (!presetFileName.isEmpty())
+        dialog.setFilename(presetFileName);
+    if (dialog.exec() != QDialog::Accepted)
         return false;
-    const int index = filters.indexOf(selected);
-    format = kFormats[index < 0 ? 0 : index].code;
-    return true;
+    fileName = dialog.getFilename();
+    format = dialog.getFormat(true);
+    return !fileName.isEmpty();
 }
 
 QString MeldeImportDialog::confirmationText(

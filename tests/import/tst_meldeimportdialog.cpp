@@ -19,7 +19,7 @@
 
 namespace {
 
-const char* const RadNetFilter = "RadNet (TXT) (*.txt *.TXT)";
+const char* const RadNetFilter = "RadNet (TXT)";
 
 // One sheet of one club with one rider, as a semicolon-separated list.
 QByteArray radNetList(const QByteArray& club = "RV Adler")
@@ -316,8 +316,7 @@ private slots:
         dialog.editors = &editors;
 
         // A format without importer: the run's own reason.
-        LumoPrompt::instance().pushFileName(
-            files.write(radNetList()), QStringLiteral("HKG - CAHK (XLS,XLSX) (*.xls *.xlsx *.XLS *.XLSX)"));
+        LumoPrompt::instance().pushFileName(files.write(radNetList()), QStringLiteral("HKG - CAHK (XLS,XLSX)"));
         QVERIFY(!dialog.import(&office.db, &office.reglement, false, false, false));
         QCOMPARE(shown(QStringLiteral("critical")),
             QStringList { QStringLiteral("<html>Das Format wird nicht unterstützt!</html>") });
