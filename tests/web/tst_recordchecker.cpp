@@ -27,7 +27,7 @@
 namespace {
 
 // One set as a test writes it.
-struct SetSpec
+struct RecordSetRow
 {
     QString name;
     int type = 5;
@@ -63,7 +63,7 @@ private slots:
 private:
     // A single rider of the given age and nation on the start list, with one panel's result.
     int entry(int sex, int ak, int age, const QString& nation, int result, bool withStartNr = true);
-    void writeSet(const SetSpec& spec);
+    void writeSet(const RecordSetRow& recordSet);
     QString setting(const QString& key) const;
     // What the check asked and announced: "ask:<title>" / "inform:<title>" per box.
     static QStringList boxes();
@@ -124,24 +124,24 @@ int TestRecordChecker::entry(int sex, int ak, int age, const QString& nation, in
     return m_office.db.insertWertung(&w) > 0 ? id : -1;
 }
 
-void TestRecordChecker::writeSet(const SetSpec& spec)
+void TestRecordChecker::writeSet(const RecordSetRow& recordSet)
 {
     LumoDBBatch batch(&m_office.db); // one commit for the dozen settings
-    ZozozCustomerRecords set(spec.name, nullptr, &m_office.db, &m_reglement);
-    QVERIFY(set.setTitle(spec.name + QStringLiteral(" <Rekord>")));
-    QVERIFY(set.setRecordType(spec.type));
-    QVERIFY(set.setWhitelist(spec.whitelist));
-    QVERIFY(set.setBlacklist(spec.blacklist));
-    QVERIFY(set.setCondition(spec.condition));
-    QVERIFY(set.setApproval(spec.approval));
-    for (const QString& pair : spec.values.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    ZozozCustomerRecords set(recordSet.name, nullptr, &m_office.db, &m_reglement);
+    QVERIFY(set.setTitle(recordSet.name + QStringLiteral(" <Rekord>")));
+    QVERIFY(set.setRecordType(recordSet.type));
+    QVERIFY(set.setWhitelist(recordSet.whitelist));
+    QVERIFY(set.setBlacklist(recordSet.blacklist));
+    QVERIFY(set.setCondition(recordSet.condition));
+    QVERIFY(set.setApproval(recordSet.approval));
+    for (const QString& pair : recordSet.values.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QStringList kv = pair.split(QLatin1Char('='));
         const int k = kv.at(0).toInt();
         QVERIFY(set.setRecordValue(k / 100, k / 10 % 10, k % 10, kv.at(1).toInt() / 100.0));
     }
-    const QDate stamp = ZozozRecordsBase::today().addDays(spec.outdated ? -15 : 0);
+    const QDate stamp = ZozozRecordsBase::today().addDays(recordSet.outdated ? -15 : 0);
     QVERIFY(set.setDateStamp(true, &stamp));
-    QVERIFY(ZozozRecordsBase::addToRecordList(spec.name));
+    QVERIFY(ZozozRecordsBase::addToRecordList(recordSet.name));
 }
 
 QString TestRecordChecker::setting(const QString& key) const
@@ -204,11 +204,11 @@ void TestRecordChecker::threshold()
     QFETCH(QString, recordKey);
     QFETCH(QString, log);
 
-    SetSpec spec;
-    spec.name = QStringLiteral("TEST");
-    spec.values = values;
-    spec.outdated = outdated;
-    writeSet(spec);
+    RecordSetRow recordSet;
+    recordSet.name = QStringLiteral("TEST");
+    recordSet.values = values;
+    recordSet.outdated = outdated;
+    writeSet(recordSet);
     const int wb = entry(sex, ak, age, QStringLiteral("GER"), result);
     QVERIFY(wb > 0);
     if (!log.isEmpty())
@@ -294,13 +294,13 @@ void TestRecordChecker::nations()
     QFETCH(QString, whiteAfter);
     QFETCH(QString, blackAfter);
 
-    SetSpec spec;
-    spec.name = QStringLiteral("NAT");
-    spec.type = type;
-    spec.values = QStringLiteral("171=10000");
-    spec.whitelist = whitelist;
-    spec.blacklist = blacklist;
-    writeSet(spec);
+    RecordSetRow recordSet;
+    recordSet.name = QStringLiteral("NAT");
+    recordSet.type = type;
+    recordSet.values = QStringLiteral("171=10000");
+    recordSet.whitelist = whitelist;
+    recordSet.blacklist = blacklist;
+    writeSet(recordSet);
     const int wb = entry(1, 7, 25, nation, 12000);
     if (asked)
         LumoPrompt::instance().pushAnswer(QMessageBox::StandardButton(answer));
@@ -329,11 +329,11 @@ void TestRecordChecker::nations()
 
 void TestRecordChecker::continentalAsksOnce()
 {
-    SetSpec spec;
-    spec.name = QStringLiteral("ASIA");
-    spec.type = 1;
-    spec.values = QStringLiteral("171=10000");
-    writeSet(spec);
+    RecordSetRow recordSet;
+    recordSet.name = QStringLiteral("ASIA");
+    recordSet.type = 1;
+    recordSet.values = QStringLiteral("171=10000");
+    writeSet(recordSet);
     ZozozRecordChecker checker(&m_office.db, &m_reglement);
     LumoPrompt::instance().pushAnswer(QMessageBox::No);
     checker.checkRecord(entry(1, 7, 25, QStringLiteral("GER"), 12000));
@@ -402,14 +402,14 @@ void TestRecordChecker::confirmation()
     QStringList names;
     for (const QString& s : sets.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QStringList f = s.split(QLatin1Char(':'));
-        SetSpec spec;
-        spec.name = f.at(0);
-        spec.type = f.at(1).toInt();
-        spec.values = QStringLiteral("171=10000");
-        spec.condition = f.at(2) == QLatin1String("-") ? QString() : QStringLiteral("<ul><li>Bedingung</li></ul>");
-        spec.whitelist = QStringLiteral("GER;");
-        writeSet(spec);
-        names << spec.name;
+        RecordSetRow recordSet;
+        recordSet.name = f.at(0);
+        recordSet.type = f.at(1).toInt();
+        recordSet.values = QStringLiteral("171=10000");
+        recordSet.condition = f.at(2) == QLatin1String("-") ? QString() : QStringLiteral("<ul><li>Bedingung</li></ul>");
+        recordSet.whitelist = QStringLiteral("GER;");
+        writeSet(recordSet);
+        names << recordSet.name;
     }
     for (const QString& a : answers.split(QLatin1Char(','), Qt::SkipEmptyParts))
         LumoPrompt::instance().pushAnswer(a == QLatin1String("Y") ? QMessageBox::Yes : QMessageBox::No);
@@ -442,11 +442,11 @@ void TestRecordChecker::confirmation()
 
 void TestRecordChecker::throughOfficeSeam()
 {
-    SetSpec a;
+    RecordSetRow a;
     a.name = QStringLiteral("A");
     a.values = QStringLiteral("171=10000");
     writeSet(a);
-    SetSpec b = a;
+    RecordSetRow b = a;
     b.name = QStringLiteral("B");
     writeSet(b);
 
@@ -488,13 +488,13 @@ void TestRecordChecker::approvalSheets()
     QVERIFY(desktop.open(QIODevice::WriteOnly));
     desktop.write("[Desktop Entry]\nType=Application\nExec=/bin/true\n");
     desktop.close();
-    SetSpec spec;
-    spec.name = QStringLiteral("UCI");
-    spec.type = 0;
-    spec.values = QStringLiteral("171=10000");
-    spec.approval = approval.replace(QLatin1Char('@'), m_dir.path());
-    writeSet(spec);
-    SetSpec other = spec;
+    RecordSetRow recordSet;
+    recordSet.name = QStringLiteral("UCI");
+    recordSet.type = 0;
+    recordSet.values = QStringLiteral("171=10000");
+    recordSet.approval = approval.replace(QLatin1Char('@'), m_dir.path());
+    writeSet(recordSet);
+    RecordSetRow other = recordSet;
     other.name = QStringLiteral("WB");
     other.type = 3;
     other.approval.clear();
