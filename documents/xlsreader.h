@@ -1,0 +1,44 @@
+#ifndef XLSREADER_H
+#define XLSREADER_H
+
+#include "excelreader.h"
+
+// Reads .xls workbooks through freexl, which parses the whole file on opening and hands every
+// text over as UTF-8. No sheet is selected after opening.
+class XlsReader : public ExcelReader
+{
+public:
+    XlsReader() = default;
+    ~XlsReader() override;
+    XlsReader(const XlsReader&) = delete;
+    XlsReader& operator=(const XlsReader&) = delete;
+
+    bool open(const QString& fileName) override;
+    void close() override;
+    int sheetCount() const override;
+    QStringList sheetNames() const override { return names; }
+    QString currentSheetName() const override { return currentName; }
+    bool selectSheet(int index) override;
+    bool selectSheet(const QString& name) override;
+    int rowCount() const override;
+    int columnCount() const override;
+    QVariant cell(int row, int column) const override;
+
+    // The value of a number in a date format: a whole number up to 2100 is a year (1 January),
+    // anything larger the day counted from 30 December 1899, as midnight UTC.
+    static QVariant dateValue(double day);
+
+private:
+    // freexl's "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS" or "HH:MM:SS"; invalid when malformed.
+    QVariant dateCell(int type, const char* text) const;
+
+    const void* xls = nullptr;
+    int current = -1;
+    QStringList names;
+    QString currentName;
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    bool mode1904 = false;
+};
+
+#endif

@@ -1,0 +1,50 @@
+#ifndef XLSXPACKAGE_H
+#define XLSXPACKAGE_H
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+class QuaZip;
+
+// Read access to the zip package of an xlsx workbook. Every entry is inflated under a size cap
+// and its checksum verified, so a damaged or hostile file gives false, never a crash or a
+// memory blow-up.
+class XlsxPackage
+{
+public:
+    // The most any one part of a workbook may inflate to unless the caller says otherwise.
+    static constexpr qint64 defaultEntryLimit = 128 * 1024 * 1024;
+
+    XlsxPackage();
+    ~XlsxPackage();
+    XlsxPackage(const XlsxPackage&) = delete;
+    XlsxPackage& operator=(const XlsxPackage&) = delete;
+
+    // False when the file is no readable zip archive.
+    bool open(const QString& fileName);
+    void close();
+    bool isOpen() const { return zip != nullptr; }
+    QString fileName() const { return path; }
+
+    // Entry names as stored, in archive order.
+    QStringList entryNames() const { return names; }
+    // Part names ignore letter case, as in the package format; a leading "/" is allowed.
+    bool contains(const QString& name) const;
+    // The inflated entry; false when it is missing, damaged, encrypted or larger than limit.
+    bool read(const QString& name, QByteArray* data, qint64 limit = defaultEntryLimit) const;
+    // The same, empty on any failure.
+    QByteArray entry(const QString& name, qint64 limit = defaultEntryLimit) const;
+
+private:
+    QString storedName(const QString& name) const;
+
+    QuaZip* zip = nullptr;
+    QString path;
+    QStringList names;
+    QHash<QString, QString> byLowerName;
+    QHash<QString, qint64> sizes;
+};
+
+#endif
