@@ -15,7 +15,7 @@ class XlsxPackage
 {
 public:
     // The most any one part of a workbook may inflate to unless the caller says otherwise.
-    static constexpr qint64 defaultEntryLimit = 128 * 1024 * 1024;
+    static constexpr qint64 defaultEntryLimit = 64 * 1024 * 1024;
 
     XlsxPackage();
     ~XlsxPackage();
