@@ -505,7 +505,8 @@ QString XlsxReader::currentSheetName() const
 
 bool XlsxReader::selectSheet(int index)
 {
-    return index >= 0 && index < sheets.size() && loadSheet(index);
+    // The selected sheet's cells are already read.
+    return index >= 0 && index < sheets.size() && (index == current || loadSheet(index));
 }
 
 bool XlsxReader::selectSheet(const QString& name)
