@@ -26,6 +26,7 @@ wb.create_sheet('Leer')
 ws = wb.create_sheet('Daten')
 put('A1', 1998, 'DD.MM.YYYY'); put('A2', 43831, 'DD.MM.YYYY'); put('A3', 18264, 'DD.MM.YYYY')
 put('A4', '2008', 'DD.MM.YYYY'); put('A5', 2008, '0'); put('A6', '=1998', 'DD.MM.YYYY')
+put('A7', '=43000+831', 'DD.MM.YYYY'); put('A8', '=A4&"b"'); put('A9', '=A5>1')
 wb.active = 1
 wb.save(out + '/book.xlsx')
 wb = openpyxl.Workbook()

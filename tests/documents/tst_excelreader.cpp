@@ -39,6 +39,7 @@ private slots:
     void create();
     void damagedWorkbooks_data();
     void damagedWorkbooks();
+    void damagedFormulaText();
     void packageEntries();
 
 private:
@@ -107,10 +108,8 @@ void TestExcelReader::cells_data()
     add(xlsx, meldung, "F1", 7.25, "quoted dmy");
     add(all, meldung, "G1", 3.5, "bracketed colour");
     add({ own }, meldung, "H1", QString(QLatin1String("")), "formula without result");
-    add({ lox }, meldung, "H1", 25.0, "formula result");
-    // freexl reads no formula or boolean records: such cells read as blanks.
-    add({ xls }, meldung, "H1", QString(QLatin1String("")), "formula result");
-    add({ xls }, meldung, "J1", QString(QLatin1String("")), "boolean");
+    add({ lox, xls }, meldung, "H1", 25.0, "formula result");
+    add({ xls }, meldung, "J1", true, "boolean");
     add(all, meldung, "I1", QString(QLatin1String("")), "styled blank");
     add(xlsx, meldung, "J1", true, "boolean");
     add(all, meldung, "K1", QTime(12, 30), "time");
@@ -131,6 +130,11 @@ void TestExcelReader::cells_data()
     add(all, daten, "A4", QStringLiteral("2008"), "text in date format");
     add(all, daten, "A5", 2008.0, "year as number");
     add({ lox }, daten, "A6", QDate(1905, 6, 20), "formula in date format");
+    add({ xls }, daten, "A6", QDate(1998, 1, 1), "formula in date format");
+    add({ lox }, daten, "A7", QDate(2020, 1, 1), "formula in date format");
+    add({ xls }, daten, "A7", utc(2020, 1, 1), "formula in date format");
+    add({ lox, xls }, daten, "A8", QStringLiteral("2008b"), "formula text");
+    add({ lox, xls }, daten, "A9", true, "formula boolean");
     add({ QStringLiteral("book1904.xlsx") }, QStringLiteral("Mac"), "A1", QDate(2020, 1, 1), "1904 system");
     add({ QStringLiteral("book1904.xlsx") }, QStringLiteral("Mac"), "A2", QDate(1909, 6, 21), "1904 system day");
     add({ QStringLiteral("office/book1904.xls") }, QStringLiteral("Mac"), "A1", utc(2020, 1, 1), "1904 system");
@@ -320,6 +324,29 @@ void TestExcelReader::damagedWorkbooks()
     XlsReader xls;
     QVERIFY(!xls.open(path(file)));
     QCOMPARE(xls.sheetCount(), -1);
+}
+
+void TestExcelReader::damagedFormulaText()
+{
+    // The text result of a formula claims more characters than its record holds.
+    QFile in(path(QStringLiteral("office/book.xls")));
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QByteArray data = in.readAll();
+    const int text = data.indexOf(QByteArray("\x07\x02\x08\x00\x05\x00\x00"
+                                             "2008b",
+        12));
+    QVERIFY(text > 0);
+    data[text + 4] = char(0xFF);
+    data[text + 5] = char(0xFF);
+    QFile out(path(QStringLiteral("badtext.xls")));
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(data) == data.size());
+    out.close();
+
+    XlsReader reader;
+    QVERIFY(reader.open(out.fileName()));
+    QVERIFY(reader.selectSheet(QStringLiteral("Daten")));
+    QCOMPARE(reader.cell(7, 0), QVariant(QString(QLatin1String(""))));
+    QCOMPARE(reader.cell(5, 0), QVariant(QDate(1998, 1, 1)));
 }
 
 void TestExcelReader::packageEntries()
