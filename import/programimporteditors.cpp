@@ -4,9 +4,62 @@
 #include "frame/vereinedit.h"
 #include "frame/wbedit.h"
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+
+namespace {
+
+// A sub-window cannot be modal itself: while the editor in it runs, what the user does outside it
+// is held back, as a modal window would, since the import waits on the editor. Boxes and lists the
+// editor opens meanwhile are windows of their own and stay usable.
+class SubWindowModality : public QObject
+{
+public:
+    explicit SubWindowModality(QWidget* sub)
+        : sub(sub)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~SubWindowModality() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::Close:
+            break;
+        default:
+            return false;
+        }
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (!widget || !sub || !event->spontaneous() || widget == sub || sub->isAncestorOf(widget))
+            return false;
+        const QWidget* window = widget->window();
+        if (window != sub->window() && (window->isModal() || window->windowType() == Qt::Popup))
+            return false;
+        // A close event counts as accepted unless ignored.
+        event->ignore();
+        return true;
+    }
+
+private:
+    QPointer<QWidget> sub;
+};
+
+} // namespace
 
 // Whether a record came back from its editor stored: the editor copies the stored row, with its
 // database id, into the record on every successful save, also when the user later closes the editor
@@ -42,11 +95,14 @@ void ProgramImportEditors::runModal(QDialog* editor, QMdiArea* area)
     editor->hide();
     QPointer<QDialog> guard(editor);
     QPointer<QMdiSubWindow> sub;
+    QScopedPointer<SubWindowModality> modality;
     if (area) {
         sub = area->addSubWindow(editor, Qt::Dialog);
         sub->show();
+        modality.reset(new SubWindowModality(sub));
     }
     editor->exec();
+    modality.reset();
     if (sub) {
         area->removeSubWindow(sub);
         delete sub.data(); // and the editor with it

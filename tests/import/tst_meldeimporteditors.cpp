@@ -15,7 +15,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QtTest>
 
 // The import's hooks through the program's own editors, used as a user would: each editor opens
@@ -92,11 +95,17 @@ private:
                     .arg(count(path, "sportler"))
                     .arg(save ? QStringLiteral("save") : QStringLiteral("cancel"));
 
-        // Modal: as a window of its own, or inside the area as its only sub-window.
+        // Modal: as a window of its own, or inside the area as its only sub-window, while a click
+        // beside the area does nothing.
         if (area) {
             const QList<QMdiSubWindow*> subs = area->subWindowList();
             if (subs.size() != 1 || subs.first()->widget() != editor)
                 fail(cls + QStringLiteral(": not the area's sub-window"));
+            auto* beside = area->window()->findChild<QPushButton*>(QStringLiteral("beside"));
+            QSignalSpy clicked(beside, &QPushButton::clicked);
+            QTest::mouseClick(beside, Qt::LeftButton);
+            if (!clicked.isEmpty())
+                fail(cls + QStringLiteral(": the window beside it takes input"));
         } else if (QApplication::activeModalWidget() != editor) {
             fail(cls + QStringLiteral(": not modal"));
         }
@@ -221,10 +230,17 @@ private slots:
         QVERIFY(db.open(path));
         LumoProps::instance()->setDatabase(&db);
 
+        // The window of the entries administration: the area and a button beside it.
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* beside = new QPushButton(QStringLiteral("Liste"), &window);
+        beside->setObjectName(QStringLiteral("beside"));
+        layout->addWidget(beside);
         QMdiArea area;
+        layout->addWidget(&area);
         if (inArea) {
-            area.resize(1280, 1000);
-            area.show();
+            window.resize(1280, 1040);
+            window.show();
         }
         MeldeImportDialog dialog(interactive);
         dialog.mdiArea = inArea ? &area : nullptr;
@@ -244,6 +260,11 @@ private slots:
         for (QWidget* w : QApplication::allWidgets())
             QVERIFY2(!qobject_cast<LumoDialog*>(w), w->metaObject()->className());
         QVERIFY(area.subWindowList().isEmpty());
+        if (inArea) {
+            QSignalSpy clicked(beside, &QPushButton::clicked);
+            QTest::mouseClick(beside, Qt::LeftButton);
+            QCOMPARE(clicked.size(), 1);
+        }
 
         QCOMPARE(QStringLiteral("%1 %2 %3")
                      .arg(count(path, "vereine"))
