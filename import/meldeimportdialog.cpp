@@ -36,6 +36,7 @@ bool plainAddress(const QString& address)
 } // namespace
 
 MeldeImportDialog::MeldeImportDialog(bool interactiveRun)
+    : editors(MeldeImportEditors::standard())
 {
     interactive = interactiveRun;
 }

@@ -50,8 +50,9 @@ public:
 
     QMdiArea* mdiArea = nullptr;
     QString presetFileName;
-    // Not owned; without editors a new record is not stored and the run stops.
-    MeldeImportEditors* editors = nullptr;
+    // Not owned; the program's editors unless replaced. Without editors a new record is not stored
+    // and the run stops.
+    MeldeImportEditors* editors;
 
 public slots:
     void editVerein(MeldeListeDB* db, Verein_t& verein) override;

@@ -3,15 +3,21 @@
 #include "core/lumoprops.h"
 #include "core/reglementdb.h"
 #include "core/vararazavizidadb.h"
+#include "frame/dateidialog.h"
+#include "frame/lumocombobox.h"
+#include "frame/lumodbselector.h"
 #include "import/meldeimportdialog.h"
 #include "import/meldeimporteditors.h"
 #include "import/meldeimporter.h"
 
+#include "exchangefixture.h"
 #include "importedlists.h"
 #include "rawsqlite.h"
 #include "reglementfixture.h"
 
+#include <QAbstractItemView>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QUrlQuery>
@@ -97,15 +103,6 @@ class TestMeldeImportDialog : public QObject
             return false;
         LumoProps::instance()->setDatabase(&office.db);
         return true;
-    }
-
-    static QStringList shown(const QString& kind)
-    {
-        QStringList texts;
-        for (const LumoPrompt::Shown& s : LumoPrompt::instance().shown())
-            if (s.kind == kind)
-                texts << s.text;
-        return texts;
     }
 
 private slots:
@@ -256,21 +253,27 @@ private slots:
         QCOMPARE(MeldeImportDialog::resolveWildcards(full), result.isEmpty() ? full : tmp.filePath(result));
     }
 
+    // The file dialog's "interactive" button (click: the user switches it on) sets the run's flag:
+    // an interactive run asks for confirmation and hands every new record to the editors; otherwise
+    // the run stores the records itself. The flag stays for later imports.
     void confirmedImport_data()
     {
         QTest::addColumn<bool>("interactive");
+        QTest::addColumn<bool>("click");
         QTest::addColumn<int>("answer");
         QTest::addColumn<int>("asked");
         QTest::addColumn<int>("sheets");
 
-        QTest::newRow("Yes") << true << int(QMessageBox::Yes) << 1 << 1;
-        QTest::newRow("No writes nothing") << true << int(QMessageBox::No) << 1 << 0;
-        QTest::newRow("last change: no question") << false << 0 << 0 << 1;
+        QTest::newRow("Yes") << true << false << int(QMessageBox::Yes) << 1 << 1;
+        QTest::newRow("No writes nothing") << true << false << int(QMessageBox::No) << 1 << 0;
+        QTest::newRow("last change: no question") << false << false << 0 << 0 << 1;
+        QTest::newRow("switched on in the file dialog") << false << true << int(QMessageBox::Yes) << 1 << 1;
     }
 
     void confirmedImport()
     {
         QFETCH(bool, interactive);
+        QFETCH(bool, click);
         QFETCH(int, answer);
         QFETCH(int, asked);
         QFETCH(int, sheets);
@@ -279,21 +282,91 @@ private slots:
         StandInEditors editors;
         MeldeImportDialog dialog(interactive);
         dialog.editors = &editors;
+        bool shownChecked = !interactive;
+        LumoPrompt::instance().setFileDialogHook([&](QWidget* fileDialog) {
+            auto* button = fileDialog->findChild<QRadioButton*>();
+            QVERIFY(button);
+            shownChecked = button->isChecked();
+            if (click)
+                button->click();
+        });
         const QString file = files.write(radNetList());
         LumoPrompt::instance().pushFileName(file, QLatin1String(RadNetFilter));
         if (answer)
             LumoPrompt::instance().pushAnswer(QMessageBox::StandardButton(answer));
         const bool ok = dialog.import(&office.db, &office.reglement, false, false, true);
+        LumoPrompt::instance().setFileDialogHook(nullptr);
 
         QCOMPARE(ok, sheets > 0);
-        const QStringList questions = shown(QStringLiteral("ask")).filter(QStringLiteral("importieren?"));
+        QCOMPARE(shownChecked, interactive);
+        QCOMPARE(dialog.interactive, interactive || click);
+        const QStringList questions = shownTexts(QStringLiteral("ask")).filter(QStringLiteral("importieren?"));
         QCOMPARE(questions.size(), asked);
         if (asked)
             QVERIFY(questions.first().contains(QStringLiteral("RV Adler<br>")));
         QCOMPARE(RawSqlite::value(office.path, "SELECT COUNT(*) FROM starter").toInt(), sheets);
         QCOMPARE(dialog.getImportPath(), QFileInfo(file).absolutePath());
         // The interactive run opened the editors for the new records.
-        QCOMPARE(editors.calls.size(), sheets && interactive ? 3 : 0);
+        const QStringList opened { QStringLiteral("Verein"), QStringLiteral("Sportler"), QStringLiteral("Starter") };
+        QCOMPARE(editors.calls, sheets && (interactive || click) ? opened : QStringList());
+    }
+
+    // An exchange file with a contact as the user meets it: the file dialog with its five formats
+    // and the confirmation with the contact's mail link, kept as pictures under the build folder.
+    void fixtureImportPictures()
+    {
+        ExchangeFixture fx;
+        const QString file = dir.filePath(QStringLiteral("kontakt.xml"));
+        QVERIFY(fx.create(dir.filePath(QStringLiteral("fixture.ldb"))));
+        QVERIFY2(fx.exportTo(file, false, fx.clubA), qPrintable(fx.lastError));
+        Office office;
+        QVERIFY(open(office));
+
+        QStringList formats;
+        LumoPrompt::instance().setFileDialogHook([&](QWidget* w) {
+            auto* fileDialog = qobject_cast<DateiDialog*>(w);
+            QVERIFY(fileDialog);
+            LumoComboBox* combo = fileDialog->formatSelector()->comboBox();
+            for (int i = 0; i < combo->count(); ++i)
+                formats << combo->itemText(i);
+            fileDialog->setFilename(file);
+            fileDialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(fileDialog));
+            QVERIFY(fileDialog->grab().save(QStringLiteral(LUMO_BUILD_DIR "/meldeimport-filedialog.png")));
+            combo->showPopup();
+            QVERIFY(QTest::qWaitForWindowExposed(combo->view()->window()));
+            QVERIFY(combo->view()->window()->grab().save(
+                QStringLiteral(LUMO_BUILD_DIR "/meldeimport-filedialog-formats.png")));
+            combo->hidePopup();
+        });
+        QString question;
+        LumoPrompt::instance().setWhileOpen([&](const LumoPrompt::Shown& s) {
+            if (s.title != QLatin1String("MeldungsImport"))
+                return;
+            question = s.text;
+            QMessageBox box(QMessageBox::Information, s.title, s.text, QMessageBox::Yes | QMessageBox::No);
+            box.show();
+            QVERIFY(box.grab().save(QStringLiteral(LUMO_BUILD_DIR "/meldeimport-fixture-confirmation.png")));
+        });
+        LumoPrompt::instance().pushFileName(file, QStringLiteral("Ruvo  (XML,XQZ)"));
+        LumoPrompt::instance().pushAnswer(QMessageBox::No);
+        MeldeImportDialog dialog(true);
+        const bool ok = dialog.import(&office.db, &office.reglement, false, false, false);
+        LumoPrompt::instance().setFileDialogHook(nullptr);
+        LumoPrompt::instance().setWhileOpen(nullptr);
+
+        QVERIFY(!ok);
+        QCOMPARE(formats,
+            QStringList(
+                { "Ruvo  (XML,XQZ)", "BDR/Dorab  (XML)", "Dorab (ME5)", "RadNet (TXT)", "HKG - CAHK (XLS,XLSX)" }));
+        QTextDocument doc;
+        doc.setHtml(question);
+        QVERIFY2(doc.toPlainText().contains(QStringLiteral("RV <Adler> Süd")), qPrintable(doc.toPlainText()));
+        QVERIFY(doc.toPlainText().contains(QStringLiteral("Jürgen Groß")));
+        QCOMPARE(anchors(question),
+            QStringList {
+                QStringLiteral("mailto:info@adler.example?subject=Meldung%20Landesmeisterschaft%20S%C3%BCd") });
+        QCOMPARE(RawSqlite::value(office.path, "SELECT COUNT(*) FROM vereine").toInt(), 0);
     }
 
     void cancelledFileChoice()
@@ -302,8 +375,8 @@ private slots:
         QVERIFY(open(office));
         MeldeImportDialog dialog(true);
         QVERIFY(!dialog.import(&office.db, &office.reglement, false, false, false));
-        QCOMPARE(shown(QStringLiteral("critical")), QStringList());
-        QCOMPARE(shown(QStringLiteral("ask")), QStringList());
+        QCOMPARE(shownTexts(QStringLiteral("critical")), QStringList());
+        QCOMPARE(shownTexts(QStringLiteral("ask")), QStringList());
     }
 
     void failureBox()
@@ -318,7 +391,7 @@ private slots:
         // A format without importer: the run's own reason.
         LumoPrompt::instance().pushFileName(files.write(radNetList()), QStringLiteral("HKG - CAHK (XLS,XLSX)"));
         QVERIFY(!dialog.import(&office.db, &office.reglement, false, false, false));
-        QCOMPARE(shown(QStringLiteral("critical")),
+        QCOMPARE(shownTexts(QStringLiteral("critical")),
             QStringList { QStringLiteral("<html>Das Format wird nicht unterstützt!</html>") });
 
         // Then a run stopped at its first club by the cancelled editor: not the earlier reason.
@@ -327,7 +400,7 @@ private slots:
         LumoPrompt::instance().pushAnswer(QMessageBox::Yes);
         QVERIFY(!dialog.import(&office.db, &office.reglement, false, false, false));
         QCOMPARE(editors.calls, QStringList { QStringLiteral("Verein") });
-        QCOMPARE(shown(QStringLiteral("critical")),
+        QCOMPARE(shownTexts(QStringLiteral("critical")),
             QStringList { QStringLiteral("<html>Der Import wurde abgebrochen</html>") });
         QCOMPARE(RawSqlite::value(office.path, "SELECT COUNT(*) FROM vereine").toInt(), 0);
     }

@@ -1,6 +1,7 @@
 #ifndef IMPORTEDLISTS_H
 #define IMPORTEDLISTS_H
 
+#include "core/lumoprompt.h"
 #include "import/meldeimporter.h"
 #include "rawsqlite.h"
 
@@ -64,6 +65,16 @@ inline bool writeTestFile(const QString& path, const QByteArray& content)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(content) == content.size();
+}
+
+// The texts of the boxes of one kind ("inform", "critical", "ask") the prompt service answered.
+inline QStringList shownTexts(const QString& kind)
+{
+    QStringList texts;
+    for (const LumoPrompt::Shown& s : LumoPrompt::instance().shown())
+        if (s.kind == kind)
+            texts << s.text;
+    return texts;
 }
 
 // Entry files that a test writes itself, each under a fresh name in one temporary folder.

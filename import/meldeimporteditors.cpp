@@ -1,0 +1,9 @@
+#include "meldeimporteditors.h"
+
+#include "programimporteditors.h"
+
+MeldeImportEditors* MeldeImportEditors::standard()
+{
+    static ProgramImportEditors editors;
+    return &editors;
+}
