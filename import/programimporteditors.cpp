@@ -61,24 +61,27 @@ private:
 
 } // namespace
 
-// Whether a record came back from its editor stored: the editor copies the stored row, with its
-// database id, into the record on every successful save, also when the user later closes the editor
-// without saving further changes. The hooks hand the record over with id 0.
+// Each record goes into its editor as a new one (id 0), so that saving inserts it. Whether it came
+// back stored: the editor copies the stored row, with its database id, into the record on every
+// successful save, also when the user later closes the editor without saving further changes.
 
 bool ProgramImportEditors::editVerein(MeldeListeDB* db, Verein_t& verein, QMdiArea* area)
 {
+    verein.ID = 0;
     runModal(VereinEdit::openImport(db, &verein), area);
     return verein.ID > 0;
 }
 
 bool ProgramImportEditors::editSportler(MeldeListeDB* db, Sportler_t& sportler, QMdiArea* area)
 {
+    sportler.ID = 0;
     runModal(SportlerEdit::openImport(db, &sportler), area);
     return sportler.ID > 0;
 }
 
 bool ProgramImportEditors::editStarter(MeldeListeDB* db, ReglementDB* reglement, Starter_t& starter, QMdiArea* area)
 {
+    starter.ID = 0;
     auto* editor = new WbEdit(nullptr, db, reglement, &starter);
     editor->setWindowTitle(QStringLiteral("Ruvo-Qt Starter Import"));
     runModal(editor, area);
