@@ -1,6 +1,7 @@
 // lumo-test: timeout 400
 #include "documents/lumoexcelwriter.h"
 #include "documents/xlswriter.h"
+#include "officeconvert.h"
 #include "pythonoracle.h"
 
 #include <QDir>
@@ -61,18 +62,12 @@ QJsonArray sheetsOf(const QString& path)
 // LibreOffice's xlsx copy of a workbook, read back; empty when the conversion failed.
 QJsonObject converted(const QString& path, const QString& profile)
 {
-    const QFileInfo in(path);
-    QProcess office;
-    office.start(QStringLiteral("soffice"),
-        { QStringLiteral("-env:UserInstallation=file://") + profile, QStringLiteral("--headless"),
-            QStringLiteral("--convert-to"), QStringLiteral("xlsx"), QStringLiteral("--outdir"),
-            in.absolutePath() + QStringLiteral("/converted"), path });
-    if (!office.waitForFinished(180000) || office.exitCode() != 0)
+    const QString copy = convertWithOffice(
+        path, QStringLiteral("xlsx"), QFileInfo(path).absolutePath() + QStringLiteral("/converted"), profile);
+    if (copy.isEmpty())
         return QJsonObject();
     QString error;
-    const QJsonObject out = runPythonOracle(QString::fromUtf8(readConverted),
-        { in.absolutePath() + QStringLiteral("/converted/") + in.completeBaseName() + QStringLiteral(".xlsx") }, &error)
-                                .toObject();
+    const QJsonObject out = runPythonOracle(QString::fromUtf8(readConverted), { copy }, &error).toObject();
     if (out.isEmpty())
         qWarning() << "openpyxl:" << error;
     return out;

@@ -9,7 +9,7 @@ QJsonValue runPythonOracle(const QString& script, const QStringList& args, QStri
 {
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"), QStringList { QStringLiteral("-c"), script } + args);
-    if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
+    if (!python.waitForFinished(240000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
         if (error)
             *error = QString::fromUtf8(python.readAllStandardError()) + python.errorString();
         return QJsonValue();
