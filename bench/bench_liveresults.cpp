@@ -90,8 +90,12 @@ int runPeer(int argc, char** argv)
                 memset(w, 0, sizeof *w);
                 w->State = 4;
                 w->Gericht = g;
-                w->AbzugSchw = 10 * args.value(2).toInt() + g;
-                w->AbzugAusf = 7 * args.value(2).toInt() + g;
+                // Small deductions and tactical points after the seed: every result shows a new total.
+                w->AbzugSchw = g;
+                w->AbzugAusf = 2 * g;
+                w->taktisch[0].PKT = 100 * args.value(2).toInt() + g;
+                w->taktisch[0].LFD = 1;
+                w->taktisch[0].CNT = 1;
                 list.append(w);
             }
             Wertungsbogen wb(nullptr, &s);
@@ -221,6 +225,17 @@ int runOffice(int results, int finals)
         const QByteArray sent = chief.waitLine("sent ", 5000);
         if (sent.isEmpty() || !spinUntil([&] { return listAt != 0; }, 5000)) {
             fprintf(stderr, "result %d of start number %d did not reach the list\n", k + 1, nr);
+            return 1;
+        }
+        // The list shows the stored result (checked outside the measured time).
+        StartErgebnisList list;
+        db.getErgebnisListe(list, getCurrentWettkampf(), -1, QString());
+        QString expected;
+        for (const StartErgebnisList_t* e : list)
+            if (e->Startnummer == nr)
+                expected = StartErgebnisList::pointsText(StartErgebnisList::ModeProgress, e);
+        if (expected.isEmpty() || !live->resultView(0)->toPlainText().contains(expected)) {
+            fprintf(stderr, "the list does not show %s for start number %d\n", qPrintable(expected), nr);
             return 1;
         }
         const qint64 t0 = sent.mid(5).toLongLong();

@@ -210,9 +210,13 @@ const char* cutToBuffer(char* buffer, const char* text)
 
 const char* punkteToText(int punkte)
 {
+    return punkteToText(punkte, lumoDecimalSeparator());
+}
+
+const char* punkteToText(int punkte, char sep)
+{
     static thread_local char buffer[10];
     char text[32];
-    const char sep = lumoDecimalSeparator();
     const int hundredths = qAbs(punkte % 100);
     if (punkte < 0 && punkte > -100)
         snprintf(text, sizeof text, "-0%c%02d", sep, hundredths);

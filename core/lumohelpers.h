@@ -37,6 +37,8 @@ int punkteFromText(const char* text);
 int punkteFromQString(const QString& text);
 // The returned text lives in a buffer that the next call (in the same thread) overwrites.
 const char* punkteToText(int punkte);
+// The same with the decimal separator given: for many texts at once, the setting read once.
+const char* punkteToText(int punkte, char separator);
 const char* secondsToText(int seconds);
 int qStringToInt(const QString& text);
 

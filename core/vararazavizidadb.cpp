@@ -3,6 +3,7 @@
 #include "lumohelpers.h"
 
 #include <QDebug>
+#include <QSet>
 
 VararazavIzidaDB::VararazavIzidaDB()
 {
@@ -47,6 +48,26 @@ bool VararazavIzidaDB::removeStarter(int WbID)
 int VararazavIzidaDB::getStartNrByWbId(int WbID)
 {
     return firstInt("SELECT StartNr FROM starterliste WHERE WbId = ?;", WbID);
+}
+
+QHash<int, int> VararazavIzidaDB::getStartNumbers()
+{
+    QHash<int, int> numbers;
+    LumoDBResult result;
+    if (!query("SELECT WbId, StartNr FROM starterliste ORDER BY rowid;", result))
+        return numbers;
+    // A sheet listed twice has the number of its first row, as getStartNrByWbId reads it.
+    QSet<int> seen;
+    for (const QStringList& row : qAsConst(result.rows)) {
+        const int id = qStringToInt(row.value(0));
+        if (seen.contains(id))
+            continue;
+        seen.insert(id);
+        const int number = qStringToInt(row.value(1));
+        if (number != 0)
+            numbers.insert(id, number);
+    }
+    return numbers;
 }
 
 int VararazavIzidaDB::getWbIdByStartNr(int StartNr)

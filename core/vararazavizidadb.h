@@ -34,6 +34,7 @@ public:
     bool upgradeDatabase() override;
     bool removeStarter(int WbID) override;
     int getStartNrByWbId(int WbID) override;
+    QHash<int, int> getStartNumbers() override;
 
     int getWbIdByStartNr(int StartNr);
     // Refuses a number outside a floor's 1..99 positions or one already given.

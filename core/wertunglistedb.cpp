@@ -681,6 +681,21 @@ int WertungListeDB::getStartNrByWbId(int WbID)
     return WbID;
 }
 
+QHash<int, int> WertungListeDB::getStartNumbers()
+{
+    QHash<int, int> numbers;
+    LumoDBResult result;
+    if (!query("SELECT ID FROM starter;", result))
+        return numbers;
+    for (const QStringList& row : qAsConst(result.rows)) {
+        const int id = row.isEmpty() ? 0 : qStringToInt(row.first());
+        const int number = getStartNrByWbId(id);
+        if (number != 0)
+            numbers.insert(id, number);
+    }
+    return numbers;
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // set-up
 

@@ -4,6 +4,7 @@
 #include "meldelistedb.h"
 #include "qptrlist.h"
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -92,6 +93,9 @@ public:
     int updateStarter(Starter_t* s) override;
     bool removeStarter(int ID) override;
     int getStartNrByWbId(int WbID) override;
+    // The start numbers getStartNrByWbId gives, of every sheet that has one (not 0), by sheet id:
+    // the lists of a whole competition read them at once instead of sheet by sheet.
+    virtual QHash<int, int> getStartNumbers();
     // Filter: null all rows; ID != 0 that row; else WbID > 0 that sheet (and WettID >= 0 that
     // competition); else WettID >= 0 that competition; else all. Each record comes with its times row.
     virtual bool getWertung(WertungList& list, const Wertung_t* filter);

@@ -8,6 +8,7 @@
 #include "core/zozozsettings.h"
 #include "scoring/startergebnislist.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFrame>
@@ -17,13 +18,123 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QVBoxLayout>
 
 namespace {
 // The result views are sized so that this many digits fill a line.
 const int digitsPerLine = 55;
 const int minimumPointSize = 6;
+
+// Where the text of one table cell (<td> or <th>) of a list's HTML lies.
+struct CellText
+{
+    int from;
+    int length;
+};
+
+bool isCellTag(const QString& html, int at)
+{
+    // "<td" or "<th" followed by a blank or ">": not "<thead>"
+    if (at + 3 >= html.size() || html.at(at) != QLatin1Char('<') || html.at(at + 1) != QLatin1Char('t'))
+        return false;
+    const QChar kind = html.at(at + 2);
+    const QChar next = html.at(at + 3);
+    return (kind == QLatin1Char('d') || kind == QLatin1Char('h'))
+        && (next == QLatin1Char(' ') || next == QLatin1Char('>'));
+}
+
+// The cells of html in order; false when a cell has no end.
+bool scanCells(const QString& html, QVector<CellText>& cells)
+{
+    cells.clear();
+    for (int at = html.indexOf(QLatin1Char('<')); at >= 0; at = html.indexOf(QLatin1Char('<'), at + 1)) {
+        if (!isCellTag(html, at))
+            continue;
+        const int open = html.indexOf(QLatin1Char('>'), at);
+        if (open < 0)
+            return false;
+        int close = open;
+        do {
+            close = html.indexOf(QLatin1String("</t"), close + 1);
+        } while (close >= 0 && !html.midRef(close, 5).startsWith(QLatin1String("</td>"))
+            && !html.midRef(close, 5).startsWith(QLatin1String("</th>")));
+        if (close < 0)
+            return false;
+        cells.append(CellText { open + 1, close - open - 1 });
+        at = close;
+    }
+    return true;
+}
+
+// A cell's HTML as the document holds it, when that is plain: escaped text without markup, with
+// single blanks between words only (the importer would fold anything else).
+bool plainCellText(const QStringRef& html, QString& text)
+{
+    text.clear();
+    text.reserve(html.size());
+    for (int i = 0; i < html.size(); ++i) {
+        const QChar c = html.at(i);
+        if (c == QLatin1Char('<'))
+            return false;
+        if (c.isSpace()) {
+            if (c != QLatin1Char(' ') || i == 0 || i == html.size() - 1 || html.at(i + 1).isSpace())
+                return false;
+            text += c;
+        } else if (c == QLatin1Char('&')) {
+            static const struct
+            {
+                const char* entity;
+                char c;
+            } entities[] = { { "&amp;", '&' }, { "&lt;", '<' }, { "&gt;", '>' }, { "&quot;", '"' } };
+            bool known = false;
+            for (const auto& e : entities) {
+                const QLatin1String entity(e.entity);
+                if (html.mid(i, entity.size()) == entity) {
+                    text += QLatin1Char(e.c);
+                    i += entity.size() - 1;
+                    known = true;
+                    break;
+                }
+            }
+            if (!known)
+                return false;
+        } else {
+            text += c;
+        }
+    }
+    return true;
+}
+
+// The cells of the document's tables in the order of the HTML's cells.
+QList<QTextTableCell> documentCells(const QTextDocument* doc)
+{
+    QList<QTextTableCell> cells;
+    for (QTextFrame* frame : doc->rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table)
+            continue;
+        for (int r = 0; r < table->rows(); ++r)
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                if (cell.row() == r && cell.column() == c)
+                    cells.append(cell);
+            }
+    }
+    return cells;
+}
+
+QTextCursor cellContents(QTextDocument* doc, const QTextTableCell& cell)
+{
+    QTextCursor cursor(doc);
+    cursor.setPosition(cell.firstCursorPosition().position());
+    cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    return cursor;
+}
 } // namespace
 
 ZozozErgebnisseEinlesen::ZozozErgebnisseEinlesen(
@@ -231,9 +342,96 @@ void ZozozErgebnisseEinlesen::updateErgebnis(int flaeche)
     }
     // A refresh must not take the reader back to the top of a long list.
     const int position = view->verticalScrollBar()->value();
-    view->setHtml(html);
+    showList(flaeche - 1, html);
     if (position != 0)
         view->verticalScrollBar()->setValue(position);
+}
+
+void ZozozErgebnisseEinlesen::showList(int index, const QString& html)
+{
+    QTextEdit* view = m_views[index];
+    if (patchCells(index, html)) {
+        // As a new text: the cursor at the top, no selection, the view at its left edge.
+        view->setTextCursor(QTextCursor(view->document()));
+        view->horizontalScrollBar()->setValue(0);
+    } else {
+        view->setHtml(html);
+        // Nobody undoes in a list that only the program writes; the cells changed later stay off the stack.
+        view->document()->setUndoRedoEnabled(false);
+    }
+    m_shownHtml[index] = html;
+    m_shownDocument[index] = view->document();
+    m_shownRevision[index] = view->document()->revision();
+}
+
+bool ZozozErgebnisseEinlesen::patchCells(int index, const QString& html)
+{
+    QTextDocument* doc = m_views[index]->document();
+    const QString& shown = m_shownHtml[index];
+    if (shown.isEmpty() || doc != m_shownDocument[index] || doc->revision() != m_shownRevision[index])
+        return false;
+    QVector<CellText> before, after;
+    if (!scanCells(shown, before) || !scanCells(html, after) || before.size() != after.size())
+        return false;
+
+    // Everything around the cells' texts must be the same; of the texts only plain ones may differ.
+    struct Change
+    {
+        int cell;
+        QString before;
+        QString after;
+    };
+    QVector<Change> changes;
+    int end[2] = { 0, 0 };
+    for (int k = 0; k <= after.size(); ++k) {
+        const int from[2] = { k < after.size() ? before.at(k).from : shown.size(),
+            k < after.size() ? after.at(k).from : html.size() };
+        if (shown.midRef(end[0], from[0] - end[0]) != html.midRef(end[1], from[1] - end[1]))
+            return false;
+        if (k == after.size())
+            break;
+        const QStringRef oldText = shown.midRef(before.at(k).from, before.at(k).length);
+        const QStringRef newText = html.midRef(after.at(k).from, after.at(k).length);
+        if (oldText != newText) {
+            Change change { k, QString(), QString() };
+            if (!plainCellText(oldText, change.before) || !plainCellText(newText, change.after))
+                return false;
+            changes.append(change);
+        }
+        end[0] = before.at(k).from + before.at(k).length;
+        end[1] = after.at(k).from + after.at(k).length;
+    }
+
+    if (changes.isEmpty())
+        return true;
+
+    // The document must hold the cells as the last HTML gave them.
+    const QList<QTextTableCell> cells = documentCells(doc);
+    if (cells.size() != after.size())
+        return false;
+    for (const Change& change : qAsConst(changes))
+        if (cellContents(doc, cells.at(change.cell)).selectedText() != change.before)
+            return false;
+
+    // A new text is laid out in steps after it is set; edits before the last step misplace what
+    // follows them, so that layout is finished first.
+    doc->documentLayout()->documentSize();
+
+    // From the back, so the cells before keep their places; one edit, one textChanged.
+    QTextCursor edit(doc);
+    edit.beginEditBlock();
+    for (int i = changes.size() - 1; i >= 0; --i) {
+        QTextCursor cursor = cellContents(doc, cells.at(changes.at(i).cell));
+        edit.setPosition(cursor.anchor());
+        edit.setPosition(cursor.position(), QTextCursor::KeepAnchor);
+        if (changes.at(i).after.isEmpty())
+            edit.removeSelectedText();
+        else
+            edit.insertText(changes.at(i).after);
+    }
+    edit.endEditBlock();
+    doc->setModified(false);
+    return true;
 }
 
 void ZozozErgebnisseEinlesen::redrawErgebnisse()
@@ -288,6 +486,9 @@ void ZozozErgebnisseEinlesen::redrawErgebnisse()
     for (QTextEdit* view : m_views)
         if (view)
             view->setFont(font);
+    // A new size is a new layout throughout: every list is set anew.
+    for (QString& shown : m_shownHtml)
+        shown.clear();
     for (int flaeche = 1; flaeche <= Floors; ++flaeche)
         updateErgebnis(flaeche);
 }

@@ -5,6 +5,7 @@
 #include "frame/lumodialog.h"
 #include "net/displayrecords.h"
 
+class QTextDocument;
 class QTextEdit;
 class ReglementDB;
 class VararazavIzidaDB;
@@ -47,11 +48,21 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // Sets html as the view's text: where only texts of plain cells changed since the last time,
+    // just those cells (parsing a whole list again takes long); otherwise the whole document.
+    void showList(int index, const QString& html);
+    bool patchCells(int index, const QString& html);
+
     WertungViewer* m_boards[Floors] = {};
     QTextEdit* m_views[Floors] = {};
     VararazavIzidaDB* m_db;
     ReglementDB* m_reglement;
     LumoTimer m_redrawTimer;
+    // What each view was last given, and the document and its revision as that left them: any
+    // other change of the view's text makes the next refresh set the whole list again.
+    QString m_shownHtml[Floors];
+    const QTextDocument* m_shownDocument[Floors] = {};
+    int m_shownRevision[Floors] = {};
 };
 
 #endif

@@ -3,11 +3,13 @@
 #include "wertungsbogen.h"
 
 #include "core/addressdb.h"
+#include "core/decimalseparator.h"
 #include "core/lumohelpers.h"
 #include "core/meldelistedb.h"
 #include "core/reglementdb.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QTime>
 #include <algorithm>
 #include <cstring>
@@ -59,6 +61,15 @@ StartErgebnisList::StartErgebnisList()
 
 QString StartErgebnisList::pointsText(int mode, const StartErgebnisList_t* entry)
 {
+    return pointsText(mode, entry, 0);
+}
+
+QString StartErgebnisList::pointsText(int mode, const StartErgebnisList_t* entry, char separator)
+{
+    // The separator is a setting in the database: read only when a number is written.
+    const auto points = [separator](int punkte) {
+        return QString::fromLatin1(punkteToText(punkte, separator ? separator : lumoDecimalSeparator()));
+    };
     if (!entry)
         return QString("");
     const int r = entry->Ergebnis;
@@ -73,9 +84,9 @@ QString StartErgebnisList::pointsText(int mode, const StartErgebnisList_t* entry
             return tr("Fehlt");
         if (mode == ModeProgress)
             return QString("");
-        return QString::fromLatin1(punkteToText(0));
+        return points(0);
     }
-    return QString::fromLatin1(punkteToText(r >= 1 ? r : 0));
+    return points(r >= 1 ? r : 0);
 }
 
 QString StartErgebnisList::disziText(const StartErgebnisList_t* entry)
@@ -173,20 +184,27 @@ void StartErgebnisList::setDisziTexts(ReglementDB* reglement)
     Starter_t blank;
     memset(&blank, 0, sizeof(blank));
     Wertungsbogen sheet(nullptr, &blank, reglement, nullptr);
+    // A list has a header per run of a category, often many of one category: each text is looked
+    // up once.
+    QHash<int, QByteArray> texts;
     for (StartErgebnisList_t* e : *this) {
         if (e->WbID > 0)
             continue;
         int diszi = 0, sex = 0, ak = 0;
         if (!splitCombinedID(&diszi, &sex, &ak, e->combinedID))
             continue;
-        blank.Diszi = diszi;
-        blank.m_w = sex;
-        blank.AK = ak;
-        WbInfo info;
-        sheet.getInfo(info, nullptr);
-        if (info.kategorie.isEmpty())
+        auto known = texts.constFind(e->combinedID);
+        if (known == texts.constEnd()) {
+            blank.Diszi = diszi;
+            blank.m_w = sex;
+            blank.AK = ak;
+            WbInfo info;
+            sheet.getInfo(info, nullptr);
+            known = texts.insert(e->combinedID, info.kategorie.toUtf8().left(255));
+        }
+        const QByteArray& text = known.value();
+        if (text.isEmpty())
             continue;
-        const QByteArray text = info.kategorie.toUtf8().left(255);
         const int size = int(sizeof(e->WbName)) - 1;
         memcpy(e->WbName, text.constData(), std::min(text.size(), size));
         e->WbName[std::min(text.size(), size)] = 0;
@@ -292,6 +310,8 @@ void StartErgebnisList::toHtml(QString& out, StartErgebnisList& list, int mode, 
 {
     Q_UNUSED(context);
     out.clear();
+    // Read once: a list writes hundreds of numbers.
+    const char separator = lumoDecimalSeparator();
 
     if (mode == ModeProgress) {
         flags &= (HtmlTitles | HtmlVerein | HtmlNation | HtmlVerband);
@@ -408,7 +428,7 @@ void StartErgebnisList::toHtml(QString& out, StartErgebnisList& list, int mode, 
                         }
                         out += QStringLiteral("<th align=\"right\" valign=\"bottom\" colspan=\"2\"><b>");
                         if ((flags & HtmlQuali) && quali > 0)
-                            out += tr("Quali: %1").arg(QString::fromLatin1(punkteToText(quali)));
+                            out += tr("Quali: %1").arg(QString::fromLatin1(punkteToText(quali, separator)));
                         out += QStringLiteral("</b></th></tr>\n");
                     }
                 }
@@ -540,19 +560,20 @@ void StartErgebnisList::toHtml(QString& out, StartErgebnisList& list, int mode, 
                 if (flags & HtmlPruefsumme)
                     out += QString::asprintf("<td align=\"center\"><small>%08X</small></td>\n", r->Prufsumme);
                 if (!(flags & HtmlNoAufgestellt)) {
-                    out += QStringLiteral("<td align=\"right\">") + QString::fromLatin1(punkteToText(r->aufgestellt));
+                    out += QStringLiteral("<td align=\"right\">")
+                        + QString::fromLatin1(punkteToText(r->aufgestellt, separator));
                     if (width < 0)
                         out += QStringLiteral("&nbsp;");
                     out += QStringLiteral("</td>\n");
                 }
                 if (flags & HtmlBest)
-                    out += QStringLiteral("<td align=\"right\">") + QString::fromLatin1(punkteToText(r->Bestleistung))
-                        + QStringLiteral("</td>\n");
+                    out += QStringLiteral("<td align=\"right\">")
+                        + QString::fromLatin1(punkteToText(r->Bestleistung, separator)) + QStringLiteral("</td>\n");
                 if (mode == ModeStart && markColumn) {
                     out += QStringLiteral("<td width=\"15%\" align=\"center\" colspan=\"2\">")
-                        + pointsText(ModeStart, r) + QStringLiteral("</td>\n");
+                        + pointsText(ModeStart, r, separator) + QStringLiteral("</td>\n");
                 } else {
-                    out += QStringLiteral("<td width=\"10%\" align=\"right\">") + pointsText(mode, r)
+                    out += QStringLiteral("<td width=\"10%\" align=\"right\">") + pointsText(mode, r, separator)
                         + QStringLiteral("</td>\n");
                     if (markColumn) {
                         out += QStringLiteral("<td width=\"5%\" align=\"center\">");

@@ -79,6 +79,8 @@ public:
 
     // Text of an entry's result in the given mode.
     static QString pointsText(int mode, const StartErgebnisList_t* entry);
+    // The same with the decimal separator given (0: read the setting).
+    static QString pointsText(int mode, const StartErgebnisList_t* entry, char separator);
     // Category text of a header entry; a null string for anything else.
     static QString disziText(const StartErgebnisList_t* entry);
     static QString vereinText();

@@ -216,6 +216,9 @@ bool WertungListeDB::getErgebnisListe(StartErgebnisList& list, int competition, 
     qDebug().noquote() << QString::fromLatin1(sql);
     qDebug().noquote() << QString::fromLatin1(kResults);
 
+    // The start numbers in one read: a query per sheet would cost more than the whole list.
+    const QHash<int, int> startNumbers = getStartNumbers();
+
     // Both are read straight from SQLite under the database's lock: a list of a whole competition
     // is thousands of values, and it is rebuilt after every stored result.
     QVector<SheetRow> sheets;
@@ -266,13 +269,10 @@ bool WertungListeDB::getErgebnisListe(StartErgebnisList& list, int competition, 
         QVector<Row> rows;
         rows.reserve(sheets.size() + results.size());
         for (const SheetRow& sheet : qAsConst(sheets)) {
-            int lookup = -1;
             const auto startNr = [&](const ResultRow* result) {
                 if (result && result->startnummer != 0)
                     return result->startnummer;
-                if (lookup < 0)
-                    lookup = getStartNrByWbId(sheet.id);
-                return lookup;
+                return startNumbers.value(sheet.id);
             };
             const int first = rows.size();
             const auto it = resultsOf.constFind(sheet.id);

@@ -196,6 +196,26 @@ private slots:
         QCOMPARE(db->countStartlist(), 0);
     }
 
+    // The whole list's numbers read at once are those read sheet by sheet: a sheet listed twice
+    // keeps its first number, a row with number 0 (an old file) and an unlisted sheet have none.
+    void startNumbersAtOnce()
+    {
+        const int one = ResultsFixture::sheet(*db, 1, "Eins");
+        const int twice = ResultsFixture::sheet(*db, 1, "Zweimal");
+        const int unlisted = ResultsFixture::sheet(*db, 1, "Ohne");
+        const int zero = ResultsFixture::sheet(*db, 1, "Null");
+        for (const StartlistEntry_t& e :
+            { StartlistEntry_t { twice, 205 }, StartlistEntry_t { one, 101 }, StartlistEntry_t { twice, 102 } })
+            QVERIFY(db->insertStartlist(&e));
+        QVERIFY(db->exec("INSERT INTO starterliste VALUES (?, 0);", QVariantList { zero }));
+
+        const QHash<int, int> numbers = db->getStartNumbers();
+        QCOMPARE(numbers.value(twice), 205);
+        for (int sheet : { one, twice, unlisted, zero })
+            QCOMPARE(numbers.value(sheet), db->getStartNrByWbId(sheet));
+        QCOMPARE(numbers.size(), 2);
+    }
+
     void startNumbersStayOnTheirFloor_data()
     {
         QTest::addColumn<int>("number");

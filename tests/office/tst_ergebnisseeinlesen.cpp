@@ -25,6 +25,7 @@
 #include <QTextEdit>
 #include <QtTest/QtTest>
 #include <cstring>
+#include <memory>
 
 class TestErgebnisseEinlesen : public QObject
 {
@@ -39,11 +40,17 @@ private slots:
     void listsPerFloor();
     void resultRefreshesItsFloorOnly();
     void changedSheetWithoutStartNumber();
+    void refreshSameAsNewList_data();
+    void refreshSameAsNewList();
     void resizeBurstRedrawsOnce();
     void ascendingScore();
 
 private:
     bool storeResult(int nr, int seed);
+    // Three panels, each with the sheet's points and points more.
+    bool storeScore(int nr, int points);
+    // A window of 700 x 400 pixels, its font fitted and its lists set at that size.
+    ZozozErgebnisseEinlesen* openFitted();
     // The points text of start number nr as the floor's list shows it.
     QString shownResult(int nr);
 
@@ -77,6 +84,34 @@ void TestErgebnisseEinlesen::cleanup()
     window = nullptr;
     delete fx;
     fx = nullptr;
+}
+
+bool TestErgebnisseEinlesen::storeScore(int nr, int points)
+{
+    WertungList list;
+    list.setAutoDelete(true);
+    for (int panel = 1; panel <= 3; ++panel) {
+        Wertung_t* w = new Wertung_t(ScriptedChief::panelWertung(1, panel));
+        w->AbzugSchw = 0;
+        w->AbzugAusf = 0;
+        w->taktisch[0].PKT = points;
+        list.append(w);
+    }
+    return fx->db.replaceWertungen(fx->db.getWbIdByStartNr(nr), fx->wettId, list);
+}
+
+ZozozErgebnisseEinlesen* TestErgebnisseEinlesen::openFitted()
+{
+    auto* w = new ZozozErgebnisseEinlesen(nullptr, &fx->db, &reglement, nullptr);
+    w->resize(700, 400);
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w))
+        qWarning("window not exposed");
+    LumoClock::instance().advance(400);
+    QCoreApplication::processEvents();
+    for (int flaeche = 1; flaeche <= 2; ++flaeche)
+        w->updateErgebnis(flaeche);
+    return w;
 }
 
 bool TestErgebnisseEinlesen::storeResult(int nr, int seed)
@@ -195,6 +230,81 @@ void TestErgebnisseEinlesen::resultRefreshesItsFloorOnly()
     QVERIFY(fx->db.updateStarter(&s) > 0);
     QVERIFY(window->resultView(0)->toPlainText().contains("Anna Neu"));
     QCOMPARE(window->resultView(1)->toPlainText(), QString("unverändert"));
+}
+
+void TestErgebnisseEinlesen::refreshSameAsNewList_data()
+{
+    QTest::addColumn<QString>("change");
+    // Where only texts of plain cells change, the refresh changes just those cells.
+    QTest::addColumn<bool>("cellsOnly");
+    QTest::newRow("first score") << "first score" << true;
+    QTest::newRow("score corrected") << "score corrected" << true;
+    QTest::newRow("score withdrawn") << "score withdrawn" << true;
+    QTest::newRow("name with markup characters") << "name" << true;
+    QTest::newRow("Attest strikes the name") << "Attest" << false;
+    QTest::newRow("new starter") << "new starter" << false;
+    // A long list of many tables, set anew just before the score comes.
+    QTest::newRow("score on a long new list") << "score on a new list" << true;
+}
+
+// Whichever way a refresh goes, the view holds what a newly opened window shows, and as a new text:
+// no selection left.
+void TestErgebnisseEinlesen::refreshSameAsNewList()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, cellsOnly);
+    if (change == "score corrected" || change == "score withdrawn")
+        QVERIFY(storeScore(101, 3000));
+    if (change == "score on a new list")
+        for (int nr = 103; nr <= 198; ++nr)
+            QVERIFY(fx->addStarter(nr, QStringLiteral("Fahrer %1").arg(nr), 1 + nr % 2, 1 + nr % 7) > 0);
+    window = openFitted();
+    QTextEdit* view = window->resultView(0);
+    if (change == "score on a new list") {
+        QVERIFY(fx->addStarter(199, "Fahrer 199") > 0);
+        window->updateErgebnis(1);
+    }
+    view->selectAll();
+    bool whole = false;
+    int edits = 0;
+    connect(view->document(), &QTextDocument::contentsChange, this, [&](int from, int, int) {
+        ++edits;
+        whole = whole || from == 0;
+    });
+
+    const int anna = fx->db.getWbIdByStartNr(101);
+    const QString before = shownResult(101);
+    if (change == "first score" || change == "score corrected") {
+        QVERIFY(storeScore(101, 4058));
+        QVERIFY(shownResult(101) != before);
+    } else if (change == "score on a new list") {
+        QVERIFY(storeScore(170, 4058));
+    } else if (change == "score withdrawn") {
+        QVERIFY(fx->db.deleteWertung(anna));
+    } else if (change == "name") {
+        Starter_t s;
+        QVERIFY(fx->db.getStarterByID(s, anna));
+        toUtf8Buffer(s.WbName, QStringLiteral("Anna & <Alt>"), sizeof s.WbName);
+        QVERIFY(fx->db.updateStarter(&s) > 0);
+    } else if (change == "Attest") {
+        WertungList list;
+        list.setAutoDelete(true);
+        list.append(new Wertung_t(ScriptedChief::panelWertung(1, 1)));
+        list.first()->State = 5;
+        QVERIFY(fx->db.replaceWertungen(fx->db.getWbIdByStartNr(102), fx->wettId, list));
+    } else {
+        QVERIFY(fx->addStarter(103, "Clara Car") > 0);
+    }
+    window->updateErgebnis(1);
+    QVERIFY(edits > 0);
+    QCOMPARE(!whole, cellsOnly);
+    QVERIFY(!view->textCursor().hasSelection());
+
+    std::unique_ptr<ZozozErgebnisseEinlesen> fresh(openFitted());
+    QTextEdit* freshView = fresh->resultView(0);
+    QCOMPARE(view->document()->toHtml(), freshView->document()->toHtml());
+    QCOMPARE(view->document()->size(), freshView->document()->size());
+    QCOMPARE(view->grab().toImage(), freshView->grab().toImage());
 }
 
 void TestErgebnisseEinlesen::changedSheetWithoutStartNumber()
