@@ -170,6 +170,7 @@ private slots:
     void initTestCase_data()
     {
         QTest::addColumn<QString>("suffix");
+        QTest::newRow("xlsx") << QStringLiteral(".xlsx");
         QTest::newRow("xls") << QStringLiteral(".xls");
     }
 

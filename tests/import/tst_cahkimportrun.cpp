@@ -23,7 +23,7 @@ class TestCahkImportRun : public QObject
     QTemporaryDir dir;
     int runs = 0;
 
-    QString book(const QString& name) const { return dir.filePath(name + QStringLiteral(".xls")); }
+    QString book(const QString& name) const { return dir.filePath(name + QStringLiteral(".xlsx")); }
 
     // The run against a rule book of the workbook's year (another year sends every sheet to the
     // editor hook); the office file's path.
@@ -83,7 +83,7 @@ private slots:
         men.add(CahkSheet { QStringLiteral("figure"), QJsonObject() });
 
         QString error;
-        QVERIFY2(books.write(dir.path(), true, &error), qPrintable(error));
+        QVERIFY2(books.write(dir.path(), false, &error), qPrintable(error));
     }
 
     void init() { LumoPrompt::instance().clearShown(); }
