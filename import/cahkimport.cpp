@@ -145,9 +145,8 @@ QVariant CahkImport::cellAfterLabel(const QString& label) const
     return QVariant();
 }
 
-QVariant CahkImport::fixedOrLabel(int row, int column, const QString& label, int minLength) const
+QVariant CahkImport::fixedOrLabel(const QVariant& fixed, const QString& label, int minLength) const
 {
-    const QVariant fixed = reader->cell(row, column);
     if (textOf(fixed).length() >= minLength)
         return fixed;
     const QVariant labelled = cellAfterLabel(label);
@@ -165,18 +164,12 @@ QVariant CahkImport::placedCell(int oldRow, int newRow) const
 
 QString CahkImport::federation() const
 {
-    return textOf(fixedOrLabel(3, ColG, QStringLiteral("Federa"), 3));
+    return textOf(fixedOrLabel(reader->cell(3, ColG), QStringLiteral("Federa"), 3));
 }
 
 QVariant CahkImport::categoryCell() const
 {
-    QVariant v = placedCell(7, 1);
-    if (textOf(v).length() < 8) {
-        const QVariant labelled = cellAfterLabel(QStringLiteral("Disci"));
-        if (!textOf(labelled).isEmpty())
-            v = labelled;
-    }
-    return v;
+    return fixedOrLabel(placedCell(7, 1), QStringLiteral("Disci"), 8);
 }
 
 int CahkImport::layoutYear() const
@@ -198,17 +191,12 @@ bool CahkImport::ImportWettbewerb(Wettkampf_t& wettkampf)
     if (!reader)
         return false;
     bool found = false;
-    QVariant organiser = placedCell(6, 7);
-    if (textOf(organiser).isEmpty())
-        organiser = cellAfterLabel(QStringLiteral("Organi"));
+    const QVariant organiser = fixedOrLabel(placedCell(6, 7), QStringLiteral("Organi"));
     if (!textOf(organiser).isEmpty()) {
         wettkampf.Veranstalter = textOf(organiser);
         found = true;
     }
-    QVariant date = placedCell(5, 6);
-    if (textOf(date).isEmpty())
-        date = cellAfterLabel(QStringLiteral("Competi"));
-    const QDate datum = dateOf(date);
+    const QDate datum = dateOf(fixedOrLabel(placedCell(5, 6), QStringLiteral("Competi")));
     if (datum.isValid()) {
         wettkampf.Datum = datum;
         found = true;
@@ -225,10 +213,7 @@ bool CahkImport::ImportWettbewerb(Wettkampf_t& wettkampf)
 
 bool CahkImport::readClubSheet(Verein_t& verein)
 {
-    QVariant club = placedCell(3, 4);
-    if (textOf(club).isEmpty())
-        club = cellAfterLabel(QStringLiteral("Club"));
-    const QString name = textOf(club);
+    const QString name = textOf(fixedOrLabel(placedCell(3, 4), QStringLiteral("Club")));
     if (name.isEmpty())
         return false;
     putText(verein.Name, name);

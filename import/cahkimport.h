@@ -29,9 +29,9 @@ private:
     // The text of a cell as the sheet shows it; whole numbers without decimals.
     QString cellText(int row, int column) const;
     QVariant cellAfterLabel(const QString& label) const;
-    // A fixed cell of the current sheet, else the value after the label when the cell's text is
-    // shorter than minLength.
-    QVariant fixedOrLabel(int row, int column, const QString& label, int minLength = 1) const;
+    // A fixed cell's value, else the value after the label when the cell's text is shorter than
+    // minLength (and the label gives one).
+    QVariant fixedOrLabel(const QVariant& fixed, const QString& label, int minLength = 1) const;
     // An item's cell by its row in the old and in the new layout (rows from 0).
     QVariant placedCell(int oldRow, int newRow) const;
     QString federation() const;
