@@ -45,7 +45,7 @@ LumoPrompt& LumoPrompt::instance()
 
 bool LumoPrompt::answerWithoutBox(const QString& kind, const QString& title, const QString& text,
     QMessageBox::StandardButton* answer, QString* textAnswer, int* choice, const QStringList& buttons,
-    bool* checkAnswer)
+    bool* checkAnswer, Qt::TextFormat format)
 {
     std::function<void(const Shown&)> whileOpen;
     std::function<void()> beforeShow;
@@ -61,7 +61,7 @@ bool LumoPrompt::answerWithoutBox(const QString& kind, const QString& title, con
         QMutexLocker lock(&m_mutex);
         if (!m_testMode)
             return false;
-        m_shown.append({ kind, title, text, buttons });
+        m_shown.append({ kind, title, text, buttons, format });
         if (answer && !m_answers.isEmpty())
             *answer = m_answers.dequeue();
         if (textAnswer && !m_texts.isEmpty())
@@ -73,7 +73,7 @@ bool LumoPrompt::answerWithoutBox(const QString& kind, const QString& title, con
         whileOpen = m_whileOpen;
     }
     if (whileOpen)
-        whileOpen({ kind, title, text, buttons });
+        whileOpen({ kind, title, text, buttons, format });
     return true;
 }
 
@@ -120,10 +120,10 @@ bool LumoPrompt::informWithCheck(
     return check->isChecked();
 }
 
-void LumoPrompt::message(
-    QMessageBox::Icon icon, const QString& kind, QWidget* parent, const QString& title, const QString& text)
+void LumoPrompt::message(QMessageBox::Icon icon, const QString& kind, QWidget* parent, const QString& title,
+    const QString& text, Qt::TextFormat format)
 {
-    if (answerWithoutBox(kind, title, text, nullptr, nullptr)) {
+    if (answerWithoutBox(kind, title, text, nullptr, nullptr, nullptr, QStringList(), nullptr, format)) {
         if (!testMode()) {
             if (icon == QMessageBox::Information)
                 qDebug("%s: %s", qUtf8Printable(title), qUtf8Printable(text));
@@ -133,6 +133,7 @@ void LumoPrompt::message(
         return;
     }
     QMessageBox box(icon, title, text, QMessageBox::Ok, boxParent(parent));
+    box.setTextFormat(format);
     box.setDefaultButton(QMessageBox::Ok);
     box.exec();
 }
@@ -145,6 +146,11 @@ void LumoPrompt::warn(QWidget* parent, const QString& title, const QString& text
 void LumoPrompt::inform(QWidget* parent, const QString& title, const QString& text)
 {
     message(QMessageBox::Information, QStringLiteral("inform"), parent, title, text);
+}
+
+void LumoPrompt::informPlain(QWidget* parent, const QString& title, const QString& text)
+{
+    message(QMessageBox::Information, QStringLiteral("inform"), parent, title, text, Qt::PlainText);
 }
 
 void LumoPrompt::critical(QWidget* parent, const QString& title, const QString& text)

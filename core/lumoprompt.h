@@ -24,6 +24,7 @@ public:
         QString title;
         QString text;
         QStringList buttons; // choose: the button names offered
+        Qt::TextFormat format = Qt::AutoText; // how the box shows the text
     };
 
     static LumoPrompt& instance();
@@ -41,6 +42,9 @@ public:
         QWidget* parent, const QString& title, const QString& text, const QString& checkText, bool checked = false);
     void warn(QWidget* parent, const QString& title, const QString& text);
     void inform(QWidget* parent, const QString& title, const QString& text);
+    // An information box that shows its text exactly as it stands: for texts that come from
+    // outside (a sheet name from a file), which the box must not take for rich text.
+    void informPlain(QWidget* parent, const QString& title, const QString& text);
     void critical(QWidget* parent, const QString& title, const QString& text);
     QString askText(QWidget* parent, const QString& title, const QString& label, const QString& defaultText, bool* ok);
     // An integer within min..max; *ok false when cancelled. Test mode answers from the text queue.
@@ -93,9 +97,9 @@ private:
     // True when the call is answered without a box; *answer then holds the queued answer.
     bool answerWithoutBox(const QString& kind, const QString& title, const QString& text,
         QMessageBox::StandardButton* answer, QString* textAnswer, int* choice = nullptr,
-        const QStringList& buttons = QStringList(), bool* checkAnswer = nullptr);
-    void message(
-        QMessageBox::Icon icon, const QString& kind, QWidget* parent, const QString& title, const QString& text);
+        const QStringList& buttons = QStringList(), bool* checkAnswer = nullptr, Qt::TextFormat format = Qt::AutoText);
+    void message(QMessageBox::Icon icon, const QString& kind, QWidget* parent, const QString& title,
+        const QString& text, Qt::TextFormat format = Qt::AutoText);
 
     mutable QMutex m_mutex;
     bool m_testMode = false;

@@ -2,6 +2,7 @@
 
 #include "frame/dateidialog.h"
 
+#include "cahkimport.h"
 #include "dorabfbimport.h"
 #include "dorabxmlimport.h"
 #include "meldeimporteditors.h"
@@ -73,9 +74,8 @@ MeldeImporter* MeldeImportDialog::createImporter(int format, const QString& file
         qDebug("FormatRadNet");
         return new RadNetImport(fileName);
     case FormatHkg:
-        // The spreadsheet entry importer is not part of the program yet.
         qDebug("FormatHKG");
-        return nullptr;
+        return new CahkImport(fileName);
     default:
         return nullptr;
     }

@@ -2,7 +2,9 @@
 // mode must answer from the queue, fall back to a safe default and never show a box.
 #include "core/lumoprompt.h"
 
+#include <QApplication>
 #include <QThread>
+#include <QTimer>
 #include <QtTest/QtTest>
 
 class TestLumoPrompt : public QObject
@@ -20,6 +22,7 @@ private slots:
     void recordingFromTwoThreads();
     void outsideGuiThreadNeverShowsBox();
     void whileOpenRunsBeforeTheAnswerReturns();
+    void plainInformShowsMarkupAsText();
 };
 
 void TestLumoPrompt::init()
@@ -187,6 +190,41 @@ void TestLumoPrompt::outsideGuiThreadNeverShowsBox()
     QCOMPARE(answer, QMessageBox::Yes);
     QVERIFY(!ok);
     QVERIFY(LumoPrompt::instance().shown().isEmpty()); // only test mode records
+}
+
+// A name from a file that looks like markup: the box must show its characters, not bold text.
+void TestLumoPrompt::plainInformShowsMarkupAsText()
+{
+    LumoPrompt& p = LumoPrompt::instance();
+    const QString text = QStringLiteral("invalid/empty sheet '<b>x' ignored!");
+    p.informPlain(nullptr, QStringLiteral("CAHK import"), text);
+    p.inform(nullptr, QStringLiteral("t"), text);
+    QCOMPARE(p.shown().size(), 2);
+    QCOMPARE(p.shown().at(0).kind, QStringLiteral("inform"));
+    QCOMPARE(p.shown().at(0).text, text);
+    QCOMPARE(p.shown().at(0).format, Qt::PlainText);
+    QCOMPARE(p.shown().at(1).format, Qt::AutoText);
+
+    // The real box, closed as soon as it is up.
+    p.setTestMode(false);
+    QString shownText;
+    int format = -1;
+    QTimer::singleShot(0, [&] {
+        QMessageBox* box = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!box && w->isVisible())
+                box = qobject_cast<QMessageBox*>(w);
+        }
+        if (!box)
+            return;
+        shownText = box->text();
+        format = box->textFormat();
+        box->grab().save(QStringLiteral(LUMO_BUILD_DIR "/tests/core/informplain.png"));
+        box->accept();
+    });
+    p.informPlain(nullptr, QStringLiteral("CAHK import"), text);
+    QCOMPARE(shownText, text);
+    QCOMPARE(format, int(Qt::PlainText));
 }
 
 QTEST_MAIN(TestLumoPrompt)

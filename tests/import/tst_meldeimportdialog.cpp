@@ -123,7 +123,7 @@ private slots:
         QTest::newRow("compressed exchange") << 4 << "XmlImport";
         QTest::newRow("federation XML") << 2 << "DorabXmlImport";
         QTest::newRow("semicolon list") << 11 << "RadNetImport";
-        QTest::newRow("spreadsheet: none yet") << 12 << QString();
+        QTest::newRow("CAHK workbook") << 12 << "CahkImport";
         QTest::newRow("unknown") << 7 << QString();
     }
 
@@ -388,11 +388,12 @@ private slots:
         MeldeImportDialog dialog(true);
         dialog.editors = &editors;
 
-        // A format without importer: the run's own reason.
+        // A list chosen as a CAHK workbook: the run's and the importer's reasons.
         LumoPrompt::instance().pushFileName(files.write(radNetList()), QStringLiteral("HKG - CAHK (XLS,XLSX)"));
         QVERIFY(!dialog.import(&office.db, &office.reglement, false, false, false));
         QCOMPARE(shownTexts(QStringLiteral("critical")),
-            QStringList { QStringLiteral("<html>Das Format wird nicht unterstützt!</html>") });
+            QStringList { QStringLiteral(
+                "<html>keinen Verein gefunden<br><br>falsches Dateiformat - das ist keine CAHK Datei.</html>") });
 
         // Then a run stopped at its first club by the cancelled editor: not the earlier reason.
         LumoPrompt::instance().clearShown();
