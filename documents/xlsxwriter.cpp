@@ -24,6 +24,12 @@ int columnOf(const QString& letters)
     return c - 1;
 }
 
+// Cells mostly come in order; one after the last goes in without a search.
+template <typename Map, typename Key> bool afterLast(const Map& map, const Key& key)
+{
+    return map.isEmpty() || (map.cend() - 1).key() < key;
+}
+
 bool isText(const QVariant& v)
 {
     return v.type() == QVariant::String;
@@ -240,7 +246,13 @@ bool XlsxWriter::setCell(int row, int column, const QVariant& value, const Excel
         return setCell(row, column, value);
     if (!validCell(row, column))
         return false;
-    sheets[current].cells.insert(qMakePair(row, column), Cell { value, formatIndex(*format) });
+    auto& cells = sheets[current].cells;
+    const auto key = qMakePair(row, column);
+    const Cell cell { value, formatIndex(*format) };
+    if (afterLast(cells, key))
+        cells.insert(cells.cend(), key, cell);
+    else
+        cells.insert(key, cell);
     changed = true;
     return true;
 }
@@ -251,12 +263,16 @@ bool XlsxWriter::setCell(int row, int column, const QVariant& value)
         return false;
     auto& cells = sheets[current].cells;
     const auto key = qMakePair(row, column);
-    // A cell written or merged before keeps its format.
-    auto it = cells.find(key);
-    if (it != cells.end())
-        it->value = value;
-    else
-        cells.insert(key, Cell { value, formatIndex(defaultFormat) });
+    if (afterLast(cells, key)) {
+        cells.insert(cells.cend(), key, Cell { value, formatIndex(defaultFormat) });
+    } else {
+        // A cell written or merged before keeps its format.
+        auto it = cells.find(key);
+        if (it != cells.end())
+            it->value = value;
+        else
+            cells.insert(key, Cell { value, formatIndex(defaultFormat) });
+    }
     changed = true;
     return true;
 }
