@@ -17,9 +17,13 @@ struct ExcelCellFormat
     QColor textColor; // used only when valid
 
     bool bold() const { return font.weight() > 57; }
-    // A text telling two formats apart for the writers' format caches.
-    QString key() const;
+    bool hasBackground() const { return background.style() != Qt::NoBrush; }
+    // Equal when a workbook shows both alike: what the writers render, not every font detail.
+    bool operator==(const ExcelCellFormat& other) const;
+    bool operator!=(const ExcelCellFormat& other) const { return !(*this == other); }
 };
+
+uint qHash(const ExcelCellFormat& format, uint seed = 0);
 
 // Page margins in inches.
 struct PageMargins

@@ -169,7 +169,9 @@ void LumoDocWriter::writeTable(QTextTable* table)
         rowStart(table, i);
         for (int j = 0; j < columns; ++j) {
             const QTextTableCell cell = table->cellAt(i, j);
-            if (cell.row() == i && cell.column() == j)
+            // A spanning cell is written once, at its top left; its neighbours tell that far faster
+            // than the cell finds its own row and column.
+            if ((j == 0 || table->cellAt(i, j - 1) != cell) && (i == 0 || table->cellAt(i - 1, j) != cell))
                 writeCell(cell, header);
         }
         rowEnd(table, i);

@@ -3,21 +3,34 @@
 #include "excelwriter.h"
 
 #include <QDebug>
-#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextTable>
+#include <algorithm>
 
 namespace {
 
 QString cellText(QString t)
 {
+    // Most cells hold none of these; leave their text as it is.
+    const QChar lineSeparator = LumoDocWriter::lineSeparator().at(0);
+    const QChar noBreakSpace = LumoDocWriter::noBreakSpace().at(0);
+    const QChar objectReplacement = LumoDocWriter::objectReplacement().at(0);
+    const bool plain = std::none_of(t.cbegin(), t.cend(),
+        [&](QChar c) { return c == lineSeparator || c == noBreakSpace || c == objectReplacement; });
+    if (plain)
+        return t;
     t.replace(LumoDocWriter::lineSeparator(), QLatin1String("\n"));
     t.replace(LumoDocWriter::noBreakSpace(), QLatin1String(" "));
     t.remove(LumoDocWriter::objectReplacement());
     return t;
+}
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
 } // namespace
@@ -32,16 +45,43 @@ LumoExcelWriter::~LumoExcelWriter()
 QVariant LumoExcelWriter::numberOf(const QString& text, bool wholeNumbersToo)
 {
     // Only what plainly is a number: "Nan", "inf", "1e5", "0123" or 20 digits stay texts.
-    static const QRegularExpression number(QStringLiteral("^[+-]?(0|[1-9][0-9]{0,14})(\\.([0-9]{1,15}))?$"));
-    const QString n = text.simplified().replace(QLatin1Char(','), QLatin1Char('.'));
-    const QRegularExpressionMatch m = number.match(n);
-    if (!m.hasMatch())
+    const QChar* begin = text.cbegin();
+    const QChar* end = text.cend();
+    while (begin != end && begin->isSpace())
+        ++begin;
+    while (end != begin && end[-1].isSpace())
+        --end;
+    const QChar* c = begin;
+    if (c != end && (*c == QLatin1Char('+') || *c == QLatin1Char('-')))
+        ++c;
+    const QChar* digits = c;
+    while (c != end && isDigit(*c))
+        ++c;
+    const int whole = int(c - digits);
+    if (whole == 0 || whole > 15 || (whole > 1 && *digits == QLatin1Char('0')))
         return QVariant();
-    if (m.capturedLength(2) > 0)
-        return n.toDouble();
+    int fraction = 0;
+    if (c != end && (*c == QLatin1Char('.') || *c == QLatin1Char(','))) {
+        const QChar* first = ++c;
+        while (c != end && isDigit(*c))
+            ++c;
+        fraction = int(c - first);
+        if (fraction == 0 || fraction > 15)
+            return QVariant();
+    }
+    if (c != end)
+        return QVariant();
+    // Sign, at most 15 + 1 + 15 digits: all Latin-1, with "." as the separator.
+    char number[34];
+    int n = 0;
+    for (const QChar* k = begin; k != end; ++k)
+        number[n++] = *k == QLatin1Char(',') ? '.' : char(k->unicode());
+    const QByteArray plain = QByteArray::fromRawData(number, n);
+    if (fraction > 0)
+        return plain.toDouble();
     if (!wholeNumbersToo)
         return QVariant();
-    return n.toLongLong();
+    return plain.toLongLong();
 }
 
 bool LumoExcelWriter::begin()
@@ -90,8 +130,18 @@ void LumoExcelWriter::pageBreak()
     newSheet = true;
 }
 
-void LumoExcelWriter::tableStart(QTextTable*)
+void LumoExcelWriter::tableStart(QTextTable* table)
 {
+    // A spanning cell shows first at its own row and column.
+    columns.clear();
+    for (int r = 0; r < table->rows(); ++r)
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (cell.isValid())
+                columns.append(qMakePair(cell.firstPosition(), c));
+        }
+    std::stable_sort(columns.begin(), columns.end(),
+        [](const QPair<int, int>& a, const QPair<int, int>& b) { return a.first < b.first; });
     if (!nextSheet())
         return;
     const QVector<QTextLength> widths = tableFormat.columnWidthConstraints();
@@ -115,6 +165,17 @@ void LumoExcelWriter::tableStart(QTextTable*)
     }
 }
 
+int LumoExcelWriter::columnOf(const QTextTableCell& cell) const
+{
+    const int position = cell.firstPosition();
+    const auto known = std::lower_bound(columns.cbegin(), columns.cend(), position,
+        [](const QPair<int, int>& entry, int p) { return entry.first < p; });
+    // A cell of a table nested in this one.
+    if (known == columns.cend() || known->first != position)
+        return cell.column();
+    return known->second;
+}
+
 void LumoExcelWriter::tableEnd()
 {
     ++row;
@@ -129,14 +190,16 @@ void LumoExcelWriter::cellStart(const QTextTableCell& cell, bool header)
 {
     if (newSheet || failed)
         return;
-    const QTextBlock block = cell.firstCursorPosition().block();
+    // Every question to a cell looks it up in its table again: take its format once.
+    const QTextCharFormat cellFormat = cell.format();
+    const QTextBlock block = document->findBlock(cell.firstPosition());
     const QString text = cellText(block.text());
     ExcelCellFormat fmt = writer->defaultFormat;
     bool changed = false;
     const QTextBlock::iterator first = block.begin();
-    const QTextCharFormat charFormat = first.atEnd() ? cell.format() : first.fragment().charFormat();
+    const QTextCharFormat charFormat = first.atEnd() ? cellFormat : first.fragment().charFormat();
     const QFont font = charFormat.font().resolve(document->defaultFont());
-    const int column = cell.column();
+    const int column = columnOf(cell);
     const QVariant number = header ? QVariant() : numberOf(text, column > 2);
     if (document->defaultFont().pointSizeF() != font.pointSizeF()) {
         fmt.font = font;
@@ -158,23 +221,24 @@ void LumoExcelWriter::cellStart(const QTextTableCell& cell, bool header)
             fmt.alignment = Qt::AlignRight | Qt::AlignVCenter;
             changed = true;
         }
-        const int weight = cell.format().hasProperty(QTextFormat::FontWeight)
-            ? cell.format().intProperty(QTextFormat::FontWeight)
-            : 50;
+        const int weight
+            = cellFormat.hasProperty(QTextFormat::FontWeight) ? cellFormat.intProperty(QTextFormat::FontWeight) : 50;
         if (weight > 62) {
             fmt.font.setWeight(QFont::Bold);
             fmt.border = 2;
             changed = true;
         }
     }
-    const QBrush background = cell.format().background();
-    if (cell.format().hasProperty(QTextFormat::BackgroundBrush) && background.style() != Qt::NoBrush) {
+    const QBrush background = cellFormat.background();
+    if (cellFormat.hasProperty(QTextFormat::BackgroundBrush) && background.style() != Qt::NoBrush) {
         fmt.background = background;
         changed = true;
     }
     bool ok = true;
-    if (cell.rowSpan() > 1 || cell.columnSpan() > 1)
-        ok = writer->merge(row, column, cell.rowSpan(), cell.columnSpan(), &fmt);
+    const int rowSpan = cellFormat.tableCellRowSpan();
+    const int columnSpan = cellFormat.tableCellColumnSpan();
+    if (rowSpan > 1 || columnSpan > 1)
+        ok = writer->merge(row, column, rowSpan, columnSpan, &fmt);
     ok = (changed ? writer->setCell(row, column, value, &fmt) : writer->setCell(row, column, value)) && ok;
     if (!ok)
         failed = true;

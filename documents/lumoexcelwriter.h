@@ -3,8 +3,10 @@
 
 #include "lumodocwriter.h"
 
+#include <QPair>
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
 
 class ExcelWriter;
 
@@ -35,12 +37,16 @@ protected:
 
 private:
     bool nextSheet();
+    // A cell's column: asking the cell itself searches the whole table each time.
+    int columnOf(const QTextTableCell& cell) const;
 
     ExcelWriter* writer = nullptr;
     int sheetCount = 0;
     int row = 0;
     bool newSheet = true;
     bool failed = false;
+    // First position and column of each cell of the table being written, by position.
+    QVector<QPair<int, int>> columns;
 };
 
 #endif

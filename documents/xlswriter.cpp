@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QHash>
+#include <QtEndian>
 #include <cmath>
 #include <cstring>
 
@@ -57,20 +58,22 @@ public:
     void u8(int v) { data.append(char(v & 0xFF)); }
     void u16(int v)
     {
-        u8(v);
-        u8(v >> 8);
+        const char bytes[2] = { char(v & 0xFF), char((v >> 8) & 0xFF) };
+        data.append(bytes, 2);
     }
     void u32(quint32 v)
     {
-        u16(int(v & 0xFFFF));
-        u16(int(v >> 16));
+        char bytes[4];
+        qToLittleEndian(v, bytes);
+        data.append(bytes, 4);
     }
     void f64(double d)
     {
         quint64 bits;
         std::memcpy(&bits, &d, sizeof bits);
-        u32(quint32(bits & 0xFFFFFFFFu));
-        u32(quint32(bits >> 32));
+        char bytes[8];
+        qToLittleEndian(bits, bytes);
+        data.append(bytes, 8);
     }
     // Opens a record; its length is filled in by end().
     void begin(quint16 id)
@@ -101,10 +104,12 @@ public:
         u8(1);
         utf16(s);
     }
-    void utf16(const QString& s)
+    void utf16(const QString& s) { utf16(s.constData(), s.size()); }
+    void utf16(const QChar* characters, int count)
     {
-        for (const QChar c : s)
-            u16(c.unicode());
+        const int at = data.size();
+        data.resize(at + 2 * count);
+        qToLittleEndian<quint16>(characters, count, data.data() + at);
     }
 
 private:
@@ -139,7 +144,7 @@ QByteArray sstRecords(const QStringList& strings, int total)
                 continue;
             }
             const int n = qMin(room, s.size() - i);
-            body.utf16(s.mid(i, n));
+            body.utf16(s.constData() + i, n);
             i += n;
         }
     }
@@ -170,36 +175,19 @@ struct Xf
 class Styles
 {
 public:
-    int xf(const ExcelCellFormat& f, int numberFormat)
+    explicit Styles(const QVector<ExcelCellFormat>& all)
+        : formats(all)
+        , xfIndex(all.size() * 3, 0)
+    { }
+
+    // The XF of a workbook format (an index into formats) with a number format: 0 general,
+    // numberInt or numberFloat.
+    int xf(int format, int numberFormat)
     {
-        const QString key = f.key() + QLatin1Char('|') + QString::number(numberFormat);
-        const auto known = xfIndex.constFind(key);
-        if (known != xfIndex.constEnd())
-            return *known;
-        Xf x;
-        const double points = f.font.pointSizeF() > 0 ? f.font.pointSizeF() : 10;
-        x.font = font(Font { int(std::lround(points * 20)), f.bold(), f.font.italic(),
-            f.textColor.isValid() ? colour(f.textColor) : 0x7FFF });
-        x.format = numberFormat;
-        x.horizontal = 0;
-        if (f.wrap) {
-            if (f.alignment & Qt::AlignHCenter)
-                x.horizontal = 2;
-            else if (f.alignment & Qt::AlignRight)
-                x.horizontal = 3;
-        }
-        x.vertical = 2;
-        if (f.alignment & Qt::AlignVCenter)
-            x.vertical = 1;
-        else if (f.alignment & Qt::AlignTop)
-            x.vertical = 0;
-        x.wrap = f.wrap;
-        x.border = f.border == 1 || f.border == 2 ? f.border : 0;
-        x.fill = f.background.style() != Qt::NoBrush ? colour(f.background.color()) : 0;
-        xfs.append(x);
-        const int index = firstCellXf + xfs.size() - 1;
-        xfIndex.insert(key, index);
-        return index;
+        int& known = xfIndex[format * 3 + (numberFormat == numberInt ? 1 : numberFormat == numberFloat ? 2 : 0)];
+        if (known == 0)
+            known = add(formats.at(format), numberFormat);
+        return known;
     }
 
     bool tooMany() const { return xfs.size() + firstCellXf > 4000 || colours.size() > 56 - firstOwnColour; }
@@ -246,6 +234,31 @@ public:
     static const int numberFloat = 165;
 
 private:
+    int add(const ExcelCellFormat& f, int numberFormat)
+    {
+        Xf x;
+        const double points = f.font.pointSizeF() > 0 ? f.font.pointSizeF() : 10;
+        x.font = font(Font { int(std::lround(points * 20)), f.bold(), f.font.italic(),
+            f.textColor.isValid() ? colour(f.textColor) : 0x7FFF });
+        x.format = numberFormat;
+        x.horizontal = 0;
+        if (f.wrap) {
+            if (f.alignment & Qt::AlignHCenter)
+                x.horizontal = 2;
+            else if (f.alignment & Qt::AlignRight)
+                x.horizontal = 3;
+        }
+        x.vertical = 2;
+        if (f.alignment & Qt::AlignVCenter)
+            x.vertical = 1;
+        else if (f.alignment & Qt::AlignTop)
+            x.vertical = 0;
+        x.wrap = f.wrap;
+        x.border = f.border == 1 || f.border == 2 ? f.border : 0;
+        x.fill = f.hasBackground() ? colour(f.background.color()) : 0;
+        xfs.append(x);
+        return firstCellXf + xfs.size() - 1;
+    }
     int font(const Font& f)
     {
         for (int i = 0; i < fonts.size(); ++i) {
@@ -304,9 +317,10 @@ private:
         out->end();
     }
 
+    const QVector<ExcelCellFormat>& formats;
     QVector<Font> fonts;
     QVector<Xf> xfs;
-    QHash<QString, int> xfIndex;
+    QVector<int> xfIndex; // per format and number format; 0 not made yet
     QHash<QRgb, int> colours;
     QHash<int, QColor> colourAt;
 };
@@ -396,7 +410,7 @@ XlsWriter::~XlsWriter()
 
 bool XlsWriter::render(const QString& path) const
 {
-    Styles styles;
+    Styles styles(formats);
     Strings strings;
     QVector<QByteArray> bodies;
     for (const Sheet& s : sheets) {
@@ -475,7 +489,7 @@ bool XlsWriter::render(const QString& path) const
             const int row = c.key().first;
             const int col = c.key().second;
             const QVariant& v = c.value().value;
-            const ExcelCellFormat& f = c.value().format;
+            const int f = c.value().format;
             int r1, c1, r2, c2;
             if (v.type() == QVariant::String) {
                 const QString text = v.toString();

@@ -24,6 +24,12 @@ int columnOf(const QString& letters)
     return c - 1;
 }
 
+// Cells mostly come in order; one after the last goes in without a search.
+template <typename Map, typename Key> bool afterLast(const Map& map, const Key& key)
+{
+    return map.isEmpty() || (map.cend() - 1).key() < key;
+}
+
 bool isText(const QVariant& v)
 {
     return v.type() == QVariant::String;
@@ -39,19 +45,37 @@ lxw_color_t lxwColor(const QColor& c)
     return lxw_color_t((c.red() << 16) | (c.green() << 8) | c.blue());
 }
 
-// Renders one format with its number format; formats are shared by key within a workbook.
+enum NumberFormat { TextFormat, WholeFormat, DecimalFormat, numberFormats };
+const char* const numberFormatCodes[numberFormats] = { "", "0 ", "0.00 " };
+
+NumberFormat numberFormatOf(const QVariant& v)
+{
+    if (isText(v))
+        return TextFormat;
+    return isFloat(v) ? DecimalFormat : WholeFormat;
+}
+
+// Renders each of the workbook's formats once per number format it is used with.
 class FormatCache
 {
 public:
-    explicit FormatCache(lxw_workbook* wb)
+    FormatCache(lxw_workbook* wb, const QVector<ExcelCellFormat>& all)
         : workbook(wb)
+        , formats(all)
+        , cache(all.size() * numberFormats, nullptr)
     { }
 
-    lxw_format* get(const ExcelCellFormat& f, const char* numberFormat)
+    lxw_format* get(int index, NumberFormat numberFormat)
     {
-        const QString key = f.key() + QLatin1Char('|') + QLatin1String(numberFormat);
-        if (lxw_format* known = cache.value(key))
-            return known;
+        lxw_format*& known = cache[index * numberFormats + numberFormat];
+        if (!known)
+            known = make(formats.at(index), numberFormatCodes[numberFormat]);
+        return known;
+    }
+
+private:
+    lxw_format* make(const ExcelCellFormat& f, const char* numberFormat)
+    {
         lxw_format* x = workbook_add_format(workbook);
         if (f.wrap)
             format_set_text_wrap(x);
@@ -75,7 +99,7 @@ public:
             format_set_align(x, LXW_ALIGN_VERTICAL_TOP);
         else if (f.alignment & Qt::AlignBottom)
             format_set_align(x, LXW_ALIGN_VERTICAL_BOTTOM);
-        if (f.background.style() != Qt::NoBrush) {
+        if (f.hasBackground()) {
             format_set_pattern(x, LXW_PATTERN_SOLID);
             format_set_bg_color(x, lxwColor(f.background.color()));
         }
@@ -83,21 +107,13 @@ public:
             format_set_font_color(x, lxwColor(f.textColor));
         if (*numberFormat)
             format_set_num_format(x, numberFormat);
-        cache.insert(key, x);
         return x;
     }
 
-private:
     lxw_workbook* workbook;
-    QHash<QString, lxw_format*> cache;
+    const QVector<ExcelCellFormat>& formats;
+    QVector<lxw_format*> cache;
 };
-
-const char* numberFormatOf(const QVariant& v)
-{
-    if (isText(v))
-        return "";
-    return isFloat(v) ? "0.00 " : "0 ";
-}
 
 } // namespace
 
@@ -113,6 +129,8 @@ XlsxWriter::XlsxWriter(const QString& name, int rowLimit, int columnLimit)
 
 bool XlsxWriter::plainSum(const QString& text, int* r1, int* c1, int* r2, int* c2) const
 {
+    if (!text.startsWith(QLatin1Char('=')))
+        return false;
     static const QRegularExpression sum(
         QStringLiteral("^=SUM\\(([A-Z]{1,3})([1-9][0-9]{0,6}):([A-Z]{1,3})([1-9][0-9]{0,6})\\)$"),
         QRegularExpression::CaseInsensitiveOption);
@@ -208,13 +226,33 @@ bool XlsxWriter::validCell(int row, int column) const
     return current >= 0 && row >= 0 && row < maxRows && column >= 0 && column < maxColumns;
 }
 
+int XlsxWriter::formatIndex(const ExcelCellFormat& format)
+{
+    // Cells in a row mostly repeat the format of the cell before.
+    if (lastFormat >= 0 && formats.at(lastFormat) == format)
+        return lastFormat;
+    auto known = formatIndexes.constFind(format);
+    if (known == formatIndexes.constEnd()) {
+        formats.append(format);
+        known = formatIndexes.insert(format, formats.size() - 1);
+    }
+    lastFormat = *known;
+    return lastFormat;
+}
+
 bool XlsxWriter::setCell(int row, int column, const QVariant& value, const ExcelCellFormat* format)
 {
     if (!format)
         return setCell(row, column, value);
     if (!validCell(row, column))
         return false;
-    sheets[current].cells.insert(qMakePair(row, column), Cell { value, *format });
+    auto& cells = sheets[current].cells;
+    const auto key = qMakePair(row, column);
+    const Cell cell { value, formatIndex(*format) };
+    if (afterLast(cells, key))
+        cells.insert(cells.cend(), key, cell);
+    else
+        cells.insert(key, cell);
     changed = true;
     return true;
 }
@@ -225,12 +263,16 @@ bool XlsxWriter::setCell(int row, int column, const QVariant& value)
         return false;
     auto& cells = sheets[current].cells;
     const auto key = qMakePair(row, column);
-    // A cell written or merged before keeps its format.
-    auto it = cells.find(key);
-    if (it != cells.end())
-        it->value = value;
-    else
-        cells.insert(key, Cell { value, defaultFormat });
+    if (afterLast(cells, key)) {
+        cells.insert(cells.cend(), key, Cell { value, formatIndex(defaultFormat) });
+    } else {
+        // A cell written or merged before keeps its format.
+        auto it = cells.find(key);
+        if (it != cells.end())
+            it->value = value;
+        else
+            cells.insert(key, Cell { value, formatIndex(defaultFormat) });
+    }
     changed = true;
     return true;
 }
@@ -244,7 +286,7 @@ bool XlsxWriter::merge(int row, int column, int rows, int columns, const ExcelCe
 {
     if (!validCell(row, column) || rows < 1 || columns < 1 || !validCell(row + rows - 1, column + columns - 1))
         return false;
-    const ExcelCellFormat f = format ? *format : defaultFormat;
+    const int f = formatIndex(format ? *format : defaultFormat);
     Sheet& s = sheets[current];
     s.merges.append(Merge { row, column, rows, columns, f });
     const auto key = qMakePair(row, column);
@@ -293,7 +335,7 @@ bool XlsxWriter::render(const QString& path) const
     lxw_workbook* workbook = workbook_new(QFile::encodeName(path).constData());
     if (!workbook)
         return false;
-    FormatCache formats(workbook);
+    FormatCache lxwFormats(workbook, formats);
     bool ok = true;
     for (const Sheet& s : sheets) {
         lxw_worksheet* ws = workbook_add_worksheet(workbook, s.name.toUtf8().constData());
@@ -318,7 +360,7 @@ bool XlsxWriter::render(const QString& path) const
             worksheet_set_margins(ws, m.left, m.right, m.top, m.bottom);
         for (const Merge& mg : s.merges) {
             ok = worksheet_merge_range(ws, lxw_row_t(mg.row), lxw_col_t(mg.column), lxw_row_t(mg.row + mg.rows - 1),
-                     lxw_col_t(mg.column + mg.columns - 1), "", formats.get(mg.format, ""))
+                     lxw_col_t(mg.column + mg.columns - 1), "", lxwFormats.get(mg.format, TextFormat))
                     == LXW_NO_ERROR
                 && ok;
         }
@@ -326,7 +368,7 @@ bool XlsxWriter::render(const QString& path) const
             const lxw_row_t row = lxw_row_t(c.key().first);
             const lxw_col_t col = lxw_col_t(c.key().second);
             const QVariant& v = c.value().value;
-            lxw_format* f = formats.get(c.value().format, numberFormatOf(v));
+            lxw_format* f = lxwFormats.get(c.value().format, numberFormatOf(v));
             lxw_error e;
             int r1, c1, r2, c2;
             if (isText(v) && plainSum(v.toString(), &r1, &c1, &r2, &c2)) {
@@ -334,7 +376,7 @@ bool XlsxWriter::render(const QString& path) const
                 // calculation on load anyway.
                 const double sum = rangeSum(s, r1, c1, r2, c2);
                 e = worksheet_write_formula_num(ws, row, col, v.toString().toUpper().toUtf8().constData(),
-                    formats.get(c.value().format, "0.00 "), sum);
+                    lxwFormats.get(c.value().format, DecimalFormat), sum);
             } else if (isText(v)) {
                 const QString text = v.toString();
                 e = text.isEmpty() ? worksheet_write_blank(ws, row, col, f)

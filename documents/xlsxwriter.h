@@ -3,6 +3,7 @@
 
 #include "excelwriter.h"
 
+#include <QHash>
 #include <QMap>
 #include <QPair>
 #include <QVector>
@@ -35,10 +36,11 @@ protected:
     // The limits of the format; a cell or width beyond them is refused, never wrapped.
     XlsxWriter(const QString& fileName, int rowLimit, int columnLimit);
 
+    // Cells and merges name their format by its index in formats.
     struct Cell
     {
         QVariant value;
-        ExcelCellFormat format;
+        int format;
     };
     struct Merge
     {
@@ -46,7 +48,7 @@ protected:
         int column;
         int rows;
         int columns;
-        ExcelCellFormat format;
+        int format;
     };
     struct Sheet
     {
@@ -64,14 +66,22 @@ protected:
     // The sum of the numbers written into a range, cached beside the formula.
     static double rangeSum(const Sheet& sheet, int r1, int c1, int r2, int c2);
     bool validCell(int row, int column) const;
+    // The index of a format in formats, added on first use; equal formats share one index.
+    int formatIndex(const ExcelCellFormat& format);
     // Writes the whole workbook into path.
     virtual bool render(const QString& path) const;
 
     QVector<Sheet> sheets;
+    // The distinct formats of the workbook in the order of first use.
+    QVector<ExcelCellFormat> formats;
     int current = -1;
     bool changed = false;
     const int maxRows;
     const int maxColumns;
+
+private:
+    QHash<ExcelCellFormat, int> formatIndexes;
+    int lastFormat = -1;
 };
 
 #endif

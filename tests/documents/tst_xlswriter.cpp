@@ -17,8 +17,8 @@
 
 namespace {
 
-// Every sheet as xlrd reads it with its formats: cells (value, type, bold, left border, number
-// format), merged ranges and column widths (1/256 character).
+// Every sheet as xlrd reads it with its formats: cells (value, type, bold, italic, left border,
+// number format), merged ranges and column widths (1/256 character).
 const char* readXls = R"(
 import json, sys, xlrd
 wb = xlrd.open_workbook(sys.argv[1], formatting_info=True)
@@ -31,7 +31,8 @@ for ws in wb.sheets():
             if cell.ctype == xlrd.XL_CELL_EMPTY:
                 continue
             xf = wb.xf_list[cell.xf_index]
-            cells[xlrd.cellname(r, c)] = {'v': cell.value, 't': cell.ctype, 'bold': wb.font_list[xf.font_index].bold,
+            font = wb.font_list[xf.font_index]
+            cells[xlrd.cellname(r, c)] = {'v': cell.value, 't': cell.ctype, 'bold': font.bold, 'italic': font.italic,
                 'border': xf.border.left_line_style, 'fmt': wb.format_map[xf.format_key].format_str}
     out.append({'name': ws.name, 'cells': cells, 'merged': sorted(ws.merged_cells),
         'widths': {str(k): v.width for k, v in ws.colinfo_map.items()}})
@@ -172,6 +173,11 @@ void TestXlsWriter::formatsMergesWidthsAndPage()
     QVERIFY(writer.setCell(0, 0, QStringLiteral("Ergebnisliste")));
     QVERIFY(writer.setCell(1, 0, QStringLiteral("Platz")));
     QVERIFY(writer.setCell(1, 1, 7));
+    // Formats that differ in one detail stay apart, whichever comes first.
+    ExcelCellFormat italic = writer.defaultFormat;
+    italic.font.setItalic(true);
+    QVERIFY(writer.setCell(1, 2, QStringLiteral("kursiv"), &italic));
+    QVERIFY(writer.setCell(1, 3, QStringLiteral("gerade")));
     QVERIFY(writer.setColumnWidth(0, 2));
     QVERIFY(writer.setColumnWidth(1, 1e9)); // clamped to the 16-bit field
     QVERIFY(writer.save(file));
@@ -184,6 +190,9 @@ void TestXlsWriter::formatsMergesWidthsAndPage()
     QCOMPARE(cells["A2"].toObject()["bold"].toInt(), 0);
     QCOMPARE(cells["A2"].toObject()["border"].toInt(), 1);
     QCOMPARE(cells["B2"].toObject()["v"].toDouble(), 7.0);
+    QCOMPARE(cells["C2"].toObject()["italic"].toInt(), 1);
+    QCOMPARE(cells["D2"].toObject()["italic"].toInt(), 0);
+    QCOMPARE(cells["A2"].toObject()["italic"].toInt(), 0);
     QCOMPARE(sheet["merged"].toArray().at(0).toArray(), (QJsonArray { 0, 1, 0, 3 }));
     QCOMPARE(sheet["widths"].toObject()["0"].toInt(), int(2 * 10.27 * 256));
     QCOMPARE(sheet["widths"].toObject()["1"].toInt(), 65535);
