@@ -166,22 +166,12 @@ bool AddressDB::removeName(int id)
 namespace {
 
 // The list queries as functions of list and filter, for reading single rows.
-auto clubsOf(AddressDB* db)
-{
-    return [db](QPtrList<Verein_t*>& l, const Verein_t* f) { return db->getVereine(l, f, 0); };
-}
-
-auto athletesOf(AddressDB* db)
-{
-    return [db](QPtrList<Sportler_t*>& l, const Sportler_t* f) { return db->getSportler(l, f, 0); };
-}
-
 auto competitionsOf(AddressDB* db)
 {
     return [db](QPtrList<WettkampfEintrag_t*>& l, const WettkampfEintrag_t* f) { return db->getWettkampf(l, f); };
 }
 
-bool writeVerein(AddressDB* db, Verein_t* v, int* newId)
+bool writeVerein(AddressDB* db, Verein_t* v, int* newId, QStringList* row = nullptr)
 {
     const QVariantList values
         = { idOrNull(v->ID), preparedField(v->Name), preparedField(v->Verband), preparedField(v->Nummer),
@@ -191,12 +181,14 @@ bool writeVerein(AddressDB* db, Verein_t* v, int* newId)
                       "Email, Fax, Nation) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);";
     if (newId) {
         *newId = db->execInsert(sql, values);
+        if (row && *newId != -1)
+            *row = LumoDB::storedRow(values, 0, *newId);
         return *newId != -1;
     }
     return db->exec(sql, values);
 }
 
-bool writeSportler(AddressDB* db, Sportler_t* s, int* newId)
+bool writeSportler(AddressDB* db, Sportler_t* s, int* newId, QStringList* row = nullptr)
 {
     const QVariantList values = { s->Verein, idOrNull(s->ID), s->Jahrgang, preparedField(s->Lizenz),
         preparedField(s->Vorname), preparedField(s->Nachname), QString(QChar::fromLatin1(sexToChar(s->m_w))),
@@ -206,6 +198,8 @@ bool writeSportler(AddressDB* db, Sportler_t* s, int* newId)
                       "Ort, Str, Tel, Email, Nation) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);";
     if (newId) {
         *newId = db->execInsert(sql, values);
+        if (row && *newId != -1)
+            *row = LumoDB::storedRow(values, 1, *newId);
         return *newId != -1;
     }
     return db->exec(sql, values);
@@ -226,7 +220,66 @@ bool writeWettkampf(AddressDB* db, WettkampfEintrag_t* w, int* newId)
     return db->exec(sql, values);
 }
 
+const int vereinColumnCount = 12;
+const int sportlerColumnCount = 13;
+
+// A club from a row of vereinColumns; false when the row is short.
+bool vereinFromRow(const QStringList& row, Verein_t& v)
+{
+    if (row.size() < vereinColumnCount)
+        return false;
+    v = Verein_t();
+    v.ID = qStringToInt(row.at(0));
+    readField(v.Name, row.at(1));
+    readField(v.Verband, row.at(2));
+    readField(v.Nummer, row.at(3));
+    readField(v.Fachwart, row.at(4));
+    readField(v.PLZ, row.at(5));
+    readField(v.Ort, row.at(6));
+    readField(v.Str, row.at(7));
+    readField(v.Tel, row.at(8));
+    readField(v.Email, row.at(9));
+    readField(v.Fax, row.at(10));
+    readField(v.Nation, row.at(11));
+    return true;
+}
+
+// An athlete from a row of sportlerColumns; false when the row is short.
+bool sportlerFromRow(const QStringList& row, Sportler_t& s)
+{
+    if (row.size() < sportlerColumnCount)
+        return false;
+    s = Sportler_t();
+    s.Verein = qStringToInt(row.at(0));
+    s.ID = qStringToInt(row.at(1));
+    s.Jahrgang = qStringToInt(row.at(2));
+    readField(s.Lizenz, row.at(3));
+    readField(s.Vorname, row.at(4));
+    readField(s.Nachname, row.at(5));
+    s.m_w = sexFromChar(firstChar(row.at(6)));
+    readField(s.PLZ, row.at(7));
+    readField(s.Ort, row.at(8));
+    readField(s.Str, row.at(9));
+    readField(s.Tel, row.at(10));
+    readField(s.Email, row.at(11));
+    readField(s.Nation, row.at(12));
+    return true;
+}
+
 } // namespace
+
+bool AddressDB::readByID(const char* sql, int id, QStringList& row)
+{
+    if (id == 0) {
+        lastError = errorText(ErrBadIndex);
+        return false;
+    }
+    QList<QStringList> rows;
+    if (!queryRows(sql, { id }, rows) || rows.size() != 1)
+        return false;
+    row = rows.first();
+    return true;
+}
 
 bool AddressDB::getVereine(QPtrList<Verein_t*>& list, const Verein_t* filter, int order)
 {
@@ -258,28 +311,17 @@ bool AddressDB::getVereine(QPtrList<Verein_t*>& list, const Verein_t* filter, in
     default:
         break;
     }
-    LumoDBResult result;
-    if (!query(sql + QLatin1Char(';'), filt.values, result)) {
+    QList<QStringList> rows;
+    if (!queryRows((sql + QLatin1Char(';')).toUtf8().constData(), filt.values, rows)) {
         qDebug("getVereine failed: %s", qPrintable(lastError));
         return false;
     }
-    for (const QStringList& row : qAsConst(result.rows)) {
-        if (row.size() < 12)
-            continue;
+    for (const QStringList& row : qAsConst(rows)) {
         Verein_t* v = new Verein_t();
-        v->ID = qStringToInt(row.at(0));
-        readField(v->Name, row.at(1));
-        readField(v->Verband, row.at(2));
-        readField(v->Nummer, row.at(3));
-        readField(v->Fachwart, row.at(4));
-        readField(v->PLZ, row.at(5));
-        readField(v->Ort, row.at(6));
-        readField(v->Str, row.at(7));
-        readField(v->Tel, row.at(8));
-        readField(v->Email, row.at(9));
-        readField(v->Fax, row.at(10));
-        readField(v->Nation, row.at(11));
-        list.append(v);
+        if (vereinFromRow(row, *v))
+            list.append(v);
+        else
+            delete v;
     }
     return true;
 }
@@ -287,14 +329,19 @@ bool AddressDB::getVereine(QPtrList<Verein_t*>& list, const Verein_t* filter, in
 bool AddressDB::getVereinByID(Verein_t* club, int id)
 {
     *club = Verein_t();
-    return fetchByID(club, id, clubsOf(this));
+    static const QByteArray sql = QByteArray("SELECT ") + vereinColumns + " FROM vereine WHERE ID = ?;";
+    QStringList row;
+    return readByID(sql.constData(), id, row) && vereinFromRow(row, *club);
 }
 
 int AddressDB::insertVerein(Verein_t* club)
 {
     club->ID = 0;
-    if (!writeVerein(this, club, &club->ID) || !fetchByID(club, club->ID, clubsOf(this)))
+    // The caller then holds the club as a read gives it.
+    QStringList row;
+    if (!writeVerein(this, club, &club->ID, &row))
         return -1;
+    vereinFromRow(row, *club);
     emit signalVereinChanged(club->ID);
     return club->ID;
 }
@@ -382,29 +429,17 @@ bool AddressDB::getSportler(QPtrList<Sportler_t*>& list, const Sportler_t* filte
     default:
         break;
     }
-    LumoDBResult result;
-    if (!query(sql + QLatin1Char(';'), filt.values, result)) {
+    QList<QStringList> rows;
+    if (!queryRows((sql + QLatin1Char(';')).toUtf8().constData(), filt.values, rows)) {
         qDebug("getSportler failed: %s", qPrintable(lastError));
         return false;
     }
-    for (const QStringList& row : qAsConst(result.rows)) {
-        if (row.size() < 13)
-            continue;
+    for (const QStringList& row : qAsConst(rows)) {
         Sportler_t* s = new Sportler_t();
-        s->Verein = qStringToInt(row.at(0));
-        s->ID = qStringToInt(row.at(1));
-        s->Jahrgang = qStringToInt(row.at(2));
-        readField(s->Lizenz, row.at(3));
-        readField(s->Vorname, row.at(4));
-        readField(s->Nachname, row.at(5));
-        s->m_w = sexFromChar(firstChar(row.at(6)));
-        readField(s->PLZ, row.at(7));
-        readField(s->Ort, row.at(8));
-        readField(s->Str, row.at(9));
-        readField(s->Tel, row.at(10));
-        readField(s->Email, row.at(11));
-        readField(s->Nation, row.at(12));
-        list.append(s);
+        if (sportlerFromRow(row, *s))
+            list.append(s);
+        else
+            delete s;
     }
     return true;
 }
@@ -412,14 +447,20 @@ bool AddressDB::getSportler(QPtrList<Sportler_t*>& list, const Sportler_t* filte
 bool AddressDB::getSportlerByID(Sportler_t* athlete, int id)
 {
     *athlete = Sportler_t();
-    return fetchByID(athlete, id, athletesOf(this));
+    // Asked for every athlete of every sheet checked: one fixed statement.
+    static const QByteArray sql = QByteArray("SELECT ") + sportlerColumns + " FROM sportler WHERE ID = ?;";
+    QStringList row;
+    return readByID(sql.constData(), id, row) && sportlerFromRow(row, *athlete);
 }
 
 int AddressDB::insertSportler(Sportler_t* athlete)
 {
     athlete->ID = 0;
-    if (!writeSportler(this, athlete, &athlete->ID) || !fetchByID(athlete, athlete->ID, athletesOf(this)))
+    // The caller then holds the athlete as a read gives it.
+    QStringList row;
+    if (!writeSportler(this, athlete, &athlete->ID, &row))
         return -1;
+    sportlerFromRow(row, *athlete);
     emit signalSportlerChanged(athlete->ID);
     return athlete->ID;
 }

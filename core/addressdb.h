@@ -140,6 +140,9 @@ protected:
         *out = *list.at(0);
         return true;
     }
+    // Reads the one row of id through a fixed statement with one placeholder; false unless exactly
+    // one row came. Id 0 is refused with the index error.
+    bool readByID(const char* sql, int id, QStringList& row);
     // Refuses an id below 1 for an update, naming the operation in the error text.
     bool updateIndexValid(int id, const char* operation);
     // Runs a fixed statement whose one value is the row id; id 0 is refused.

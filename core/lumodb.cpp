@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <crypt.h>
 #include <cstring>
 #include <memory>
@@ -74,6 +75,37 @@ bool hashPassword(const char* password, QByteArray& hash)
         return false;
     hash = QByteArray(result);
     return true;
+}
+
+// The value types bound as integers.
+bool boundAsInteger(int type)
+{
+    switch (type) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A column of the current row as text (NULL as a null text).
+QString rowText(sqlite3_stmt* st, int column)
+{
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+    if (!text)
+        return QString();
+    return fromUtf8OrLatin1(text, sqlite3_column_bytes(st, column));
 }
 
 } // namespace
@@ -321,10 +353,8 @@ bool LumoDB::query(const char* sql, const QVariantList& values, LumoDBResult& re
             const int columnCount = result.columns.size();
             QStringList row;
             row.reserve(columnCount);
-            for (int i = 0; i < columnCount; ++i) {
-                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                row.append(text ? fromUtf8OrLatin1(text, sqlite3_column_bytes(st, i)) : QString());
-            }
+            for (int i = 0; i < columnCount; ++i)
+                row.append(rowText(st, i));
             result.rows.append(row);
         },
         [&result](sqlite3_stmt* st) {
@@ -338,6 +368,56 @@ bool LumoDB::query(const char* sql, const QVariantList& values, LumoDBResult& re
     if (!ok)
         result.rows.clear();
     return ok;
+}
+
+bool LumoDB::queryRows(const char* sql, const QVariantList& values, QList<QStringList>& rows)
+{
+    QMutexLocker locker(&mutex);
+    rows.clear();
+    const bool ok = readRows(sql, values, [&rows](sqlite3_stmt* st) {
+        const int columnCount = sqlite3_column_count(st);
+        QStringList row;
+        row.reserve(columnCount);
+        for (int i = 0; i < columnCount; ++i)
+            row.append(rowText(st, i));
+        rows.append(row);
+    });
+    if (!ok)
+        rows.clear();
+    return ok;
+}
+
+QStringList LumoDB::storedRow(const QVariantList& values, int idColumn, qint64 id)
+{
+    QStringList row;
+    row.reserve(values.size());
+    for (int i = 0; i < values.size(); ++i)
+        row.append(i == idColumn ? QString::number(id) : storedText(values.at(i)));
+    return row;
+}
+
+QString LumoDB::storedText(const QVariant& value)
+{
+    // Integers are bound as integers, whatever the column's affinity.
+    if (boundAsInteger(value.userType()))
+        return QString::number(value.toLongLong());
+    switch (value.userType()) {
+    case QMetaType::UnknownType:
+        return QString();
+    case QMetaType::QString: {
+        // Bound as UTF-8 and read back by rowText; ASCII without a zero comes back as it is.
+        const QString& text = *static_cast<const QString*>(value.constData());
+        if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() - 1u < 0x7Fu; }))
+            return text;
+        const QByteArray bytes = text.toUtf8();
+        return fromUtf8OrLatin1(bytes.constData(), bytes.size());
+    }
+    default: {
+        const QByteArray bytes
+            = value.userType() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
+        return fromUtf8OrLatin1(bytes.constData(), bytes.size());
+    }
+    }
 }
 
 bool LumoDB::readRows(const char* sql, const QVariantList& values, const std::function<void(sqlite3_stmt*)>& row,
@@ -369,7 +449,8 @@ bool LumoDB::readRows(const char* sql, const QVariantList& values, const std::fu
         keep.clear();
     int next = 0;
     QString error;
-    if (!bindValues(st, values, next, error)) {
+    TextBuffers texts;
+    if (!bindValues(st, values, next, texts, error)) {
         lastError = error;
         releaseStatement(keep, st);
         return false;
@@ -657,7 +738,8 @@ bool LumoDB::runStatements(const char* sql, const QVariantList& values, QString&
             if (!(first && onlyWhitespace(rest) && sqlite3_bind_parameter_count(st) > 0))
                 key.clear();
         }
-        bool ok = bindValues(st, values, next, error);
+        TextBuffers texts;
+        bool ok = bindValues(st, values, next, texts, error);
         if (ok) {
             int rc;
             while ((rc = sqlite3_step(st)) == SQLITE_ROW) { }
@@ -676,7 +758,7 @@ bool LumoDB::runStatements(const char* sql, const QVariantList& values, QString&
     return true;
 }
 
-bool LumoDB::bindValues(sqlite3_stmt* st, const QVariantList& values, int& next, QString& error)
+bool LumoDB::bindValues(sqlite3_stmt* st, const QVariantList& values, int& next, TextBuffers& texts, QString& error)
 {
     const int count = sqlite3_bind_parameter_count(st);
     if (next + count > values.size()) {
@@ -686,39 +768,30 @@ bool LumoDB::bindValues(sqlite3_stmt* st, const QVariantList& values, int& next,
     for (int i = 1; i <= count; ++i) {
         const QVariant& v = values.at(next++);
         int rc;
-        switch (v.userType()) {
-        case QMetaType::UnknownType:
-            rc = sqlite3_bind_null(st, i);
-            break;
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
+        if (boundAsInteger(v.userType())) {
             rc = sqlite3_bind_int64(st, i, v.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(st, i, v.toDouble());
-            break;
-        case QMetaType::QByteArray: {
-            // The bytes live in the caller's list until the statement has run; every run binds anew.
-            const QByteArray* bytes = static_cast<const QByteArray*>(v.constData());
-            rc = sqlite3_bind_text(st, i, bytes->constData(), bytes->size(), SQLITE_STATIC);
-            break;
-        }
-        default: {
-            const QByteArray bytes = v.toString().toUtf8();
-            rc = sqlite3_bind_text(st, i, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
-            break;
-        }
+        } else {
+            switch (v.userType()) {
+            case QMetaType::UnknownType:
+                rc = sqlite3_bind_null(st, i);
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(st, i, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                // The bytes live in the caller's list until the statement has run; every run binds anew.
+                const QByteArray* bytes = static_cast<const QByteArray*>(v.constData());
+                rc = sqlite3_bind_text(st, i, bytes->constData(), bytes->size(), SQLITE_STATIC);
+                break;
+            }
+            default: {
+                // Kept by the caller until the statement has run, so SQLite need not copy it.
+                texts.append(v.toString().toUtf8());
+                rc = sqlite3_bind_text(st, i, texts.last().constData(), texts.last().size(), SQLITE_STATIC);
+                break;
+            }
+            }
         }
         if (rc != SQLITE_OK) {
             error = QString::fromUtf8(sqlite3_errmsg(handle));
@@ -750,6 +823,8 @@ void LumoDB::releaseStatement(const QByteArray& sql, sqlite3_stmt* st)
         return;
     }
     sqlite3_reset(st);
+    // Bound texts point into buffers of the last run; a kept statement must not hold on to them.
+    sqlite3_clear_bindings(st);
     if (!statementCache.contains(sql))
         cacheStatement(sql, st);
 }

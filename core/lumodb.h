@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <QVariant>
 #include <functional>
 
@@ -73,6 +74,12 @@ public:
     bool query(const char* sql, LumoDBResult& result);
     bool query(const char* sql, const QVariantList& values, LumoDBResult& result);
     bool query(const QString& sql, const QVariantList& values, LumoDBResult& result);
+    // Like query, without the column names: for reads that name their columns themselves.
+    bool queryRows(const char* sql, const QVariantList& values, QList<QStringList>& rows);
+    // The row a read gives back after the values were written as bound parameters (integers, and
+    // texts into columns of text affinity), with id in place of the value at idColumn: what a
+    // writer hands back instead of reading its row again.
+    static QStringList storedRow(const QVariantList& values, int idColumn, qint64 id);
 
     QStringList getTables();
     bool tableExists(const QString& name);
@@ -136,8 +143,11 @@ protected:
     void rollbackTransaction(const char* name);
 
 private:
+    static QString storedText(const QVariant& value);
     bool runStatements(const char* sql, const QVariantList& values, QString& error);
-    bool bindValues(sqlite3_stmt* st, const QVariantList& values, int& next, QString& error);
+    // The UTF-8 texts of one statement's values, alive until it has run.
+    using TextBuffers = QVarLengthArray<QByteArray, 48>;
+    bool bindValues(sqlite3_stmt* st, const QVariantList& values, int& next, TextBuffers& texts, QString& error);
     sqlite3_stmt* cachedStatement(const QByteArray& sql);
     void cacheStatement(const QByteArray& sql, sqlite3_stmt* st);
     void releaseStatement(const QByteArray& sql, sqlite3_stmt* st);

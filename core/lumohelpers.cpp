@@ -243,6 +243,18 @@ char* toUtf8Buffer(char* dest, const QString& text, int n)
 {
     if (!dest || n < 1)
         return dest;
+    // ASCII is its own UTF-8, one byte a character: most names and codes are copied as they are.
+    const int ascii = qMin(text.size(), n - 1);
+    const QChar* chars = text.constData();
+    int i = 0;
+    while (i < ascii && chars[i].unicode() < 0x80) {
+        dest[i] = char(chars[i].unicode());
+        ++i;
+    }
+    if (i == ascii) {
+        dest[i] = 0;
+        return dest;
+    }
     const QByteArray utf8 = text.toUtf8();
     int len = qMin(utf8.size(), n - 1);
     // Never end the field inside a character: drop continuation bytes of a cut sequence
@@ -261,6 +273,12 @@ QString fromUtf8OrLatin1(const char* text, int length)
     if (!text)
         return QString();
     const int len = length < 0 ? int(strlen(text)) : int(qstrnlen(text, uint(length)));
+    // ASCII reads the same either way; the codec is slow.
+    int i = 0;
+    while (i < len && uchar(text[i]) < 0x80)
+        ++i;
+    if (i == len)
+        return QString::fromLatin1(text, len);
     static QTextCodec* const utf8 = QTextCodec::codecForName("UTF-8");
     static QTextCodec* const latin1 = QTextCodec::codecForName("ISO-8859-1");
     QTextCodec::ConverterState state;

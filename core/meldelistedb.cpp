@@ -27,7 +27,7 @@ const int starterColumnCount = 48;
 const int teamColumnCount = 17;
 
 // The columns of a starter row in table order, each with the given prefix.
-QString starterColumns(const QString& prefix)
+QString buildStarterColumns(const QString& prefix)
 {
     QStringList columns;
     columns << QStringLiteral("ID") << QStringLiteral("Verein") << QStringLiteral("WbName");
@@ -44,6 +44,19 @@ QString starterColumns(const QString& prefix)
     return columns.join(QStringLiteral(", "));
 }
 
+// Every read names them: built once.
+const QString& starterColumns()
+{
+    static const QString columns = buildStarterColumns(QString());
+    return columns;
+}
+
+const QString& qualifiedStarterColumns()
+{
+    static const QString columns = buildStarterColumns(QStringLiteral("starter."));
+    return columns;
+}
+
 const char* const teamColumns
     = "ID, s0, s1, s2, s3, s4, s5, Diszi, Name, UCIName, BestDatum, BestOrt, Best, m_w, ak, r1, r2";
 
@@ -58,6 +71,41 @@ QString placeholders(int count)
 QString charText(char c)
 {
     return QString(QChar::fromLatin1(c));
+}
+
+// An entry from a row of the starter columns and the team's three best values; false when the
+// row is short.
+bool starterFromRow(const QStringList& row, Starter_t& s)
+{
+    if (row.size() < starterColumnCount + 3)
+        return false;
+    s = Starter_t();
+    int c = 0;
+    s.ID = qStringToInt(row.at(c++));
+    s.Verein = qStringToInt(row.at(c++));
+    readField(s.WbName, row.at(c++));
+    for (int i = 0; i < 6; ++i)
+        s.setSlot(i, qStringToInt(row.at(c++)));
+    s.Prufsumme = uint32_t(qStringToInt(row.at(c++)));
+    s.PbDatum = qStringToInt(row.at(c++));
+    readField(s.PbOrt, row.at(c++));
+    s.m_w = sexFromChar(firstChar(row.at(c++)));
+    s.Diszi = disziFromChar(firstChar(row.at(c++)));
+    s.AK = akFromChar(firstChar(row.at(c++)));
+    s.Bestleistung = uint16_t(qStringToInt(row.at(c++)));
+    s.aufgestellt = uint16_t(qStringToInt(row.at(c++)));
+    for (int i = 0; i < 30; ++i)
+        readField(s.u[i], row.at(c++));
+    s.teamID = qStringToInt(row.at(c++));
+    if (s.teamID > 0) {
+        // A team member shows the team's best values.
+        s.PbDatum = qStringToInt(row.at(c));
+        readField(s.PbOrt, row.at(c + 1));
+        s.Bestleistung = uint16_t(qStringToInt(row.at(c + 2)));
+    }
+    sanitizeChars(s.WbName);
+    sanitizeChars(s.PbOrt);
+    return true;
 }
 
 // The six athlete slots of an entry or a team.
@@ -222,7 +270,7 @@ bool MeldeListeDB::getStarter(QPtrList<Starter_t*>& list, const Starter_t* filte
         }
     }
 
-    QString sql = QStringLiteral("SELECT ") + starterColumns(QStringLiteral("starter."))
+    QString sql = QStringLiteral("SELECT ") + qualifiedStarterColumns()
         + QStringLiteral(", Teams.BestDatum, Teams.BestOrt, Teams.Best FROM starter "
                          "LEFT JOIN Teams ON starter.teamID = Teams.ID");
     sql += filt.where();
@@ -232,42 +280,18 @@ bool MeldeListeDB::getStarter(QPtrList<Starter_t*>& list, const Starter_t* filte
         sql += QLatin1String(orders[order]);
     sql += QLatin1Char(';');
 
-    LumoDBResult result;
-    if (!query(sql, filt.values, result)) {
+    QList<QStringList> rows;
+    if (!queryRows(sql.toUtf8().constData(), filt.values, rows)) {
         qDebug("getStarter failed: %s", qPrintable(lastError));
         return false;
     }
-    for (const QStringList& row : qAsConst(result.rows)) {
-        if (row.size() < starterColumnCount + 3) {
+    for (const QStringList& row : qAsConst(rows)) {
+        Starter_t* s = new Starter_t();
+        if (!starterFromRow(row, *s)) {
             qDebug("getStarter: row with %d columns dropped", int(row.size()));
+            delete s;
             continue;
         }
-        Starter_t* s = new Starter_t();
-        int c = 0;
-        s->ID = qStringToInt(row.at(c++));
-        s->Verein = qStringToInt(row.at(c++));
-        readField(s->WbName, row.at(c++));
-        for (int i = 0; i < 6; ++i)
-            s->setSlot(i, qStringToInt(row.at(c++)));
-        s->Prufsumme = uint32_t(qStringToInt(row.at(c++)));
-        s->PbDatum = qStringToInt(row.at(c++));
-        readField(s->PbOrt, row.at(c++));
-        s->m_w = sexFromChar(firstChar(row.at(c++)));
-        s->Diszi = disziFromChar(firstChar(row.at(c++)));
-        s->AK = akFromChar(firstChar(row.at(c++)));
-        s->Bestleistung = uint16_t(qStringToInt(row.at(c++)));
-        s->aufgestellt = uint16_t(qStringToInt(row.at(c++)));
-        for (int i = 0; i < 30; ++i)
-            readField(s->u[i], row.at(c++));
-        s->teamID = qStringToInt(row.at(c++));
-        if (s->teamID > 0) {
-            // A team member shows the team's best values.
-            s->PbDatum = qStringToInt(row.at(c));
-            readField(s->PbOrt, row.at(c + 1));
-            s->Bestleistung = uint16_t(qStringToInt(row.at(c + 2)));
-        }
-        sanitizeChars(s->WbName);
-        sanitizeChars(s->PbOrt);
         list.append(s);
     }
     // Start numbers come from the levels above; their lookups run after the query has finished.
@@ -309,13 +333,14 @@ int MeldeListeDB::countStarter()
     return countRows("starter");
 }
 
-bool MeldeListeDB::writeStarter(Starter_t* s, bool insert)
+bool MeldeListeDB::writeStarter(Starter_t* s, bool insert, QStringList* stored)
 {
     // The caller's record shows the stored form afterwards.
     const QString wbName = prepareRecordText(s->WbName, int(sizeof(s->WbName)));
     const QString pbOrt = prepareRecordText(s->PbOrt, int(sizeof(s->PbOrt)));
 
     QVariantList values;
+    values.reserve(starterColumnCount);
     values << (insert || s->ID <= 0 ? QVariant() : QVariant(s->ID)) << s->Verein << wbName;
     for (int i = 0; i < 6; ++i)
         values << s->slot(i);
@@ -328,7 +353,7 @@ bool MeldeListeDB::writeStarter(Starter_t* s, bool insert)
     }
     values << s->teamID;
 
-    static const QByteArray sql = (QStringLiteral("INSERT OR REPLACE INTO starter (") + starterColumns(QString())
+    static const QByteArray sql = (QStringLiteral("INSERT OR REPLACE INTO starter (") + starterColumns()
         + QStringLiteral(") VALUES (") + placeholders(starterColumnCount) + QStringLiteral(");"))
                                       .toUtf8();
     if (insert) {
@@ -338,6 +363,8 @@ bool MeldeListeDB::writeStarter(Starter_t* s, bool insert)
     } else if (!exec(sql.constData(), values)) {
         return false;
     }
+    if (stored)
+        *stored = storedRow(values, 0, s->ID);
     if (s->teamID > 0)
         return exec("UPDATE Teams SET BestDatum = ?, BestOrt = ?, Best = ? WHERE ID = ?;",
             { s->PbDatum, pbOrt, int(s->Bestleistung), s->teamID });
@@ -353,9 +380,19 @@ int MeldeListeDB::insertStarter(Starter_t* starter)
         lastError = QStringLiteral("insertStarter(): refused by user");
         return -1;
     }
-    // Read back, so the caller holds what a read gives: start number, the team's best values, no flags.
-    if (!writeStarter(starter, true) || !fetchByID(starter, starter->ID, readStarter()))
+    // The caller then holds what a read gives: start number, the team's best values, no flags.
+    // Without a team, that is the row just written; a team's values are read back.
+    QStringList row;
+    if (!writeStarter(starter, true, &row))
         return -1;
+    if (starter->teamID > 0) {
+        if (!fetchByID(starter, starter->ID, readStarter()))
+            return -1;
+    } else {
+        row << QString() << QString() << QString();
+        starterFromRow(row, *starter);
+        starter->Startnummer = getStartNrByWbId(starter->ID);
+    }
     announceStarter(*starter);
     return starter->ID;
 }

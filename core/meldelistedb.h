@@ -105,7 +105,8 @@ protected:
     // the hook (which may change or refuse the sheet; never run it inside a transaction, a receiver
     // may ask the user), the write, and the change signals (only after the commit).
     bool acceptStarter(Starter_t* starter);
-    bool writeStarter(Starter_t* starter, bool insert);
+    // stored, when given, receives the row as a read of it gives it back (without the team's values).
+    bool writeStarter(Starter_t* starter, bool insert, QStringList* stored = nullptr);
     void announceStarter(const Starter_t& starter);
 
 private:

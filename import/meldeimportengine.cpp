@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QVector>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -635,6 +636,17 @@ bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db,
         QPtrList<Starter_t*> stored;
         stored.setAutoDelete(true);
         db->getStarter(stored, nullptr, 0);
+        // A sheet with a first athlete can only be the same as a stored one with that athlete first.
+        QHash<int, QVector<const Starter_t*>> storedByFirst;
+        for (const Starter_t* o : stored)
+            storedByFirst[o->s0].append(o);
+        auto storedAlready = [&](const Starter_t& s) {
+            auto same = [&s](const Starter_t* o) { return sameSheet(*o, s) && memcmp(o->u, s.u, sizeof s.u) == 0; };
+            if (s.s0 == 0)
+                return std::any_of(stored.cbegin(), stored.cend(), same);
+            const auto it = storedByFirst.constFind(s.s0);
+            return it != storedByFirst.constEnd() && std::any_of(it->cbegin(), it->cend(), same);
+        };
         int ignored = 0;
         for (Starter_t* s : starters) {
             s->ID = 0;
@@ -703,16 +715,7 @@ bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db,
                 if (s->ID > 0)
                     ++m_newSheets;
             } else {
-                bool duplicate = false;
-                if (n == 0) {
-                    for (const Starter_t* o : stored) {
-                        if (sameSheet(*o, *s) && memcmp(o->u, s->u, sizeof s->u) == 0) {
-                            duplicate = true;
-                            break;
-                        }
-                    }
-                }
-                if (duplicate) {
+                if (n == 0 && storedAlready(*s)) {
                     qDebug("WB '%s', exist in database, skipped ...", s->WbName);
                 } else if (interactive) {
                     commitBatch();
@@ -725,8 +728,10 @@ bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db,
                     if (!afterWrite(id > 0, KindStarter, id, true))
                         break;
                     s->ID = id > 0 ? id : 0;
-                    if (id > 0)
+                    if (id > 0) {
                         stored.append(new Starter_t(*s));
+                        storedByFirst[s->s0].append(stored.last());
+                    }
                     if (id < 0)
                         showMessage(db->lastError.toHtmlEscaped(), QMessageBox::Critical);
                 }

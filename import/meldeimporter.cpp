@@ -169,7 +169,12 @@ bool MeldeImporter::addSportler(QPtrList<Sportler_t*>& list, const Sportler_t& s
     const int found = findSportler(list, sportler);
     if (found != 0)
         return found != -1;
+    appendSportler(list, sportler);
+    return true;
+}
 
+Sportler_t* MeldeImporter::appendSportler(QPtrList<Sportler_t*>& list, const Sportler_t& sportler)
+{
     Sportler_t* copy = new Sportler_t(sportler);
     if (!hasText(copy->Nation)) {
         if (const char* nation = getLizenzNation(copy->Lizenz))
@@ -178,7 +183,7 @@ bool MeldeImporter::addSportler(QPtrList<Sportler_t*>& list, const Sportler_t& s
     list.append(copy);
     if (copy->ID == 0)
         copy->ID = list.count();
-    return true;
+    return copy;
 }
 
 bool MeldeImporter::mergeStarter(QPtrList<Starter_t*>& list, const Starter_t& starter, QString* errorText)

@@ -47,6 +47,9 @@ public:
     static int findSportler(QPtrList<Sportler_t*>& list, const Sportler_t& sportler);
     // Appends a copy unless the person is there; false only when the found entry has id -1.
     static bool addSportler(QPtrList<Sportler_t*>& list, const Sportler_t& sportler);
+    // The appending part of addSportler, for callers that searched themselves: the copy gets the
+    // nation of its licence when it has none and, without an ID, its list position. Answers it.
+    static Sportler_t* appendSportler(QPtrList<Sportler_t*>& list, const Sportler_t& sportler);
     // Merges into the entry of the same ID and club, or appends a copy. Faults of the merge go to
     // the entry's errorFlags, the log and, when given, *errorText. Always true.
     static bool mergeStarter(QPtrList<Starter_t*>& list, const Starter_t& starter, QString* errorText = nullptr);

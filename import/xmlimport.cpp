@@ -1,6 +1,7 @@
 #include "xmlimport.h"
 
 #include "exchangeformat.h"
+#include "xmlelementindex.h"
 
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -91,6 +93,23 @@ bool attributeByte(const QDomElement& e, const char* name, quint8& out)
     return byteValue(e.attribute(QLatin1String(name)), out);
 }
 
+using Element = XmlElementIndex::Element;
+
+// findSportler only ever finds an athlete of the athlete's own club: each club's athletes, in
+// list order, searched instead of the whole list.
+using ClubAthletes = std::map<int, QPtrList<Sportler_t*>>;
+
+void sortByClub(QPtrList<Sportler_t*>& list, ClubAthletes& byClub)
+{
+    for (Sportler_t* a : list)
+        byClub[a->Verein].append(a);
+}
+
+Element find(const QString& tag, const Element& start)
+{
+    return start.find(tag, kMaxSearchDepth);
+}
+
 } // namespace
 
 XmlImport::XmlImport(const QString& name)
@@ -156,6 +175,14 @@ QDomElement XmlImport::findElement(const QString& tag, const QDomNode& start)
     return search(tag, start, 0);
 }
 
+XmlElementIndex::Element XmlImport::root()
+{
+    // Built at the first search: the sheets ask thousands of questions of one document.
+    if (!index)
+        index.reset(new XmlElementIndex(document));
+    return index->document();
+}
+
 bool XmlImport::ImportWettbewerb(Wettkampf_t& wk)
 {
     showSyntaxWarning();
@@ -185,13 +212,13 @@ bool XmlImport::ImportWettbewerb(Wettkampf_t& wk)
 
 int XmlImport::getReglementVersion()
 {
-    const QDomElement reglement = findElement(QStringLiteral("Reglement"), document);
+    const Element reglement = find(QStringLiteral("Reglement"), root());
     if (reglement.isNull())
         return 2006;
     const QDate date = dateFromText(utf8Cut(reglement.text(), 63).constData());
     int year = date.isValid() ? date.year() : 0;
-    const QDomElement programm = findElement(QStringLiteral("Programm"), document);
-    const QDomElement release = findElement(QStringLiteral("Release"), document);
+    const Element programm = find(QStringLiteral("Programm"), root());
+    const Element release = find(QStringLiteral("Release"), root());
     if (!programm.isNull() && programm.text() == QLatin1String("Tolka") && !release.isNull()
         && release.text() == QLatin1String("2.0.9.27"))
         year = 2012;
@@ -199,14 +226,14 @@ int XmlImport::getReglementVersion()
     return year;
 }
 
-bool XmlImport::readVerein(const QDomNode& node, Verein_t& verein)
+bool XmlImport::readVerein(const Element& node, Verein_t& verein)
 {
     memset(verein.Name, 0, sizeof verein.Name);
     memset(verein.Verband, 0, sizeof verein.Verband);
-    const QDomElement name = findElement(QStringLiteral("Verein"), node);
+    const Element name = find(QStringLiteral("Verein"), node);
     if (!name.isNull())
         store(verein.Name, name.text());
-    const QDomElement verband = findElement(QStringLiteral("Verband"), node);
+    const Element verband = find(QStringLiteral("Verband"), node);
     if (!verband.isNull())
         store(verein.Verband, verband.text());
     return !name.isNull() || !verband.isNull();
@@ -220,8 +247,8 @@ bool XmlImport::ImportVereine(QPtrList<Verein_t*>& vereine)
 
     Verein_t contact;
     memset(&contact, 0, sizeof contact);
-    const QDomElement v = findElement(QStringLiteral("Verantwortlich"), document);
-    for (QDomElement c = v.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+    const Element v = find(QStringLiteral("Verantwortlich"), root());
+    for (Element c = v.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
         const QString tag = c.tagName();
         const QString text = c.text();
         if (tag == QLatin1String("Name")) {
@@ -245,7 +272,7 @@ bool XmlImport::ImportVereine(QPtrList<Verein_t*>& vereine)
         }
     }
 
-    const QDomElement positions = findElement(QStringLiteral("Startpositionen"), document);
+    const Element positions = find(QStringLiteral("Startpositionen"), root());
 
     // The contact person speaks for the club that enters the sheets, not for a club that only
     // lends an athlete to a starting community: only the club the sheets' heads name gets the
@@ -253,10 +280,9 @@ bool XmlImport::ImportVereine(QPtrList<Verein_t*>& vereine)
     QString contactKey;
     if (!v.isNull()) {
         QStringList heads;
-        for (QDomElement s = positions.firstChildElement(QStringLiteral("Starter")); !s.isNull();
+        for (Element s = positions.firstChildElement(QStringLiteral("Starter")); !s.isNull();
              s = s.nextSiblingElement(QStringLiteral("Starter"))) {
-            const QDomElement head
-                = findElement(QStringLiteral("Kopfdaten"), s).firstChildElement(QStringLiteral("Verein"));
+            const Element head = find(QStringLiteral("Kopfdaten"), s).firstChildElement(QStringLiteral("Verein"));
             if (head.isNull())
                 continue;
             const QByteArray name = utf8Cut(head.text(), 31);
@@ -271,7 +297,7 @@ bool XmlImport::ImportVereine(QPtrList<Verein_t*>& vereine)
     }
 
     QSet<QString> added;
-    auto add = [&](const QDomNode& node, bool& found) {
+    auto add = [&](const Element& node, bool& found) {
         Verein_t club;
         memset(&club, 0, sizeof club);
         found = readVerein(node, club);
@@ -294,7 +320,7 @@ bool XmlImport::ImportVereine(QPtrList<Verein_t*>& vereine)
         return addVerein(vereine, club);
     };
 
-    for (QDomElement s = positions.firstChildElement(); !s.isNull(); s = s.nextSiblingElement()) {
+    for (Element s = positions.firstChildElement(); !s.isNull(); s = s.nextSiblingElement()) {
         if (s.tagName() != QLatin1String("Starter"))
             continue;
         bool found = false;
@@ -302,8 +328,8 @@ bool XmlImport::ImportVereine(QPtrList<Verein_t*>& vereine)
             errorText = tr("Zuordnung des Vereins fehlgeschlagen.");
             return false;
         }
-        const QDomElement kopf = findElement(QStringLiteral("Kopfdaten"), s);
-        for (QDomElement c = kopf.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+        const Element kopf = find(QStringLiteral("Kopfdaten"), s);
+        for (Element c = kopf.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
             if (!add(c, found)) {
                 errorText = tr("Zuordnung des Vereins fehlgeschlagen.");
                 return false;
@@ -313,39 +339,39 @@ bool XmlImport::ImportVereine(QPtrList<Verein_t*>& vereine)
     return !vereine.isEmpty();
 }
 
-bool XmlImport::readSportler(const QDomNode& node, Sportler_t& s)
+bool XmlImport::readSportler(const Element& node, Sportler_t& s)
 {
     memset(&s, 0, sizeof s);
     bool ok = false;
-    const QDomElement vorname = findElement(QStringLiteral("Vorname"), node);
-    const QDomElement nachname = findElement(QStringLiteral("Nachname"), node);
+    const Element vorname = find(QStringLiteral("Vorname"), node);
+    const Element nachname = find(QStringLiteral("Nachname"), node);
     if (!vorname.isNull() && !nachname.isNull()) {
         store(s.Vorname, vorname.text().simplified());
         store(s.Nachname, nachname.text().simplified());
         ok = true;
     } else {
-        const QDomElement name = findElement(QStringLiteral("Name"), node);
+        const Element name = find(QStringLiteral("Name"), node);
         if (!name.isNull()) {
             splitName(s, name.text());
             ok = true;
         }
     }
-    const QDomElement lizenz = findElement(QStringLiteral("Lizenznummer"), node);
+    const Element lizenz = find(QStringLiteral("Lizenznummer"), node);
     if (!lizenz.isNull()) {
         store(s.Lizenz, lizenz.text());
         ok = true;
     }
-    const QDomElement nation = findElement(QStringLiteral("Nation"), node);
+    const Element nation = find(QStringLiteral("Nation"), node);
     if (!nation.isNull() && !nation.text().isEmpty()) {
         store(s.Nation, nation.text());
         ok = true;
     }
-    const QDomElement jahrgang = findElement(QStringLiteral("Jahrgang"), node);
+    const Element jahrgang = find(QStringLiteral("Jahrgang"), node);
     if (!jahrgang.isNull()) {
         const int year = qStringToInt(jahrgang.text());
         int day = 0;
         int month = 1;
-        const QDomElement geb = findElement(QStringLiteral("Geb"), node);
+        const Element geb = find(QStringLiteral("Geb"), node);
         if (!geb.isNull()) {
             if (geb.hasAttribute(QStringLiteral("Monat")))
                 month = qStringToInt(geb.attribute(QStringLiteral("Monat")));
@@ -358,7 +384,7 @@ bool XmlImport::readSportler(const QDomNode& node, Sportler_t& s)
         const qint32 birth = day != 0 && yearValid ? noonUtc(year, month, day) : 0;
         s.Jahrgang = birth != 0 ? birth : yearValid ? year : 0;
     }
-    const QDomElement sex = findElement(QStringLiteral("Geschlecht"), node);
+    const Element sex = find(QStringLiteral("Geschlecht"), node);
     if (!sex.isNull()) {
         const QChar c = firstSignificant(sex.text());
         s.m_w = c.unicode() < 0x80 ? sexFromChar(char(c.unicode())) : 0;
@@ -378,7 +404,7 @@ int XmlImport::clubId(const Verein_t& club, QPtrList<Verein_t*>& vereine)
     return id;
 }
 
-int XmlImport::sheetClub(const QDomElement& starter, QPtrList<Verein_t*>& vereine)
+int XmlImport::sheetClub(const Element& starter, QPtrList<Verein_t*>& vereine)
 {
     Verein_t club;
     memset(&club, 0, sizeof club);
@@ -390,7 +416,7 @@ int XmlImport::sheetClub(const QDomElement& starter, QPtrList<Verein_t*>& verein
     return id;
 }
 
-int XmlImport::ownClub(const QDomElement& sportler, QPtrList<Verein_t*>& vereine)
+int XmlImport::ownClub(const Element& sportler, QPtrList<Verein_t*>& vereine)
 {
     Verein_t own;
     memset(&own, 0, sizeof own);
@@ -407,21 +433,28 @@ bool XmlImport::ImportSportler(QPtrList<Sportler_t*>& sportler, QPtrList<Verein_
         errorText = tr("kein Verein gefunden");
         return false;
     }
-    const QDomElement positions = findElement(QStringLiteral("Startpositionen"), document);
-    for (QDomElement s = positions.firstChildElement(QStringLiteral("Starter")); !s.isNull();
+    ClubAthletes clubAthletes;
+    sortByClub(sportler, clubAthletes);
+    const Element positions = find(QStringLiteral("Startpositionen"), root());
+    for (Element s = positions.firstChildElement(QStringLiteral("Starter")); !s.isNull();
          s = s.nextSiblingElement(QStringLiteral("Starter"))) {
         const int clubId = sheetClub(s, vereine);
         if (clubId <= 0)
             return false;
-        const QDomElement kopf = findElement(QStringLiteral("Kopfdaten"), s);
-        for (QDomElement c = kopf.firstChildElement(QStringLiteral("Sportler")); !c.isNull();
+        const Element kopf = find(QStringLiteral("Kopfdaten"), s);
+        for (Element c = kopf.firstChildElement(QStringLiteral("Sportler")); !c.isNull();
              c = c.nextSiblingElement(QStringLiteral("Sportler"))) {
             Sportler_t sp;
             if (!readSportler(c, sp))
                 continue;
             const int ownId = ownClub(c, vereine);
             sp.Verein = ownId > 0 ? ownId : clubId;
-            if (!addSportler(sportler, sp)) {
+            // As addSportler does it, the search within the club.
+            QPtrList<Sportler_t*>& club = clubAthletes[sp.Verein];
+            const int found = findSportler(club, sp);
+            if (found == 0) {
+                club.append(appendSportler(sportler, sp));
+            } else if (found == -1) {
                 errorText = tr("Zuordnung der Sportler fehlgeschlagen.");
                 return false;
             }
@@ -446,9 +479,14 @@ bool XmlImport::ImportStarter(
         return false;
     }
 
+    ClubAthletes clubAthletes;
+    sortByClub(sportler, clubAthletes);
+    // Sheets get new sequence numbers: into a list empty before, each one is added, never merged.
+    const bool fresh = starter.isEmpty();
+
     int sequence = 1;
-    const QDomElement positions = findElement(QStringLiteral("Startpositionen"), document);
-    for (QDomElement st = positions.firstChildElement(QStringLiteral("Starter")); !st.isNull();
+    const Element positions = find(QStringLiteral("Startpositionen"), root());
+    for (Element st = positions.firstChildElement(QStringLiteral("Starter")); !st.isNull();
          st = st.nextSiblingElement(QStringLiteral("Starter"))) {
         const int clubId = sheetClub(st, vereine);
         if (clubId <= 0)
@@ -456,9 +494,9 @@ bool XmlImport::ImportStarter(
         Starter_t s = Starter_t();
         s.Verein = clubId;
 
-        const QDomElement kopf = findElement(QStringLiteral("Kopfdaten"), st);
+        const Element kopf = find(QStringLiteral("Kopfdaten"), st);
         int slot = 0;
-        for (QDomElement c = kopf.firstChildElement(QStringLiteral("Sportler")); !c.isNull();
+        for (Element c = kopf.firstChildElement(QStringLiteral("Sportler")); !c.isNull();
              c = c.nextSiblingElement(QStringLiteral("Sportler"))) {
             Sportler_t sp;
             if (!readSportler(c, sp)) {
@@ -474,7 +512,8 @@ bool XmlImport::ImportStarter(
             } else {
                 sp.Verein = clubId;
             }
-            const int id = findSportler(sportler, sp);
+            const auto club = clubAthletes.find(sp.Verein);
+            const int id = club != clubAthletes.end() ? findSportler(club->second, sp) : 0;
             if (id <= 0) {
                 qDebug("inv. sportler '%s, %s' Id=%d VereinID=%d", sp.Vorname, sp.Nachname, sp.ID, sp.Verein);
                 errorText = tr("invalid Sporter reference");
@@ -487,7 +526,11 @@ bool XmlImport::ImportStarter(
             }
         }
         s.ID = sequence;
-        if (!readKopfdaten(kopf, s) || !readWertungsbogen(st, s) || !mergeStarter(starter, s, &errorText))
+        if (!readKopfdaten(kopf, s) || !readWertungsbogen(st, s))
+            return false;
+        if (fresh)
+            starter.append(new Starter_t(s));
+        else if (!mergeStarter(starter, s, &errorText))
             return false;
         ++sequence;
     }
@@ -501,10 +544,10 @@ bool XmlImport::ImportStarter(
     return !starter.isEmpty();
 }
 
-bool XmlImport::readKopfdaten(const QDomNode& node, Starter_t& s)
+bool XmlImport::readKopfdaten(const Element& node, Starter_t& s)
 {
-    const QDomElement sex = findElement(QStringLiteral("Geschlecht"), node);
-    const QDomElement ak = findElement(QStringLiteral("AK"), node);
+    const Element sex = find(QStringLiteral("Geschlecht"), node);
+    const Element ak = find(QStringLiteral("AK"), node);
     if (!sex.isNull() && !ak.isNull()) {
         const QChar c = firstSignificant(sex.text());
         s.m_w = c.unicode() < 0x80 ? sexFromChar(char(c.unicode())) : 0;
@@ -515,7 +558,7 @@ bool XmlImport::readKopfdaten(const QDomNode& node, Starter_t& s)
             return false;
         }
     } else {
-        const QDomElement diszi = findElement(QStringLiteral("Disziplin"), node);
+        const Element diszi = find(QStringLiteral("Disziplin"), node);
         if (diszi.isNull()) {
             errorText = tr("keine Altersklasse");
             return false;
@@ -523,16 +566,16 @@ bool XmlImport::readKopfdaten(const QDomNode& node, Starter_t& s)
         decodeDisziplin(s, utf8Cut(diszi.text(), 63).constData());
     }
 
-    const QDomElement best = findElement(QStringLiteral("Bestleistung"), node);
+    const Element best = find(QStringLiteral("Bestleistung"), node);
     if (!best.isNull()) {
-        const QDomElement punkte = findElement(QStringLiteral("Punkte"), best);
+        const Element punkte = find(QStringLiteral("Punkte"), best);
         const int p = punkte.isNull() ? 0 : punkteFromQString(punkte.text());
         if (p < 0 || p > 0xFFFF) {
             errorText = tr("ungültige Bestleistung '%1'").arg(punkte.text().toHtmlEscaped());
             return false;
         }
         s.Bestleistung = quint16(p);
-        const QDomElement datum = findElement(QStringLiteral("Datum"), best);
+        const Element datum = find(QStringLiteral("Datum"), best);
         const QStringList parts = datum.text().split(QLatin1Char('.'), Qt::SkipEmptyParts);
         if (!parts.isEmpty()) {
             qDebug("Bestl am: '%s'", qUtf8Printable(datum.text()));
@@ -543,16 +586,16 @@ bool XmlImport::readKopfdaten(const QDomNode& node, Starter_t& s)
             else if (parts.size() == 1)
                 s.PbDatum = noonUtc(qStringToInt(parts[0]), 1, 1);
         }
-        const QDomElement ort = findElement(QStringLiteral("Ort"), best);
+        const Element ort = find(QStringLiteral("Ort"), best);
         if (!ort.isNull())
             store(s.PbOrt, ort.text());
     }
 
-    const QDomElement name = findElement(QStringLiteral("WBName"), node);
+    const Element name = find(QStringLiteral("WBName"), node);
     if (!name.isNull())
         store(s.WbName, name.text());
 
-    const QDomElement nr = findElement(QStringLiteral("Startnummer"), node);
+    const Element nr = find(QStringLiteral("Startnummer"), node);
     if (!nr.isNull()) {
         bool ok = false;
         const int n = nr.text().trimmed().toInt(&ok);
@@ -562,12 +605,12 @@ bool XmlImport::readKopfdaten(const QDomNode& node, Starter_t& s)
     return true;
 }
 
-bool XmlImport::readWertungsbogen(const QDomNode& node, Starter_t& s)
+bool XmlImport::readWertungsbogen(const Element& node, Starter_t& s)
 {
-    const QDomElement bogen = findElement(QStringLiteral("Wertungsbogen"), node);
-    for (QDomElement u = bogen.firstChildElement(QStringLiteral("Uebung")); !u.isNull();
+    const Element bogen = find(QStringLiteral("Wertungsbogen"), node);
+    for (Element u = bogen.firstChildElement(QStringLiteral("Uebung")); !u.isNull();
          u = u.nextSiblingElement(QStringLiteral("Uebung"))) {
-        const QDomElement lfd = findElement(QStringLiteral("LaufendeNummer"), u);
+        const Element lfd = find(QStringLiteral("LaufendeNummer"), u);
         if (lfd.isNull()) {
             errorText = tr("keine laufende Nummer");
             return false;
@@ -581,7 +624,7 @@ bool XmlImport::readWertungsbogen(const QDomNode& node, Starter_t& s)
             errorText = tr("Übung doppelt definiert");
             return false;
         }
-        const QDomElement code = findElement(QStringLiteral("Uebungsnummer"), u);
+        const Element code = find(QStringLiteral("Uebungsnummer"), u);
         if (code.isNull()) {
             errorText = tr("keine Übungs Nummer");
             return false;
@@ -589,7 +632,7 @@ bool XmlImport::readWertungsbogen(const QDomNode& node, Starter_t& s)
         store(s.u[pos - 1], code.text());
     }
 
-    const QDomElement aufgestellt = findElement(QStringLiteral("Aufgestellt"), node);
+    const Element aufgestellt = find(QStringLiteral("Aufgestellt"), node);
     if (aufgestellt.isNull()) {
         errorText = tr("keine aufgestellten Punkte");
         return false;
@@ -601,7 +644,7 @@ bool XmlImport::readWertungsbogen(const QDomNode& node, Starter_t& s)
     }
     s.aufgestellt = quint16(p);
 
-    const QDomElement summe = findElement(QStringLiteral("Pruefsumme"), node);
+    const Element summe = find(QStringLiteral("Pruefsumme"), node);
     if (!summe.isNull()) {
         bool ok = false;
         const uint v = summe.text().trimmed().toUInt(&ok, 16);

@@ -2,10 +2,12 @@
 #define XMLIMPORT_H
 
 #include "meldeimporter.h"
+#include "xmlelementindex.h"
 
 #include <QDomDocument>
 #include <QDomElement>
 #include <QHash>
+#include <memory>
 
 // Reads the exchange file, plain or compressed, into the importer's lists. The whole file is
 // parsed once by the constructor; a damaged document is read as far as the parser got, and
@@ -30,29 +32,35 @@ public:
     // subtree in turn; null when none.
     static QDomElement findElement(const QString& tag, const QDomNode& start);
 
-    bool readVerein(const QDomNode& node, Verein_t& verein);
-    bool readSportler(const QDomNode& node, Sportler_t& sportler);
-    bool readKopfdaten(const QDomNode& node, Starter_t& starter);
-    bool readWertungsbogen(const QDomNode& node, Starter_t& starter);
     bool readWertung(Wertung_t& wertung, const QDomElement& element);
 
     // Null when the file was not readable or holds no "Meldung".
     QDomDocument document;
 
 private:
+    using Element = XmlElementIndex::Element;
+
+    // The document's index, its document node; the sheets are read through it.
+    Element root();
+    bool readVerein(const Element& node, Verein_t& verein);
+    bool readSportler(const Element& node, Sportler_t& sportler);
+    bool readKopfdaten(const Element& node, Starter_t& starter);
+    bool readWertungsbogen(const Element& node, Starter_t& starter);
+
     // The parser's warning is shown once, at the first question asked of the file, and never in a
     // silent import (the run sets silent before it asks).
     void showSyntaxWarning();
     // The club of a sheet (its head's, else its first athlete's) in the list; 0 or less, with
     // errorText, when it is not there.
-    int sheetClub(const QDomElement& starter, QPtrList<Verein_t*>& vereine);
+    int sheetClub(const Element& starter, QPtrList<Verein_t*>& vereine);
     // An athlete's own club in the list; 0 or less when it names none or an unknown one.
-    int ownClub(const QDomElement& sportler, QPtrList<Verein_t*>& vereine);
+    int ownClub(const Element& sportler, QPtrList<Verein_t*>& vereine);
 
     // findVerein with noQuestion of a club name, per operation.
     int clubId(const Verein_t& club, QPtrList<Verein_t*>& vereine);
 
     QHash<QByteArray, int> clubIds;
+    std::unique_ptr<XmlElementIndex> index;
     QString syntaxWarning;
     bool warned = false;
 };

@@ -114,6 +114,22 @@ double agreement(const double* a, const double* b, int n)
     return d < 1.0 ? 1.0 - d : 0.0;
 }
 
+// This year by the clock. The local time (time zone, a look at the zone file) is asked again
+// only when the clock leaves the year it gave last: every sheet of an import asks.
+int currentYear()
+{
+    thread_local qint64 from = 1;
+    thread_local qint64 until = 0;
+    thread_local int year = 0;
+    const qint64 now = qint64(LumoClock::instance().currentTime());
+    if (now < from || now >= until) {
+        year = LumoClock::instance().currentDateTime().date().year();
+        from = QDateTime(QDate(year, 1, 1), QTime(0, 0)).toSecsSinceEpoch();
+        until = QDateTime(QDate(year + 1, 1, 1), QTime(0, 0)).toSecsSinceEpoch();
+    }
+    return year;
+}
+
 } // namespace
 
 bool showFullBirthDate()
@@ -572,9 +588,7 @@ bool Wertungsbogen::testAk()
     if (!startPersonCheck(CheckAk, line))
         return false;
 
-    const int refYear = (wettkampf && wettkampf->Datum.isValid())
-        ? wettkampf->Datum.year()
-        : LumoClock::instance().currentDateTime().date().year();
+    const int refYear = (wettkampf && wettkampf->Datum.isValid()) ? wettkampf->Datum.year() : currentYear();
     QPtrList<Altersklasse_t*> rows;
     if (reglement)
         reglement->getAltersklassen(rows, starter->Diszi, 0);

@@ -32,6 +32,34 @@ private:
     QByteArray saved;
 };
 
+template <size_t N> QString bytes(const char (&field)[N])
+{
+    return QString::fromLatin1(QByteArray(field, int(N)).toHex());
+}
+
+// Every field with all its bytes: records are compared byte for byte.
+QStringList fields(const Verein_t& v)
+{
+    return { QString::number(v.ID), bytes(v.Name), bytes(v.Verband), bytes(v.Nation), bytes(v.Nummer),
+        bytes(v.Fachwart), bytes(v.PLZ), bytes(v.Ort), bytes(v.Str), bytes(v.Tel), bytes(v.Fax), bytes(v.Email) };
+}
+
+QStringList fields(const Sportler_t& s)
+{
+    return { QString::number(s.Verein), QString::number(s.ID), QString::number(s.Jahrgang), bytes(s.Lizenz),
+        bytes(s.Vorname), bytes(s.Nachname), QString::number(s.m_w), bytes(s.PLZ), bytes(s.Ort), bytes(s.Str),
+        bytes(s.Tel), bytes(s.Email), bytes(s.Nation) };
+}
+
+// Every text field of a record filled with the text, cut to the field.
+void fillTexts(char* const* texts, const size_t* sizes, int count, const QByteArray& text)
+{
+    for (int i = 0; i < count; ++i) {
+        memset(texts[i], 0, sizes[i]);
+        memcpy(texts[i], text.constData(), qMin(sizes[i], size_t(text.size())));
+    }
+}
+
 } // namespace
 
 class TestAddressDB : public QObject
@@ -101,6 +129,63 @@ private slots:
         QCOMPARE(QByteArray(back.Fax), QByteArray("/fax"));
         QVERIFY(!db.getVereinByID(&back, 0));
         QCOMPARE(db.lastError, LumoDB::errorText(9));
+    }
+
+    // The club and the athlete an insert hands back are what a read of the new row gives, to the
+    // byte, whatever the texts held.
+    void insertHandsBackARead_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("sex");
+        QTest::newRow("plain") << QByteArray("Anna") << 2;
+        QTest::newRow("umlauts") << QByteArray("J\xc3\xa4ger \xc3\x96lm\xc3\xbchle") << 1;
+        QTest::newRow("ISO-8859-1 bytes") << QByteArray("M\xfcller") << 2;
+        QTest::newRow("byte order marks") << QByteArray("\xef\xbb\xbf\xef\xbb\xbfName") << 2;
+        QTest::newRow("cut inside a character") << QByteArray(2, 'x') + QByteArray(40, '\xe4') << 2;
+        QTest::newRow("long, cut inside a character") << QByteArray(62, 'x') + "\xc3\xa4\xc3\xa4" << 2;
+        QTest::newRow("quotes and separators") << QByteArray("A\"B;C&D\\E") << 1;
+        QTest::newRow("control characters") << QByteArray("Tab\there\nzwei") << 9;
+    }
+
+    void insertHandsBackARead()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, sex);
+        const QString path = newPath();
+        AddressDB db;
+        QVERIFY(db.open(path));
+
+        Verein_t v = Verein_t();
+        v.ID = 9;
+        char* clubTexts[]
+            = { v.Name, v.Verband, v.Nation, v.Nummer, v.Fachwart, v.PLZ, v.Ort, v.Str, v.Tel, v.Fax, v.Email };
+        const size_t clubSizes[] = { sizeof v.Name, sizeof v.Verband, sizeof v.Nation, sizeof v.Nummer,
+            sizeof v.Fachwart, sizeof v.PLZ, sizeof v.Ort, sizeof v.Str, sizeof v.Tel, sizeof v.Fax, sizeof v.Email };
+        fillTexts(clubTexts, clubSizes, 11, text);
+        QSignalSpy clubChanged(&db, &AddressDB::signalVereinChanged);
+        const int club = db.insertVerein(&v);
+        QCOMPARE(club, 1);
+        QCOMPARE(clubChanged.count(), 1);
+        Verein_t clubBack;
+        QVERIFY(db.getVereinByID(&clubBack, club));
+        QCOMPARE(fields(v), fields(clubBack));
+
+        Sportler_t a = Sportler_t();
+        a.ID = 4;
+        a.Verein = club;
+        a.Jahrgang = -946728000;
+        a.m_w = sex;
+        char* athleteTexts[] = { a.Lizenz, a.Vorname, a.Nachname, a.PLZ, a.Ort, a.Str, a.Tel, a.Email, a.Nation };
+        const size_t athleteSizes[] = { sizeof a.Lizenz, sizeof a.Vorname, sizeof a.Nachname, sizeof a.PLZ,
+            sizeof a.Ort, sizeof a.Str, sizeof a.Tel, sizeof a.Email, sizeof a.Nation };
+        fillTexts(athleteTexts, athleteSizes, 9, text);
+        QSignalSpy athleteChanged(&db, &AddressDB::signalSportlerChanged);
+        const int athlete = db.insertSportler(&a);
+        QCOMPARE(athlete, 1);
+        QCOMPARE(athleteChanged.count(), 1);
+        Sportler_t athleteBack;
+        QVERIFY(db.getSportlerByID(&athleteBack, athlete));
+        QCOMPARE(fields(a), fields(athleteBack));
     }
 
     // Every field of a club and an athlete lands in its own column: distinct values show a swapped

@@ -3,6 +3,7 @@
 #include "core/lumoprompt.h"
 #include "core/lumoprops.h"
 #include "core/meldelistedb.h"
+#include "core/vararazavizidadb.h"
 #include "entryfixtures.h"
 #include "rawsqlite.h"
 
@@ -19,6 +20,33 @@ QList<int> ids(const QPtrList<Starter_t*>& list)
     for (const Starter_t* s : list)
         result << s->ID;
     return result;
+}
+
+template <size_t N> QString bytes(const char (&field)[N])
+{
+    return QString::fromLatin1(QByteArray(field, int(N)).toHex());
+}
+
+// Every field of an entry, text fields with all their bytes: records are compared byte for byte.
+QStringList fields(const Starter_t& s)
+{
+    QStringList f { QString::number(s.ID), QString::number(s.Verein), bytes(s.WbName) };
+    for (int i = 0; i < 6; ++i)
+        f << QString::number(s.slot(i));
+    f << QString::number(s.Prufsumme) << QString::number(s.PbDatum) << bytes(s.PbOrt) << QString::number(s.m_w)
+      << QString::number(s.Diszi) << QString::number(s.AK) << QString::number(s.Bestleistung)
+      << QString::number(s.aufgestellt);
+    for (int i = 0; i < 30; ++i)
+        f << bytes(s.u[i]);
+    f << QString::number(s.errorFlags) << QString::number(s.checkFlags) << QString::number(s.Startnummer)
+      << QString::number(s.teamID);
+    return f;
+}
+
+template <size_t N> void setBytes(char (&field)[N], const QByteArray& value)
+{
+    memset(field, 0, N);
+    memcpy(field, value.constData(), size_t(qMin(int(N), value.size())));
 }
 
 } // namespace
@@ -199,6 +227,78 @@ private slots:
         // setWbName stores its text as given.
         QVERIFY(db.setWbName(id, QStringLiteral("A \"B\"")));
         QCOMPARE(RawSqlite::value(path, ("SELECT WbName" + where).toUtf8().constData()), QStringLiteral("A \"B\""));
+    }
+
+    // The record an insert hands back is the one a read of the new row gives, to the byte: texts
+    // as the file keeps them, normalised codes, no flags, the start number the office holds for it.
+    void insertHandsBackARead_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("place");
+        QTest::addColumn<QByteArray>("code");
+        QTest::addColumn<int>("sex");
+        QTest::addColumn<int>("diszi");
+        QTest::addColumn<int>("ak");
+        QTest::newRow("plain") << QByteArray("Anna Ahl") << QByteArray("Halle") << QByteArray("1001a") << 2 << 1 << 3;
+        QTest::newRow("umlauts") << QByteArray("J\xc3\xa4ger \xc3\x96lm\xc3\xbchle") << QByteArray("K\xc3\xb6ln")
+                                 << QByteArray("2001a") << 1 << 2 << 5;
+        QTest::newRow("ISO-8859-1 bytes")
+            << QByteArray("M\xfcller") << QByteArray("K\xf6ln") << QByteArray("\xe4\xf6") << 2 << 1 << 3;
+        QTest::newRow("byte order marks") << QByteArray("\xef\xbb\xbf\xef\xbb\xbfName") << QByteArray("\xef\xbb\xbf")
+                                          << QByteArray("\xef\xbb\xbf"
+                                                        "1")
+                                          << 2 << 1 << 3;
+        QTest::newRow("cut inside a character")
+            << QByteArray(62, 'x') + "\xc3\xa4" << QByteArray(30, 'y') + "\xe2\x82\xac" << QByteArray("123456\xc3\xa4")
+            << 2 << 1 << 3;
+        QTest::newRow("full code field") << QByteArray("Name") << QByteArray() << QByteArray("12345678") << 2 << 1 << 3;
+        QTest::newRow("quotes and separators")
+            << QByteArray("A\"B;C&D\\E") << QByteArray("a;b") << QByteArray("1\"2") << 2 << 1 << 3;
+        QTest::newRow("control characters")
+            << QByteArray("Tab\there\nzwei") << QByteArray("\x01") << QByteArray("\t") << 2 << 1 << 3;
+        QTest::newRow("codes out of range")
+            << QByteArray("Name") << QByteArray() << QByteArray("1001a") << 9 << 0 << 42;
+    }
+
+    void insertHandsBackARead()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, place);
+        QFETCH(QByteArray, code);
+        QFETCH(int, sex);
+        QFETCH(int, diszi);
+        QFETCH(int, ak);
+        const QString path = newPath();
+        VararazavIzidaDB db;
+        QVERIFY(db.open(path));
+        // A start-list row the number of the new sheet already has.
+        QVERIFY(RawSqlite::exec(path, "INSERT INTO starterliste VALUES (1, 105);"));
+
+        Starter_t s = makeStarter(7, diszi, sex, ak, "");
+        s.ID = 12;
+        setBytes(s.WbName, name);
+        setBytes(s.PbOrt, place);
+        setBytes(s.u[0], code);
+        setBytes(s.u[29], code);
+        s.s0 = 3;
+        s.s5 = -4;
+        s.Prufsumme = 0xFFFFFFFFu;
+        s.PbDatum = -1;
+        s.Bestleistung = 65535;
+        s.aufgestellt = 1;
+        s.errorFlags = 5;
+        s.checkFlags = 63;
+        s.Startnummer = 77;
+
+        QSignalSpy changed(&db, &MeldeListeDB::signalStarterChanged);
+        const int id = db.insertStarter(&s);
+        QCOMPARE(id, 1);
+        QCOMPARE(changed.count(), 1);
+        Starter_t back;
+        QVERIFY(db.getStarterByID(back, id));
+        QCOMPARE(fields(s), fields(back));
+        QCOMPARE(s.Startnummer, 105);
+        QCOMPARE(s.errorFlags, 0u);
     }
 
     void insertAndUpdateIds()

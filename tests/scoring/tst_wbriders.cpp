@@ -223,6 +223,13 @@ void TestWbRiders::ageWithoutCompetition()
     QVERIFY(!wb.wettkampf);
     QVERIFY(!wb.testAk());
     QCOMPARE(wb.errorText, QStringLiteral("01: Olga Ohne  --- kein/falscher Jahrgang (Alter=71)\n"));
+
+    // Past the turn of the year the same sheet counts from the new year.
+    const QDateTime now = LumoClock::instance().currentDateTime();
+    LumoClock::instance().advance(now.msecsTo(QDateTime(QDate(year + 1, 1, 1), QTime(0, 0))) + 1000);
+    QCOMPARE(LumoClock::instance().currentDateTime().date().year(), year + 1);
+    QVERIFY(!wb.testAk());
+    QCOMPARE(wb.errorText, QStringLiteral("01: Olga Ohne  --- kein/falscher Jahrgang (Alter=72)\n"));
 }
 
 void TestWbRiders::ageClassCorrected()
