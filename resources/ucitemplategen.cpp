@@ -97,6 +97,9 @@ int main(int argc, char** argv)
     result.value_list = results;
     good = ok(worksheet_data_validation_cell(info, 7, 1, &result), "validation") && good;
 
+    // Printed one page wide.
+    worksheet_fit_to_pages(info, 1, 0);
+
     lxw_worksheet* list = workbook_add_worksheet(wb, "Results");
     for (int c = 0; c < 13; ++c) {
         good = ok(worksheet_set_column(list, lxw_col_t(c), lxw_col_t(c), headerWidths[c], nullptr), "width") && good;
@@ -105,6 +108,8 @@ int main(int argc, char** argv)
     worksheet_freeze_panes(list, 1, 0);
     worksheet_set_landscape(list);
     worksheet_set_paper(list, 9);
+    worksheet_fit_to_pages(list, 1, 0);
+    good = ok(worksheet_repeat_rows(list, 0, 0), "print titles") && good;
 
     good = ok(workbook_define_name(wb, "ResultsHeader", "=Results!$A$1:$M$1"), "name") && good;
 
