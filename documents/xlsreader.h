@@ -3,8 +3,12 @@
 
 #include "excelreader.h"
 
+#include <QHash>
+#include <QVector>
+
 // Reads .xls workbooks through freexl, which parses the whole file on opening and hands every
-// text over as UTF-8. No sheet is selected after opening.
+// text over as UTF-8. freexl skips formula results and boolean cells; those are read from the
+// workbook stream beside it. No sheet is selected after opening.
 class XlsReader : public ExcelReader
 {
 public:
@@ -29,6 +33,13 @@ public:
     static QVariant dateValue(double day);
 
 private:
+    // The values freexl does not read: formula results and boolean cells, per worksheet, keyed
+    // by row << 8 | column.
+    using Extra = QHash<quint32, QVariant>;
+    static bool readExtras(const QString& fileName, QVector<Extra>* sheets);
+    // A number by its cell's number format, as formula results are shown.
+    static QVariant formatted(double value, int format, const QString& formatText);
+
     // freexl's "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS" or "HH:MM:SS"; invalid when malformed.
     QVariant dateCell(int type, const char* text) const;
 
@@ -39,6 +50,7 @@ private:
     unsigned int rows = 0;
     unsigned short columns = 0;
     bool mode1904 = false;
+    QVector<Extra> extras;
 };
 
 #endif

@@ -1,8 +1,7 @@
 #include "xlsxpackage.h"
 
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipfileinfo.h>
+#include <QFile>
+#include <minizip/unzip.h>
 
 XlsxPackage::XlsxPackage() = default;
 
@@ -14,44 +13,47 @@ XlsxPackage::~XlsxPackage()
 bool XlsxPackage::open(const QString& fileName)
 {
     close();
-    auto* archive = new QuaZip(fileName);
-    if (!archive->open(QuaZip::mdUnzip)) {
-        delete archive;
+    unzFile archive = unzOpen64(QFile::encodeName(fileName).constData());
+    if (!archive)
         return false;
-    }
-    QuaZipFileInfo64 info;
-    for (bool more = archive->goToFirstFile(); more; more = archive->goToNextFile()) {
-        if (!archive->getCurrentFileInfo(&info))
-            break;
-        names.append(info.name);
-        byLowerName.insert(info.name.toLower(), info.name);
-        sizes.insert(
-            info.name, qint64(qMin<quint64>(info.uncompressedSize, quint64(std::numeric_limits<qint64>::max()))));
-    }
-    // A broken central directory ends the walk early with an error: no package then.
-    if (archive->getZipError() != UNZ_OK || names.isEmpty()) {
-        delete archive;
-        names.clear();
-        byLowerName.clear();
-        sizes.clear();
-        return false;
-    }
     zip = archive;
+    int rc = unzGoToFirstFile(archive);
+    while (rc == UNZ_OK) {
+        unz_file_info64 info;
+        char name[1024];
+        unz64_file_pos pos;
+        if (unzGetCurrentFileInfo64(archive, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK
+            || info.size_filename >= sizeof name || unzGetFilePos64(archive, &pos) != UNZ_OK) {
+            rc = UNZ_BADZIPFILE;
+            break;
+        }
+        // Bit 11 marks UTF-8 names; package part names are ASCII anyway.
+        const QString entry = (info.flag & 0x800) ? QString::fromUtf8(name, int(info.size_filename))
+                                                  : QString::fromLatin1(name, int(info.size_filename));
+        names.append(entry);
+        byLowerName.insert(entry.toLower(), entry);
+        entries.insert(
+            entry, { pos.pos_in_zip_directory, pos.num_of_file, info.uncompressed_size, (info.flag & 1) != 0 });
+        rc = unzGoToNextFile(archive);
+    }
+    // The walk ends with "end of list"; anything else is a broken central directory.
+    if (rc != UNZ_END_OF_LIST_OF_FILE || names.isEmpty()) {
+        close();
+        return false;
+    }
     path = fileName;
     return true;
 }
 
 void XlsxPackage::close()
 {
-    if (zip) {
-        zip->close();
-        delete zip;
-        zip = nullptr;
-    }
+    if (zip)
+        unzClose(static_cast<unzFile>(zip));
+    zip = nullptr;
     path.clear();
     names.clear();
     byLowerName.clear();
-    sizes.clear();
+    entries.clear();
 }
 
 QString XlsxPackage::storedName(const QString& name) const
@@ -71,38 +73,35 @@ bool XlsxPackage::read(const QString& name, QByteArray* data, qint64 limit) cons
 {
     data->clear();
     const QString stored = storedName(name);
-    if (!zip || stored.isEmpty() || sizes.value(stored) > limit)
+    if (!zip || stored.isEmpty())
         return false;
-    if (!zip->setCurrentFile(stored, QuaZip::csSensitive))
+    // QByteArray holds at most 2 GiB.
+    limit = qBound<qint64>(0, limit, std::numeric_limits<int>::max() - 1);
+    const Entry e = entries.value(stored);
+    if (e.encrypted || e.size > quint64(limit))
         return false;
-    QuaZipFile file(zip);
-    if (!file.open(QIODevice::ReadOnly))
+    unzFile archive = static_cast<unzFile>(zip);
+    const unz64_file_pos pos { e.directoryOffset, e.number };
+    if (unzGoToFilePos64(archive, &pos) != UNZ_OK || unzOpenCurrentFile(archive) != UNZ_OK)
         return false;
-    // The header's size may lie: the cap holds for what actually inflates.
-    const qint64 expected = sizes.value(stored);
-    QByteArray out;
-    out.reserve(int(qMin<qint64>(expected, limit)));
-    char chunk[65536];
+    // minizip stops at the size the directory gives, and the checksum on closing catches an
+    // entry that inflates to anything else.
+    QByteArray out(int(e.size), Qt::Uninitialized);
+    qint64 done = 0;
     bool ok = true;
-    for (;;) {
-        const qint64 n = file.read(chunk, sizeof chunk);
-        if (n < 0) {
+    while (done < qint64(e.size)) {
+        const unsigned chunk = unsigned(qMin<qint64>(qint64(e.size) - done, 1 << 20));
+        const int n = unzReadCurrentFile(archive, out.data() + done, chunk);
+        if (n <= 0) {
             ok = false;
             break;
         }
-        if (n == 0)
-            break;
-        if (out.size() + n > limit) {
-            ok = false;
-            break;
-        }
-        out.append(chunk, int(n));
+        done += n;
     }
-    if (ok && file.getZipError() != UNZ_OK)
+    char probe;
+    if (ok && unzReadCurrentFile(archive, &probe, 1) != 0)
         ok = false;
-    file.close();
-    // Closing after the whole entry checks its CRC.
-    if (!ok || file.getZipError() != UNZ_OK || out.size() != expected)
+    if (unzCloseCurrentFile(archive) != UNZ_OK || !ok)
         return false;
     *data = out;
     return true;

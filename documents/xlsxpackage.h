@@ -6,16 +6,16 @@
 #include <QString>
 #include <QStringList>
 
-class QuaZip;
-
-// Read access to the zip package of an xlsx workbook. Every entry is inflated under a size cap
-// and its checksum verified, so a damaged or hostile file gives false, never a crash or a
-// memory blow-up.
+// Read access to the zip package of an xlsx workbook, on the system's minizip (the one the xlsx
+// writer library uses too: a second copy of minizip's symbols in the process, as QuaZip brings,
+// takes the writer's calls over and crashes it). Every entry is inflated under a size cap and
+// its checksum verified, so a damaged or hostile file gives false, never a crash or a memory
+// blow-up.
 class XlsxPackage
 {
 public:
     // The most any one part of a workbook may inflate to unless the caller says otherwise.
-    static constexpr qint64 defaultEntryLimit = 128 * 1024 * 1024;
+    static constexpr qint64 defaultEntryLimit = 64 * 1024 * 1024;
 
     XlsxPackage();
     ~XlsxPackage();
@@ -40,11 +40,19 @@ public:
 private:
     QString storedName(const QString& name) const;
 
-    QuaZip* zip = nullptr;
+    struct Entry
+    {
+        quint64 directoryOffset; // where minizip finds the entry again
+        quint64 number;
+        quint64 size;
+        bool encrypted;
+    };
+
+    void* zip = nullptr; // minizip's unzFile
     QString path;
     QStringList names;
     QHash<QString, QString> byLowerName;
-    QHash<QString, qint64> sizes;
+    QHash<QString, Entry> entries;
 };
 
 #endif

@@ -44,7 +44,7 @@ private:
         QString part; // empty for a sheet that is no worksheet
     };
 
-    bool readWorkbook(const QString& part);
+    bool readWorkbook(const QString& part, int* active);
     bool readSharedStrings(const QString& part);
     bool readStyles(const QString& part);
     bool loadSheet(int index);

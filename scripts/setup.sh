@@ -6,7 +6,7 @@ packages=(
     qtbase5-dev qtbase5-private-dev qtmultimedia5-dev qttools5-dev-tools qttools5-dev qttranslations5-l10n libqt5svg5-dev
     libsqlite3-dev sqlite3 libcrypt-dev zlib1g-dev
     iproute2 util-linux poppler-utils openssl
-    libxlsxwriter-dev libgsf-1-dev libfreexl-dev libquazip1-qt5-dev python3-openpyxl python3-xlrd libreoffice-calc-nogui
+    libxlsxwriter-dev libgsf-1-dev libfreexl-dev libminizip-dev python3-openpyxl python3-xlrd libreoffice-calc-nogui
     librsvg2-bin tango-icon-theme
     firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
 )

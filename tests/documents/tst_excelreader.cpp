@@ -1,0 +1,376 @@
+// lumo-test: timeout 400
+#include "documents/excelreader.h"
+#include "documents/xlsreader.h"
+#include "documents/xlswriter.h"
+#include "documents/xlsxpackage.h"
+#include "documents/xlsxreader.h"
+#include "officeconvert.h"
+#include "pythonoracle.h"
+
+#include <QFile>
+#include <QJsonObject>
+#include <QScopedPointer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QDateTime utc(int y, int m, int d, int h = 0, int min = 0, int s = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min, s), Qt::UTC);
+}
+
+} // namespace
+
+class TestExcelReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cells_data();
+    void cells();
+    void sheets_data();
+    void sheets();
+    void officeCopiesCarryComputedValues();
+    void handMadePackage();
+    void projectWriterXls();
+    void create_data();
+    void create();
+    void damagedWorkbooks_data();
+    void damagedWorkbooks();
+    void damagedFormulaText();
+    void packageEntries();
+
+private:
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+    QTemporaryDir profile;
+};
+
+void TestExcelReader::initTestCase()
+{
+    QVERIFY(dir.isValid() && profile.isValid());
+    // The workbooks of openpyxl and the hand-made packages.
+    QFile script(QStringLiteral(LUMO_SOURCE_DIR "/tests/documents/excelreader_workbooks.py"));
+    QVERIFY(script.open(QIODevice::ReadOnly));
+    QString error;
+    QVERIFY2(
+        runPythonOracle(QString::fromUtf8(script.readAll()), { dir.path() }, &error).isObject(), qPrintable(error));
+    // LibreOffice's copies store shared strings, computed formula results and binary records.
+    const QString office = path(QStringLiteral("office"));
+    QVERIFY(QDir().mkpath(office));
+    QVERIFY(!convertWithOffice(path(QStringLiteral("book.xlsx")), QStringLiteral("xlsx"), office, profile.path())
+                 .isEmpty());
+    QVERIFY(
+        !convertWithOffice(path(QStringLiteral("book.xlsx")), QStringLiteral("xls"), office, profile.path()).isEmpty());
+    QVERIFY(!convertWithOffice(path(QStringLiteral("book1904.xlsx")), QStringLiteral("xls"), office, profile.path())
+                 .isEmpty());
+    QFile xls(path(QStringLiteral("office/book.xls")));
+    QVERIFY(xls.open(QIODevice::ReadOnly));
+    const QByteArray whole = xls.readAll();
+    QFile cut(path(QStringLiteral("truncated.xls")));
+    QVERIFY(cut.open(QIODevice::WriteOnly) && cut.write(whole.left(whole.size() / 2)) > 0);
+    // An xls workbook under an xlsx name.
+    QVERIFY(QFile::copy(xls.fileName(), path(QStringLiteral("binary.xlsx"))));
+    QFile csv(path(QStringLiteral("list.csv")));
+    QVERIFY(csv.open(QIODevice::WriteOnly) && csv.write("Name;Verein\nMüller;RV Musterstadt\n") > 0);
+}
+
+void TestExcelReader::cells_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("ref");
+    QTest::addColumn<QVariant>("expected");
+
+    const QString own = QStringLiteral("book.xlsx");
+    const QString lox = QStringLiteral("office/book.xlsx");
+    const QString xls = QStringLiteral("office/book.xls");
+    const QStringList all { own, lox, xls };
+    const QStringList xlsx { own, lox };
+    const QString meldung = QStringLiteral("Meldung");
+    const QString daten = QStringLiteral("Daten");
+    auto add = [](const QStringList& files, const QString& sheet, const char* ref, const QVariant& value,
+                   const char* what) {
+        for (const QString& f : files)
+            QTest::addRow("%s %s %s", what, qPrintable(f), ref) << f << sheet << QString::fromLatin1(ref) << value;
+    };
+    add(all, meldung, "A1", QStringLiteral("Name"), "text");
+    add(all, meldung, "B1", 12.5, "number");
+    add(xlsx, meldung, "C1", QDate(2020, 1, 1), "built-in date");
+    add({ xls }, meldung, "C1", utc(2020, 1, 1), "built-in date");
+    add(xlsx, meldung, "D1", utc(2021, 3, 4, 5, 6, 7), "date and time");
+    add({ xls }, meldung, "D1", utc(2021, 3, 4, 5, 6, 7), "date and time");
+    add(xlsx, meldung, "E1", QDate(1998, 2, 3), "custom date");
+    add({ xls }, meldung, "E1", utc(1998, 2, 3), "custom date");
+    // freexl takes any d, m or y of a format for a date, quoted or not.
+    add(xlsx, meldung, "F1", 7.25, "quoted dmy");
+    add(all, meldung, "G1", 3.5, "bracketed colour");
+    add({ own }, meldung, "H1", QString(QLatin1String("")), "formula without result");
+    add({ lox, xls }, meldung, "H1", 25.0, "formula result");
+    add({ xls }, meldung, "J1", true, "boolean");
+    add(all, meldung, "I1", QString(QLatin1String("")), "styled blank");
+    add(xlsx, meldung, "J1", true, "boolean");
+    add(all, meldung, "K1", QTime(12, 30), "time");
+    add(all, meldung, "L1", 42.0, "escaped d");
+    add(all, meldung, "A10", QStringLiteral("Ende"), "last row");
+    add(all, meldung, "M1", QVariant(), "past the last column");
+    add(all, meldung, "A11", QVariant(), "past the last row");
+    add(xlsx, meldung, "A5", QVariant(), "no cell");
+    // freexl cannot tell a blank cell from none inside the sheet.
+    add({ xls }, meldung, "A5", QString(QLatin1String("")), "no cell");
+    add(all, QStringLiteral("Übersicht"), "A1", QStringLiteral("äöü ß €"), "umlauts");
+    add(xlsx, daten, "A1", QDate(1905, 6, 20), "1998 as day");
+    add({ xls }, daten, "A1", QDate(1998, 1, 1), "1998 as year");
+    add(xlsx, daten, "A2", QDate(2020, 1, 1), "43831");
+    add({ xls }, daten, "A2", utc(2020, 1, 1), "43831");
+    add(xlsx, daten, "A3", QDate(1950, 1, 1), "18264");
+    add({ xls }, daten, "A3", utc(1950, 1, 1), "18264");
+    add(all, daten, "A4", QStringLiteral("2008"), "text in date format");
+    add(all, daten, "A5", 2008.0, "year as number");
+    add({ lox }, daten, "A6", QDate(1905, 6, 20), "formula in date format");
+    add({ xls }, daten, "A6", QDate(1998, 1, 1), "formula in date format");
+    add({ lox }, daten, "A7", QDate(2020, 1, 1), "formula in date format");
+    add({ xls }, daten, "A7", utc(2020, 1, 1), "formula in date format");
+    add({ lox, xls }, daten, "A8", QStringLiteral("2008b"), "formula text");
+    add({ lox, xls }, daten, "A9", true, "formula boolean");
+    add({ QStringLiteral("book1904.xlsx") }, QStringLiteral("Mac"), "A1", QDate(2020, 1, 1), "1904 system");
+    add({ QStringLiteral("book1904.xlsx") }, QStringLiteral("Mac"), "A2", QDate(1909, 6, 21), "1904 system day");
+    add({ QStringLiteral("office/book1904.xls") }, QStringLiteral("Mac"), "A1", utc(2020, 1, 1), "1904 system");
+    add({ QStringLiteral("office/book1904.xls") }, QStringLiteral("Mac"), "A2", QDate(1998, 1, 1), "1904 year");
+}
+
+void TestExcelReader::cells()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, sheet);
+    QFETCH(QString, ref);
+    QFETCH(QVariant, expected);
+
+    QScopedPointer<ExcelReader> reader(ExcelReader::create(path(file)));
+    QVERIFY(reader);
+    QVERIFY(reader->selectSheet(sheet));
+    int row = -1;
+    int column = -1;
+    QVERIFY(XlsxReader::parseReference(QStringRef(&ref), &row, &column));
+    const QVariant value = reader->cell(row, column);
+    QCOMPARE(value.userType(), expected.userType());
+    QCOMPARE(value, expected);
+    if (value.userType() == QMetaType::QDateTime)
+        QCOMPARE(value.toDateTime().timeSpec(), Qt::UTC);
+}
+
+void TestExcelReader::sheets_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("shownOnOpening");
+
+    QTest::newRow("openpyxl") << "book.xlsx"
+                              << "Übersicht";
+    QTest::newRow("office xlsx") << "office/book.xlsx"
+                                 << "Übersicht";
+    QTest::newRow("office xls") << "office/book.xls" << QString();
+}
+
+void TestExcelReader::sheets()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, shownOnOpening);
+
+    QScopedPointer<ExcelReader> reader(ExcelReader::create(path(file)));
+    QVERIFY(reader);
+    QCOMPARE(reader->sheetCount(), 4);
+    QCOMPARE(reader->sheetNames(), QStringList({ "Meldung", "Übersicht", "Leer", "Daten" }));
+    QCOMPARE(reader->currentSheetName(), shownOnOpening);
+
+    // Data ending in sheet row 10 and column L: rows 0 to 9, columns 0 to 11.
+    QVERIFY(reader->selectSheet(0));
+    QCOMPARE(reader->currentSheetName(), QStringLiteral("Meldung"));
+    QCOMPARE(reader->rowCount(), 10);
+    QCOMPARE(reader->columnCount(), 12);
+    QVERIFY(reader->selectSheet(QStringLiteral("Leer")));
+    QCOMPARE(reader->rowCount(), 0);
+    QCOMPARE(reader->columnCount(), 0);
+
+    // A position or name the workbook lacks leaves the selection as it was.
+    QVERIFY(reader->selectSheet(1));
+    QVERIFY(!reader->selectSheet(4));
+    QVERIFY(!reader->selectSheet(-1));
+    QVERIFY(!reader->selectSheet(QStringLiteral("übersicht")));
+    QCOMPARE(reader->currentSheetName(), QStringLiteral("Übersicht"));
+    QCOMPARE(reader->cell(0, 0), QVariant(QStringLiteral("äöü ß €")));
+
+    reader->close();
+    QCOMPARE(reader->sheetCount(), -1);
+    QCOMPARE(reader->sheetNames(), QStringList());
+    QCOMPARE(reader->rowCount(), -1);
+    QCOMPARE(reader->columnCount(), -1);
+    QVERIFY(!reader->cell(0, 0).isValid());
+    QVERIFY(!reader->selectSheet(0));
+}
+
+void TestExcelReader::officeCopiesCarryComputedValues()
+{
+    // openpyxl leaves formulas without results; the shared strings and the results read from
+    // the LibreOffice copy must really come from there.
+    XlsxPackage own;
+    QVERIFY(own.open(path(QStringLiteral("book.xlsx"))));
+    QVERIFY(!own.contains(QStringLiteral("xl/sharedStrings.xml")));
+    XlsxPackage office;
+    QVERIFY(office.open(path(QStringLiteral("office/book.xlsx"))));
+    QVERIFY(office.entry(QStringLiteral("xl/sharedStrings.xml")).contains("Name"));
+    QByteArray sheet;
+    for (const QString& name : office.entryNames())
+        if (name.startsWith(QLatin1String("xl/worksheets/sheet")))
+            sheet += office.entry(name);
+    QVERIFY(QString::fromUtf8(sheet).contains(QRegularExpression(QStringLiteral("<f[^>]*>B1\\*2</f><v>25</v>"))));
+}
+
+void TestExcelReader::handMadePackage()
+{
+    XlsxReader reader;
+    QVERIFY(reader.open(path(QStringLiteral("rich.xlsx"))));
+    QCOMPARE(reader.currentSheetName(), QStringLiteral("Blatt"));
+    // Runs joined without their phonetic hint; escaped characters decoded; cells and rows
+    // without references follow the previous one.
+    QCOMPARE(reader.cell(0, 0), QVariant(QStringLiteral("Rich ")));
+    QCOMPARE(reader.cell(0, 1), QVariant(QStringLiteral("Zeile\rUmbruch")));
+    QCOMPARE(reader.cell(0, 2), QVariant(QStringLiteral("inline")));
+    QCOMPARE(reader.cell(1, 0), QVariant(QDate(2020, 1, 1)));
+    QCOMPARE(reader.cell(1, 1), QVariant(7.0));
+    QCOMPARE(reader.rowCount(), 2);
+    QCOMPARE(reader.columnCount(), 3);
+
+    // The largest reference the format allows.
+    QVERIFY(reader.open(path(QStringLiteral("corner.xlsx"))));
+    QCOMPARE(reader.rowCount(), 1048576);
+    QCOMPARE(reader.columnCount(), 16384);
+    QCOMPARE(reader.cell(1048575, 16383), QVariant(1.0));
+}
+
+void TestExcelReader::projectWriterXls()
+{
+    const QString file = path(QStringLiteral("written.xls"));
+    {
+        XlsWriter writer(file);
+        QVERIFY(writer.addSheet(QStringLiteral("Wertung Ü")));
+        QVERIFY(writer.setCell(0, 0, QStringLiteral("Läufer")));
+        QVERIFY(writer.setCell(0, 1, 3.5));
+        QVERIFY(writer.setCell(9, 2, QStringLiteral("Ende")));
+        QVERIFY(writer.save(file));
+    }
+    QScopedPointer<ExcelReader> reader(ExcelReader::create(file));
+    QVERIFY(dynamic_cast<XlsReader*>(reader.data()));
+    QCOMPARE(reader->sheetNames(), QStringList { QStringLiteral("Wertung Ü") });
+    QVERIFY(reader->selectSheet(0));
+    QCOMPARE(reader->rowCount(), 10);
+    QCOMPARE(reader->columnCount(), 3);
+    QCOMPARE(reader->cell(0, 0), QVariant(QStringLiteral("Läufer")));
+    QCOMPARE(reader->cell(0, 1), QVariant(3.5));
+    QCOMPARE(reader->cell(9, 2), QVariant(QStringLiteral("Ende")));
+}
+
+void TestExcelReader::create_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reader"); // empty: none
+
+    QTest::newRow("missing") << "nowhere.xlsx" << QString();
+    QTest::newRow("csv") << "list.csv" << QString();
+    QTest::newRow("xlsx") << "book.xlsx"
+                          << "xlsx";
+    QTest::newRow("xls") << "office/book.xls"
+                         << "xls";
+    QTest::newRow("xls named xlsx") << "binary.xlsx"
+                                    << "xls";
+}
+
+void TestExcelReader::create()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, reader);
+
+    QScopedPointer<ExcelReader> opened(ExcelReader::create(path(file)));
+    QCOMPARE(opened.isNull(), reader.isEmpty());
+    if (reader == QLatin1String("xlsx"))
+        QVERIFY(dynamic_cast<XlsxReader*>(opened.data()));
+    if (reader == QLatin1String("xls"))
+        QVERIFY(dynamic_cast<XlsReader*>(opened.data()));
+}
+
+void TestExcelReader::damagedWorkbooks_data()
+{
+    QTest::addColumn<QString>("file");
+
+    const char* files[] = { "a0.xlsx", "xfe1.xlsx", "lowercase.xlsx", "rowpast.xlsx", "otherrow.xlsx",
+        "stringpast.xlsx", "negativestring.xlsx", "stylepast.xlsx", "notanumber.xlsx", "infinity.xlsx", "badbool.xlsx",
+        "unclosed.xlsx", "laughs.xlsx", "oversized.xlsx", "lyingsize.xlsx", "truncated.xlsx", "truncated.xls" };
+    for (const char* f : files)
+        QTest::newRow(f) << QString::fromLatin1(f);
+}
+
+void TestExcelReader::damagedWorkbooks()
+{
+    QFETCH(QString, file);
+
+    QVERIFY(QFileInfo::exists(path(file)));
+    QVERIFY(!ExcelReader::create(path(file)));
+    // A reader that failed stays closed.
+    XlsxReader xlsx;
+    QVERIFY(!xlsx.open(path(file)));
+    QCOMPARE(xlsx.sheetCount(), -1);
+    QCOMPARE(xlsx.rowCount(), -1);
+    XlsReader xls;
+    QVERIFY(!xls.open(path(file)));
+    QCOMPARE(xls.sheetCount(), -1);
+}
+
+void TestExcelReader::damagedFormulaText()
+{
+    // The text result of a formula claims more characters than its record holds.
+    QFile in(path(QStringLiteral("office/book.xls")));
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QByteArray data = in.readAll();
+    const int text = data.indexOf(QByteArray("\x07\x02\x08\x00\x05\x00\x00"
+                                             "2008b",
+        12));
+    QVERIFY(text > 0);
+    data[text + 4] = char(0xFF);
+    data[text + 5] = char(0xFF);
+    QFile out(path(QStringLiteral("badtext.xls")));
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(data) == data.size());
+    out.close();
+
+    XlsReader reader;
+    QVERIFY(reader.open(out.fileName()));
+    QVERIFY(reader.selectSheet(QStringLiteral("Daten")));
+    QCOMPARE(reader.cell(7, 0), QVariant(QString(QLatin1String(""))));
+    QCOMPARE(reader.cell(5, 0), QVariant(QDate(1998, 1, 1)));
+}
+
+void TestExcelReader::packageEntries()
+{
+    XlsxPackage package;
+    QVERIFY(package.open(path(QStringLiteral("rich.xlsx"))));
+    QVERIFY(package.entryNames().contains(QStringLiteral("xl/worksheets/sheet1.xml")));
+    // Part names ignore letter case and may start with a slash.
+    QVERIFY(package.contains(QStringLiteral("/XL/Workbook.xml")));
+    QByteArray data;
+    QVERIFY(package.read(QStringLiteral("/XL/Workbook.xml"), &data));
+    QVERIFY(data.startsWith("<workbook"));
+    QVERIFY(!package.read(QStringLiteral("xl/workbook.xml"), &data, 10));
+    QVERIFY(data.isEmpty());
+    QVERIFY(!package.read(QStringLiteral("xl/missing.xml"), &data));
+
+    QVERIFY(package.open(path(QStringLiteral("oversized.xlsx"))));
+    QVERIFY(package.entry(QStringLiteral("xl/worksheets/sheet1.xml")).isEmpty());
+    QVERIFY(package.entry(QStringLiteral("xl/worksheets/sheet1.xml"), 100 * 1024 * 1024).size() > 80 * 1024 * 1024);
+    QVERIFY(package.open(path(QStringLiteral("lyingsize.xlsx"))));
+    QVERIFY(!package.read(QStringLiteral("xl/worksheets/sheet1.xml"), &data));
+    QVERIFY(!package.open(path(QStringLiteral("truncated.xlsx"))));
+    QVERIFY(!package.isOpen());
+}
+
+QTEST_GUILESS_MAIN(TestExcelReader)
+#include "tst_excelreader.moc"
