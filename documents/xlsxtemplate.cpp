@@ -7,13 +7,10 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 #include <QXmlStreamReader>
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipfileinfo.h>
-#include <quazipnewinfo.h>
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
 
 namespace {
 
@@ -46,7 +43,11 @@ QString relationsOf(const QString& part)
 
 XlsxTemplate::XlsxTemplate() = default;
 
-XlsxTemplate::~XlsxTemplate() = default;
+XlsxTemplate::~XlsxTemplate()
+{
+    if (raw)
+        unzClose(raw);
+}
 
 const QString& XlsxTemplate::numberFormatOf(const QVariant& value)
 {
@@ -66,19 +67,24 @@ bool XlsxTemplate::open(const QString& fileName)
     sheets.clear();
     current = -1;
     styles.reset();
-    raw.reset();
+    if (raw)
+        unzClose(raw);
+    raw = nullptr;
     if (!package.open(fileName))
         return false;
-    raw.reset(new QuaZip(fileName));
-    if (!raw->open(QuaZip::mdUnzip))
+    // Kept open: the parts are copied from this very file, whatever becomes of its name.
+    raw = unzOpen64(QFile::encodeName(fileName).constData());
+    if (!raw)
         return false;
     // Encrypted parts could not be copied as they are.
-    const QList<QuaZipFileInfo64> infos = raw->getFileInfoList64();
-    if (infos.size() != package.entryNames().size())
-        return false;
-    for (const QuaZipFileInfo64& info : infos)
-        if (info.flags & 1)
+    int entries = 0;
+    for (int rc = unzGoToFirstFile(raw); rc == UNZ_OK; rc = unzGoToNextFile(raw), ++entries) {
+        unz_file_info64 info;
+        if (unzGetCurrentFileInfo64(raw, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK || (info.flag & 1))
             return false;
+    }
+    if (entries != package.entryNames().size())
+        return false;
     if (!readWorkbook()) {
         qWarning() << "xlsx template: no workbook in" << fileName;
         sheets.clear();
@@ -347,104 +353,83 @@ bool XlsxTemplate::changedParts(QMap<QString, QByteArray>* parts)
     return true;
 }
 
-bool XlsxTemplate::copyRaw(const QString& name, QuaZip* out)
+bool XlsxTemplate::copyRaw(void* out, const QByteArray& name, const void* entry)
 {
-    QuaZipFileInfo64 info;
-    if (!raw->setCurrentFile(name, QuaZip::csSensitive) || !raw->getCurrentFileInfo(&info))
-        return false;
-    QuaZipFile in(raw.get());
+    const unz_file_info64& info = *static_cast<const unz_file_info64*>(entry);
     int method = 0, level = 0;
-    if (!in.open(QIODevice::ReadOnly, &method, &level, true))
+    if (unzOpenCurrentFile2(raw, &method, &level, 1) != UNZ_OK)
         return false;
-    QuaZipNewInfo target(info.name);
-    target.dateTime = info.dateTime;
-    target.internalAttr = info.internalAttr;
-    target.externalAttr = info.externalAttr;
-    target.uncompressedSize = info.uncompressedSize;
-    QuaZipFile file(out);
-    if (!file.open(QIODevice::WriteOnly, target, nullptr, info.crc, method, level, true))
-        return false;
+    zip_fileinfo target {};
+    target.dosDate = info.dosDate;
+    target.internal_fa = info.internal_fa;
+    target.external_fa = info.external_fa;
+    // Raw entries carry their own compression; the flag bits keep the UTF-8 name mark.
+    bool ok = zipOpenNewFileInZip4_64(out, name.constData(), &target, nullptr, 0, nullptr, 0, nullptr, method, level, 1,
+                  -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0, info.flag & 0x800, 0)
+        == ZIP_OK;
     char chunk[65536];
-    qint64 copied = 0;
-    bool ok = true;
-    for (;;) {
-        const qint64 n = in.read(chunk, sizeof chunk);
+    quint64 copied = 0;
+    while (ok) {
+        const int n = unzReadCurrentFile(raw, chunk, sizeof chunk);
         if (n <= 0) {
             ok = n == 0;
             break;
         }
-        copied += n;
-        if (file.write(chunk, n) != n) {
-            ok = false;
-            break;
-        }
+        copied += quint64(n);
+        ok = zipWriteInFileInZip(out, chunk, unsigned(n)) == ZIP_OK;
     }
-    in.close();
-    file.close();
-    return ok && quint64(copied) == info.compressedSize && file.getZipError() == ZIP_OK;
+    unzCloseCurrentFile(raw);
+    ok = ok && copied == info.compressed_size;
+    return zipCloseFileInZipRaw64(out, info.uncompressed_size, info.crc) == ZIP_OK && ok;
 }
 
-bool XlsxTemplate::writePart(const QString& name, const QByteArray& content, QuaZip* out)
+bool XlsxTemplate::writePart(void* out, const QByteArray& name, const void* entry, const QByteArray& content)
 {
-    QuaZipFileInfo64 info;
-    QuaZipNewInfo target(name);
-    if (raw->setCurrentFile(name, QuaZip::csSensitive) && raw->getCurrentFileInfo(&info)) {
-        target.dateTime = info.dateTime;
-        target.externalAttr = info.externalAttr;
-    }
-    QuaZipFile file(out);
+    const unz_file_info64& info = *static_cast<const unz_file_info64*>(entry);
+    zip_fileinfo target {};
+    target.dosDate = info.dosDate;
+    target.internal_fa = info.internal_fa;
+    target.external_fa = info.external_fa;
     // The fastest level: the parts written anew are a worksheet or two, and the time is the user's.
-    if (!file.open(QIODevice::WriteOnly, target, nullptr, 0, Z_DEFLATED, 1))
-        return false;
-    const bool written = file.write(content) == content.size();
-    file.close();
-    return written && file.getZipError() == ZIP_OK;
+    bool ok = zipOpenNewFileInZip4_64(out, name.constData(), &target, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 1, 0,
+                  -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0, info.flag & 0x800, 0)
+        == ZIP_OK;
+    ok = ok && zipWriteInFileInZip(out, content.constData(), unsigned(content.size())) == ZIP_OK;
+    return zipCloseFileInZip(out) == ZIP_OK && ok;
 }
 
-bool XlsxTemplate::save(const QString& fileName)
+bool XlsxTemplate::write(const QString& path)
 {
-    if (!opened || fileName.isEmpty())
+    if (!opened)
         return false;
     QMap<QString, QByteArray> parts;
     if (!changedParts(&parts))
         return false;
-
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qWarning() << "xlsx template: cannot write" << fileName << file.errorString();
+    zipFile out = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    if (!out)
         return false;
-    }
     bool ok = true;
-    {
-        QuaZip zip(&file);
-        zip.setAutoClose(false);
-        zip.setDataDescriptorWritingEnabled(false);
-        for (const QString& name : package.entryNames())
-            for (const QChar c : name)
-                if (c.unicode() > 127)
-                    zip.setUtf8Enabled(true);
-        ok = zip.open(QuaZip::mdCreate);
-        for (const QString& name : package.entryNames()) {
-            if (!ok)
-                break;
-            const auto changed = parts.constFind(name.toLower());
-            if (changed == parts.cend())
-                ok = copyRaw(name, &zip);
-            else if (!changed.value().isEmpty())
-                ok = writePart(name, changed.value(), &zip);
+    int rc = unzGoToFirstFile(raw);
+    for (; ok && rc == UNZ_OK; rc = unzGoToNextFile(raw)) {
+        unz_file_info64 info;
+        char stored[1024];
+        if (unzGetCurrentFileInfo64(raw, &info, stored, sizeof stored, nullptr, 0, nullptr, 0) != UNZ_OK
+            || info.size_filename >= sizeof stored) {
+            ok = false;
+            break;
         }
-        zip.close();
-        ok = ok && zip.getZipError() == ZIP_OK;
+        const QByteArray name(stored, int(info.size_filename));
+        // Decoded as the package decodes it, to find the parts by the names it gave.
+        const QString part = (info.flag & 0x800) ? QString::fromUtf8(name) : QString::fromLatin1(name);
+        const auto changed = parts.constFind(part.toLower());
+        if (changed == parts.cend())
+            ok = copyRaw(out, name, &info);
+        else if (!changed.value().isEmpty())
+            ok = writePart(out, name, &info, changed.value());
     }
-    if (!ok) {
-        qWarning() << "xlsx template: writing" << fileName << "failed";
-        file.cancelWriting();
-        file.commit();
-        return false;
-    }
-    if (!file.commit()) {
-        qWarning() << "xlsx template: cannot write" << fileName << file.errorString();
-        return false;
-    }
-    return true;
+    ok = ok && rc == UNZ_END_OF_LIST_OF_FILE;
+    const bool closed = zipClose(out, nullptr) == ZIP_OK;
+    if (!ok || !closed)
+        qWarning() << "xlsx template: writing" << path << "failed";
+    return ok && closed;
 }

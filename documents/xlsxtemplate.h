@@ -11,14 +11,14 @@
 #include <memory>
 #include <vector>
 
-class QuaZip;
 class XlsxTemplateSheet;
 class XlsxTemplateStyles;
 
 // An existing XLSX workbook filled in and saved under other names, as a form or template is.
 // Only the parts that must change are written anew (the worksheets written to, the styles when
 // formats are added, the workbook's calculation flag); every other part of the package is copied
-// as it is, compressed bytes and all. Rows and columns count from 0.
+// as it is, compressed bytes and all. Rows and columns count from 0. The zip side is the system's
+// minizip, which the xlsx writer library uses as well.
 class XlsxTemplate
 {
 public:
@@ -45,9 +45,9 @@ public:
     // Gives a cell the format with the number format of its value; its value stays.
     bool formatCell(int row, int column, const ExcelCellFormat& format);
 
-    // Writes the workbook into a new file beside the target that replaces it only when complete,
-    // so a failed save leaves an earlier file as it was.
-    bool save(const QString& fileName);
+    // Writes the workbook into the file at path, made anew. One template may be written any
+    // number of times, under other names, with more cells between.
+    bool write(const QString& path);
 
     // The number format of a value's cell: "0.00 " for reals, "" for text, "0 " for the rest.
     static const QString& numberFormatOf(const QVariant& value);
@@ -69,11 +69,12 @@ private:
     bool anyCellChanged() const;
     // The new content of every part that changes, by stored name; empty content drops the part.
     bool changedParts(QMap<QString, QByteArray>* parts);
-    bool copyRaw(const QString& name, QuaZip* out);
-    bool writePart(const QString& name, const QByteArray& content, QuaZip* out);
+    // The current entry of the template copied as it is stored, or with new content.
+    bool copyRaw(void* out, const QByteArray& name, const void* info);
+    bool writePart(void* out, const QByteArray& name, const void* info, const QByteArray& content);
 
     XlsxPackage package;
-    std::unique_ptr<QuaZip> raw; // the same file, for copying parts without inflating them
+    void* raw = nullptr; // minizip's unzFile on the same file, for copying parts as they are stored
     bool opened = false;
     std::vector<Sheet> sheets;
     int current = -1;

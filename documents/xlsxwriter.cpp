@@ -332,8 +332,6 @@ bool XlsxWriter::setColumnWidth(int column, double inches)
 
 bool XlsxWriter::save(const QString& name)
 {
-    if (existing)
-        return existing->save(name);
     if (name.isEmpty())
         return false;
     // Written beside the target and renamed when complete, so a failed save leaves an earlier file.
@@ -359,6 +357,8 @@ bool XlsxWriter::save(const QString& name)
 
 bool XlsxWriter::render(const QString& path) const
 {
+    if (existing)
+        return existing->write(path);
     lxw_workbook* workbook = workbook_new(QFile::encodeName(path).constData());
     if (!workbook)
         return false;
