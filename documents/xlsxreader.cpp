@@ -197,7 +197,12 @@ bool XlsxReader::readWorkbook(const QString& part, int* active)
         } else if (xml.name() == QLatin1String("sheet")) {
             Sheet sheet;
             sheet.name = a.value(QLatin1String("name")).toString();
-            const Relationship r = rels.value(a.value(relationshipNs, QLatin1String("id")).toString());
+            QString id = a.value(relationshipNs, QLatin1String("id")).toString();
+            // Strict packages name the relationship namespace otherwise.
+            for (int i = 0; id.isEmpty() && i < a.size(); ++i)
+                if (a.at(i).name() == QLatin1String("id") && !a.at(i).namespaceUri().isEmpty())
+                    id = a.at(i).value().toString();
+            const Relationship r = rels.value(id);
             if (r.type.endsWith(QLatin1String("/worksheet")))
                 sheet.part = r.target;
             sheets.append(sheet);
