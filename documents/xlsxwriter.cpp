@@ -1,5 +1,7 @@
 #include "xlsxwriter.h"
 
+#include "xlsxtemplate.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -127,6 +129,59 @@ XlsxWriter::XlsxWriter(const QString& name, int rowLimit, int columnLimit)
     , maxColumns(columnLimit)
 { }
 
+XlsxWriter::XlsxWriter(const QString& name, bool openExisting)
+    : XlsxWriter(name)
+{
+    if (!openExisting)
+        return;
+    existing = std::make_unique<XlsxTemplate>();
+    if (!existing->open(name))
+        qWarning() << "xlsx: cannot read the workbook" << name;
+    fileName.clear();
+}
+
+int XlsxWriter::sheetCount() const
+{
+    return existing ? existing->sheetCount() : sheets.size();
+}
+
+bool XlsxWriter::selectSheet(const QString& name)
+{
+    if (existing)
+        return existing->selectSheet(name);
+    for (int i = 0; i < sheets.size(); ++i)
+        if (sheets.at(i).name == name)
+            return selectSheetAt(i);
+    return false;
+}
+
+bool XlsxWriter::selectSheetAt(int index)
+{
+    if (existing)
+        return existing->selectSheetAt(index);
+    if (index < 0 || index >= sheets.size())
+        return false;
+    current = index;
+    return true;
+}
+
+bool XlsxWriter::formatCell(int row, int column, const ExcelCellFormat* format)
+{
+    if (existing)
+        return format && existing->formatCell(row, column, *format);
+    if (!format || !validCell(row, column))
+        return false;
+    auto& cells = sheets[current].cells;
+    const auto key = qMakePair(row, column);
+    auto it = cells.find(key);
+    if (it == cells.end())
+        cells.insert(key, Cell { QVariant(QString()), *format });
+    else
+        it->format = *format;
+    changed = true;
+    return true;
+}
+
 bool XlsxWriter::plainSum(const QString& text, int* r1, int* c1, int* r2, int* c2) const
 {
     if (!text.startsWith(QLatin1Char('=')))
@@ -161,6 +216,8 @@ XlsxWriter::~XlsxWriter()
 
 QString XlsxWriter::sheetName(int index) const
 {
+    if (existing)
+        return existing->sheetName(index);
     return index >= 0 && index < sheets.size() ? sheets.at(index).name : QString();
 }
 
@@ -200,6 +257,9 @@ QString XlsxWriter::uniqueSheetName(const QString& wanted) const
 
 bool XlsxWriter::addSheet(const QString& name)
 {
+    // A filled-in workbook keeps the sheets it has.
+    if (existing)
+        return false;
     Sheet s;
     s.name = uniqueSheetName(name);
     sheets.append(s);
@@ -212,7 +272,8 @@ void XlsxWriter::setupPage(int paper, int orientation, const PageMargins* m)
 {
     ExcelWriter::setupPage(paper, orientation, m);
     qDebug("XlsxWriter::setupPage  setting up page");
-    if (current < 0)
+    // A filled-in workbook keeps its own page set-up.
+    if (current < 0 || existing)
         return;
     Sheet& s = sheets[current];
     s.paperCode = paper >= 0 && paper <= 7 ? excelPaperSizes[paper].code : 9;
@@ -244,6 +305,8 @@ bool XlsxWriter::setCell(int row, int column, const QVariant& value, const Excel
 {
     if (!format)
         return setCell(row, column, value);
+    if (existing)
+        return existing->setCellFormatted(row, column, value, *format);
     if (!validCell(row, column))
         return false;
     auto& cells = sheets[current].cells;
@@ -259,6 +322,8 @@ bool XlsxWriter::setCell(int row, int column, const QVariant& value, const Excel
 
 bool XlsxWriter::setCell(int row, int column, const QVariant& value)
 {
+    if (existing)
+        return existing->setCell(row, column, value, defaultFormat);
     if (!validCell(row, column))
         return false;
     auto& cells = sheets[current].cells;
@@ -284,7 +349,9 @@ bool XlsxWriter::merge(int row, int column, int rows, int columns)
 
 bool XlsxWriter::merge(int row, int column, int rows, int columns, const ExcelCellFormat* format)
 {
-    if (!validCell(row, column) || rows < 1 || columns < 1 || !validCell(row + rows - 1, column + columns - 1))
+    // Merged ranges and widths of a filled-in workbook stay as the workbook has them.
+    if (existing || !validCell(row, column) || rows < 1 || columns < 1
+        || !validCell(row + rows - 1, column + columns - 1))
         return false;
     const int f = formatIndex(format ? *format : defaultFormat);
     Sheet& s = sheets[current];
@@ -298,7 +365,7 @@ bool XlsxWriter::merge(int row, int column, int rows, int columns, const ExcelCe
 
 bool XlsxWriter::setColumnWidth(int column, double inches)
 {
-    if (current < 0 || column < 0 || column >= maxColumns || !(inches >= 0))
+    if (existing || current < 0 || column < 0 || column >= maxColumns || !(inches >= 0))
         return false;
     sheets[current].widths.insert(column, inches * 10.27);
     changed = true;
@@ -332,6 +399,8 @@ bool XlsxWriter::save(const QString& name)
 
 bool XlsxWriter::render(const QString& path) const
 {
+    if (existing)
+        return existing->write(path);
     lxw_workbook* workbook = workbook_new(QFile::encodeName(path).constData());
     if (!workbook)
         return false;

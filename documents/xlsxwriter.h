@@ -7,6 +7,9 @@
 #include <QMap>
 #include <QPair>
 #include <QVector>
+#include <memory>
+
+class XlsxTemplate;
 
 // Writes a new XLSX workbook. Cells, formats, merges, widths and page set-up are kept here and
 // rendered into the file at each save, so a workbook can be saved again after further cells.
@@ -14,6 +17,9 @@ class XlsxWriter : public ExcelWriter
 {
 public:
     explicit XlsxWriter(const QString& fileName);
+    // With openExisting the workbook in the file (a template) is filled in place of a new one; it
+    // is written by save only, never back into the file itself.
+    XlsxWriter(const QString& fileName, bool openExisting);
     // Writes the workbook into its file when it changed since the last save.
     ~XlsxWriter() override;
 
@@ -26,8 +32,14 @@ public:
     bool merge(int row, int column, int rows, int columns, const ExcelCellFormat* format) override;
     bool setColumnWidth(int column, double inches) override;
 
-    int sheetCount() const { return sheets.size(); }
+    // -1 when an existing workbook could not be read.
+    int sheetCount() const;
     QString sheetName(int index) const;
+    // The sheet of exactly that name becomes current; true when it is a worksheet.
+    bool selectSheet(const QString& name);
+    bool selectSheetAt(int index);
+    // A cell's format replaced; its value stays.
+    bool formatCell(int row, int column, const ExcelCellFormat* format);
 
     // A sheet name the format accepts: no [ ] : * ? / \, at most 31 characters, not used yet.
     QString uniqueSheetName(const QString& wanted) const;
@@ -78,6 +90,7 @@ protected:
     bool changed = false;
     const int maxRows;
     const int maxColumns;
+    std::unique_ptr<XlsxTemplate> existing;
 
 private:
     QHash<ExcelCellFormat, int> formatIndexes;

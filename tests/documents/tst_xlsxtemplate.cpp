@@ -1,0 +1,581 @@
+// lumo-test: timeout 400
+#include "documents/xlsxwriter.h"
+#include "pythonoracle.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+// A template as another program writes one: two sheets (one with an umlaut in its name), fonts,
+// fills, a number format, merged ranges, column widths, a formula, a defined name, and a stale
+// calculation chain as Excel leaves it beside the formula.
+const char* makeTemplate = R"(
+import sys, zipfile, openpyxl
+from openpyxl.styles import Font, PatternFill
+from openpyxl.workbook.defined_name import DefinedName
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = 'Übersicht'
+ws['A1'] = 'Wettkampf'
+ws['A1'].font = Font(bold=True, size=14)
+ws.merge_cells('A1:C1')
+ws['A7'] = 'Typ'
+ws.column_dimensions['A'].width = 30
+res = wb.create_sheet('Ergebnisse')
+for c, t in enumerate(['Platz', 'Punkte', 'Name', 'Verein']):
+    res.cell(row=1, column=c + 1, value=t)
+res['B2'] = 10
+res['B2'].number_format = '0.000'
+res['B2'].font = Font(bold=True)
+res['B2'].fill = PatternFill('solid', fgColor='FFFFFF00')
+res['B3'] = 5
+res['B4'] = 2.5
+res['C3'] = 'weg'
+res['C3'].fill = PatternFill('solid', fgColor='FF00FF00')
+res['B5'] = '=SUM(B2:B4)'
+res.merge_cells('D2:E3')
+res.column_dimensions['B'].width = 18
+wb.defined_names.append(DefinedName('Summe', attr_text='Ergebnisse!$B$5'))
+wb.save(sys.argv[1])
+
+# As Excel leaves it: a calculation chain (part, relationship, content type), no full calculation.
+src = zipfile.ZipFile(sys.argv[1])
+items = [(i, src.read(i.filename)) for i in src.infolist()]
+src.close()
+ns = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as out:
+    for info, data in items:
+        if info.filename == '[Content_Types].xml':
+            data = data.replace(b'</Types>', b'<Override PartName="/xl/calcChain.xml" ContentType='
+                b'"application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml"/></Types>')
+        if info.filename == 'xl/workbook.xml':
+            data = data.replace(b' fullCalcOnLoad="1"', b'')
+        if info.filename == 'xl/_rels/workbook.xml.rels':
+            data = data.replace(b'</Relationships>', b'<Relationship Id="rIdCalc" Type="http://schemas.'
+                b'openxmlformats.org/officeDocument/2006/relationships/calcChain" Target="calcChain.xml"/>'
+                b'</Relationships>')
+        out.writestr(info, data)
+    out.writestr('xl/calcChain.xml', '<calcChain xmlns="%s"><c r="B5" i="2"/></calcChain>' % ns)
+print('[]')
+)";
+
+// Every sheet as openpyxl reads it (value, number format, bold, fill, font colour, left border),
+// merges, widths, defined names, and the package: each entry's raw and inflated bytes hashed, and
+// the parts that tell about calculation.
+const char* readWorkbook = R"(
+import hashlib, json, struct, sys, zipfile, openpyxl
+def color(c):
+    return c.rgb if c is not None and c.type == 'rgb' else None
+wb = openpyxl.load_workbook(sys.argv[1])
+sheets = []
+for ws in wb.worksheets:
+    cells = {}
+    for row in ws.iter_rows():
+        for c in row:
+            if c.value is None and not c.has_style:
+                continue
+            fill = color(c.fill.fgColor) if c.fill.fill_type == 'solid' else None
+            cells[c.coordinate] = [c.value, c.number_format, bool(c.font.b), fill, color(c.font.color),
+                c.border.left.style]
+    sheets.append({'name': ws.title, 'cells': cells, 'merged': sorted(str(m) for m in ws.merged_cells.ranges),
+        'widths': {k: d.width for k, d in ws.column_dimensions.items() if d.customWidth}})
+names = {d.name: d.attr_text for d in wb.defined_names.definedName}
+entries = {}
+with open(sys.argv[1], 'rb') as f, zipfile.ZipFile(sys.argv[1]) as z:
+    for i in z.infolist():
+        f.seek(i.header_offset)
+        head = f.read(30)
+        n, e = struct.unpack('<HH', head[26:30])
+        f.seek(i.header_offset + 30 + n + e)
+        entries[i.filename] = [hashlib.sha1(f.read(i.compress_size)).hexdigest(),
+            hashlib.sha1(z.read(i.filename)).hexdigest()]
+    workbook = z.read('xl/workbook.xml').decode()
+    rels = z.read('xl/_rels/workbook.xml.rels').decode()
+    types = z.read('[Content_Types].xml').decode()
+print(json.dumps({'sheets': sheets, 'names': names, 'entries': entries,
+    'fullCalc': 'fullCalcOnLoad="1"' in workbook, 'calcChain': ('calcChain' in rels) or ('calcChain' in types)},
+    default=str))
+)";
+
+// Values as LibreOffice calculated them, read from its xlsx copy of a workbook.
+const char* readConverted = R"(
+import json, sys, openpyxl
+out = {}
+for path in sys.argv[1:]:
+    wb = openpyxl.load_workbook(path, data_only=True)
+    out[path] = {ws.title: {c.coordinate: c.value for row in ws.iter_rows() for c in row if c.value is not None}
+        for ws in wb.worksheets}
+print(json.dumps(out, default=str))
+)";
+
+QJsonObject workbookOf(const QString& path)
+{
+    QString error;
+    const QJsonObject out = runPythonOracle(QString::fromUtf8(readWorkbook), { path }, &error).toObject();
+    if (out.isEmpty())
+        qWarning() << "openpyxl:" << error;
+    return out;
+}
+
+QJsonObject cellsOf(const QJsonObject& workbook, int sheet)
+{
+    return workbook["sheets"].toArray().at(sheet).toObject()["cells"].toObject();
+}
+
+// LibreOffice's xlsx copies of the files, read back by file name; empty when it failed.
+QJsonObject convertedByOffice(const QStringList& files, const QString& outDir, const QString& profile)
+{
+    QProcess office;
+    office.start(QStringLiteral("soffice"),
+        QStringList { QStringLiteral("-env:UserInstallation=file://") + profile, QStringLiteral("--headless"),
+            QStringLiteral("--convert-to"), QStringLiteral("xlsx"), QStringLiteral("--outdir"), outDir }
+            + files);
+    if (!office.waitForFinished(240000) || office.exitCode() != 0)
+        return QJsonObject();
+    QStringList converted;
+    for (const QString& f : files)
+        converted << outDir + QLatin1Char('/') + QFileInfo(f).fileName();
+    QString error;
+    const QJsonObject out = runPythonOracle(QString::fromUtf8(readConverted), converted, &error).toObject();
+    if (out.isEmpty())
+        qWarning() << "openpyxl:" << error;
+    QJsonObject byName;
+    for (auto it = out.begin(); it != out.end(); ++it)
+        byName.insert(QFileInfo(it.key()).fileName(), it.value());
+    return byName;
+}
+
+// Root writes into read-only folders all the same; the test takes that right from its thread
+// while it runs, so the folder refuses as it does for every user.
+class WithoutOverride
+{
+public:
+    WithoutOverride()
+    {
+        header.version = _LINUX_CAPABILITY_VERSION_3;
+        active = syscall(SYS_capget, &header, saved) == 0;
+        if (!active)
+            return;
+        __user_cap_data_struct reduced[2] = { saved[0], saved[1] };
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        active = syscall(SYS_capset, &header, reduced) == 0;
+    }
+    ~WithoutOverride()
+    {
+        if (active)
+            syscall(SYS_capset, &header, saved);
+    }
+
+private:
+    __user_cap_header_struct header {};
+    __user_cap_data_struct saved[2] {};
+    bool active = false;
+};
+
+const QStringList header { "Rank", "Bib", "UCI ID", "Last Name", "First Name", "Nation", "Team", "Gender", "Birth Date",
+    "Time", "Result", "IRM", "Sort Order" };
+
+struct Rider
+{
+    QString licence;
+    QString last;
+    QString first;
+    QString nation;
+};
+
+struct Event
+{
+    QString name;
+    QString type;
+    int sex;
+    QVector<QVector<Rider>> places; // the riders of each place
+    double firstPoints;
+};
+
+} // namespace
+
+class TestXlsxTemplate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void fillsOtherProgramsTemplate();
+    void fiveEventsFromStandIn();
+    void unchangedCopyIsTheTemplate();
+    void failedSaveKeepsEarlierFile_data();
+    void failedSaveKeepsEarlierFile();
+    void unreadableWorkbooks_data();
+    void unreadableWorkbooks();
+
+private:
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QString standIn() const { return QStringLiteral(LUMO_BUILD_DIR "/UCI/UCI_Event_Results_BLANKO.xlsx"); }
+    QString makeOpenpyxlTemplate();
+
+    QTemporaryDir dir;
+    QTemporaryDir profile;
+};
+
+void TestXlsxTemplate::init()
+{
+    QVERIFY(dir.isValid());
+    QVERIFY(profile.isValid());
+}
+
+QString TestXlsxTemplate::makeOpenpyxlTemplate()
+{
+    const QString file = path(QStringLiteral("vorlage.xlsx"));
+    QString error;
+    if (runPythonOracle(QString::fromUtf8(makeTemplate), { file }, &error).isNull())
+        qWarning() << "openpyxl:" << error;
+    return file;
+}
+
+void TestXlsxTemplate::fillsOtherProgramsTemplate()
+{
+    const QString file = makeOpenpyxlTemplate();
+    const QJsonObject before = workbookOf(file);
+    QVERIFY(before["calcChain"].toBool());
+    QVERIFY(!before["fullCalc"].toBool());
+
+    XlsxWriter writer(file, true);
+    QCOMPARE(writer.sheetCount(), 2);
+    QVERIFY(writer.fileName.isEmpty());
+    QCOMPARE(writer.sheetName(0), QStringLiteral("Übersicht"));
+    QVERIFY(!writer.selectSheet(QStringLiteral("ergebnisse")));
+    QVERIFY(!writer.selectSheetAt(2));
+    QVERIFY(writer.selectSheet(QStringLiteral("Ergebnisse")));
+    QVERIFY(writer.setCell(1, 1, 20)); // B2 keeps bold, yellow and "0.000"
+    QVERIFY(writer.setCell(2, 2, QString())); // C3 emptied, still green
+    QVERIFY(writer.setCell(5, 3, 7)); // D6 new: "0 " in the default format
+    QVERIFY(writer.setCell(5, 4, 2.25)); // E6 new: "0.00 "
+    const QString awkward = QStringLiteral("<b>&amp; \"Müller\"\tA ");
+    QVERIFY(writer.setCell(6, 0, awkward)); // A7 in a row of its own
+    QVERIFY(writer.setCell(6, 27, QStringLiteral("AB"))); // AB7 after it
+    ExcelCellFormat head = writer.defaultFormat;
+    head.background = QBrush(Qt::black);
+    head.textColor = Qt::white;
+    for (int c = 0; c < 4; ++c)
+        QVERIFY(writer.formatCell(0, c, &head));
+    QVERIFY(writer.formatCell(3, 1, &head)); // B4 2.5 gets "0.00 "
+    QVERIFY(!writer.setCell(-1, 0, 1));
+    QVERIFY(!writer.setCell(0, 16384, 1));
+    QVERIFY(!writer.addSheet(QStringLiteral("neu")));
+    QVERIFY(writer.selectSheetAt(0));
+    QVERIFY(writer.setCell(6, 1, QStringLiteral("T")));
+    const QString copy = path(QStringLiteral("ausgefuellt.xlsx"));
+    QVERIFY(writer.save(copy));
+
+    const QJsonObject after = workbookOf(copy);
+    const QJsonObject cells = cellsOf(after, 1);
+    QCOMPARE(cells["B2"].toArray(), (QJsonArray { 20, "0.000", true, "FFFFFF00", QJsonValue(), QJsonValue() }));
+    QCOMPARE(
+        cells["C3"].toArray(), (QJsonArray { QJsonValue(), "General", false, "FF00FF00", QJsonValue(), QJsonValue() }));
+    QCOMPARE(cells["D6"].toArray(), (QJsonArray { 7, "0 ", false, QJsonValue(), QJsonValue(), "thin" }));
+    QCOMPARE(cells["E6"].toArray(), (QJsonArray { 2.25, "0.00 ", false, QJsonValue(), QJsonValue(), "thin" }));
+    QCOMPARE(cells["A7"].toArray().at(0).toString(), awkward);
+    QCOMPARE(cells["AB7"].toArray().at(0).toString(), QStringLiteral("AB"));
+    QCOMPARE(cells["A1"].toArray(), (QJsonArray { "Platz", "General", false, "FF000000", "FFFFFFFF", "thin" }));
+    QCOMPARE(cells["D1"].toArray().at(0).toString(), QStringLiteral("Verein"));
+    QCOMPARE(cells["B4"].toArray(), (QJsonArray { 2.5, "0.00 ", false, "FF000000", "FFFFFFFF", "thin" }));
+    QCOMPARE(cells["B5"].toArray().at(0).toString(), QStringLiteral("=SUM(B2:B4)"));
+    QCOMPARE(cellsOf(after, 0)["B7"].toArray().at(0).toString(), QStringLiteral("T"));
+    QCOMPARE(cellsOf(after, 0)["A1"].toArray().at(2).toBool(), true);
+
+    // What the patch does not touch stays: merges, widths, names; the chain goes.
+    for (int s = 0; s < 2; ++s) {
+        QCOMPARE(after["sheets"].toArray().at(s).toObject()["merged"],
+            before["sheets"].toArray().at(s).toObject()["merged"]);
+        QCOMPARE(after["sheets"].toArray().at(s).toObject()["widths"],
+            before["sheets"].toArray().at(s).toObject()["widths"]);
+    }
+    QCOMPARE(after["names"].toObject()["Summe"].toString(), QStringLiteral("Ergebnisse!$B$5"));
+    QVERIFY(after["fullCalc"].toBool());
+    QVERIFY(!after["calcChain"].toBool());
+    const QJsonObject entries = after["entries"].toObject();
+    QVERIFY(!entries.contains(QStringLiteral("xl/calcChain.xml")));
+    const QStringList rewritten { "xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml", "xl/styles.xml",
+        "xl/workbook.xml", "xl/_rels/workbook.xml.rels", "[Content_Types].xml" };
+    const QJsonObject original = before["entries"].toObject();
+    for (auto it = original.begin(); it != original.end(); ++it) {
+        if (it.key() == QLatin1String("xl/calcChain.xml"))
+            continue;
+        QVERIFY2(entries.contains(it.key()), qPrintable(it.key()));
+        if (!rewritten.contains(it.key()))
+            QVERIFY2(entries[it.key()] == it.value(), qPrintable(it.key()));
+        else
+            QVERIFY2(entries[it.key()] != it.value(), qPrintable(it.key()));
+    }
+
+    // LibreOffice opens the copy; the sum, stored without a result, it calculates with the new value.
+    const QJsonObject converted = convertedByOffice({ copy }, path(QStringLiteral("lo")), profile.path());
+    const QJsonObject values = converted["ausgefuellt.xlsx"].toObject()["Ergebnisse"].toObject();
+    QCOMPARE(values["B5"].toDouble(), 27.5);
+    QCOMPARE(values["A7"].toString(), awkward);
+}
+
+void TestXlsxTemplate::fiveEventsFromStandIn()
+{
+    QVERIFY(QFile::exists(standIn()));
+    const QVector<Rider> pair1 { { "10011", "Bauer", "Anna", "GER" }, { "10012", "Bauer", "Lea", "GER" } };
+    const QVector<Rider> pair2 { { "10021", "Kovacs", "Eva", "HUN" }, { "10022", "Nagy", "Zsofia", "HUN" } };
+    const QVector<Event> events {
+        { "Single_Men", "A", 1,
+            { { { "10001", "Meier", "Lukas", "SUI" } }, { { "10002", "Huber", "Jonas", "AUT" } },
+                { { "10003", "Schmid", "Tim", "GER" } } },
+            180.5 },
+        { "Single_Women", "A", 2, { { { "10004", "Keller", "Mia", "SUI" } } }, 170.25 },
+        { "Pair_Open", "T", 1, { pair1, pair2 }, 150 },
+        { "Pair_Women", "T", 2, {}, 0 },
+        { "Act-4_Open", "T", 0, { { { "10031", "Frei", "Nora", "SUI" }, { "10032", "Frei", "Ida", "SUI" } } }, 99.9 },
+    };
+
+    XlsxWriter writer(standIn(), true);
+    QVERIFY(writer.sheetCount() >= 2);
+    ExcelCellFormat black = writer.defaultFormat;
+    black.background = QBrush(Qt::black);
+    black.textColor = Qt::white;
+    int previousEnd = 1;
+    QStringList files;
+    for (int e = 0; e < events.size(); ++e) {
+        const Event& ev = events.at(e);
+        QVERIFY(writer.selectSheetAt(1));
+        if (e == 0) {
+            for (int c = 0; c <= 12; ++c)
+                QVERIFY(writer.formatCell(0, c, &black));
+        } else {
+            for (int r = previousEnd; r >= 1; --r)
+                for (int c = 0; c <= 12; ++c)
+                    QVERIFY(writer.setCell(r, c, QVariant()));
+        }
+        int r = 1;
+        for (int k = 0; k < ev.places.size(); ++k) {
+            const int n = ev.places.at(k).size();
+            for (int i = 0; i < n; ++i) {
+                const Rider& rider = ev.places.at(k).at(i);
+                QVERIFY(writer.setCell(r + i, 0, k + 1));
+                QVERIFY(writer.setCell(r + i, 2, rider.licence));
+                QVERIFY(writer.setCell(r + i, 3, rider.last));
+                QVERIFY(writer.setCell(r + i, 4, rider.first));
+                QVERIFY(writer.setCell(r + i, 5, rider.nation));
+                QVERIFY(writer.setCell(r + i, 7, ev.sex == 1 ? QStringLiteral("M") : QStringLiteral("W")));
+                QVERIFY(writer.setCell(r + i, 10, ev.firstPoints - k));
+                QVERIFY(writer.setCell(r + i, 12, k * n + i + 1));
+            }
+            r += n;
+        }
+        previousEnd = r;
+        QVERIFY(writer.selectSheetAt(0));
+        QVERIFY(writer.setCell(6, 1, ev.type));
+        QVERIFY(writer.setCell(7, 1, QStringLiteral("POINTS")));
+        files << path(QStringLiteral("ranking_") + ev.name + QStringLiteral(".xlsx"));
+        QVERIFY(writer.save(files.last()));
+    }
+
+    const QJsonObject blank = workbookOf(standIn());
+    const QJsonObject converted = convertedByOffice(files, path(QStringLiteral("lo")), profile.path());
+    for (int e = 0; e < events.size(); ++e) {
+        const Event& ev = events.at(e);
+        const QJsonObject book = workbookOf(files.at(e));
+        const QJsonObject results = cellsOf(book, 1);
+        for (int c = 0; c <= 12; ++c) {
+            const QJsonArray cell = results[QString(QChar('A' + c)) + "1"].toArray();
+            QCOMPARE(cell.at(0).toString(), header.at(c));
+            QCOMPARE(cell.at(3).toString(), QStringLiteral("FF000000"));
+            QCOMPARE(cell.at(4).toString(), QStringLiteral("FFFFFFFF"));
+        }
+        // Exactly this event's rows: what earlier events wrote further down is gone.
+        QMap<int, QString> filled; // row -> the columns with a value
+        for (auto it = results.begin(); it != results.end(); ++it) {
+            const int row = it.key().midRef(1).toInt();
+            if (row > 1 && !it.value().toArray().at(0).isNull())
+                filled[row] += it.key().left(1);
+        }
+        int r = 2;
+        for (int k = 0; k < ev.places.size(); ++k)
+            for (int i = 0; i < ev.places.at(k).size(); ++i, ++r) {
+                const auto cell
+                    = [&](const char* col) { return results[QLatin1String(col) + QString::number(r)].toArray(); };
+                QCOMPARE(filled.value(r), QStringLiteral("ACDEFHKM"));
+                QCOMPARE(cell("A"), (QJsonArray { k + 1, "0 ", false, QJsonValue(), QJsonValue(), "thin" }));
+                QCOMPARE(cell("C").at(0).toString(), ev.places.at(k).at(i).licence);
+                QCOMPARE(cell("D").at(0).toString(), ev.places.at(k).at(i).last);
+                QCOMPARE(cell("K").at(0).toDouble(), ev.firstPoints - k);
+                QCOMPARE(cell("K").at(1).toString(), QStringLiteral("0.00 "));
+                QCOMPARE(cell("M").at(0).toInt(), k * ev.places.at(k).size() + i + 1);
+            }
+        QCOMPARE(filled.size(), r - 2);
+        const QJsonObject general = cellsOf(book, 0);
+        QCOMPARE(general["B7"].toArray().at(0).toString(), ev.type);
+        QCOMPARE(general["B8"].toArray().at(0).toString(), QStringLiteral("POINTS"));
+        // The template's input cells keep their look.
+        QCOMPARE(general["B7"].toArray().at(3), cellsOf(blank, 0)["B7"].toArray().at(3));
+
+        const QJsonObject entries = book["entries"].toObject();
+        const QJsonObject original = blank["entries"].toObject();
+        for (auto it = original.begin(); it != original.end(); ++it)
+            if (!it.key().startsWith(QLatin1String("xl/worksheets/")) && it.key() != QLatin1String("xl/styles.xml")
+                && it.key() != QLatin1String("xl/workbook.xml"))
+                QVERIFY2(entries[it.key()] == it.value(), qPrintable(it.key()));
+
+        const QJsonObject lo = converted[QFileInfo(files.at(e)).fileName()].toObject();
+        QVERIFY2(!lo.isEmpty(), qPrintable(files.at(e)));
+        QCOMPARE(lo["General"].toObject()["B7"].toString(), ev.type);
+        QCOMPARE(lo["Results"].toObject().size(), 13 + (r - 2) * 8);
+        QCOMPARE(lo["Results"].toObject()["A1"].toString(), QStringLiteral("Rank"));
+    }
+}
+
+void TestXlsxTemplate::unchangedCopyIsTheTemplate()
+{
+    const QString file = makeOpenpyxlTemplate();
+    XlsxWriter writer(file, true);
+    QVERIFY(writer.selectSheetAt(1));
+    const QString copy = path(QStringLiteral("kopie.xlsx"));
+    QVERIFY(writer.save(copy));
+    const QJsonObject before = workbookOf(file);
+    const QJsonObject after = workbookOf(copy);
+    QCOMPARE(after["entries"], before["entries"]);
+}
+
+void TestXlsxTemplate::failedSaveKeepsEarlierFile_data()
+{
+    QTest::addColumn<bool>("readOnlyFolder");
+    QTest::newRow("read-only folder") << true;
+    QTest::newRow("template cut short after opening") << false;
+}
+
+void TestXlsxTemplate::failedSaveKeepsEarlierFile()
+{
+    QFETCH(bool, readOnlyFolder);
+    const QString tag = QString::number(readOnlyFolder);
+    const QString source = path(QStringLiteral("vorlage-kopie%1.xlsx").arg(tag));
+    QVERIFY(QFile::copy(standIn(), source));
+    const QString folder = path(QStringLiteral("ziel") + tag);
+    QVERIFY(QDir().mkdir(folder));
+    const QString target = folder + QStringLiteral("/ranking.xlsx");
+    QFile earlier(target);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+
+    XlsxWriter writer(source, true);
+    QVERIFY(writer.selectSheetAt(1));
+    QVERIFY(writer.setCell(1, 0, 1));
+    bool saved;
+    if (readOnlyFolder) {
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        {
+            WithoutOverride asEveryUser;
+            saved = writer.save(target);
+        }
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    } else {
+        QVERIFY(QFile::resize(source, 600));
+        saved = writer.save(target);
+    }
+    QVERIFY(!saved);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList { "ranking.xlsx" });
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+}
+
+void TestXlsxTemplate::unreadableWorkbooks_data()
+{
+    QTest::addColumn<QByteArray>("sheetXml");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<bool>("writes");
+    const QByteArray head = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+    QTest::newRow("no file") << QByteArray() << false << false;
+    QTest::newRow("cell A0") << head + "<sheetData><row r=\"1\"><c r=\"A0\"><v>1</v></c></row></sheetData></worksheet>"
+                             << true << false;
+    QTest::newRow("cell XFE1") << head
+            + "<sheetData><row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row></sheetData></worksheet>"
+                               << true << false;
+    QTest::newRow("cell in another row") << head
+            + "<sheetData><row r=\"1\"><c r=\"A2\"><v>1</v></c></row></sheetData></worksheet>"
+                                         << true << false;
+    QTest::newRow("row twice") << head + "<sheetData><row r=\"1\"/><row r=\"1\"/></sheetData></worksheet>" << true
+                               << false;
+    QTest::newRow("cut short") << head + "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v>" << true << false;
+    QTest::newRow("entity bomb")
+        << QByteArray("<!DOCTYPE w [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+                      "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>")
+            + head
+            + "<sheetData><row r=\"1\"><c r=\"A1\" "
+              "t=\"str\"><v>&d;&d;&d;&d;&d;&d;</v></c></row></sheetData></worksheet>"
+        << true << false;
+    QTest::newRow("numbers left out") << head
+            + "<sheetData><row><c><v>1</v></c><c><v>2</v></c></row><row><c t=\"str\"><v>x</v></c></row>"
+              "</sheetData></worksheet>"
+                                      << true << true;
+    QTest::newRow("prefixed, empty") << QByteArray(
+        "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<x:dimension ref=\"A1\"/><x:sheetData/></x:worksheet>")
+                                     << true << true;
+}
+
+void TestXlsxTemplate::unreadableWorkbooks()
+{
+    QFETCH(QByteArray, sheetXml);
+    QFETCH(bool, opens);
+    QFETCH(bool, writes);
+    const QString file = path(QStringLiteral("roh.xlsx"));
+    if (!sheetXml.isEmpty()) {
+        // The smallest package: one sheet and its relationships, built with Python's zipfile.
+        const char* build = R"(
+import sys, zipfile
+ns = 'http://schemas.openxmlformats.org/'
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    sml = 'application/vnd.openxmlformats-officedocument.spreadsheetml.'
+    z.writestr('[Content_Types].xml', '<Types xmlns="%spackage/2006/content-types"><Default Extension="xml" '
+        'ContentType="application/xml"/><Default Extension="rels" ContentType="application/vnd.openxmlformats-'
+        'package.relationships+xml"/><Override PartName="/xl/workbook.xml" ContentType="%ssheet.main+xml"/>'
+        '<Override PartName="/xl/s.xml" ContentType="%sworksheet+xml"/></Types>' % (ns, sml, sml))
+    z.writestr('_rels/.rels', '<Relationships xmlns="%spackage/2006/relationships"><Relationship Id="r1" '
+        'Type="%sofficeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>'
+        % (ns, ns))
+    z.writestr('xl/workbook.xml', '<workbook xmlns="%sspreadsheetml/2006/main" xmlns:r="%sofficeDocument/2006/'
+        'relationships"><sheets><sheet name="S" sheetId="1" r:id="rS"/></sheets></workbook>' % (ns, ns))
+    z.writestr('xl/_rels/workbook.xml.rels', '<Relationships xmlns="%spackage/2006/relationships"><Relationship '
+        'Id="rS" Type="%sofficeDocument/2006/relationships/worksheet" Target="s.xml"/></Relationships>' % (ns, ns))
+    z.writestr('xl/s.xml', open(sys.argv[2], 'rb').read())
+print('[]')
+)";
+        const QString sheet = path(QStringLiteral("s.xml"));
+        QFile f(sheet);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(sheetXml);
+        f.close();
+        QVERIFY(!runPythonOracle(QString::fromUtf8(build), { file, sheet }).isNull());
+    }
+    XlsxWriter writer(file, true);
+    QCOMPARE(writer.sheetCount(), opens ? 1 : -1);
+    QCOMPARE(writer.selectSheetAt(0), opens);
+    QCOMPARE(writer.setCell(1, 1, QStringLiteral("neu")), writes);
+    const QString copy = path(QStringLiteral("neu.xlsx"));
+    QCOMPARE(writer.save(copy), opens);
+    if (!writes)
+        return;
+    const QJsonObject book = workbookOf(copy);
+    const QJsonObject cells = cellsOf(book, 0);
+    QCOMPARE(cells["B2"].toArray().at(0).toString(), QStringLiteral("neu"));
+    QVERIFY(book["fullCalc"].toBool()); // a calculation element made for it
+    if (QByteArray(QTest::currentDataTag()) == "numbers left out") {
+        QCOMPARE(cells["B1"].toArray().at(0).toInt(), 2);
+        QCOMPARE(cells["A2"].toArray().at(0).toString(), QStringLiteral("x"));
+    }
+}
+
+QTEST_MAIN(TestXlsxTemplate)
+#include "tst_xlsxtemplate.moc"
