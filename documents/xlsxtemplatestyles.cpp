@@ -146,13 +146,11 @@ int XlsxTemplateStyles::numberFormatId(const QString& code)
 
 int XlsxTemplateStyles::styleFor(const ExcelCellFormat& f, const QString& numberFormat)
 {
-    if (lastStyle >= 0 && numberFormat == lastNumberFormat && f.alignment == lastFormat.alignment
-        && f.border == lastFormat.border && f.wrap == lastFormat.wrap && f.font == lastFormat.font
-        && f.background == lastFormat.background && f.textColor == lastFormat.textColor)
+    if (lastStyle >= 0 && numberFormat == lastNumberFormat && f == lastFormat)
         return lastStyle;
     lastFormat = f;
     lastNumberFormat = numberFormat;
-    const QString key = f.key() + QLatin1Char('|') + numberFormat;
+    const auto key = qMakePair(f, numberFormat);
     const auto known = styles.constFind(key);
     if (known != styles.cend())
         return lastStyle = known.value();

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QPair>
 #include <QString>
 
 // The styles part of a workbook that is filled in place. Cell formats are only ever appended, so
@@ -49,7 +50,7 @@ private:
     QString baseFontFamily;
     QString baseFontSize;
     QHash<QString, int> appended; // element text -> index, per part by its prefix
-    QHash<QString, int> styles;
+    QHash<QPair<ExcelCellFormat, QString>, int> styles;
     // The last format asked for: a run of cells mostly shares one.
     ExcelCellFormat lastFormat;
     QString lastNumberFormat;

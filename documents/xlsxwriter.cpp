@@ -175,9 +175,9 @@ bool XlsxWriter::formatCell(int row, int column, const ExcelCellFormat* format)
     const auto key = qMakePair(row, column);
     auto it = cells.find(key);
     if (it == cells.end())
-        cells.insert(key, Cell { QVariant(QString()), *format });
+        cells.insert(key, Cell { QVariant(QString()), formatIndex(*format) });
     else
-        it->format = *format;
+        it->format = formatIndex(*format);
     changed = true;
     return true;
 }
