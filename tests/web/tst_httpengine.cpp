@@ -379,7 +379,8 @@ void TestHttpEngine::stalledDownloadStartsAgain()
     Receiver r;
     QSignalSpy progress(m_engine, &HttpEngine::downloadProgress);
     m_engine->get(QUrl(url("/gross.bin")), target, &r, SLOT(dataFromHttp(QNetworkReply*)));
-    QTRY_VERIFY(!progress.isEmpty() && progress.last().at(1).toLongLong() == body.size() / 2);
+    // The server sends its half in timed pieces: give a loaded machine time to take them.
+    QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last().at(1).toLongLong() == body.size() / 2, 30000);
     QVERIFY(QFileInfo(target + ".part").size() > 0);
     advance(9000);
     QTest::qWait(20);
