@@ -119,14 +119,15 @@ bool CahkWorkbooks::write(const QString& folder, bool alsoXls, QString* error)
         paths << path;
         list.append(QJsonObject { { QStringLiteral("path"), path }, { QStringLiteral("sheets"), sheets } });
     }
-    const QString specPath = QDir(folder).filePath(QStringLiteral("workbooks.json"));
-    QFile spec(specPath);
-    if (!spec.open(QIODevice::WriteOnly | QIODevice::Truncate) || spec.write(QJsonDocument(list).toJson()) < 0) {
-        *error = QStringLiteral("cannot write ") + specPath;
+    const QString listPath = QDir(folder).filePath(QStringLiteral("workbooks.json"));
+    QFile listFile(listPath);
+    if (!listFile.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || listFile.write(QJsonDocument(list).toJson()) < 0) {
+        *error = QStringLiteral("cannot write ") + listPath;
         return false;
     }
-    spec.close();
-    if (runPythonOracle(QString::fromUtf8(writeScript), { specPath }, error).isNull())
+    listFile.close();
+    if (runPythonOracle(QString::fromUtf8(writeScript), { listPath }, error).isNull())
         return false;
     if (!alsoXls)
         return true;
