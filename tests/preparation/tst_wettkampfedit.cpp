@@ -38,6 +38,15 @@ public:
 FakeSearch* lastSearch = nullptr;
 int searchesMade = 0;
 
+void registerFakeSearch()
+{
+    CompetitionSearch::setMaker([](QWidget* parent) {
+        ++searchesMade;
+        lastSearch = new FakeSearch(parent);
+        return lastSearch;
+    });
+}
+
 QDate today()
 {
     return LumoClock::instance().currentDateTime().date();
@@ -78,11 +87,7 @@ private:
 void TestWettkampfEdit::initTestCase()
 {
     LumoPrompt::instance().setTestMode(true);
-    CompetitionSearch::setMaker([](QWidget* parent) {
-        ++searchesMade;
-        lastSearch = new FakeSearch(parent);
-        return lastSearch;
-    });
+    registerFakeSearch();
 }
 
 void TestWettkampfEdit::init()
@@ -260,11 +265,10 @@ void TestWettkampfEdit::removeRefusedWithResults()
 
 void TestWettkampfEdit::calendarSearch()
 {
-    CompetitionSearch::Maker maker;
-    CompetitionSearch::setMaker(maker);
+    CompetitionSearch::setMaker(CompetitionSearch::Maker());
     WettkampfEdit without(nullptr, file.db, false, false);
     QVERIFY(!without.searchButton()->isEnabled());
-    initTestCase();
+    registerFakeSearch();
 
     makeEditor();
     QVERIFY(editor->searchButton()->isEnabled());
