@@ -102,9 +102,9 @@ bool VararazavIzidaDB::deleteStartlistEntry(int WbID)
     return exec("DELETE FROM starterliste WHERE WbId = ?;", QVariantList { WbID });
 }
 
-void VararazavIzidaDB::clearStartlist()
+bool VararazavIzidaDB::clearStartlist()
 {
-    execTransaction("clearStartlist", "DELETE FROM starterliste;");
+    return execTransaction("clearStartlist", "DELETE FROM starterliste;");
 }
 
 int VararazavIzidaDB::countStartlist()
@@ -120,9 +120,9 @@ bool VararazavIzidaDB::insertTemplate(const StartlistTemplate_t* item)
         "INSERT INTO vorlage VALUES (  ?, ?, ?, ? );", QVariantList { item->ID, item->WbId, item->value, item->count });
 }
 
-void VararazavIzidaDB::clearTemplate()
+bool VararazavIzidaDB::clearTemplate()
 {
-    execTransaction("clearTemplate", "DELETE FROM vorlage;");
+    return execTransaction("clearTemplate", "DELETE FROM vorlage;");
 }
 
 bool VararazavIzidaDB::getStartlistTemplate(QPtrList<StartlistTemplate_t*>& list)

@@ -40,11 +40,11 @@ public:
     // Refuses a number outside a floor's 1..99 positions or one already given.
     bool insertStartlist(const StartlistEntry_t* entry);
     bool deleteStartlistEntry(int WbID);
-    void clearStartlist();
+    bool clearStartlist();
     int countStartlist();
     // Refuses an id outside a floor's 1..99 items or one already stored.
     bool insertTemplate(const StartlistTemplate_t* item);
-    void clearTemplate();
+    bool clearTemplate();
     bool getStartlistTemplate(QPtrList<StartlistTemplate_t*>& list);
 
     // 100 x floor + position, or 0 when the position does not fit on a floor (1..99) or floor < 1.

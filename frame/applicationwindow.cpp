@@ -946,7 +946,12 @@ bool ApplicationWindow::checkDatabase(LumoDB* db)
         prompt.warn(this, windowTitle(), text);
         return false;
     }
+    return reopenDatabase(db, this, windowTitle());
+}
 
+bool ApplicationWindow::reopenDatabase(LumoDB* db, QWidget* parent, const QString& title)
+{
+    LumoPrompt& prompt = LumoPrompt::instance();
     const QString name = db->fileName;
     qDebug("invalid Database: %s", qUtf8Printable(name));
     db->close();
@@ -965,7 +970,7 @@ bool ApplicationWindow::checkDatabase(LumoDB* db)
     if (tryOpen)
         db->open(name);
     if (!db->handle) {
-        prompt.critical(this, windowTitle(),
+        prompt.critical(parent, title,
             tr("Die Datenbank '<b>%1</b>' kann nicht angelegt werden!<br><br>Folgende Ursachen sind möglich: "
                "<ul><li> es existiert eine <b>fehlerhafte Datei</b> </li><li> der Name enthält <b>Umlaute oder "
                "Sonderzeichen</b> (z.B. Benutzername)</li><li> das <b>Verzeichnis</b> ist "
@@ -975,7 +980,7 @@ bool ApplicationWindow::checkDatabase(LumoDB* db)
         return false;
     }
     if (!asideName.isEmpty()) {
-        prompt.warn(this, windowTitle(),
+        prompt.warn(parent, title,
             tr("Die Datei '<b>%1</b>' ist keine Datenbank dieses Programms oder beschädigt.<br><br>Sie wurde in "
                "'<b>%2</b>' umbenannt, und unter dem alten Namen wurde eine <b>neue, leere Datenbank</b> angelegt.")
                 .arg(name.toHtmlEscaped(), asideName.toHtmlEscaped()));

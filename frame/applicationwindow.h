@@ -67,6 +67,10 @@ public:
     static QString getFullDBName();
     // Checks the database the subclass opened; false when it cannot be worked on.
     bool checkDatabase(LumoDB* db);
+    // Opens a database that is not open again on its file: a file of another kind is set aside under
+    // a free name first (both names told); a locked or unreadable one stays as it is and the failure
+    // is shown. False when it is still not open.
+    static bool reopenDatabase(LumoDB* db, QWidget* parent, const QString& title);
     // Lets the user open another database file; true when db is open on the chosen file.
     bool openDatabase(LumoDB* db);
 

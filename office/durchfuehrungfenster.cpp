@@ -1,5 +1,6 @@
 #include "durchfuehrungfenster.h"
 
+#include "preparation/zozozwettkampfedit.h"
 #include "web/zozozrekorde.h"
 #include "zozozhandwertung.h"
 #include "zozozsiegerehrung.h"
@@ -74,7 +75,7 @@ DurchfuehrungFenster::DurchfuehrungFenster(
         return button;
     };
     // Buttons whose dialogs this program does not have yet stay visible but disabled.
-    ZozozMainWindow::notYetAvailable(addButton(tr("Wettkampf eintragen"), &DurchfuehrungFenster::Wettkampf));
+    addButton(tr("Wettkampf eintragen"), &DurchfuehrungFenster::Wettkampf);
     ZozozMainWindow::notYetAvailable(addButton(tr("Optionen"), &DurchfuehrungFenster::Optionen));
     // Shown for the look of the column; the judges are assigned in the preparation hub.
     ZozozMainWindow::notYetAvailable(addButton(tr("Kampfrichter einteilen"), nullptr, 30));
@@ -128,7 +129,7 @@ void DurchfuehrungFenster::setPrinterFactory(const PrinterFactory& factory)
 
 void DurchfuehrungFenster::Wettkampf()
 {
-    qDebug("DurchfuehrungFenster::Wettkampf: not available");
+    showDialog(new ZozozWettkampfEdit(this, m_db, m_reglement, 1));
 }
 
 void DurchfuehrungFenster::Manuell()

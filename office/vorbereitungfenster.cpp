@@ -1,5 +1,6 @@
 #include "vorbereitungfenster.h"
 
+#include "preparation/zozozwettkampfedit.h"
 #include "web/zozozrekorde.h"
 
 #include "core/vararazavizidadb.h"
@@ -57,7 +58,7 @@ VorbereitungFenster::VorbereitungFenster(QWidget* application, VararazavIzidaDB*
     }
     // The dialogs of the preparation come with the competition preparation; the records are here.
     for (QPushButton* button : qAsConst(all))
-        if (button->text() != tr("Rekorde"))
+        if (button->text() != tr("Rekorde") && button->text() != tr("Wettkampf eintragen"))
             notYetAvailable(button);
 }
 
@@ -73,12 +74,12 @@ void VorbereitungFenster::updateEmailButton()
     m_email->setEnabled(hasResultList());
 }
 
-// Each slot runs its dialog through showDialog; the dialogs are not in this program yet.
 void VorbereitungFenster::Wettkampf()
 {
-    showDialog(nullptr);
+    showDialog(new ZozozWettkampfEdit(this, m_db, m_reglement, 0));
 }
 
+// Each slot runs its dialog through showDialog; the dialogs are not in this program yet.
 void VorbereitungFenster::Meldungen()
 {
     showDialog(nullptr);

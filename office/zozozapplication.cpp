@@ -2,6 +2,9 @@
 
 #include "frame/wbedit.h"
 #include "frame/wblisting.h"
+#include "preparation/competitionsearch.h"
+#include "preparation/zozozneu.h"
+#include "web/httpcompetitionsearch.h"
 #include "web/zozozrecordcheck.h"
 
 #include "durchfuehrungfenster.h"
@@ -49,7 +52,7 @@ ZozozApplication::ZozozApplication()
     setLanguage(nullptr);
 
     // Entries whose dialogs this program does not have yet stay in their place, disabled.
-    QAction* neuAction = new LumoAction(getIcon(19), menuText(1), fileMenu, this, SLOT(neu()), QKeySequence(), 1);
+    new LumoAction(getIcon(19), menuText(1), fileMenu, this, SLOT(neu()), QKeySequence(), 1);
     new LumoAction(getIcon(24), menuText(13), fileMenu, this, SLOT(saveAs()), QKeySequence(), 13);
     new LumoAction(getIcon(18), menuText(12), fileMenu, this, SLOT(open()), QKeySequence(), 12);
     QAction* compareAction
@@ -58,7 +61,7 @@ ZozozApplication::ZozozApplication()
         = new LumoAction(getIcon(23), menuText(16), fileMenu, this, SLOT(Export()), QKeySequence::SaveAs, 16);
     QAction* printAction
         = new LumoAction(getIcon(25), menuText(90), fileMenu, this, SLOT(Drucken()), QKeySequence(), 90);
-    for (QAction* a : { neuAction, compareAction, exportAction, printAction })
+    for (QAction* a : { compareAction, exportAction, printAction })
         ZozozMainWindow::notYetAvailable(a);
 
     auto* warningsAction = new QAction(menuText(181), settingsMenu);
@@ -86,6 +89,8 @@ ZozozApplication::ZozozApplication()
     WbListing::setEditorOpener([](MeldeListeDB* db, ReglementDB* rules, int id, bool copy, bool handwertung) {
         return static_cast<QWidget*>(WbEdit::open(db, rules, id, copy, handwertung));
     });
+    // The competition editor's globe button searches the web calendars.
+    CompetitionSearch::setMaker([](QWidget* parent) { return new HttpCompetitionSearch(parent); });
     connect(warningsAction, &QAction::toggled, engine, &ZozozNetEngine::enableWarnings);
     connect(rejoinAction, &QAction::toggled, engine, &ZozozNetEngine::enableRejoin);
     engine->enableWarnings(warningsAction->isChecked());
@@ -312,9 +317,15 @@ void ZozozApplication::displayWettkampf()
     engine->textLabel()->setText(text);
 }
 
+void ZozozApplication::neu()
+{
+    ZozozNeu dialog(this, &database);
+    dialog.exec();
+    displayWettkampf();
+}
+
 // The dialogs behind these entries come with the competition preparation, the documents and the
 // rule-book viewer; until then their entries are disabled and these do nothing.
-void ZozozApplication::neu() { }
 
 void ZozozApplication::Drucken() { }
 

@@ -760,4 +760,175 @@ Zeichen</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>UCIRanking</name>
+    <message>
+        <source>KEIN UCI-Ranking</source>
+        <translation>No UCI ranking</translation>
+    </message>
+    <message>
+        <source>Kategorie B (CLB)</source>
+        <translation>Category B (CLB)</translation>
+    </message>
+    <message>
+        <source>Kategorie A (CLA)</source>
+        <translation>Category A (CLA)</translation>
+    </message>
+    <message>
+        <source>Nationale Meisterschaft (CN)</source>
+        <translation>National Championship (CN)</translation>
+    </message>
+    <message>
+        <source>Kontinentalmeisterschaft (CC)</source>
+        <translation>Continental Championship (CC)</translation>
+    </message>
+    <message>
+        <source>Weltmeisterschaft (CM)</source>
+        <translation>World Championship (CM)</translation>
+    </message>
+    <message>
+        <source>World Cup (WC)</source>
+        <translation>World Cup (WC)</translation>
+    </message>
+    <message>
+        <source>World Cup Finale (WCF)</source>
+        <translation>World Cup Final (WCF)</translation>
+    </message>
+</context>
+<context>
+    <name>ZozozNeu</name>
+    <message>
+        <source>neuer Wettkampf</source>
+        <translation>New competition</translation>
+    </message>
+    <message>
+        <source>Was wollen Sie &lt;b&gt;löschen?&lt;/b&gt; &lt;ul&gt;&lt;li&gt;Wertungen&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>What do you want to &lt;b&gt;delete?&lt;/b&gt; &lt;ul&gt;&lt;li&gt;Scores&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+    <message>
+        <source>Starter</source>
+        <translation>Starters</translation>
+    </message>
+    <message>
+        <source>Wenn die selben Starter z.B. in einer Masters Serie starten, ist es sinnvoll, die bisherigen Wertungsbogen nicht zu löschen.</source>
+        <translation>When the same starters compete again, e.g. in a Masters series, it makes sense to keep the existing routine sheets.</translation>
+    </message>
+    <message>
+        <source>Starterliste</source>
+        <translation>Start list</translation>
+    </message>
+    <message>
+        <source>Startreihenfolge</source>
+        <translation>Running order</translation>
+    </message>
+    <message>
+        <source>Wenn es sich um einen gleichartigen Wettkampf handelt, ist es sinnvoll, die Reihenfolge der Starts und die Zuordnung der Disziplinen zu den Fahrflächen beizubehalten.</source>
+        <translation>For a competition of the same kind it makes sense to keep the running order and the assignment of the disciplines to the floors.</translation>
+    </message>
+    <message>
+        <source>Wertungen</source>
+        <translation>Scores</translation>
+    </message>
+    <message>
+        <source>Sportler</source>
+        <translation>Athletes</translation>
+    </message>
+    <message>
+        <source>Vereine</source>
+        <translation>Clubs</translation>
+    </message>
+    <message>
+        <source>Es wurde &lt;b&gt;nichts gelöscht&lt;/b&gt;!&lt;br&gt;&lt;br&gt;%1</source>
+        <translation>&lt;b&gt;Nothing was deleted&lt;/b&gt;!&lt;br&gt;&lt;br&gt;%1</translation>
+    </message>
+    <message>
+        <source>Folgendes wurde &lt;b&gt;nicht gelöscht&lt;/b&gt;:&lt;ul&gt;%1&lt;/ul&gt;</source>
+        <translation>The following was &lt;b&gt;not deleted&lt;/b&gt;:&lt;ul&gt;%1&lt;/ul&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>WettkampfEdit</name>
+    <message>
+        <source>Wettbewerb</source>
+        <translation>Competition</translation>
+    </message>
+    <message>
+        <source>Sucht im &lt;b&gt;Internet&lt;/b&gt; nach &lt;b&gt;Ausschreibungen&lt;/b&gt; &lt;br&gt;für das angegebenen Datum</source>
+        <translation>Searches the &lt;b&gt;Internet&lt;/b&gt; for &lt;b&gt;announcements&lt;/b&gt; &lt;br&gt;around the given date</translation>
+    </message>
+    <message>
+        <source>Tag:</source>
+        <translation>Day:</translation>
+    </message>
+    <message>
+        <source>Ort:</source>
+        <translation>Place:</translation>
+    </message>
+    <message>
+        <source>Veranstalter:</source>
+        <translation>Organiser:</translation>
+    </message>
+    <message>
+        <source>der &lt;b&gt;Ort&lt;/b&gt; wurde geändert&lt;br&gt;</source>
+        <translation>the &lt;b&gt;place&lt;/b&gt; was changed&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>der &lt;b&gt;Veranstalter&lt;/b&gt; wurde geändert&lt;br&gt;</source>
+        <translation>the &lt;b&gt;organiser&lt;/b&gt; was changed&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>das &lt;b&gt;Datum&lt;/b&gt; wurde geändert&lt;br&gt;</source>
+        <translation>the &lt;b&gt;date&lt;/b&gt; was changed&lt;br&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>mysave</name>
+    <message>
+        <source>Speichert den ausgewählten Wettkampf</source>
+        <translation>Saves the selected competition</translation>
+    </message>
+    <message>
+        <source>Löscht den ausgewählten Wettkampf</source>
+        <translation>Deletes the selected competition</translation>
+    </message>
+</context>
+<context>
+    <name>ZozozWettkampfEdit</name>
+    <message>
+        <source>Wettkampf</source>
+        <translation>Competition</translation>
+    </message>
+    <message>
+        <source>UCI Ranking:</source>
+        <translation>UCI ranking:</translation>
+    </message>
+    <message>
+        <source>Fahrflächen:</source>
+        <translation>Floors:</translation>
+    </message>
+    <message>
+        <source>Jurys:</source>
+        <translation>Juries:</translation>
+    </message>
+    <message>
+        <source>Quali-Wettkampf:</source>
+        <translation>Qualifying competition:</translation>
+    </message>
+    <message>
+        <source>Handwertung:</source>
+        <translation>Manual scoring:</translation>
+    </message>
+    <message>
+        <source>Zum angegebenen Wettkampfdatum ist ihr &lt;b&gt;Reglement noch nicht gültig&lt;/b&gt;!&lt;br&gt;&lt;br&gt;Wollen Sie trotzdem fortfahren?</source>
+        <translation>Your &lt;b&gt;rule book is not yet valid&lt;/b&gt; on the given competition date!&lt;br&gt;&lt;br&gt;Do you want to continue anyway?</translation>
+    </message>
+    <message>
+        <source>Die Einstellungen konnten &lt;b&gt;nicht gespeichert&lt;/b&gt; werden!&lt;br&gt;&lt;br&gt;%1</source>
+        <translation>The settings could &lt;b&gt;not be saved&lt;/b&gt;!&lt;br&gt;&lt;br&gt;%1</translation>
+    </message>
+    <message>
+        <source>Wettkampf &lt;b&gt;Name und Datum&lt;/b&gt; müssen zwingend als erstes eingegeben werden!</source>
+        <translation>The competition&apos;s &lt;b&gt;name and date&lt;/b&gt; must be entered first!</translation>
+    </message>
+</context>
 </TS>

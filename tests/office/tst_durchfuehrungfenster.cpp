@@ -5,12 +5,16 @@
 #include "office/certificateexport.h"
 #include "office/durchfuehrungfenster.h"
 #include "office/zozozergebnisseeinlesen.h"
+#include "preparation/wettkampfedit.h"
+#include "preparation/zozozwettkampfedit.h"
 
 #include "core/lumoclock.h"
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
 #include "core/reglementdb.h"
 #include "core/zozozsettings.h"
+#include "frame/lumocombobox.h"
+#include "frame/lumodbselector.h"
 #include "frame/printerdialog.h"
 #include "frame/tolkatitle.h"
 #include "frame/widgetdialog.h"
@@ -101,6 +105,7 @@ private slots:
     void init();
     void cleanup();
     void buttonsAndOnceOnlyWindow();
+    void competitionDialogInExecutionMode();
     void reactions_data();
     void reactions();
     void sheetLanguage_data();
@@ -206,10 +211,10 @@ void TestDurchfuehrungFenster::buttonsAndOnceOnlyWindow()
     QStringList enabled, disabled;
     for (QPushButton* b : face->buttonColumn()->findChildren<QPushButton*>())
         (b->isEnabled() ? enabled : disabled) << b->text();
-    QCOMPARE(enabled, QStringList({ "Handwertung", "Ergebnisse", "Siegerehrung", "Rekorde" }));
+    QCOMPARE(enabled, QStringList({ "Wettkampf eintragen", "Handwertung", "Ergebnisse", "Siegerehrung", "Rekorde" }));
     QCOMPARE(disabled,
-        QStringList({ "Wettkampf eintragen", "Optionen", "Kampfrichter einteilen", "letzte Änderungen", "Training",
-            "Urkunden", "email versenden" }));
+        QStringList(
+            { "Optionen", "Kampfrichter einteilen", "letzte Änderungen", "Training", "Urkunden", "email versenden" }));
 
     QPushButton* results = face->buttonColumn()->findChildren<QPushButton*>().at(5);
     results->click();
@@ -238,6 +243,38 @@ void TestDurchfuehrungFenster::buttonsAndOnceOnlyWindow()
     QTRY_COMPARE(face->mdiArea()->subWindowList().size(), 0);
     results->click();
     QCOMPARE(face->mdiArea()->subWindowList().size(), 1);
+}
+
+void TestDurchfuehrungFenster::competitionDialogInExecutionMode()
+{
+    DurchfuehrungFenster* face = makeFace();
+    face->resize(1100, 800);
+    face->show();
+    QPushButton* button = face->buttonColumn()->findChildren<QPushButton*>().at(0);
+    QCOMPARE(button->text(), QStringLiteral("Wettkampf eintragen"));
+    bool seen = false;
+    bool locked = false;
+    int listed = -1;
+    int current = -1;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = face->mdiArea()->findChild<ZozozWettkampfEdit*>();
+        if (!dialog)
+            return;
+        seen = true;
+        locked = !dialog->areasBox()->isEnabled() && !dialog->juriesBox()->isEnabled();
+        listed = dialog->editor()->selector()->comboBox()->count();
+        current = dialog->editor()->currentID();
+        face->grab().save(QStringLiteral(LUMO_BUILD_DIR "/tests/office/wettkampf_durchfuehrung.png"));
+        dialog->cancelButton()->click();
+    });
+    button->click();
+    QVERIFY(seen);
+    // Floors and juries of the running competition stay; only the current one is listed.
+    QVERIFY(locked);
+    QCOMPARE(listed, 1);
+    QCOMPARE(current, fx->wettId);
+    QVERIFY(face->buttonColumn()->isEnabled());
+    QTRY_VERIFY(face->mdiArea()->subWindowList().isEmpty());
 }
 
 void TestDurchfuehrungFenster::reactions_data()

@@ -9,6 +9,9 @@
 #include "office/zozozapplication.h"
 #include "office/zozoznetengine.h"
 #include "office/zozozstartfenster.h"
+#include "preparation/wettkampfedit.h"
+#include "preparation/zozozneu.h"
+#include "preparation/zozozwettkampfedit.h"
 
 #include "core/lumoclock.h"
 #include "core/lumoprompt.h"
@@ -27,6 +30,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -92,6 +96,7 @@ private slots:
     void faceGates();
     void mainMenuWhileDialogRuns();
     void hubsOpenTheirDialogs();
+    void neuPreparesTheNextCompetition();
     void helpAnchors();
     void secondProgramStartHandsOver();
 
@@ -304,7 +309,7 @@ void TestZozozApplication::menuEntries()
         const char* text;
         bool enabled;
     } const entries[] = {
-        { 1, "Neu", false },
+        { 1, "Neu", true },
         { 13, "Speichern...", true },
         { 12, "Öffnen...", true },
         { 14, "Vergleichen...", false },
@@ -513,15 +518,39 @@ void TestZozozApplication::hubsOpenTheirDialogs()
     QVERIFY(prep);
     QSignalSpy prepUpdates(prep, &ZozozMainWindow::updateWettkampf);
     QVERIFY(!prep->emailButton()->isEnabled());
+    // The competition dialog cannot be cancelled yet: a stored competition is chosen and taken.
+    bool cancelLocked = false;
+    QTimer chooser;
+    connect(&chooser, &QTimer::timeout, [&] {
+        auto* dialog = prep->mdiArea()->findChild<ZozozWettkampfEdit*>();
+        if (!dialog || !dialog->isVisible())
+            return;
+        chooser.stop();
+        cancelLocked = !dialog->cancelButton()->isEnabled();
+        for (const QSize size : { QSize(1280, 1024), QSize(1024, 768) }) {
+            app->resize(size);
+            QApplication::processEvents();
+            app->grab().save(
+                shotPath(qPrintable(QStringLiteral("wettkampf_%1x%2").arg(size.width()).arg(size.height()))));
+        }
+        dialog->editor()->selectWettkampf(1);
+        dialog->okButton()->click();
+        if (dialog->isVisible())
+            dialog->done(QDialog::Rejected);
+    });
+    chooser.start(10);
     LumoClock::instance().advance(VorbereitungFenster::CompetitionDialogDelayMs);
     QTRY_COMPARE(prepUpdates.count(), 1);
+    QVERIFY(cancelLocked);
+    QCOMPARE(getCurrentWettkampf(), 1);
     QStringList texts = buttonTexts(prep->buttonColumn());
     QCOMPARE(texts,
         QStringList({ "Wettkampf eintragen", "Optionen", "Meldungen", "Starterliste erstellen",
             "Kampfrichter einteilen", "email versenden", "Rekorde" }));
-    // The records dialog is there; the preparation dialogs are not yet.
+    // The records and competition dialogs are there; the other preparation dialogs are not yet.
+    const QStringList available({ "Wettkampf eintragen", "Rekorde" });
     for (QPushButton* b : prep->buttonColumn()->findChildren<QPushButton*>())
-        QVERIFY2(b->text() == QLatin1String("Rekorde")
+        QVERIFY2(available.contains(b->text())
                 ? b->isEnabled()
                 : !b->isEnabled() && b->toolTip() == QStringLiteral("Noch nicht verfügbar"),
             qPrintable(b->text()));
@@ -548,6 +577,31 @@ void TestZozozApplication::hubsOpenTheirDialogs()
     QTRY_COMPARE(optionUpdates.count(), 1);
     QCOMPARE(buttonTexts(options->buttonColumn()), QStringList({ "Optionen", "Rekorde" }));
     QVERIFY(options->grab().save(shotPath("optionsface")));
+}
+
+void TestZozozApplication::neuPreparesTheNextCompetition()
+{
+    makeFile(1, 0, true, 2, "4.3.4.2");
+    makeApp();
+    app->show();
+    QObject* parent = nullptr;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<ZozozNeu*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        parent = dialog->parent();
+        modal = dialog->isModal();
+        dialog->grab().save(shotPath("neuerwettkampf"));
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    app->menuEntry(1)->trigger();
+    QCOMPARE(parent, static_cast<QObject*>(app));
+    QVERIFY(modal);
+    QCOMPARE(RawSqlite::value(dbFile, "SELECT COUNT(*) FROM wertung;"), QStringLiteral("0"));
+    QCOMPARE(RawSqlite::value(dbFile, "SELECT COUNT(*) FROM starter;"), QStringLiteral("0"));
+    QCOMPARE(
+        app->netEngine()->textLabel()->text(), QStringLiteral("  0   |   0   |   noch kein Wettkampf konfiguriert!"));
 }
 
 void TestZozozApplication::helpAnchors()

@@ -1,0 +1,10 @@
+#ifndef UCIRANKING_H
+#define UCIRANKING_H
+
+#include <QString>
+
+// The UCI category of a competition (setting ZozozUciRanking): -1 none, 0 CLB, 1 CLA, 2 CN, 3 CC,
+// 4 CM, 5 WC, 6 WCF. The translated text of a category; every other index reads as none.
+QString uciKategorieText(int index);
+
+#endif
