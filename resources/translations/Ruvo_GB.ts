@@ -760,4 +760,25 @@ Zeichen</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>RadNetImport</name>
+    <message>
+        <source>Der Verein in Zeile %1 hat keinen Namen.</source>
+        <translation>The club in line %1 has no name.</translation>
+    </message>
+</context>
+<context>
+    <name>XmlImport</name>
+    <message>
+        <source>Der Verein des %1. Wertungsbogens (Zeile %2) hat keinen Namen.</source>
+        <translation>The club of routine sheet %1 (line %2) has no name.</translation>
+    </message>
+</context>
+<context>
+    <name>MeldeImportEngine</name>
+    <message>
+        <source>Die Meldung enthält einen Verein ohne Namen.</source>
+        <translation>The entry holds a club without a name.</translation>
+    </message>
+</context>
 </TS>
