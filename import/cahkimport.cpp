@@ -263,7 +263,7 @@ bool CahkImport::readAthleteRow(Sportler_t& sportler, int row)
     // A bare year only within living memory: a date typed without date format (39448) is no year.
     if (!date.isValid() && integerOf(born, &year) && year > 1940 && year <= today.year())
         date = QDate(int(year), 1, 1);
-    if (date.isValid() && date >= QDate(1902, 1, 1) && date <= today) {
+    if (plausibleBirthDate(date)) {
         sportler.Jahrgang = dayAtNoon(date);
     } else if (!textOf(born).isEmpty()) {
         qWarning("CahkImport: no date of birth in '%s' of row %d", qUtf8Printable(textOf(born)), row + 1);

@@ -3,10 +3,11 @@
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
 #include "core/recordfield.h"
-#include "importhelpers.h"
 #include "exchangeformat.h"
+#include "importhelpers.h"
 
 #include <QDateTime>
+#include <QVector>
 #include <cstring>
 
 namespace {
@@ -40,7 +41,14 @@ DorabXmlImport::DorabXmlImport(const QString& name)
     QString message;
     int line = 0;
     int column = 0;
-    if (!document.setContent(&file, &message, &line, &column)) {
+    const QByteArray data = file.readAll();
+    if (!xmlDepthAcceptable(data, &message, &line, &column)) {
+        // Refused before the DOM parse, which would overflow the stack: nothing of it is read.
+        errorText = tr("XML-Syntax-Error %1 (line %2, column %3)").arg(message).arg(line).arg(column);
+        qWarning("DorabXmlImport: %s: %s", qUtf8Printable(name), qUtf8Printable(errorText));
+        return;
+    }
+    if (!document.setContent(data, &message, &line, &column)) {
         // Not fatal: what the parser got so far is read.
         errorText = tr("XML-Syntax-Error %1 (line %2, column %3)").arg(message).arg(line).arg(column);
         LumoPrompt::instance().inform(nullptr, QStringLiteral("DorabXmlImport"),
@@ -64,16 +72,29 @@ DorabXmlImport::~DorabXmlImport()
 
 QDomElement DorabXmlImport::findElement(const QString& tag, const QDomNode& start)
 {
-    for (QDomElement e = start.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        if (e.tagName() == tag)
-            return e;
+    auto childWithTag = [&tag](const QDomNode& node) {
+        for (QDomElement e = node.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+            if (e.tagName() == tag)
+                return e;
+        }
+        return QDomElement();
+    };
+    QDomElement found = childWithTag(start);
+    // Then each child's subtree in turn, without recursion: a hostile file may nest deeper than
+    // the stack allows. The path holds, level by level, the element whose subtree is searched.
+    QVector<QDomElement> path { start.firstChildElement() };
+    while (found.isNull() && !path.isEmpty()) {
+        const QDomElement current = path.last();
+        if (current.isNull()) {
+            path.removeLast();
+            if (!path.isEmpty())
+                path.last() = path.last().nextSiblingElement();
+            continue;
+        }
+        found = childWithTag(current);
+        path.append(current.firstChildElement());
     }
-    for (QDomElement e = start.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        const QDomElement found = findElement(tag, e);
-        if (!found.isNull())
-            return found;
-    }
-    return QDomElement();
+    return found;
 }
 
 QDomElement DorabXmlImport::find(const char* tag) const
@@ -146,7 +167,10 @@ bool DorabXmlImport::readVerein(const QDomNode& node, Verein_t& verein) const
         name = own;
     if (name.isEmpty())
         return false;
-    putText(verein.Name, stripQuotes(name));
+    // Quotes alone name no club.
+    if (stripQuotes(name).isEmpty())
+        return false;
+    putText(verein.Name, name);
     return true;
 }
 
@@ -173,7 +197,7 @@ bool DorabXmlImport::ImportVereine(QPtrList<Verein_t*>& vereine)
     putText(verein.Email, child("EmailVerantwortlich"));
 
     QString meldung = find("VereinMeldung").text();
-    if (!meldung.isEmpty()) {
+    if (!stripQuotes(meldung).isEmpty()) {
         putText(verein.Name, stripQuotes(meldung));
         if (!addVerein(vereine, verein)) {
             errorText = tr("Zuordnung des Vereins fehlgeschlagen.");
@@ -273,9 +297,16 @@ bool DorabXmlImport::readSportler(const QDomNode& node, Sportler_t& sportler)
         nation = find("LKZ", node).text();
     putText(sportler.Nation, nation);
 
-    const QList<int> gebdat = dateParts(find("Gebdat", node).text());
-    if (gebdat.size() == 3)
-        sportler.Jahrgang = dayAtNoon(QDate(gebdat.at(0), gebdat.at(1), gebdat.at(2)));
+    const QString gebdat = find("Gebdat", node).text();
+    const QList<int> parts = dateParts(gebdat);
+    if (parts.size() == 3) {
+        // A birth no athlete can have is left out: the athlete is then incomplete.
+        const QDate born(parts.at(0), parts.at(1), parts.at(2));
+        if (plausibleBirthDate(born))
+            sportler.Jahrgang = dayAtNoon(born);
+        else
+            qWarning("DorabXmlImport: no date of birth in Gebdat '%s'", qUtf8Printable(gebdat));
+    }
 
     const QByteArray sex = find("Geschlecht", node).text().toUtf8().left(15);
     int i = 0;

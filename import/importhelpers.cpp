@@ -1,8 +1,10 @@
 #include "importhelpers.h"
 
+#include "core/lumoclock.h"
 #include "core/lumohelpers.h"
 
 #include <QDateTime>
+#include <QXmlStreamReader>
 #include <climits>
 
 int dorabReglementJahr(int version)
@@ -27,4 +29,40 @@ int dayAtNoon(const QDate& date)
         return 0;
     const qint64 t = QDateTime(date, QTime(12, 0), Qt::UTC).toSecsSinceEpoch();
     return (t < INT_MIN || t > INT_MAX) ? 0 : int(t);
+}
+
+namespace {
+
+const QDate kEarliestBirth(1902, 1, 1);
+
+} // namespace
+
+bool plausibleBirthDate(const QDate& date)
+{
+    return date.isValid() && date >= kEarliestBirth && date <= LumoClock::instance().currentDateTime().date();
+}
+
+bool plausibleBirthYear(int year)
+{
+    return year >= kEarliestBirth.year() && year <= LumoClock::instance().currentDateTime().date().year();
+}
+
+bool xmlDepthAcceptable(const QByteArray& data, QString* message, int* line, int* column)
+{
+    QXmlStreamReader reader(data);
+    // Prefixes are names as any other to the DOM parser, which reads without namespaces.
+    reader.setNamespaceProcessing(false);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > kMaxXmlDepth) {
+            *message = QStringLiteral("elements nested more than %1 levels deep").arg(kMaxXmlDepth);
+            *line = int(reader.lineNumber());
+            *column = int(reader.columnNumber());
+            return false;
+        }
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+    return true;
 }

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QString>
 
 // Small value conversions shared by the entry readers.
 
@@ -16,5 +17,20 @@ int punkte16(const QByteArray& text);
 
 // The day at 12:00 UTC in seconds since 1970; 0 for an invalid day or one beyond the int range.
 int dayAtNoon(const QDate& date);
+
+// Whether a day can be an athlete's birth: from 1902 on and not after today (by the program's
+// clock). A birth outside it is a typing or file error and is taken as missing.
+bool plausibleBirthDate(const QDate& date);
+// The same for a bare year of birth.
+bool plausibleBirthYear(int year);
+
+// Elements nested deeper than this are refused before a DOM parse: the entry formats nest a few
+// levels, and the DOM parser and its tree recurse once per level.
+constexpr int kMaxXmlDepth = 256;
+
+// A streaming look at an XML document, before the DOM parse: false, with the message and the
+// place, when its elements nest deeper than kMaxXmlDepth. A syntax error is left to the DOM parser,
+// which reads as far as it gets.
+bool xmlDepthAcceptable(const QByteArray& data, QString* message, int* line, int* column);
 
 #endif

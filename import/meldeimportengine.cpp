@@ -460,6 +460,17 @@ bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db,
     setVereinNation();
     if (!importer->ImportStarter(starters, athletes, clubs))
         return importerFailed(tr("keinen 'Starter' gefunden."));
+    // Refused before anything is written: a club called "" is no club, and a run stopped on it
+    // would leave the rows before it behind.
+    for (const Verein_t* v : clubs) {
+        Verein_t named = *v;
+        cutAtControl(named.Name);
+        if (text(named.Name).trimmed().isEmpty()) {
+            errorText = tr("Die Meldung enthält einen Verein ohne Namen.");
+            qWarning("MeldeImportEngine: club %d without a name, nothing imported", v->ID);
+            return false;
+        }
+    }
 
     const int fileYear = importer->getReglementVersion();
     const int answer = checkReglement(reglement, fileYear);

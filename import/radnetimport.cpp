@@ -4,7 +4,9 @@
 #include "core/recordfield.h"
 #include "importhelpers.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -66,25 +68,31 @@ void RadNetImport::readBlocks()
 {
     static const QRegularExpression controls(QStringLiteral("[\n\r\t]"));
     QList<QStringList> read;
+    QList<int> firstLines;
     bool inBlock = false;
+    int number = 0;
     // Whole lines, however long: a line cut into pieces would turn its rest into a bogus line and
     // could split a UTF-8 character, making the line fall back to Latin-1.
     while (!file.atEnd()) {
         const QByteArray raw = file.readLine();
         if (raw.isEmpty())
             break;
+        ++number;
         QString line = fromUtf8OrLatin1(raw.constData(), raw.size());
         line.remove(controls);
         if (line == QLatin1String("Meldung;")) {
             read.append(QStringList());
+            firstLines.append(number + 1);
             inBlock = true;
         } else if (inBlock) {
             read.last().append(line);
         }
     }
-    for (const QStringList& block : qAsConst(read)) {
-        if (block.size() >= MinBlockLines)
-            blocks.append(block);
+    for (int i = 0; i < read.size(); ++i) {
+        if (read.at(i).size() >= MinBlockLines) {
+            blocks.append(read.at(i));
+            sheetLines.append(firstLines.at(i));
+        }
     }
 }
 
@@ -98,7 +106,10 @@ bool RadNetImport::decodeVerein(const QStringList& block, Verein_t& verein)
     memset(&verein, 0, sizeof verein);
     if (!sheetLineValid(block))
         return false;
-    toUtf8Buffer(verein.Name, fieldsOf(block.first()).at(5), int(sizeof verein.Name));
+    const QString name = fieldsOf(block.first()).at(5);
+    if (name.trimmed().isEmpty())
+        return false;
+    toUtf8Buffer(verein.Name, name, int(sizeof verein.Name));
     return true;
 }
 
@@ -108,9 +119,17 @@ bool RadNetImport::decodeSportler(const QString& line, Sportler_t& sportler)
     const QStringList fields = fieldsOf(line);
     if (fields.size() < 3)
         return false;
-    sportler.Jahrgang = int(timeFromQString(fields.at(2)));
-    if (sportler.Jahrgang == 0)
+    // A date makes the line an athlete line; a birth no athlete can have is left out, so that the
+    // athlete is incomplete, and is never cut to a wrong day.
+    const qint64 born = timeFromQString(fields.at(2));
+    if (born == 0)
         return false;
+    const QDate day = QDateTime::fromSecsSinceEpoch(born, Qt::UTC).date();
+    if (plausibleBirthDate(day))
+        sportler.Jahrgang = dayAtNoon(day);
+    else
+        qWarning("RadNetImport: no date of birth in '%s' of '%s'", qUtf8Printable(fields.at(2)),
+            qUtf8Printable(fields.at(1)));
     splitName(sportler, fields.at(1));
     // The lists carry no licence: the check warns for every athlete.
     sportler.checkUCI(false);
@@ -127,7 +146,11 @@ bool RadNetImport::decodeStarter(const QStringList& block, Starter_t& starter)
         starter.Bestleistung = uint16_t(bestleistungOf(fields));
         toUtf8Buffer(starter.PbOrt, fields.at(4), int(sizeof starter.PbOrt));
         toUtf8Buffer(starter.WbName, fields.at(0), int(sizeof starter.WbName));
-        starter.PbDatum = int(timeFromQString(fields.at(3)));
+        const qint64 best = timeFromQString(fields.at(3));
+        starter.PbDatum = best >= INT_MIN && best <= INT_MAX ? int(best) : 0;
+        if (best != starter.PbDatum)
+            qWarning(
+                "RadNetImport: date of the best result '%s' out of range, not taken", qUtf8Printable(fields.at(3)));
         ok = true;
     }
     qDebug("%s Ak=%d (%c) best: %d %s %X", qUtf8Printable(fieldValue(starter.WbName)), starter.AK,
@@ -156,10 +179,18 @@ bool RadNetImport::ImportWettbewerb(Wettkampf_t& wettkampf)
 bool RadNetImport::ImportVereine(QPtrList<Verein_t*>& vereine)
 {
     vereine.clear();
-    for (const QStringList& block : qAsConst(blocks)) {
-        Verein_t verein;
-        if (!decodeVerein(block, verein))
+    for (int i = 0; i < blocks.size(); ++i) {
+        const QStringList& block = blocks.at(i);
+        if (!sheetLineValid(block))
             continue;
+        Verein_t verein;
+        if (!decodeVerein(block, verein)) {
+            // Stored, it would be a club called "".
+            errorText = tr("Der Verein in Zeile %1 hat keinen Namen.").arg(sheetLines.at(i));
+            qWarning("RadNetImport: club without a name in line %d", sheetLines.at(i));
+            vereine.clear();
+            return false;
+        }
         qstrncpy(verein.Nation, "GER", sizeof verein.Nation);
         if (!addVerein(vereine, verein)) {
             errorText = tr("Zuordnung des Vereins fehlgeschlagen.");

@@ -25,7 +25,7 @@ public:
     bool ImportStarter(
         QPtrList<Starter_t*>& starter, QPtrList<Sportler_t*>& sportler, QPtrList<Verein_t*>& vereine) override;
 
-    // The club of a block's sheet line; false for a malformed sheet line.
+    // The club of a block's sheet line; false for a malformed sheet line or one without a club name.
     static bool decodeVerein(const QStringList& block, Verein_t& verein);
     // One athlete line; false when the line is none (fewer than 3 fields, or no birth date).
     static bool decodeSportler(const QString& line, Sportler_t& sportler);
@@ -42,6 +42,8 @@ private:
 
     QFile file;
     QList<QStringList> blocks;
+    // The file's line number of each block's sheet line, counted from 1.
+    QList<int> sheetLines;
 };
 
 #endif

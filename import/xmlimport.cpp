@@ -1,10 +1,12 @@
 #include "xmlimport.h"
 
 #include "exchangeformat.h"
+#include "importhelpers.h"
 #include "xmlelementindex.h"
 
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
+#include "core/recordfield.h"
 #include "core/wertunglistedb.h"
 
 #include <QDateTime>
@@ -140,6 +142,13 @@ XmlImport::XmlImport(const QString& name)
     QString message;
     int line = 0;
     int column = 0;
+    if (!xmlDepthAcceptable(data, &message, &line, &column)) {
+        // Refused before the DOM parse, which would overflow the stack: nothing of it is read.
+        errorText = QStringLiteral("XML-Syntax-Error %1 (line %2, column %3)").arg(message).arg(line).arg(column);
+        qWarning("XmlImport: %s: %s", qUtf8Printable(name), qUtf8Printable(errorText));
+        document.clear();
+        return;
+    }
     if (!document.setContent(data, &message, &line, &column)) {
         errorText = QStringLiteral("XML-Syntax-Error %1 (line %2, column %3)").arg(message).arg(line).arg(column);
         syntaxWarning = errorText;
@@ -297,12 +306,22 @@ bool XmlImport::ImportVereine(QPtrList<Verein_t*>& vereine)
     }
 
     QSet<QString> added;
+    int sheet = 0;
+    // False with the message when the club cannot be added.
     auto add = [&](const Element& node, bool& found) {
         Verein_t club;
         memset(&club, 0, sizeof club);
         found = readVerein(node, club);
         if (!found)
             return true;
+        if (fieldValue(club.Name).trimmed().isEmpty()) {
+            // A federation alone names no club: stored, it would be a club called "".
+            errorText = tr("Der Verein des %1. Wertungsbogens (Zeile %2) hat keinen Namen.")
+                            .arg(sheet)
+                            .arg(node.element().lineNumber());
+            qWarning("XmlImport: club without a name in sheet %d, line %d", sheet, node.element().lineNumber());
+            return false;
+        }
         // A club already added would be found again and not added twice.
         const QString key = vereinKey(club.Name, int(sizeof club.Name)).toCaseFolded();
         if (added.contains(key))
@@ -317,23 +336,27 @@ bool XmlImport::ImportVereine(QPtrList<Verein_t*>& vereine)
             memcpy(club.Fax, contact.Fax, sizeof club.Fax);
             memcpy(club.Email, contact.Email, sizeof club.Email);
         }
-        return addVerein(vereine, club);
+        if (addVerein(vereine, club))
+            return true;
+        errorText = tr("Zuordnung des Vereins fehlgeschlagen.");
+        return false;
     };
 
     for (Element s = positions.firstChildElement(); !s.isNull(); s = s.nextSiblingElement()) {
         if (s.tagName() != QLatin1String("Starter"))
             continue;
+        ++sheet;
         bool found = false;
-        if (!add(s, found) || !found) {
+        if (!add(s, found))
+            return false;
+        if (!found) {
             errorText = tr("Zuordnung des Vereins fehlgeschlagen.");
             return false;
         }
         const Element kopf = find(QStringLiteral("Kopfdaten"), s);
         for (Element c = kopf.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
-            if (!add(c, found)) {
-                errorText = tr("Zuordnung des Vereins fehlgeschlagen.");
+            if (!add(c, found))
                 return false;
-            }
         }
     }
     return !vereine.isEmpty();
@@ -377,12 +400,19 @@ bool XmlImport::readSportler(const Element& node, Sportler_t& s)
                 month = qStringToInt(geb.attribute(QStringLiteral("Monat")));
             day = qStringToInt(geb.attribute(QStringLiteral("Tag")));
         }
-        // A bare year is told from a birth time by its range; a year outside it would read as a time.
-        const bool yearValid = year > -3000 && year < 3000;
-        if (!yearValid)
-            qDebug("XmlImport: Jahrgang %d ignored", year);
-        const qint32 birth = day != 0 && yearValid ? noonUtc(year, month, day) : 0;
-        s.Jahrgang = birth != 0 ? birth : yearValid ? year : 0;
+        // A birth no athlete can have is missing, not stored: the athlete is then incomplete. A day
+        // that does not exist leaves the bare year.
+        const bool yearValid = plausibleBirthYear(year);
+        const QDate date = day != 0 && yearValid ? QDate(year, month, day) : QDate();
+        if (!yearValid || (date.isValid() && !plausibleBirthDate(date))) {
+            // The writer leaves the element empty for an athlete without a year.
+            if (year != 0)
+                qWarning("XmlImport: no date of birth in Jahrgang '%s', day %d, month %d",
+                    qUtf8Printable(jahrgang.text()), day, month);
+        } else {
+            const qint32 birth = date.isValid() ? noonUtc(year, month, day) : 0;
+            s.Jahrgang = birth != 0 ? birth : year;
+        }
     }
     const Element sex = find(QStringLiteral("Geschlecht"), node);
     if (!sex.isNull()) {

@@ -5,7 +5,7 @@
     <name>AddressDB</name>
     <message>
         <source>Dem Verein sind noch Sportler zugeordnet!</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Anprechpartner:</source>
@@ -57,11 +57,11 @@
     </message>
     <message>
         <source>m</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>w</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Sportler</source>
@@ -345,7 +345,11 @@
     <name>MeldeImportEngine</name>
     <message>
         <source>Für den Sportler &lt;b&gt;%1&lt;/b&gt; ist nicht die &lt;b&gt;11-stellige UCI-ID&lt;/b&gt; als Lizenz hinterlegt!&lt;br&gt;&lt;br&gt;Bitte korrigieren Sie dies!</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
+    </message>
+<message>
+        <source>Die Meldung enthält einen Verein ohne Namen.</source>
+        <translation>The entry holds a club without a name.</translation>
     </message>
 </context>
 <context>
@@ -353,94 +357,94 @@
     <message>
         <source>%1 already exists.
 Do you want to replace it?</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
-        <source>Are sure you want to delete &apos;%1&apos;?</source>
-        <translation type="unfinished"></translation>
+        <source>Are sure you want to delete '%1'?</source>
+        <translation type="unfinished" />
     </message>
 </context>
 <context>
     <name>QLineEdit</name>
     <message>
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>&amp;Copy</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Cu&amp;t</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>&amp;Paste</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
 </context>
 <context>
     <name>QMessageBox</name>
     <message>
         <source>Help</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>About Qt</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
 </context>
 <context>
     <name>QPlatformTheme</name>
     <message>
         <source>Save</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Open</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Discard</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Ok</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Help</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Abort</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
 </context>
 <context>
     <name>QPrintPreviewDialog</name>
     <message>
         <source>Print</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Print Preview</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
 </context>
 <context>
     <name>QPrintWidget</name>
     <message>
         <source>Printer</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
 </context>
 <context>
@@ -451,43 +455,43 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>Trainingsbogen</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Wertungsblatt</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>für Kunstradsport-Wettbewerbe</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>UCI-ID</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Wettbewerber</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Pers. Bestl:</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Pkt.</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>am:</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>in</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Verband:</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Verein:</source>
@@ -499,24 +503,24 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>Datum/Ort:</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Veranstalter:</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Disziplin:</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Startnummer</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Lfd.
 Nr.</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Übungs
@@ -526,46 +530,46 @@ No.</translation>
     </message>
     <message>
         <source>Übungstext</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Punkt-
 Wert</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Takt-
 Punkte</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Schwierigkeit</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Ausführung
 Zeichen</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Ausführung</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Wertungsbogen geprüft von:</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Unterschrift</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Ansager:</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Schreiber:</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Chief:</source>
@@ -573,51 +577,51 @@ Zeichen</source>
     </message>
     <message>
         <source>SCHWIERIGKEITS-PUNKTE:</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>+ Taktische Punkte:</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>GESAMTPUNKTE:</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>ERGEBNIS:</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>+ Ergebnis Jury 2</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>+ Ergebnis Jury 3</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Jury 1 + 2 (+ 3)</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Abzug Ausführung:</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Abzug Schwierigkeit:</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>ausgefahren:</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Gesamtabzug:</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>: 2 oder 3 =</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Punkte</source>
@@ -625,139 +629,139 @@ Zeichen</source>
     </message>
     <message>
         <source>aufgestellt:</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>WB Name:</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Prüfsumme:</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Sportler Nummer %1 nicht in der Datenbank!</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>mehrfach enthalten</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>hat falsches Geschlecht</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>ist von anderem Verein</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>zu wenig Sportler</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>zu viele Sportler</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>kein/falscher Jahrgang (Alter=%1)</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Altersklasse nicht getestet --- no Reglement-Database</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Keine gemeinsame Altersklasse</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
-        <source>Altersklasse korrigiert auf &apos;%1&apos;</source>
-        <translation type="unfinished"></translation>
+        <source>Altersklasse korrigiert auf '%1'</source>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Übung %1 bis %2 nicht definiert</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
-        <source>Übung &apos;%1&apos; von anderer Disziplin</source>
-        <translation type="unfinished"></translation>
+        <source>Übung '%1' von anderer Disziplin</source>
+        <translation type="unfinished" />
     </message>
     <message>
-        <source>Übung %1 auf einem Rad &apos;%2&apos; nach Übung auf zwei Rädern.</source>
-        <translation type="unfinished"></translation>
+        <source>Übung %1 auf einem Rad '%2' nach Übung auf zwei Rädern.</source>
+        <translation type="unfinished" />
     </message>
     <message>
-        <source>Übung %1 auf einem Rad &apos;%2&apos; vor Übung auf zwei Rädern.</source>
-        <translation type="unfinished"></translation>
+        <source>Übung %1 auf einem Rad '%2' vor Übung auf zwei Rädern.</source>
+        <translation type="unfinished" />
     </message>
     <message>
-        <source>Übung %1 auf zwei Rädern &apos;%2&apos; nach Übung auf einem Rad.</source>
-        <translation type="unfinished"></translation>
+        <source>Übung %1 auf zwei Rädern '%2' nach Übung auf einem Rad.</source>
+        <translation type="unfinished" />
     </message>
     <message>
-        <source>Übungsgruppe &apos;%1&apos; mehrfach enthalten (%2 + %3)</source>
-        <translation type="unfinished"></translation>
+        <source>Übungsgruppe '%1' mehrfach enthalten (%2 + %3)</source>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Übung %1 nach der Schlußübung!</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Übungen nicht getestet --- no Reglement-Database</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>mehr als die erlaubten %1 Übungen definiert</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>mehr als die erlaubten %1 Übungen auf einem Rad</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>weniger als die erforderlichen %1 Übungen auf einem Rad</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>keine Übung auf zwei Rädern</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
-        <source>Nr %1: Übung &apos;%2&apos; nicht im Reglement</source>
-        <translation type="unfinished"></translation>
+        <source>Nr %1: Übung '%2' nicht im Reglement</source>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Übergänge nicht getestet --- no Reglement-Database</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Reglement-Database Fehler</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
-        <source>Übung %1 &apos;%2&apos; --- keine/falsche Folgeübung</source>
-        <translation type="unfinished"></translation>
+        <source>Übung %1 '%2' --- keine/falsche Folgeübung</source>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Einzeln nicht getestet --- no Reglement-Database</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>Standdrehungen nicht getestet --- no Reglement-Database</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
-        <source>&apos;Einzeln&apos; gibt es erst ab 2008</source>
-        <translation type="unfinished"></translation>
+        <source>'Einzeln' gibt es erst ab 2008</source>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>mehr als die erlaubten %1 Einzel Übungen</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>mehr als die erlaubten %1 Standdrehungen</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
 </context>
 <context>
@@ -928,7 +932,21 @@ Zeichen</source>
     </message>
     <message>
         <source>Wettkampf &lt;b&gt;Name und Datum&lt;/b&gt; müssen zwingend als erstes eingegeben werden!</source>
-        <translation>The competition&apos;s &lt;b&gt;name and date&lt;/b&gt; must be entered first!</translation>
+        <translation>The competition's &lt;b&gt;name and date&lt;/b&gt; must be entered first!</translation>
+    </message>
+</context>
+<context>
+    <name>RadNetImport</name>
+    <message>
+        <source>Der Verein in Zeile %1 hat keinen Namen.</source>
+        <translation>The club in line %1 has no name.</translation>
+    </message>
+</context>
+<context>
+    <name>XmlImport</name>
+    <message>
+        <source>Der Verein des %1. Wertungsbogens (Zeile %2) hat keinen Namen.</source>
+        <translation>The club of routine sheet %1 (line %2) has no name.</translation>
     </message>
 </context>
 </TS>

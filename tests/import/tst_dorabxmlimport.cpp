@@ -1,3 +1,4 @@
+#include "core/lumoclock.h"
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
 #include "core/recordfield.h"
@@ -5,6 +6,7 @@
 #include "importedlists.h"
 
 #include <QDateTime>
+#include <QDomDocument>
 #include <QtTest>
 
 namespace {
@@ -18,6 +20,19 @@ QByteArray sportler(const QByteArray& vorname, const QByteArray& nachname, const
 {
     return "<Sportler><Vorname>" + vorname + "</Vorname><Nachname>" + nachname
         + "</Nachname><Gebdat>2008-03-04</Gebdat><Geschlecht> w</Geschlecht>" + extra + "</Sportler>";
+}
+
+// levels elements "x" one inside the other, around the given content.
+QByteArray nested(int levels, const QByteArray& content = QByteArray())
+{
+    QByteArray x;
+    x.reserve(levels * 7 + content.size());
+    for (int i = 0; i < levels; ++i)
+        x += "<x>";
+    x += content;
+    for (int i = 0; i < levels; ++i)
+        x += "</x>";
+    return x;
 }
 
 QByteArray uebungen(const QList<int>& positions)
@@ -347,6 +362,101 @@ private slots:
         QCOMPARE(out.sportler.count(), 1);
         QCOMPARE(fieldValue(out.sportler.at(0)->Vorname), QStringLiteral("Jürgen"));
         QCOMPARE(out.starter.at(0)->m_w, 2);
+    }
+
+    void findElementOrder_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("found"); // the "n" attribute of the element found, empty for none
+        QTest::newRow("child before deeper")
+            << QByteArray("<r><a><T n='deep'/></a><T n='child'/></r>") << QStringLiteral("child");
+        QTest::newRow("first subtree first")
+            << QByteArray("<r><a><b><T n='a'/></b></a><c><T n='c'/></c></r>") << QStringLiteral("a");
+        QTest::newRow("shallow in a later subtree loses")
+            << QByteArray("<r><a><b><c><T n='a'/></c></b></a><d><T n='d'/></d></r>") << QStringLiteral("a");
+        QTest::newRow("after an empty subtree")
+            << QByteArray("<r><a><b/></a><c><d><T n='d'/></d></c></r>") << QStringLiteral("d");
+        QTest::newRow("none") << QByteArray("<r><a><b/></a><c/></r>") << QString();
+        QTest::newRow("20,000 levels") << "<r>" + nested(20000, "<T n='bottom'/>") + "</r>" << QStringLiteral("bottom");
+    }
+
+    void findElementOrder()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, found);
+        QDomDocument doc;
+        QVERIFY(doc.setContent(xml));
+        const QDomElement e = DorabXmlImport::findElement(QStringLiteral("T"), doc);
+        QCOMPARE(e.attribute(QStringLiteral("n")), found);
+        QCOMPARE(e.isNull(), found.isEmpty());
+        // From an element too, not only from the document.
+        QCOMPARE(DorabXmlImport::findElement(QStringLiteral("T"), doc.documentElement()), e);
+    }
+
+    void deepNesting_data()
+    {
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("within the limit") << 250 << true;
+        QTest::newRow("20,000 levels") << 20000 << false;
+        QTest::newRow("200,000 levels") << 200000 << false;
+    }
+
+    void deepNesting()
+    {
+        QFETCH(int, levels);
+        QFETCH(bool, read);
+        // The deep branch between the head and the sheet: every search for a later element walks it.
+        QByteArray file = document(starter(QByteArray(), sportler("Anna", "Muster")));
+        file.replace("<Wettbewerb>", nested(levels) + "<Wettbewerb>");
+        if (!read)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("nested more than 256 levels")));
+        DorabXmlImport imp(write(file));
+        ImportedLists out;
+        out.run(imp);
+        QCOMPARE(out.vereineOk, read);
+        QCOMPARE(out.starter.count(), read ? 1 : 0);
+        if (!read) {
+            QVERIFY2(imp.errorText.startsWith(QStringLiteral("XML-Syntax-Error elements nested more than 256 levels "
+                                                             "deep (line 2, column ")),
+                qPrintable(imp.errorText));
+            QVERIFY(out.vereine.isEmpty());
+            QVERIFY(LumoPrompt::instance().shown().isEmpty());
+        }
+    }
+
+    void birthDates_data()
+    {
+        QTest::addColumn<QByteArray>("gebdat");
+        QTest::addColumn<int>("jahrgang");
+        const QDate today = LumoClock::instance().currentDateTime().date();
+        QTest::newRow("2035") << QByteArray("2035-01-01") << 0;
+        QTest::newRow("tomorrow") << today.addDays(1).toString(Qt::ISODate).toLatin1() << 0;
+        QTest::newRow("before 1902") << QByteArray("1901-12-31") << 0;
+        QTest::newRow("today") << today.toString(Qt::ISODate).toLatin1()
+                               << noon(today.year(), today.month(), today.day());
+        QTest::newRow("1902") << QByteArray("1902-01-01") << noon(1902, 1, 1);
+    }
+
+    void birthDates()
+    {
+        QFETCH(QByteArray, gebdat);
+        QFETCH(int, jahrgang);
+        QByteArray athlete = sportler("Anna", "Muster");
+        athlete.replace("2008-03-04", gebdat);
+        DorabXmlImport imp(write(document(starter(QByteArray(), athlete))));
+        // Said once for each of the two readings of the athletes.
+        if (jahrgang == 0) {
+            const QString said
+                = QStringLiteral("DorabXmlImport: no date of birth in Gebdat '%1'").arg(QString::fromLatin1(gebdat));
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(said));
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(said));
+        }
+        ImportedLists out;
+        out.run(imp);
+        QCOMPARE(out.sportler.count(), 1);
+        QCOMPARE(out.sportler.at(0)->Jahrgang, jahrgang);
+        QCOMPARE(out.starter.count(), 1);
     }
 
     void missingFile()

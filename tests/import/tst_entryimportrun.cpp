@@ -3,14 +3,17 @@
 #include "core/reglementdb.h"
 #include "core/vararazavizidadb.h"
 #include "import/dorabxmlimport.h"
+#include "import/exchangeformat.h"
 #include "import/meldeimportengine.h"
 #include "import/radnetimport.h"
+#include "import/xmlimport.h"
 
 #include "importedlists.h"
 #include "rawsqlite.h"
 #include "reglementfixture.h"
 
 #include <QtTest>
+#include <memory>
 
 // Entry files of both text kinds through the whole import run into an office file; what the
 // file holds afterwards is read back with plain SQL.
@@ -21,12 +24,15 @@ class TestEntryImportRun : public QObject
     EntryFiles files { "meldung%1" };
     QTemporaryDir dir;
     int runs = 0;
+    // The office file of the last run, also when it failed.
+    QString lastOffice;
 
     // Runs the importer into a new office file, checked against a rule book of the file's year
     // (another year makes the run hand every sheet to the editor); the file's path, empty on failure.
     QString importInto(MeldeImporter& importer, const QString& year, QString* error)
     {
         const QString path = dir.filePath(QStringLiteral("office%1.ldb").arg(++runs));
+        lastOffice = path;
         const QString rules = dir.filePath(QStringLiteral("rules%1.ldb").arg(runs));
         if (!ReglementFixture::sample().version(QStringLiteral("01.01.") + year).write(rules)) {
             *error = QStringLiteral("cannot write the rule book");
@@ -111,6 +117,81 @@ private slots:
         // The check sets the submitted points to the sum of the exercises' values.
         QCOMPARE(joinedRows(path, "SELECT Verein, m_w, AK, s0, u0, u1, aufgestellt FROM starter ORDER BY ID"),
             QStringList({ "1|w|7|1|1013a|1014a|520", "1|w|7|2|1013a|1014a|520" }));
+    }
+
+    void hostileFilesLeaveNoRow_data()
+    {
+        QTest::addColumn<int>("format"); // 0 semicolon list, 1 exchange file, 2 federation XML
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("says");
+
+        const QByteArray exercises = "1013a;x;y\n1014a;x;y\n";
+        QTest::newRow("semicolon list, second club without a name")
+            << 0 << "a.txt"
+            << "Meldung;\nAnna M;1er Kunst Frauen;0;;;RV Hausen\n1;Muster, Anna;03.04.1995\n" + exercises
+                + "Meldung;\nBen K;1er Kunst Männer;0;;;\n2;Ben Kurz;31.01.1994\n" + exercises
+            << "Der Verein in Zeile 7 hat keinen Namen.";
+
+        auto exchange = [](const QByteArray& club, const QByteArray& extra) {
+            return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Meldung><Version>20030602</Version><Software>"
+                   "<Reglement>01.01.2017</Reglement></Software>"
+                + extra + "<Startpositionen><Starter><Kopfdaten><Geschlecht>w</Geschlecht><AK>E</AK>" + club
+                + "<Sportler><Vorname>Anna</Vorname><Nachname>Ahl</Nachname><Jahrgang>2001</Jahrgang>"
+                  "<Geschlecht>w</Geschlecht><Nation>GER</Nation></Sportler></Kopfdaten><Wertungsbogen><Uebung>"
+                  "<LaufendeNummer>1</LaufendeNummer><Uebungsnummer>1013a</Uebungsnummer></Uebung>"
+                  "<Aufgestellt>12,50</Aufgestellt></Wertungsbogen></Starter></Startpositionen></Meldung>\n";
+        };
+        QTest::newRow("exchange file, head with a federation only")
+            << 1 << "a.xml" << exchange("<Verband>BDR</Verband>", QByteArray())
+            << "Der Verein des 1. Wertungsbogens (Zeile 2) hat keinen Namen.";
+        const QByteArray deep = QByteArray("<x>").repeated(200000) + QByteArray("</x>").repeated(200000);
+        QTest::newRow("compressed exchange file, 200,000 levels")
+            << 1 << "a.xqz" << compressDocument(exchange("<Verein>RV Adler</Verein>", deep))
+            << "XML-Syntax-Error elements nested more than 256 levels deep";
+        QTest::newRow("federation XML, 200,000 levels")
+            << 2 << "a.xml"
+            << "<?xml version=\"1.0\"?>\n<Kunstradmeldung><VereinMeldung>RV Adler</VereinMeldung>" + deep
+                + "</Kunstradmeldung>\n"
+            << "XML-Syntax-Error elements nested more than 256 levels deep";
+    }
+
+    void hostileFilesLeaveNoRow()
+    {
+        QFETCH(int, format);
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, says);
+        const QString file = files.path(fileName);
+        QVERIFY(writeTestFile(file, content));
+        std::unique_ptr<MeldeImporter> importer;
+        if (format == 0)
+            importer.reset(new RadNetImport(file));
+        else if (format == 1)
+            importer.reset(new XmlImport(file));
+        else
+            importer.reset(new DorabXmlImport(file));
+        QString error;
+        QVERIFY(importInto(*importer, QStringLiteral("2017"), &error).isEmpty());
+        QVERIFY2(error.contains(says), qPrintable(error));
+        QCOMPARE(RawSqlite::value(lastOffice,
+                     "SELECT (SELECT COUNT(*) FROM vereine) + (SELECT COUNT(*) FROM sportler) + "
+                     "(SELECT COUNT(*) FROM starter)"),
+            QStringLiteral("0"));
+    }
+
+    void impossibleBirthStopsAtTheAthlete()
+    {
+        // Born 2100: cut to 32 bits that was 1963. Now the athlete has no birth and is incomplete,
+        // which stops a run that has no editor to complete it.
+        const QByteArray list = "Meldung;\nAnna M;1er Kunst Frauen;0;;;RV Hausen\n1;Muster, Anna;01.01.2100\n"
+                                "1013a;x;y\n1014a;x;y\n";
+        RadNetImport importer(files.write(list));
+        QString error;
+        QVERIFY(importInto(importer, QStringLiteral("2011"), &error).isEmpty());
+        QVERIFY2(error.contains(QStringLiteral("Anna Muster<br>sind nicht vollständig")), qPrintable(error));
+        QCOMPARE(RawSqlite::value(lastOffice, "SELECT COUNT(*) FROM sportler"), QStringLiteral("0"));
+        QCOMPARE(RawSqlite::value(lastOffice, "SELECT COUNT(*) FROM starter"), QStringLiteral("0"));
     }
 };
 

@@ -440,6 +440,37 @@ private slots:
         QCOMPARE(engine.errorText, QStringLiteral("Das Format wird nicht unterstützt!"));
     }
 
+    void namelessClubRefusedBeforeAnyWrite_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("blanks") << QStringLiteral("   ");
+        QTest::newRow("cut at a control character") << QStringLiteral("\x01RV Falke");
+    }
+
+    void namelessClubRefusedBeforeAnyWrite()
+    {
+        // The second club has no name; the first, listed before it, must not stay behind either.
+        QFETCH(QString, name);
+        Office office;
+        QVERIFY(office.open());
+        ScriptedImporter imp;
+        imp.year = office.ruleYear();
+        imp.singles(1);
+        imp.vereine.append(club(name));
+        imp.sportler.append(athlete(2, QStringLiteral("Ben"), QStringLiteral("Kurz"), 1));
+        imp.sheets.append(sheet(2, 2, 2, 1));
+        MeldeImportEngine engine;
+        QTest::ignoreMessage(QtWarningMsg, "MeldeImportEngine: club 2 without a name, nothing imported");
+        QVERIFY(!engine.importMeldung(&imp, &office.db, &office.reglement, false, false, false));
+        QCOMPARE(engine.errorText, QStringLiteral("Die Meldung enthält einen Verein ohne Namen."));
+        QCOMPARE(RawSqlite::value(office.path,
+                     "SELECT (SELECT COUNT(*) FROM vereine) + (SELECT COUNT(*) FROM sportler) + "
+                     "(SELECT COUNT(*) FROM starter)"),
+            QStringLiteral("0"));
+        QVERIFY(LumoPrompt::instance().shown().isEmpty());
+    }
+
     void undeliveredReferences()
     {
         // A sheet naming an athlete the importer did not deliver is refused, the others stored.

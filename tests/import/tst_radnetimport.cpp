@@ -1,3 +1,4 @@
+#include "core/lumoclock.h"
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
 #include "core/recordfield.h"
@@ -12,6 +13,16 @@ namespace {
 const char* const SheetLine = "Anna und Ben;2er Kunst Schülerinnen C;112,5;14.05.2019;Hausen;RV Müllerstadt";
 const char* const Riders = "1;Muster, Anna;03.04.2009\n2;Ben Kurz;31.01.2010\n";
 const char* const Exercises = "2101a;x;y\n2102b;x;y\n";
+
+int noon(const QDate& day)
+{
+    return int(QDateTime(day, QTime(12, 0), Qt::UTC).toSecsSinceEpoch());
+}
+
+QByteArray dayText(const QDate& day)
+{
+    return day.toString(QStringLiteral("dd.MM.yyyy")).toLatin1();
+}
 
 } // namespace
 
@@ -213,6 +224,91 @@ private slots:
         // The fields after the slots are untouched.
         QCOMPARE(s.errorFlags, 0u);
         QCOMPARE(s.Startnummer, 0);
+    }
+
+    void impossibleDates_data()
+    {
+        QTest::addColumn<QByteArray>("born");
+        QTest::addColumn<int>("jahrgang");
+        QTest::addColumn<QByteArray>("best");
+        QTest::addColumn<int>("pbDatum");
+
+        const QDate today = LumoClock::instance().currentDateTime().date();
+        const QByteArray best = "14.05.2019";
+        const int bestNoon = noon(QDate(2019, 5, 14));
+        // Cut to 32 bits these were 1963, 1911 and 2005.
+        QTest::newRow("2100") << QByteArray("01.01.2100") << 0 << QByteArray("01.01.2100") << 0;
+        QTest::newRow("3000") << QByteArray("01.01.3000") << 0 << QByteArray("01.01.3000") << 0;
+        QTest::newRow("0100") << QByteArray("01.01.0100") << 0 << QByteArray("01.01.0100") << 0;
+        QTest::newRow("tomorrow") << dayText(today.addDays(1)) << 0 << best << bestNoon;
+        QTest::newRow("before 1902") << QByteArray("31.12.1901") << 0 << best << bestNoon;
+        QTest::newRow("1902") << QByteArray("01.01.1902") << noon(QDate(1902, 1, 1)) << best << bestNoon;
+        QTest::newRow("today") << dayText(today) << noon(today) << best << bestNoon;
+    }
+
+    void impossibleDates()
+    {
+        QFETCH(QByteArray, born);
+        QFETCH(int, jahrgang);
+        QFETCH(QByteArray, best);
+        QFETCH(int, pbDatum);
+
+        const QByteArray sheet = "Anna und Ben;2er Kunst Schülerinnen C;112,5;" + best + ";Hausen;RV Müllerstadt";
+        RadNetImport imp(
+            write("Meldung;\n" + sheet + "\n1;Muster, Anna;" + born + "\n2;Ben Kurz;31.01.2010\n" + Exercises));
+        // Said once for each of the two readings of the athletes.
+        if (jahrgang == 0) {
+            const QRegularExpression said(QStringLiteral("no date of birth in '%1'").arg(QString::fromLatin1(born)));
+            QTest::ignoreMessage(QtWarningMsg, said);
+            QTest::ignoreMessage(QtWarningMsg, said);
+        }
+        if (pbDatum == 0)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("best result '01.01")));
+        ImportedLists out;
+        out.run(imp);
+        // Still an athlete line, so the athlete is there, only without a birth: incomplete.
+        QCOMPARE(out.sportler.count(), 2);
+        QCOMPARE(fieldValue(out.sportler.at(0)->Nachname), QStringLiteral("Muster"));
+        QCOMPARE(out.sportler.at(0)->Jahrgang, jahrgang);
+        QCOMPARE(out.starter.count(), 1);
+        QCOMPARE(out.riders(0), 2);
+        QCOMPARE(out.exercises(0), 2);
+        QCOMPARE(out.starter.at(0)->PbDatum, pbDatum);
+    }
+
+    void birthFollowsTheClock()
+    {
+        const QDate tomorrow = LumoClock::instance().currentDateTime().date().addDays(1);
+        const QString line = QStringLiteral("1;Muster, Anna;") + QString::fromLatin1(dayText(tomorrow));
+        Sportler_t s;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no date of birth")));
+        QVERIFY(RadNetImport::decodeSportler(line, s));
+        QCOMPARE(s.Jahrgang, 0);
+        LumoClock::instance().advance(2 * 24 * 3600 * 1000LL);
+        QVERIFY(RadNetImport::decodeSportler(line, s));
+        QCOMPARE(s.Jahrgang, noon(tomorrow));
+    }
+
+    void clubWithoutName_data()
+    {
+        QTest::addColumn<QByteArray>("club");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("blanks") << QByteArray("  ");
+    }
+
+    void clubWithoutName()
+    {
+        QFETCH(QByteArray, club);
+        // The second block's sheet line is line 9 of the file.
+        const QByteArray block = "Meldung;\n" + QByteArray(SheetLine) + "\n" + Riders + Exercises;
+        RadNetImport imp(write("Kopfzeile\n" + block + "Meldung;\nCarl;1er Kunst Männer;0;;;" + club + "\n"
+            + "1;Carl Ohne;01.02.2008\n" + Exercises));
+        QTest::ignoreMessage(QtWarningMsg, "RadNetImport: club without a name in line 9");
+        QPtrList<Verein_t*> vereine;
+        vereine.setAutoDelete(true);
+        QVERIFY(!imp.ImportVereine(vereine));
+        QCOMPARE(imp.errorText, QStringLiteral("Der Verein in Zeile 9 hat keinen Namen."));
+        QVERIFY(vereine.isEmpty());
     }
 
     void unreadableFile()

@@ -2,6 +2,7 @@
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
 #include "core/lumoprops.h"
+#include "import/exchangeformat.h"
 #include "import/xmlexporter.h"
 #include "import/xmlimport.h"
 #include "scoring/wertungsbogen.h"
@@ -81,6 +82,12 @@ QByteArray starter(const QByteArray& kopf, const QByteArray& more = QByteArray()
           "<Geschlecht>w</Geschlecht></Sportler></Kopfdaten><Wertungsbogen><Uebung><LaufendeNummer>1</LaufendeNummer>"
           "<Uebungsnummer>1001a</Uebungsnummer></Uebung><Aufgestellt>12,50</Aufgestellt></Wertungsbogen>"
         + more + "</Starter>\n";
+}
+
+// levels elements "x" one inside the other.
+QByteArray nested(int levels)
+{
+    return QByteArray("<x>").repeated(levels) + QByteArray("</x>").repeated(levels);
 }
 
 // Everything below a soft file-size limit fails its write the way a full disk does.
@@ -509,6 +516,111 @@ private slots:
             QCOMPARE(shown.at(0).title, QStringLiteral("XmlImport"));
             QVERIFY(shown.at(0).text.contains(QStringLiteral("XML-Syntax-Error")));
         }
+    }
+
+    void deepNesting_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("plain, within the limit") << "a.xml" << 250 << true;
+        QTest::newRow("plain, 200,000 levels") << "a.xml" << 200000 << false;
+        QTest::newRow("compressed, within the limit") << "a.xqz" << 250 << true;
+        QTest::newRow("compressed, 200,000 levels") << "a.xqz" << 200000 << false;
+    }
+
+    void deepNesting()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(int, levels);
+        QFETCH(bool, read);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(fileName);
+        const QByteArray doc = document(starter("<Geschlecht>w</Geschlecht><AK>E</AK>"), nested(levels));
+        QVERIFY(writeFile(path, path.endsWith(QLatin1String("xqz")) ? compressDocument(doc) : doc));
+        if (!read)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("nested more than 256 levels")));
+        XmlImport imp(path);
+        Imported in;
+        QCOMPARE(in.read(imp), read);
+        if (read) {
+            QCOMPARE(in.starter.count(), 1);
+            return;
+        }
+        // Refused before the parse, as a syntax error, and nothing of it is read.
+        QVERIFY2(imp.errorText.startsWith(
+                     QStringLiteral("XML-Syntax-Error elements nested more than 256 levels deep (line 4, column ")),
+            qPrintable(imp.errorText));
+        QVERIFY(imp.document.isNull());
+        QVERIFY(in.vereine.isEmpty());
+        QVERIFY(LumoPrompt::instance().shown().isEmpty());
+    }
+
+    void birthYears_data()
+    {
+        QTest::addColumn<QByteArray>("jahrgang");
+        QTest::addColumn<QByteArray>("geb");
+        QTest::addColumn<int>("stored");
+        const QDate today = LumoClock::instance().currentDateTime().date();
+        const QDate tomorrow = today.addDays(1);
+        const QByteArray year = QByteArray::number(today.year());
+        QTest::newRow("-5") << QByteArray("-5") << QByteArray() << 0;
+        QTest::newRow("2999") << QByteArray("2999") << QByteArray() << 0;
+        QTest::newRow("1901") << QByteArray("1901") << QByteArray() << 0;
+        QTest::newRow("next year") << QByteArray::number(today.year() + 1) << QByteArray() << 0;
+        QTest::newRow("tomorrow") << QByteArray::number(tomorrow.year())
+                                  << QByteArray("<Geb Tag=\"" + QByteArray::number(tomorrow.day()) + "\" Monat=\""
+                                         + QByteArray::number(tomorrow.month()) + "\"/>")
+                                  << 0;
+        QTest::newRow("this year") << year << QByteArray() << today.year();
+        QTest::newRow("1902") << QByteArray("1902") << QByteArray() << 1902;
+        QTest::newRow("full date") << QByteArray("1995") << QByteArray("<Geb Tag=\"3\" Monat=\"4\"/>")
+                                   << noon(1995, 4, 3);
+    }
+
+    void birthYears()
+    {
+        QFETCH(QByteArray, jahrgang);
+        QFETCH(QByteArray, geb);
+        QFETCH(int, stored);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.xml"));
+        QByteArray sheet = starter("<Geschlecht>w</Geschlecht><AK>E</AK>");
+        sheet.replace("<Jahrgang>2001</Jahrgang>", "<Jahrgang>" + jahrgang + "</Jahrgang>" + geb);
+        QVERIFY(writeFile(path, document(sheet)));
+        // Said once for each of the two readings of the athletes.
+        if (stored == 0) {
+            const QRegularExpression said(
+                QStringLiteral("XmlImport: no date of birth in Jahrgang '%1'").arg(QString::fromLatin1(jahrgang)));
+            QTest::ignoreMessage(QtWarningMsg, said);
+            QTest::ignoreMessage(QtWarningMsg, said);
+        }
+        XmlImport imp(path);
+        Imported in;
+        QVERIFY2(in.read(imp), qPrintable(imp.errorText));
+        QCOMPARE(in.sportler.count(), 1);
+        QCOMPARE(in.sportler.at(0)->Jahrgang, stored);
+    }
+
+    void clubWithoutName()
+    {
+        // The second sheet's head names a federation and no club.
+        const QByteArray head = "<Geschlecht>w</Geschlecht><AK>E</AK>";
+        QByteArray second = starter(head);
+        second.replace("<Verein>RV Adler</Verein>", "<Verband>BDR</Verband>");
+        const QByteArray doc = document(starter(head) + second);
+        const int line = doc.left(doc.lastIndexOf("<Starter>")).count('\n') + 1;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.xml"));
+        QVERIFY(writeFile(path, doc));
+        QTest::ignoreMessage(
+            QtWarningMsg, qPrintable(QStringLiteral("XmlImport: club without a name in sheet 2, line %1").arg(line)));
+        XmlImport imp(path);
+        QPtrList<Verein_t*> vereine;
+        vereine.setAutoDelete(true);
+        QVERIFY(!imp.ImportVereine(vereine));
+        QCOMPARE(
+            imp.errorText, QStringLiteral("Der Verein des 2. Wertungsbogens (Zeile %1) hat keinen Namen.").arg(line));
     }
 
     void results_data()
