@@ -90,6 +90,22 @@ bool XlsxTemplate::open(const QString& fileName)
         sheets.clear();
         return false;
     }
+    // The parts that may be written anew are read only when first filled; a document type in one
+    // of them refuses the template now, before anything is filled or written.
+    QStringList rewritable;
+    for (const Sheet& s : sheets)
+        if (s.worksheet)
+            rewritable << s.part;
+    if (!stylesPart.isEmpty())
+        rewritable << stylesPart;
+    for (const QString& part : rewritable) {
+        QByteArray data;
+        if (package.read(part, &data) && XlsxTemplateXml::declaresDocumentType(data)) {
+            qWarning() << "xlsx template: part" << part << "declares a document type (entities), refused:" << fileName;
+            sheets.clear();
+            return false;
+        }
+    }
     opened = true;
     return true;
 }

@@ -514,7 +514,13 @@ void TestXlsxTemplate::unreadableWorkbooks_data()
             + head
             + "<sheetData><row r=\"1\"><c r=\"A1\" "
               "t=\"str\"><v>&d;&d;&d;&d;&d;&d;</v></c></row></sheetData></worksheet>"
-        << true << false;
+        << false << false;
+    // The entity's row lies at the reference in the text: copied by its offsets it left a stray end tag.
+    QTest::newRow("entity expanding to a row")
+        << QByteArray("<!DOCTYPE worksheet [<!ENTITY zeile \"<row r='3'><c r='A3'><v>3</v></c></row>\">]>") + head
+            + "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>&zeile;<row r=\"4\"><c r=\"A4\"><v>4</v>"
+              "</c></row></sheetData></worksheet>"
+        << false << false;
     QTest::newRow("numbers left out") << head
             + "<sheetData><row><c><v>1</v></c><c><v>2</v></c></row><row><c t=\"str\"><v>x</v></c></row>"
               "</sheetData></worksheet>"
@@ -559,12 +565,24 @@ print('[]')
         f.close();
         QVERIFY(!runPythonOracle(QString::fromUtf8(build), { file, sheet }).isNull());
     }
+    if (sheetXml.contains("<!DOCTYPE"))
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("declares a document type"));
     XlsxWriter writer(file, true);
     QCOMPARE(writer.sheetCount(), opens ? 1 : -1);
     QCOMPARE(writer.selectSheetAt(0), opens);
     QCOMPARE(writer.setCell(1, 1, QStringLiteral("neu")), writes);
     const QString copy = path(QStringLiteral("neu.xlsx"));
+    QFile earlier(copy);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
     QCOMPARE(writer.save(copy), opens);
+    if (!opens) {
+        // A refused template leaves the file as it was.
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+        QCOMPARE(QDir(dir.path()).entryList({ QStringLiteral(".neu*") }, QDir::Files | QDir::Hidden), QStringList());
+    }
     if (!writes)
         return;
     const QJsonObject book = workbookOf(copy);
