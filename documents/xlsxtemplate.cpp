@@ -1,5 +1,6 @@
 #include "xlsxtemplate.h"
 
+#include "excelwriter.h"
 #include "xlsxtemplatesheet.h"
 #include "xlsxtemplatestyles.h"
 #include "xlsxtemplatexml.h"
@@ -49,16 +50,9 @@ XlsxTemplate::~XlsxTemplate()
         unzClose(raw);
 }
 
-const QString& XlsxTemplate::numberFormatOf(const QVariant& value)
+QString XlsxTemplate::numberFormatOf(const QVariant& value)
 {
-    static const QString text;
-    static const QString real = QStringLiteral("0.00 ");
-    static const QString whole = QStringLiteral("0 ");
-    if (value.type() == QVariant::String)
-        return text;
-    if (value.type() == QVariant::Double || value.userType() == QMetaType::Float)
-        return real;
-    return whole;
+    return QString::fromLatin1(ExcelWriter::numberFormatCode(ExcelWriter::valueType(value)));
 }
 
 bool XlsxTemplate::open(const QString& fileName)

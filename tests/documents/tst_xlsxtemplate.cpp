@@ -262,6 +262,8 @@ void TestXlsxTemplate::fillsOtherProgramsTemplate()
     const QString awkward = QStringLiteral("<b>&amp; \"Müller\"\tA ");
     QVERIFY(writer.setCell(6, 0, awkward)); // A7 in a row of its own
     QVERIFY(writer.setCell(6, 27, QStringLiteral("AB"))); // AB7 after it
+    QVERIFY(writer.setCell(7, 0, QDate(2023, 11, 25))); // A8 a date, shown as one
+    QVERIFY(writer.setCell(7, 1, true)); // B8 a boolean
     ExcelCellFormat head = writer.defaultFormat;
     head.background = QBrush(Qt::black);
     head.textColor = Qt::white;
@@ -285,6 +287,9 @@ void TestXlsxTemplate::fillsOtherProgramsTemplate()
     QCOMPARE(cells["E6"].toArray(), (QJsonArray { 2.25, "0.00 ", false, QJsonValue(), QJsonValue(), "thin" }));
     QCOMPARE(cells["A7"].toArray().at(0).toString(), awkward);
     QCOMPARE(cells["AB7"].toArray().at(0).toString(), QStringLiteral("AB"));
+    QCOMPARE(cells["A8"].toArray(),
+        (QJsonArray { "2023-11-25 00:00:00", "yyyy-mm-dd", false, QJsonValue(), QJsonValue(), "thin" }));
+    QCOMPARE(cells["B8"].toArray(), (QJsonArray { true, "0 ", false, QJsonValue(), QJsonValue(), "thin" }));
     QCOMPARE(cells["A1"].toArray(), (QJsonArray { "Platz", "General", false, "FF000000", "FFFFFFFF", "thin" }));
     QCOMPARE(cells["D1"].toArray().at(0).toString(), QStringLiteral("Verein"));
     QCOMPARE(cells["B4"].toArray(), (QJsonArray { 2.5, "0.00 ", false, "FF000000", "FFFFFFFF", "thin" }));
