@@ -97,3 +97,67 @@ void ExcelWriter::setColumnFraction(int column, double fraction)
     if (printableWidth >= 0 && printableHeight >= 0)
         setColumnWidth(column, fraction * printableWidth);
 }
+
+ExcelWriter::ValueType ExcelWriter::valueType(const QVariant& value)
+{
+    switch (value.userType()) {
+    case QMetaType::QString:
+        return TextValue;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return DecimalValue;
+    case QMetaType::Bool:
+        return BooleanValue;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+    case QMetaType::QTime: {
+        // Dates the workbook's calendar cannot hold keep their text.
+        double serial;
+        if (!dateSerial(value, &serial))
+            return TextValue;
+        return value.userType() == QMetaType::QDate ? DateValue
+            : value.userType() == QMetaType::QTime  ? TimeValue
+                                                    : DateTimeValue;
+    }
+    default:
+        return WholeValue;
+    }
+}
+
+const char* ExcelWriter::numberFormatCode(ValueType type)
+{
+    static const char* const codes[valueTypes]
+        = { "", "0 ", "0.00 ", "0 ", "yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss", "hh:mm:ss" };
+    return codes[type];
+}
+
+bool ExcelWriter::dateSerial(const QVariant& value, double* serial)
+{
+    QDate date(1899, 12, 30); // day 0; a time alone is a fraction of it
+    QTime time(0, 0);
+    switch (value.userType()) {
+    case QMetaType::QDate:
+        date = value.toDate();
+        break;
+    case QMetaType::QDateTime:
+        date = value.toDateTime().date();
+        time = value.toDateTime().time();
+        break;
+    case QMetaType::QTime:
+        time = value.toTime();
+        break;
+    default:
+        return false;
+    }
+    if (!date.isValid() || !time.isValid())
+        return false;
+    const bool timeOnly = date == QDate(1899, 12, 30);
+    if (!timeOnly && (date.year() < 1900 || date.year() > 9999))
+        return false;
+    qint64 day = QDate(1899, 12, 30).daysTo(date);
+    // The 1900 system counts a 29 February 1900 that never was: days before it are one less.
+    if (!timeOnly && date < QDate(1900, 3, 1))
+        --day;
+    *serial = double(day) + time.msecsSinceStartOfDay() / 86400000.0;
+    return true;
+}

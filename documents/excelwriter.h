@@ -37,6 +37,26 @@ public:
     virtual bool merge(int row, int column, int rows, int columns, const ExcelCellFormat* format) = 0;
     virtual bool setColumnWidth(int column, double inches) = 0;
 
+    // How both formats type a cell's value: text, whole or decimal numbers, booleans, and dates,
+    // date-times and times, which are numbers shown with a date format. A date that dateSerial
+    // cannot give is text.
+    enum ValueType {
+        TextValue,
+        WholeValue,
+        DecimalValue,
+        BooleanValue,
+        DateValue,
+        DateTimeValue,
+        TimeValue,
+        valueTypes
+    };
+    static ValueType valueType(const QVariant& value);
+    // The number format of a value type: "" (General) for text, "0 ", "0.00 ", "yyyy-mm-dd" ...
+    static const char* numberFormatCode(ValueType type);
+    // A date, date-time or time as the serial day of the 1900 date system; false for any other
+    // value, an invalid one, and dates that system cannot hold (before 1900, after 9999).
+    static bool dateSerial(const QVariant& value, double* serial);
+
     // Chooses paper and orientation for a page size in inches; zero margins become half an inch.
     void fitPage(QSizeF sizeInInches, const PageMargins* margins);
     // A column's width as a fraction of the printable width; nothing before a page set-up.

@@ -491,7 +491,10 @@ bool XlsWriter::render(const QString& path) const
             const QVariant& v = c.value().value;
             const int f = c.value().format;
             int r1, c1, r2, c2;
-            if (v.type() == QVariant::String) {
+            const ValueType type = valueType(v);
+            if (type != WholeValue && type != DecimalValue) {
+                // Booleans and dates are written as their text: the format's cells here are
+                // numbers and labels only.
                 const QString text = v.toString();
                 if (plainSum(text, &r1, &c1, &r2, &c2)) {
                     cellHead(&b, rFormula, row, col, styles.xf(f, Styles::numberFloat));
@@ -511,8 +514,8 @@ bool XlsWriter::render(const QString& path) const
                     qWarning() << "xls: cell refused:" << s.name << row << col;
                     return false;
                 }
-                const bool whole = v.type() != QVariant::Double && v.userType() != QMetaType::Float;
-                cellHead(&b, rNumber, row, col, styles.xf(f, whole ? Styles::numberInt : Styles::numberFloat));
+                cellHead(
+                    &b, rNumber, row, col, styles.xf(f, type == WholeValue ? Styles::numberInt : Styles::numberFloat));
                 b.f64(d);
             }
             b.end();

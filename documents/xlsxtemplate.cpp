@@ -1,5 +1,6 @@
 #include "xlsxtemplate.h"
 
+#include "excelwriter.h"
 #include "xlsxtemplatesheet.h"
 #include "xlsxtemplatestyles.h"
 #include "xlsxtemplatexml.h"
@@ -49,16 +50,9 @@ XlsxTemplate::~XlsxTemplate()
         unzClose(raw);
 }
 
-const QString& XlsxTemplate::numberFormatOf(const QVariant& value)
+QString XlsxTemplate::numberFormatOf(const QVariant& value)
 {
-    static const QString text;
-    static const QString real = QStringLiteral("0.00 ");
-    static const QString whole = QStringLiteral("0 ");
-    if (value.type() == QVariant::String)
-        return text;
-    if (value.type() == QVariant::Double || value.userType() == QMetaType::Float)
-        return real;
-    return whole;
+    return QString::fromLatin1(ExcelWriter::numberFormatCode(ExcelWriter::valueType(value)));
 }
 
 bool XlsxTemplate::open(const QString& fileName)
@@ -89,6 +83,22 @@ bool XlsxTemplate::open(const QString& fileName)
         qWarning() << "xlsx template: no workbook in" << fileName;
         sheets.clear();
         return false;
+    }
+    // The parts that may be written anew are read only when first filled; a document type in one
+    // of them refuses the template now, before anything is filled or written.
+    QStringList rewritable;
+    for (const Sheet& s : sheets)
+        if (s.worksheet)
+            rewritable << s.part;
+    if (!stylesPart.isEmpty())
+        rewritable << stylesPart;
+    for (const QString& part : rewritable) {
+        QByteArray data;
+        if (package.read(part, &data) && XlsxTemplateXml::declaresDocumentType(data)) {
+            qWarning() << "xlsx template: part" << part << "declares a document type (entities), refused:" << fileName;
+            sheets.clear();
+            return false;
+        }
     }
     opened = true;
     return true;

@@ -49,8 +49,8 @@ public:
     // number of times, under other names, with more cells between.
     bool write(const QString& path);
 
-    // The number format of a value's cell: "0.00 " for reals, "" for text, "0 " for the rest.
-    static const QString& numberFormatOf(const QVariant& value);
+    // The number format of a value's cell, as the workbook writers give it.
+    static QString numberFormatOf(const QVariant& value);
 
 private:
     struct Sheet

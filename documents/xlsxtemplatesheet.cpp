@@ -1,5 +1,6 @@
 #include "xlsxtemplatesheet.h"
 
+#include "excelwriter.h"
 #include "xlsxtemplatexml.h"
 
 #include <QDebug>
@@ -202,10 +203,11 @@ bool XlsxTemplateSheet::write(int row, int column, const QVariant& value, int ne
 {
     if (row < 0 || row >= XlsxTemplateXml::maxRows || column < 0 || column >= XlsxTemplateXml::maxColumns)
         return false;
-    const bool text = value.type() == QVariant::String;
+    const ExcelWriter::ValueType type = ExcelWriter::valueType(value);
+    const bool text = type == ExcelWriter::TextValue;
     const bool clear = !value.isValid() || (text && value.toString().isEmpty());
     double number = 0;
-    if (!text && !clear) {
+    if (!text && !clear && !ExcelWriter::dateSerial(value, &number)) {
         number = value.toDouble();
         if (!std::isfinite(number))
             return false;
@@ -241,7 +243,7 @@ bool XlsxTemplateSheet::write(int row, int column, const QVariant& value, int ne
     } else {
         c->inner.clear();
         c->number = number;
-        c->kind = std::floor(number) == number ? Integer : Real;
+        c->kind = type == ExcelWriter::BooleanValue ? Boolean : std::floor(number) == number ? Integer : Real;
     }
     return true;
 }
@@ -319,7 +321,7 @@ void XlsxTemplateSheet::appendCell(QString& out, const QString& rowNumber, int c
         out += prefix;
         out += QLatin1String("is>");
     } else {
-        out += QLatin1String("><");
+        out += c.kind == Boolean ? QLatin1String(" t=\"b\"><") : QLatin1String("><");
         out += prefix;
         out += QLatin1String("v>");
         out += QString::number(c.number, 'g', QLocale::FloatingPointShortest);

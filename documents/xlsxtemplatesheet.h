@@ -12,14 +12,15 @@
 class XlsxTemplateSheet
 {
 public:
-    enum Kind : quint8 { Empty, Integer, Real, Text, Other };
+    enum Kind : quint8 { Empty, Integer, Real, Text, Other, Boolean };
 
     // False when the part is no well-formed worksheet or a cell or row reference is damaged.
     bool parse(const QByteArray& xml);
 
     // False when the cell is not in the sheet; style -1 when it has none.
     bool cellAt(int row, int column, int* style, Kind* kind) const;
-    // Writes a value: text as an inline string, any other value as a number; an invalid value or
+    // Writes a value: text as an inline string, a boolean as one, dates as their serial day and
+    // any other value as a number (typed as the workbook writers type it); an invalid value or
     // an empty text clears the cell. A cell in the sheet keeps its style, a new one gets newStyle.
     // False outside the sheet's limits, for a number that is not finite, and for the first cell of
     // a shared or array formula, whose neighbours would lose their formula.

@@ -214,6 +214,23 @@ QString XlsxTemplateXml::edited(const QString& text, QVector<Edit> edits)
     return out;
 }
 
+bool XlsxTemplateXml::declaresDocumentType(const QByteArray& xml)
+{
+    // A document type comes before the root element: the prolog is all that is read.
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::DTD:
+            return true;
+        case QXmlStreamReader::StartElement:
+            return false;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 bool XlsxTemplateXml::walk(const QString& xml, const std::function<bool(const QXmlStreamReader&, const Token&)>& visit)
 {
     QXmlStreamReader reader(xml);
@@ -234,6 +251,11 @@ bool XlsxTemplateXml::walk(const QString& xml, const std::function<bool(const QX
             t.openEnd = open.last().second;
             t.closeStart = offset == t.openEnd ? offset : tagStart(xml, offset);
             open.removeLast();
+        } else if (type == QXmlStreamReader::DTD) {
+            // The parts of a package carry no document type; entities declared in one would expand
+            // into elements whose offsets are those of the reference, and copying by offsets breaks.
+            qWarning() << "xlsx template: part declares a document type, refused";
+            return false;
         } else if (type != QXmlStreamReader::Characters) {
             continue;
         }

@@ -33,8 +33,12 @@ public:
         bool selfClosing() const { return closeStart == openEnd; }
     };
     // Reads the XML through the reader (so its limits hold) and shows visit every start element,
-    // end element and text. False when the XML is not well-formed or visit returns false.
+    // end element and text. False when the XML is not well-formed, declares a document type, or
+    // visit returns false.
     static bool walk(const QString& xml, const std::function<bool(const QXmlStreamReader&, const Token&)>& visit);
+
+    // True when the XML has a document type declaration (where entities would be declared).
+    static bool declaresDocumentType(const QByteArray& xml);
 
     // Escaped for element content; characters XML cannot carry become the format's _xHHHH_.
     static QString text(const QString& value);

@@ -32,29 +32,9 @@ template <typename Map, typename Key> bool afterLast(const Map& map, const Key& 
     return map.isEmpty() || (map.cend() - 1).key() < key;
 }
 
-bool isText(const QVariant& v)
-{
-    return v.type() == QVariant::String;
-}
-
-bool isFloat(const QVariant& v)
-{
-    return v.type() == QVariant::Double || v.userType() == QMetaType::Float;
-}
-
 lxw_color_t lxwColor(const QColor& c)
 {
     return lxw_color_t((c.red() << 16) | (c.green() << 8) | c.blue());
-}
-
-enum NumberFormat { TextFormat, WholeFormat, DecimalFormat, numberFormats };
-const char* const numberFormatCodes[numberFormats] = { "", "0 ", "0.00 " };
-
-NumberFormat numberFormatOf(const QVariant& v)
-{
-    if (isText(v))
-        return TextFormat;
-    return isFloat(v) ? DecimalFormat : WholeFormat;
 }
 
 // Renders each of the workbook's formats once per number format it is used with.
@@ -64,14 +44,15 @@ public:
     FormatCache(lxw_workbook* wb, const QVector<ExcelCellFormat>& all)
         : workbook(wb)
         , formats(all)
-        , cache(all.size() * numberFormats, nullptr)
+        , cache(all.size() * ExcelWriter::valueTypes, nullptr)
     { }
 
-    lxw_format* get(int index, NumberFormat numberFormat)
+    // A format with the number format of a value type.
+    lxw_format* get(int index, ExcelWriter::ValueType type)
     {
-        lxw_format*& known = cache[index * numberFormats + numberFormat];
+        lxw_format*& known = cache[index * ExcelWriter::valueTypes + type];
         if (!known)
-            known = make(formats.at(index), numberFormatCodes[numberFormat]);
+            known = make(formats.at(index), ExcelWriter::numberFormatCode(type));
         return known;
     }
 
@@ -429,7 +410,7 @@ bool XlsxWriter::render(const QString& path) const
             worksheet_set_margins(ws, m.left, m.right, m.top, m.bottom);
         for (const Merge& mg : s.merges) {
             ok = worksheet_merge_range(ws, lxw_row_t(mg.row), lxw_col_t(mg.column), lxw_row_t(mg.row + mg.rows - 1),
-                     lxw_col_t(mg.column + mg.columns - 1), "", lxwFormats.get(mg.format, TextFormat))
+                     lxw_col_t(mg.column + mg.columns - 1), "", lxwFormats.get(mg.format, TextValue))
                     == LXW_NO_ERROR
                 && ok;
         }
@@ -437,19 +418,25 @@ bool XlsxWriter::render(const QString& path) const
             const lxw_row_t row = lxw_row_t(c.key().first);
             const lxw_col_t col = lxw_col_t(c.key().second);
             const QVariant& v = c.value().value;
-            lxw_format* f = lxwFormats.get(c.value().format, numberFormatOf(v));
+            const ValueType type = valueType(v);
+            double serial = 0;
+            lxw_format* f = lxwFormats.get(c.value().format, type);
             lxw_error e;
             int r1, c1, r2, c2;
-            if (isText(v) && plainSum(v.toString(), &r1, &c1, &r2, &c2)) {
+            if (type == TextValue && plainSum(v.toString(), &r1, &c1, &r2, &c2)) {
                 // The sum is cached for readers that do not calculate; the workbook asks for a full
                 // calculation on load anyway.
                 const double sum = rangeSum(s, r1, c1, r2, c2);
                 e = worksheet_write_formula_num(ws, row, col, v.toString().toUpper().toUtf8().constData(),
-                    lxwFormats.get(c.value().format, DecimalFormat), sum);
-            } else if (isText(v)) {
+                    lxwFormats.get(c.value().format, DecimalValue), sum);
+            } else if (type == TextValue) {
                 const QString text = v.toString();
                 e = text.isEmpty() ? worksheet_write_blank(ws, row, col, f)
                                    : worksheet_write_string(ws, row, col, text.toUtf8().constData(), f);
+            } else if (type == BooleanValue) {
+                e = worksheet_write_boolean(ws, row, col, v.toBool(), f);
+            } else if (dateSerial(v, &serial)) {
+                e = worksheet_write_number(ws, row, col, serial, f);
             } else {
                 const double d = v.toDouble();
                 e = std::isfinite(d) ? worksheet_write_number(ws, row, col, d, f) : LXW_ERROR_PARAMETER_VALIDATION;

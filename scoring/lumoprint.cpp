@@ -332,6 +332,40 @@ void LumoPrint::drawFittedText(QPainter* painter, const QRect& cell, int flags, 
     painter->restore();
 }
 
+void LumoPrint::drawExerciseText(QPainter* painter, const QRect& cell, const QString& text, int pointSize)
+{
+    if (text.isEmpty())
+        return;
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter;
+    painter->save();
+    QFont font = sizedFont(painter, pointSize);
+    painter->setFont(font);
+    font.setPointSize(
+        qMax(qMin(pointSize, minimumExerciseTextSize), fittedPointSize(painter, cell, flags, text, pointSize)));
+    painter->setFont(font);
+    // A clip hides the rest on paper, but a PDF keeps it as text under the next column: the text
+    // is cut after the last character that fits whole.
+    const QFontMetrics metrics(font, painter->device());
+    QString shown = text;
+    if (metrics.horizontalAdvance(shown) > cell.width()) {
+        int low = 0;
+        int high = text.size();
+        while (low < high) {
+            const int mid = (low + high + 1) / 2;
+            if (metrics.horizontalAdvance(text.left(mid)) <= cell.width())
+                low = mid;
+            else
+                high = mid - 1;
+        }
+        if (low > 0 && text.at(low - 1).isHighSurrogate())
+            --low;
+        shown = text.left(low);
+    }
+    painter->setClipRect(cell, Qt::IntersectClip);
+    painter->drawText(cell, flags, shown);
+    painter->restore();
+}
+
 void LumoPrint::drawCellText(
     QPainter* painter, const QRect& cell, int flags, const QString& text, int pointSize, bool bold, bool underline)
 {

@@ -65,6 +65,11 @@ public:
     // One size for texts that belong together: the smallest of their fitted sizes.
     static int fittedPointSize(
         QPainter* painter, const QRect& cell, int flags, const QStringList& texts, int pointSize);
+    // An exercise text, left-aligned and vertically centred: up to three points smaller when it
+    // does not fit, never below 7 points (a smaller one cannot be read on the floor), and cut at
+    // the cell's right edge when even then too wide, so no glyph lies under the next column.
+    static void drawExerciseText(QPainter* painter, const QRect& cell, const QString& text, int pointSize);
+    static constexpr int minimumExerciseTextSize = 7;
     // A rectangle from inclusive edges, the way the sheets measure their cells.
     static QRect cell(int left, int top, int right, int bottom)
     {

@@ -138,7 +138,7 @@ void Wertungsblatt::paintTableBody(QRect body)
         if (u->Nr[0] == 0)
             continue; // a slot left empty between declared exercises
         text(p, rowCell(row, xL, xN - 1), kCentre, fieldText(u->Nr, sizeof u->Nr), 8);
-        text(p, rowCell(row, xText, xE - 1), kLeft, fieldText(u->Text, sizeof u->Text), 8);
+        drawExerciseText(p, rowCell(row, xText, xE - 1), fieldText(u->Text, sizeof u->Text), 8);
         text(p, rowCell(row, xE, xV - 1), kCentre, decimalText(u->Ziffer, 1), 8);
     }
 

@@ -396,8 +396,8 @@ void Wertungsbogen::paintUebungTable(QPainter* p, int a, int b, int Wt)
             continue;
         if (u) {
             text(p, cell(cL, top, xT - 1, bottom), kCentre, fieldText(u->Nr, sizeof u->Nr), bodySize);
-            text(p, cell(xT + int(1.5 * pxY), top, xTac - 1, bottom), kLeft, fieldText(u->Text, sizeof u->Text),
-                bodySize);
+            drawExerciseText(
+                p, cell(xT + int(1.5 * pxY), top, xTac - 1, bottom), fieldText(u->Text, sizeof u->Text), bodySize);
             text(p, cell(xVal, top, F - 1, bottom), kCentre, decimalText(u->Ziffer, 1), bodySize);
         }
         for (int k = 0; k < blocks && results[k]; ++k) {

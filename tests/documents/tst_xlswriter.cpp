@@ -14,6 +14,7 @@
 #include <QTextDocument>
 #include <QTextTable>
 #include <QtTest>
+#include <memory>
 
 namespace {
 
@@ -89,6 +90,8 @@ private slots:
     void formulasAfterConversion();
     void largeWorkbookConverts();
     void limits();
+    void datesAndBooleans_data();
+    void datesAndBooleans();
     void writeErrors_data();
     void writeErrors();
 
@@ -281,6 +284,75 @@ void TestXlsWriter::limits()
     QVERIFY(writer.save(path(QStringLiteral("limits.xls"))));
     const QJsonObject cells = sheetsOf(path(QStringLiteral("limits.xls"))).at(0)["cells"].toObject();
     QCOMPARE(cells.keys(), QStringList { QStringLiteral("IV65536") });
+}
+
+void TestXlsWriter::datesAndBooleans_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("xlsxType"); // as openpyxl reads the cell
+    QTest::addColumn<QString>("xlsxValue");
+    QTest::addColumn<QString>("xlsxFormat");
+    QTest::addColumn<QString>("xlsText"); // xlrd: a text cell
+
+    QTest::newRow("date") << QVariant(QDate(2023, 11, 25)) << "datetime"
+                          << "2023-11-25 00:00:00"
+                          << "yyyy-mm-dd"
+                          << "2023-11-25";
+    QTest::newRow("date-time") << QVariant(QDateTime(QDate(2023, 11, 25), QTime(14, 30, 15))) << "datetime"
+                               << "2023-11-25 14:30:15"
+                               << "yyyy-mm-dd hh:mm:ss"
+                               << "2023-11-25T14:30:15.000";
+    QTest::newRow("time") << QVariant(QTime(14, 30, 15)) << "time"
+                          << "14:30:15"
+                          << "hh:mm:ss"
+                          << "14:30:15.000";
+    // Day 59 of the 1900 calendar, before the 29 February it counts.
+    QTest::newRow("28 February 1900") << QVariant(QDate(1900, 2, 28)) << "datetime"
+                                      << "1900-02-28 00:00:00"
+                                      << "yyyy-mm-dd"
+                                      << "1900-02-28";
+    QTest::newRow("before 1900") << QVariant(QDate(1850, 5, 1)) << "str"
+                                 << "1850-05-01"
+                                 << "General"
+                                 << "1850-05-01";
+    QTest::newRow("boolean") << QVariant(true) << "bool"
+                             << "true"
+                             << "0 "
+                             << "true";
+}
+
+void TestXlsWriter::datesAndBooleans()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, xlsxType);
+    QFETCH(QString, xlsxValue);
+    QFETCH(QString, xlsxFormat);
+    QFETCH(QString, xlsText);
+    const QString xlsx = path(QStringLiteral("werte.xlsx"));
+    const QString xls = path(QStringLiteral("werte.xls"));
+    for (const QString& file : { xlsx, xls }) {
+        std::unique_ptr<ExcelWriter> writer(ExcelWriter::create(file));
+        QVERIFY(writer->addSheet(QStringLiteral("S")));
+        QVERIFY(writer->setCell(0, 0, value));
+        QVERIFY(writer->save(file));
+        writer->fileName.clear();
+    }
+
+    const char* readCell = R"(
+import json, sys, openpyxl
+c = openpyxl.load_workbook(sys.argv[1])['S']['A1']
+print(json.dumps([type(c.value).__name__, c.value, c.number_format], default=str))
+)";
+    QString error;
+    const QJsonArray cell = runPythonOracle(QString::fromUtf8(readCell), { xlsx }, &error).toArray();
+    QVERIFY2(!cell.isEmpty(), qPrintable(error));
+    QCOMPARE(cell.at(0).toString(), xlsxType);
+    QCOMPARE(cell.at(1).toVariant().toString(), xlsxValue);
+    QCOMPARE(cell.at(2).toString(), xlsxFormat);
+
+    const QJsonObject old = sheetsOf(xls).at(0)["cells"].toObject()["A1"].toObject();
+    QCOMPARE(old["t"].toInt(), 1);
+    QCOMPARE(old["v"].toString(), xlsText);
 }
 
 void TestXlsWriter::writeErrors_data()

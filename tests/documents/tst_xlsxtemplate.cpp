@@ -262,6 +262,8 @@ void TestXlsxTemplate::fillsOtherProgramsTemplate()
     const QString awkward = QStringLiteral("<b>&amp; \"Müller\"\tA ");
     QVERIFY(writer.setCell(6, 0, awkward)); // A7 in a row of its own
     QVERIFY(writer.setCell(6, 27, QStringLiteral("AB"))); // AB7 after it
+    QVERIFY(writer.setCell(7, 0, QDate(2023, 11, 25))); // A8 a date, shown as one
+    QVERIFY(writer.setCell(7, 1, true)); // B8 a boolean
     ExcelCellFormat head = writer.defaultFormat;
     head.background = QBrush(Qt::black);
     head.textColor = Qt::white;
@@ -285,6 +287,9 @@ void TestXlsxTemplate::fillsOtherProgramsTemplate()
     QCOMPARE(cells["E6"].toArray(), (QJsonArray { 2.25, "0.00 ", false, QJsonValue(), QJsonValue(), "thin" }));
     QCOMPARE(cells["A7"].toArray().at(0).toString(), awkward);
     QCOMPARE(cells["AB7"].toArray().at(0).toString(), QStringLiteral("AB"));
+    QCOMPARE(cells["A8"].toArray(),
+        (QJsonArray { "2023-11-25 00:00:00", "yyyy-mm-dd", false, QJsonValue(), QJsonValue(), "thin" }));
+    QCOMPARE(cells["B8"].toArray(), (QJsonArray { true, "0 ", false, QJsonValue(), QJsonValue(), "thin" }));
     QCOMPARE(cells["A1"].toArray(), (QJsonArray { "Platz", "General", false, "FF000000", "FFFFFFFF", "thin" }));
     QCOMPARE(cells["D1"].toArray().at(0).toString(), QStringLiteral("Verein"));
     QCOMPARE(cells["B4"].toArray(), (QJsonArray { 2.5, "0.00 ", false, "FF000000", "FFFFFFFF", "thin" }));
@@ -514,7 +519,13 @@ void TestXlsxTemplate::unreadableWorkbooks_data()
             + head
             + "<sheetData><row r=\"1\"><c r=\"A1\" "
               "t=\"str\"><v>&d;&d;&d;&d;&d;&d;</v></c></row></sheetData></worksheet>"
-        << true << false;
+        << false << false;
+    // The entity's row lies at the reference in the text: copied by its offsets it left a stray end tag.
+    QTest::newRow("entity expanding to a row")
+        << QByteArray("<!DOCTYPE worksheet [<!ENTITY zeile \"<row r='3'><c r='A3'><v>3</v></c></row>\">]>") + head
+            + "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>&zeile;<row r=\"4\"><c r=\"A4\"><v>4</v>"
+              "</c></row></sheetData></worksheet>"
+        << false << false;
     QTest::newRow("numbers left out") << head
             + "<sheetData><row><c><v>1</v></c><c><v>2</v></c></row><row><c t=\"str\"><v>x</v></c></row>"
               "</sheetData></worksheet>"
@@ -559,12 +570,24 @@ print('[]')
         f.close();
         QVERIFY(!runPythonOracle(QString::fromUtf8(build), { file, sheet }).isNull());
     }
+    if (sheetXml.contains("<!DOCTYPE"))
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("declares a document type"));
     XlsxWriter writer(file, true);
     QCOMPARE(writer.sheetCount(), opens ? 1 : -1);
     QCOMPARE(writer.selectSheetAt(0), opens);
     QCOMPARE(writer.setCell(1, 1, QStringLiteral("neu")), writes);
     const QString copy = path(QStringLiteral("neu.xlsx"));
+    QFile earlier(copy);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
     QCOMPARE(writer.save(copy), opens);
+    if (!opens) {
+        // A refused template leaves the file as it was.
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+        QCOMPARE(QDir(dir.path()).entryList({ QStringLiteral(".neu*") }, QDir::Files | QDir::Hidden), QStringList());
+    }
     if (!writes)
         return;
     const QJsonObject book = workbookOf(copy);

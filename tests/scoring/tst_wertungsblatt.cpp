@@ -23,9 +23,12 @@ private slots:
     void bodyOfTheSheet();
     void freeBodyValueLines();
     void withoutResults();
+    void longExerciseTextWithThreeJuries();
 
 private:
     PdfText print(Wertungsblatt& sheet, const QString& name);
+    // The sheet of the entry with the results, juries in list order.
+    PdfText print(Starter_t& s, QList<Wertung_t>& results, const QString& name);
 
     PrintFixture fx;
 };
@@ -42,6 +45,16 @@ PdfText TestWertungsblatt::print(Wertungsblatt& sheet, const QString& name)
     if (!PrintFixture::printPdf(sheet, file, QPageLayout::Portrait))
         return PdfText(QString());
     return PdfText(file);
+}
+
+PdfText TestWertungsblatt::print(Starter_t& s, QList<Wertung_t>& results, const QString& name)
+{
+    WertungList list;
+    for (Wertung_t& r : results)
+        list.append(&r);
+    Wertungsblatt sheet(&fx.db, &s, &fx.rules, &fx.wettkampf);
+    sheet.setWertungen(list);
+    return print(sheet, name);
 }
 
 void TestWertungsblatt::finalResultOfTwoJuries()
@@ -96,12 +109,7 @@ void TestWertungsblatt::finalResult()
     QList<Wertung_t> w;
     for (int i = 0; i < deductions.size(); ++i)
         w.append(fx.wertung(i + 1, 0, deductions.at(i)));
-    WertungList list;
-    for (Wertung_t& r : w)
-        list.append(&r);
-    Wertungsblatt sheet(&fx.db, &s, &fx.rules, &fx.wettkampf);
-    sheet.setWertungen(list);
-    const PdfText pdf = print(sheet, QStringLiteral("final"));
+    const PdfText pdf = print(s, w, QStringLiteral("final"));
     QVERIFY2(pdf.ok(), qPrintable(pdf.error()));
     const QString text = pdf.simplified();
     QVERIFY2(text.contains(QStringLiteral("ERGEBNIS: ") + expected), qPrintable(text));
@@ -256,6 +264,17 @@ void TestWertungsblatt::withoutResults()
     QVERIFY(text.contains(QStringLiteral("K3")));
     QVERIFY(!text.contains(QStringLiteral("Ansager1")));
     QVERIFY(!text.contains(QStringLiteral("aufgestellt:")));
+}
+
+void TestWertungsblatt::longExerciseTextWithThreeJuries()
+{
+    Starter_t s = fx.single;
+    QList<Wertung_t> w { fx.wertung(1, 100, 65), fx.wertung(2, 100, 110), fx.wertung(3, 50, 20) };
+    const PdfText pdf = print(s, w, QStringLiteral("lang"));
+    QVERIFY2(pdf.ok(), qPrintable(pdf.error()));
+    // The text is drawn at 8 point, at most one smaller, and cut by its cell.
+    const QString fault = PrintFixture::longTextFault(pdf.words(0), 8);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 QTEST_MAIN(TestWertungsblatt)

@@ -48,6 +48,8 @@ private slots:
     void infoBlockOrder_data();
     void infoBlockOrder();
     void trainingTimeRowsAndTacticalColumn();
+    void longExerciseTextInPdf_data();
+    void longExerciseTextInPdf();
 
 private:
     PdfText print(Wertungsbogen& wb, const char* name, QPageLayout::Orientation o = QPageLayout::Portrait);
@@ -369,6 +371,33 @@ void TestWertungsbogenPrint::trainingTimeRowsAndTacticalColumn()
     // second block in its totals only.
     QCOMPARE(count(QStringLiteral("1,20")), 2);
     QCOMPARE(count(QStringLiteral("1,50")), 1);
+}
+
+void TestWertungsbogenPrint::longExerciseTextInPdf_data()
+{
+    QTest::addColumn<bool>("training");
+    QTest::addColumn<int>("bodySize");
+    QTest::newRow("judges' form") << false << 10;
+    QTest::newRow("training sheet") << true << 9;
+}
+
+void TestWertungsbogenPrint::longExerciseTextInPdf()
+{
+    QFETCH(bool, training);
+    QFETCH(int, bodySize);
+    Starter_t s = fx.single;
+    Wertung_t w = fx.wertung(training ? 0 : 1, 0, 100);
+    if (training)
+        w.WettID = 0;
+    WertungList list;
+    list.append(&w);
+    Wertungsbogen wb(&fx.db, &s, &fx.rules, &fx.wettkampf);
+    wb.setWertungen(list);
+    const PdfText pdf = print(
+        wb, training ? "lang-training" : "lang-form", training ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QVERIFY2(pdf.ok(), qPrintable(pdf.error()));
+    const QString fault = PrintFixture::longTextFault(pdf.words(0), bodySize);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 QTEST_MAIN(TestWertungsbogenPrint)

@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <QPrinter>
+#include <algorithm>
 #include <cstring>
 
 using namespace SheetFixture;
@@ -22,10 +23,7 @@ bool PrintFixture::setUp(QString* error)
     // The sample rule book with two more exercises: a value of 7.0 and a very long text.
     ReglementFixture newBook = ReglementFixture::sample();
     newBook.uebung(QStringLiteral("1015a"), QStringLiteral("Lenkerstand"), 7.0)
-        .uebung(QStringLiteral("1016a"),
-            QStringLiteral("Kehrtwendung im Lenkerstand mit anschließender Fahrt rückwärts und freihändig bis zum "
-                           "Ende der Fläche"),
-            4.0);
+        .uebung(QStringLiteral("1016a"), longExerciseText(), 4.0);
     ReglementFixture oldBook = newBook;
     oldBook.version(QStringLiteral("01.01.2006"));
     if (!newBook.write(QStringLiteral("rules.ldb")) || !oldBook.write(QStringLiteral("rules2006.ldb"))) {
@@ -84,6 +82,61 @@ Wertung_t PrintFixture::wertung(int gericht, int abzugSchw, int abzugAusf) const
     toUtf8Buffer(w.Schreiber, QStringLiteral("Schreiber %1").arg(gericht), int(sizeof w.Schreiber));
     toUtf8Buffer(w.Obmann, QStringLiteral("Obmann Otto"), int(sizeof w.Obmann));
     return w;
+}
+
+QString PrintFixture::longExerciseText()
+{
+    return QStringLiteral(
+        "Kehrtwendung im Lenkerstand mit anschließender Fahrt rückwärts und freihändig bis zum Ende der Fläche");
+}
+
+QString PrintFixture::longTextFault(const QList<PdfText::Word>& words, int valuePoints)
+{
+    const QStringList parts = longExerciseText().split(QLatin1Char(' '));
+    const PdfText::Word* first = nullptr;
+    const PdfText::Word* heading = nullptr;
+    for (const PdfText::Word& w : words) {
+        if (w.text == parts.first() && !first)
+            first = &w;
+        else if (w.text == QStringLiteral("Übungstext") && !heading)
+            heading = &w;
+    }
+    if (!first || !heading)
+        return QStringLiteral("the text or the heading of its column is missing");
+    const auto onLine = [](const PdfText::Word& w, const PdfText::Word& other, double tolerance) {
+        return qAbs(w.box.center().y() - other.box.center().y()) < tolerance;
+    };
+    double columnLeft = 1e9;
+    const PdfText::Word* value = nullptr;
+    for (const PdfText::Word& w : words) {
+        if (onLine(w, *heading, 10)
+            && (w.text.startsWith(QLatin1String("Takt")) || w.text.startsWith(QLatin1String("Punkt"))))
+            columnLeft = qMin(columnLeft, w.box.left());
+        if (w.text == QLatin1String("4,0") && onLine(w, *first, 2))
+            value = &w;
+    }
+    if (!value || columnLeft > 1e8)
+        return QStringLiteral("the value 4,0 or the points headings are missing");
+    // The box height is the font's, so it grows with the point size; 3 % for rounding.
+    const double least = 0.97 * value->box.height() * 7 / valuePoints;
+    int shown = 0;
+    for (const PdfText::Word& w : words) {
+        if (!onLine(w, *first, 2) || w.box.left() < first->box.left()
+            || !std::any_of(parts.cbegin(), parts.cend(), [&](const QString& p) { return p.startsWith(w.text); }))
+            continue;
+        ++shown;
+        if (w.box.right() > columnLeft)
+            return QStringLiteral("\"%1\" reaches into the points column (%2 > %3)")
+                .arg(w.text)
+                .arg(w.box.right())
+                .arg(columnLeft);
+        if (w.box.height() < least)
+            return QStringLiteral("\"%1\" is %2 high, less than 7 points (%3)")
+                .arg(w.text)
+                .arg(w.box.height())
+                .arg(least);
+    }
+    return shown >= 5 ? QString() : QStringLiteral("only %1 words of the text shown").arg(shown);
 }
 
 bool PrintFixture::printPdf(LumoPrint& sheet, const QString& file, QPageLayout::Orientation orientation)

@@ -3,6 +3,7 @@
 
 #include "core/reglementdb.h"
 #include "core/wertunglistedb.h"
+#include "pdftext.h"
 
 #include <QPageLayout>
 #include <QString>
@@ -22,6 +23,14 @@ public:
 
     // One judging panel's result for the entry: panel number and the two deductions in hundredths.
     Wertung_t wertung(int gericht, int abzugSchw, int abzugAusf) const;
+
+    // The text of exercise "1016a" of the rule books (value 4.0), too long for any sheet's cell.
+    static QString longExerciseText();
+    // What is wrong with the long exercise text on a printed page, or empty: enough of it must be
+    // shown, no word of it may reach into the points columns (their headings begin "Takt" or
+    // "Punkt"), and it must be as high as a 7-point text, measured against its row's value "4,0"
+    // drawn at valuePoints.
+    static QString longTextFault(const QList<PdfText::Word>& words, int valuePoints);
 
     // Prints the sheet once into a PDF file on an A4 printer of the given orientation.
     static bool printPdf(LumoPrint& sheet, const QString& file, QPageLayout::Orientation orientation);
