@@ -85,6 +85,9 @@ ZozozStarterlisteEdit::ZozozStarterlisteEdit(QWidget* parent, VararazavIzidaDB* 
     auto* doubles = new QGroupBox(tr("Doppelstarts:"), this);
     auto* doublesLayout = new QVBoxLayout(doubles);
     doppelStartTable = new DoppelStartTable(doubles);
+    // The floors take the height; the table keeps a few rows and scrolls.
+    doppelStartTable->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    doppelStartTable->setMinimumHeight(5 * (fontMetrics().height() + 4));
     doublesLayout->addWidget(doppelStartTable);
     lower->addWidget(doubles, 0, 2);
     lower->setColumnStretch(2, 10);
