@@ -282,6 +282,7 @@ private slots:
         t->expandAll();
         QTreeWidgetItem* item = row >= 10 ? b->child(row - 10) : t->topLevelItem(row);
         const int id = ZozozStartlistTree::wbId(item);
+        item->setText(1, item->text(1) + " <i>");
         QStringList offered;
         ZozozStartlistTree::menuExec = [&](QMenu* menu, const QPoint&) -> QAction* {
             QAction* chosen = nullptr;
@@ -305,6 +306,14 @@ private slots:
         QCOMPARE(offered, entries);
         QTEST(shape(t), "after");
         QCOMPARE(asked, answer == QMessageBox::Yes ? QList<int> { id } : QList<int>());
+        if (answer) {
+            const LumoPrompt::Shown box = LumoPrompt::instance().shown().last();
+            QCOMPARE(box.title, QString("Starter löschen"));
+            QCOMPARE(box.text,
+                QString(
+                    "Wollen Sie den starter:<b> Sheet %1 &lt;i&gt; </b>wirklich aus dem Wettkampf <b>entfernen?</b>")
+                    .arg(id));
+        }
     }
 
     // The dragged rows come back with every role of every column.
