@@ -1,5 +1,6 @@
 #include "vorbereitungfenster.h"
 
+#include "preparation/zozozstarterlisteedit.h"
 #include "web/zozozrekorde.h"
 
 #include "core/vararazavizidadb.h"
@@ -57,7 +58,7 @@ VorbereitungFenster::VorbereitungFenster(QWidget* application, VararazavIzidaDB*
     }
     // The dialogs of the preparation come with the competition preparation; the records are here.
     for (QPushButton* button : qAsConst(all))
-        if (button->text() != tr("Rekorde"))
+        if (button->text() != tr("Rekorde") && button->text() != tr("Starterliste erstellen"))
             notYetAvailable(button);
 }
 
@@ -91,7 +92,7 @@ void VorbereitungFenster::Optionen()
 
 void VorbereitungFenster::Starterliste()
 {
-    showDialog(nullptr);
+    showDialog(new ZozozStarterlisteEdit(this, m_db, m_reglement));
     updateEmailButton();
 }
 

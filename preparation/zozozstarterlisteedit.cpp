@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -94,6 +95,15 @@ ZozozStarterlisteEdit::ZozozStarterlisteEdit(QWidget* parent, VararazavIzidaDB* 
 
     addButtons(layout, SaveButton | HelpButton);
     loadStartlist();
+}
+
+void ZozozStarterlisteEdit::showEvent(QShowEvent* event)
+{
+    // The floors side by side need the room: in the main window's document area the list takes it all.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        if (!sub->isMaximized())
+            sub->showMaximized();
+    LumoDialog::showEvent(event);
 }
 
 bool ZozozStarterlisteEdit::isModified()

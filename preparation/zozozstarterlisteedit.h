@@ -58,6 +58,9 @@ public slots:
     void setEnde(int area, QTime& time);
     void deleteStarter(bool& ok, int WbID);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // Stores the trees' running order; false (with a box) when refused or the file failed.
     bool storeStartlist();
