@@ -7,6 +7,7 @@
 #include "preparation/zozozstartlisttree.h"
 #include "rawsqlite.h"
 #include "reglementfixture.h"
+#include "resultsfixture.h"
 #include "startlistfixture.h"
 
 #include <QLabel>
@@ -431,6 +432,28 @@ private slots:
         QCOMPARE(e->groupKeyOf(community), 1009);
         community.Verein = 12;
         QCOMPARE(e->groupKeyOf(community), -22);
+    }
+    // "Starter löschen": the database removes the sheet with its start number; a scored sheet is
+    // refused with the database's text, escaped, and stays in the tree.
+    void deleteStarter()
+    {
+        QVERIFY(makeFile(1));
+        const QList<int> a = add(keyA, 2);
+        QScopedPointer<ZozozStarterlisteEdit> e(open());
+        e->tree(1)->addToplevel(takeBlock(e->tree(0), keyA));
+        QVERIFY(e->save());
+        Wertung_t scored = ResultsFixture::wertung(a.at(1), 1, 1, 100);
+        QVERIFY(f->db.insertWertung(&scored) > 0);
+        bool ok = false;
+        e->deleteStarter(ok, a.at(0));
+        QVERIFY(ok);
+        QCOMPARE(f->db.getStartNrByWbId(a.at(0)), 0);
+        e->deleteStarter(ok, a.at(1));
+        QVERIFY(!ok);
+        QCOMPARE(f->db.getStartNrByWbId(a.at(1)), 102);
+        const LumoPrompt::Shown box = LumoPrompt::instance().shown().last();
+        QCOMPARE(box.title, QString("Starter löschen"));
+        QCOMPARE(box.text, QString("Der Starter kann nicht gelöscht werden, weil Wertungen zugeordnet sind!"));
     }
 };
 
