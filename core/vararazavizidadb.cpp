@@ -77,17 +77,27 @@ int VararazavIzidaDB::getWbIdByStartNr(int StartNr)
 
 // The floor is number / 100 everywhere in the office: a position of 100 or more would land on the next
 // floor and a repeated number would make two sheets share one start.
+QString VararazavIzidaDB::offFloorText(int number, const QString& what)
+{
+    if (number >= 100 && number % 100 != 0)
+        return QString();
+    return tr("%1 %2 ist ungültig: Auf einer Fläche sind höchstens %3 Einträge möglich.")
+        .arg(what)
+        .arg(number)
+        .arg(int(MaxPerFloor));
+}
+
+QString VararazavIzidaDB::takenText(int number, const QString& what)
+{
+    return tr("%1 %2 ist bereits vergeben.").arg(what).arg(number);
+}
+
 bool VararazavIzidaDB::checkFloorNumber(const char* table, const char* column, int number, const QString& what)
 {
-    if (number < 100 || number % 100 == 0) {
-        lastError = tr("%1 %2 ist ungültig: Auf einer Fläche sind höchstens %3 Einträge möglich.")
-                        .arg(what)
-                        .arg(number)
-                        .arg(int(MaxPerFloor));
+    lastError = offFloorText(number, what);
+    if (!lastError.isEmpty())
         return false;
-    }
-    return !refuseIfAny(
-        table, column, QVariantList { number }, tr("%1 %2 ist bereits vergeben.").arg(what).arg(number));
+    return !refuseIfAny(table, column, QVariantList { number }, takenText(number, what));
 }
 
 bool VararazavIzidaDB::insertStartlist(const StartlistEntry_t* entry)
@@ -142,4 +152,51 @@ bool VararazavIzidaDB::getStartlistTemplate(QPtrList<StartlistTemplate_t*>& list
         list.append(t);
     }
     return true;
+}
+
+bool VararazavIzidaDB::storeStartlist(
+    const QVector<StartlistTemplate_t>& templates, const QVector<StartlistEntry_t>& entries)
+{
+    // The rules of insertTemplate and insertStartlist, checked here at once instead of row by row in
+    // the file.
+    QSet<int> ids, numbers, sheets;
+    const auto refused = [this](QSet<int>& seen, int number, const QString& what) {
+        lastError = offFloorText(number, what);
+        if (lastError.isEmpty() && seen.contains(number))
+            lastError = takenText(number, what);
+        seen.insert(number);
+        return !lastError.isEmpty();
+    };
+    for (const StartlistTemplate_t& t : templates)
+        if (refused(ids, t.ID, tr("Der Eintrag")))
+            return false;
+    for (const StartlistEntry_t& e : entries) {
+        if (refused(numbers, e.StartNr, tr("Die Startnummer")))
+            return false;
+        if (e.WbId <= 0 || sheets.contains(e.WbId)) {
+            lastError = tr("Der Starter %1 steht mehrfach in der Starterliste.").arg(e.WbId);
+            return false;
+        }
+        sheets.insert(e.WbId);
+    }
+
+    if (!beginTransaction("store_startlist"))
+        return false;
+    bool ok = exec("DELETE FROM vorlage;DELETE FROM starterliste;");
+    for (int i = 0; ok && i < templates.size(); ++i) {
+        const StartlistTemplate_t& t = templates.at(i);
+        ok = exec("INSERT INTO vorlage VALUES (  ?, ?, ?, ? );", QVariantList { t.ID, t.WbId, t.value, t.count });
+    }
+    for (int i = 0; ok && i < entries.size(); ++i) {
+        const StartlistEntry_t& e = entries.at(i);
+        ok = exec("INSERT INTO starterliste VALUES (  ?, ? );", QVariantList { e.WbId, e.StartNr });
+    }
+    if (ok)
+        ok = commitTransaction("store_startlist");
+    if (!ok) {
+        const QString error = lastError;
+        rollbackTransaction("store_startlist");
+        lastError = error;
+    }
+    return ok;
 }

@@ -3,6 +3,8 @@
 
 #include "wettkampfdb.h"
 
+#include <QVector>
+
 // A row of starterliste: the start number of a routine sheet.
 struct StartlistEntry_t
 {
@@ -46,6 +48,10 @@ public:
     bool insertTemplate(const StartlistTemplate_t* item);
     bool clearTemplate();
     bool getStartlistTemplate(QPtrList<StartlistTemplate_t*>& list);
+    // Replaces both tables with these rows in one transaction: on any failure (a number off its
+    // floor or given twice, a sheet numbered twice, a refused insert) nothing changes, lastError
+    // holds the reason and the answer is false.
+    bool storeStartlist(const QVector<StartlistTemplate_t>& templates, const QVector<StartlistEntry_t>& entries);
 
     // 100 x floor + position, or 0 when the position does not fit on a floor (1..99) or floor < 1.
     static int makeStartNr(int floor, int position);
@@ -53,6 +59,9 @@ public:
 private:
     bool createTables();
     bool checkFloorNumber(const char* table, const char* column, int number, const QString& what);
+    // Why the number cannot be a floor position, or empty when it can.
+    static QString offFloorText(int number, const QString& what);
+    static QString takenText(int number, const QString& what);
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include "vorbereitungfenster.h"
 
+#include "preparation/zozozstarterlisteedit.h"
 #include "preparation/zozozwettkampfedit.h"
 #include "web/zozozrekorde.h"
 
@@ -57,8 +58,13 @@ VorbereitungFenster::VorbereitungFenster(QWidget* application, VararazavIzidaDB*
         m_competitionTimer.start(CompetitionDialogDelayMs);
     }
     // The dialogs of the preparation come with the competition preparation; the records are here.
+    const QStringList built = {
+        tr("Rekorde"),
+        tr("Wettkampf eintragen"),
+        tr("Starterliste erstellen"),
+    };
     for (QPushButton* button : qAsConst(all))
-        if (button->text() != tr("Rekorde") && button->text() != tr("Wettkampf eintragen"))
+        if (!built.contains(button->text()))
             notYetAvailable(button);
 }
 
@@ -92,7 +98,7 @@ void VorbereitungFenster::Optionen()
 
 void VorbereitungFenster::Starterliste()
 {
-    showDialog(nullptr);
+    showDialog(new ZozozStarterlisteEdit(this, m_db, m_reglement));
     updateEmailButton();
 }
 

@@ -949,4 +949,136 @@ Zeichen</source>
         <translation>The club of routine sheet %1 (line %2) has no name.</translation>
     </message>
 </context>
+<context>
+    <name>ZozozStartlistTree</name>
+    <message>
+        <source>Zeit</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Disziplin / Name</source>
+        <translation>Discipline / Name</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Break</translation>
+    </message>
+    <message>
+        <source>Pausenzeit</source>
+        <translation>Break time</translation>
+    </message>
+    <message>
+        <source>Geben Sie die Pausenzeit in Minuten ein.</source>
+        <translation>Enter the break time in minutes.</translation>
+    </message>
+    <message>
+        <source>Starter löschen</source>
+        <translation>Delete starter</translation>
+    </message>
+    <message>
+        <source>Wollen Sie den starter:&lt;b&gt; %1 &lt;/b&gt;wirklich aus dem Wettkampf &lt;b&gt;entfernen?&lt;/b&gt;</source>
+        <translation>Do you really want to &lt;b&gt;remove&lt;/b&gt; the starter&lt;b&gt; %1 &lt;/b&gt;from the competition?</translation>
+    </message>
+    <message>
+        <source>Diszi teilen</source>
+        <translation>Split discipline</translation>
+    </message>
+    <message>
+        <source>Pause entfernen</source>
+        <translation>Remove break</translation>
+    </message>
+    <message>
+        <source>sortieren</source>
+        <translation>sort</translation>
+    </message>
+</context>
+<context>
+    <name>DoppelStartTable</name>
+    <message>
+        <source>Zeit</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source> Sportler</source>
+        <translation> Athlete</translation>
+    </message>
+    <message>
+        <source>Fl</source>
+        <translation>Fl</translation>
+    </message>
+    <message>
+        <source>Disziplin 1</source>
+        <translation>Discipline 1</translation>
+    </message>
+    <message>
+        <source>Disziplin 2</source>
+        <translation>Discipline 2</translation>
+    </message>
+</context>
+<context>
+    <name>ZozozStarterlisteEdit</name>
+    <message>
+        <source>Starterliste erstellen</source>
+        <translation>Create start list</translation>
+    </message>
+    <message>
+        <source>Fläche &lt;b&gt;%1&lt;/b&gt;</source>
+        <translation>Floor &lt;b&gt;%1&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>verteilen</source>
+        <translation>distribute</translation>
+    </message>
+    <message>
+        <source>Doppelstarts:</source>
+        <translation>Double starts:</translation>
+    </message>
+    <message>
+        <source>Ende: &lt;b&gt;%1&lt;/b&gt;</source>
+        <translation>End: &lt;b&gt;%1&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Starter löschen</source>
+        <translation>Delete starter</translation>
+    </message>
+    <message>
+        <source>Für die folgenden Disziplinen liegen Meldungen vor, aber sie sind nicht im Wettkampf erlaubt.</source>
+        <translation>There are entries for the following disciplines, but they are not offered in the competition.</translation>
+    </message>
+    <message>
+        <source>(%1 Starter)</source>
+        <translation>(%1 starters)</translation>
+    </message>
+    <message>
+        <source>Diese Starter konnten nicht automatisch angepasst werden oder wurden manuell verändert!</source>
+        <translation>These starters could not be adapted automatically or were changed by hand!</translation>
+    </message>
+    <message>
+        <source>Passen Sie die Disziplinen der betroffenen Starter bitte an.</source>
+        <translation>Please adapt the disciplines of these starters.</translation>
+    </message>
+    <message>
+        <source>Disziplinen</source>
+        <translation>Disciplines</translation>
+    </message>
+    <message>
+        <source>Die Starterliste kann nicht gespeichert werden: Auf &lt;b&gt;Fläche %1&lt;/b&gt; stehen %2 Starter in %3 Einträgen (Blöcke, Pausen, einzelne Starter).&lt;br&gt;&lt;br&gt;Eine Fläche fasst höchstens %4 Starter und %4 Einträge.</source>
+        <translation>The start list cannot be saved: &lt;b&gt;floor %1&lt;/b&gt; holds %2 starters in %3 items (blocks, breaks, single starters).&lt;br&gt;&lt;br&gt;A floor takes at most %4 starters and %4 items.</translation>
+    </message>
+    <message>
+        <source>Die Starterliste konnte nicht gespeichert werden; die bisherige bleibt erhalten.&lt;br&gt;&lt;br&gt;%1</source>
+        <translation>The start list could not be saved; the previous one is kept.&lt;br&gt;&lt;br&gt;%1</translation>
+    </message>
+    <message>
+        <source>Die Disziplin &lt;b&gt;&apos;%1&apos;&lt;/b&gt; ist in &lt;b&gt;mehrere Blöcke&lt;/b&gt; aufgeteilt oder einzelne Sportler im &lt;b&gt;Expertenmodus&lt;/b&gt; verteilt.&lt;br&gt;&lt;br&gt;Bitte ordnen sie die Starter manuell zu.</source>
+        <translation>The discipline &lt;b&gt;&apos;%1&apos;&lt;/b&gt; is split into &lt;b&gt;several blocks&lt;/b&gt; or single athletes were placed in &lt;b&gt;expert mode&lt;/b&gt;.&lt;br&gt;&lt;br&gt;Please place the starters by hand.</translation>
+    </message>
+</context>
+<context>
+    <name>VararazavIzidaDB</name>
+    <message>
+        <source>Der Starter %1 steht mehrfach in der Starterliste.</source>
+        <translation>The starter %1 appears more than once in the start list.</translation>
+    </message>
+</context>
 </TS>

@@ -10,6 +10,9 @@
 #include <QtTest>
 #include <cstring>
 
+Q_DECLARE_METATYPE(StartlistTemplate_t)
+Q_DECLARE_METATYPE(StartlistEntry_t)
+
 namespace {
 
 QStringList wertungColumnsUpTo(int lastRow, bool withStartEndTactics)
@@ -289,6 +292,68 @@ private slots:
         QVERIFY(db->removeStarter(free));
         QCOMPARE(db->getStartNrByWbId(free), 0);
         QCOMPARE(t.count("starterliste"), 1);
+    }
+    // The old list, then a replacement; what stands in the file afterwards, in stored order.
+    void storeStartlist_data()
+    {
+        QTest::addColumn<int>("brokenRow"); // 0: none; else the n-th start-list insert fails in the file
+        QTest::addColumn<QVector<StartlistTemplate_t>>("templates");
+        QTest::addColumn<QVector<StartlistEntry_t>>("entries");
+        QTest::addColumn<QString>("error");
+        QVector<StartlistEntry_t> many;
+        for (int i = 0; i < 60; ++i)
+            many.append({ 1000 + i, VararazavIzidaDB::makeStartNr(1 + i / 30, 1 + i % 30) });
+        const QVector<StartlistTemplate_t> blocks { { 101, 0, 57, 30 }, { 201, 0, 57, 0 } };
+        QTest::newRow("stored") << 0 << blocks << many << QString();
+        QTest::newRow("trigger on the 50th row") << 50 << blocks << many << QString("kaputt");
+        const QString offFloor = "%1 %2 ist ungültig: Auf einer Fläche sind höchstens 99 Einträge möglich.";
+        QTest::newRow("100th start number") << 0 << blocks << QVector<StartlistEntry_t> { { 5, 199 }, { 6, 200 } }
+                                            << offFloor.arg("Die Startnummer").arg(200);
+        QTest::newRow("100th item") << 0 << QVector<StartlistTemplate_t> { { 200, -1, 5, 0 } } << many
+                                    << offFloor.arg("Der Eintrag").arg(200);
+        QTest::newRow("number twice") << 0 << blocks << QVector<StartlistEntry_t> { { 5, 101 }, { 6, 101 } }
+                                      << QString("Die Startnummer 101 ist bereits vergeben.");
+        QTest::newRow("item twice") << 0 << QVector<StartlistTemplate_t> { { 101, 0, 57, 0 }, { 101, 0, 58, 0 } }
+                                    << many << QString("Der Eintrag 101 ist bereits vergeben.");
+        QTest::newRow("sheet twice") << 0 << blocks << QVector<StartlistEntry_t> { { 5, 101 }, { 5, 102 } }
+                                     << QString("Der Starter 5 steht mehrfach in der Starterliste.");
+    }
+
+    void storeStartlist()
+    {
+        QFETCH(int, brokenRow);
+        QFETCH(QVector<StartlistTemplate_t>, templates);
+        QFETCH(QVector<StartlistEntry_t>, entries);
+        QFETCH(QString, error);
+        QVERIFY(db->storeStartlist({ { 101, -1, 20, 101 }, { 102, 7, 0, 0 } }, { { 7, 101 }, { 8, 201 } }));
+        const QList<QStringList> oldTemplate = RawSqlite::rows(path, "SELECT * FROM vorlage;");
+        const QList<QStringList> oldList = RawSqlite::rows(path, "SELECT * FROM starterliste;");
+        QCOMPARE(oldList, (QList<QStringList> { { "7", "101" }, { "8", "201" } }));
+        if (brokenRow)
+            QVERIFY(RawSqlite::exec(path,
+                qPrintable(QString("CREATE TRIGGER broken BEFORE INSERT ON starterliste WHEN "
+                                   "(SELECT COUNT(*) FROM starterliste) = %1 BEGIN SELECT RAISE(ABORT, 'kaputt'); "
+                                   "END;")
+                               .arg(brokenRow - 1))));
+
+        const bool stored = db->storeStartlist(templates, entries);
+        QCOMPARE(stored, error.isEmpty());
+        QCOMPARE(db->inTransaction(), false);
+        if (!stored) {
+            QVERIFY2(db->lastError.contains(error), qPrintable(db->lastError));
+            QCOMPARE(RawSqlite::rows(path, "SELECT * FROM vorlage;"), oldTemplate);
+            QCOMPARE(RawSqlite::rows(path, "SELECT * FROM starterliste;"), oldList);
+            return;
+        }
+        QList<QStringList> expected;
+        for (const StartlistTemplate_t& t : templates)
+            expected << QStringList { QString::number(t.ID), QString::number(t.WbId), QString::number(t.value),
+                QString::number(t.count) };
+        QCOMPARE(RawSqlite::rows(path, "SELECT * FROM vorlage;"), expected);
+        expected.clear();
+        for (const StartlistEntry_t& e : entries)
+            expected << QStringList { QString::number(e.WbId), QString::number(e.StartNr) };
+        QCOMPARE(RawSqlite::rows(path, "SELECT * FROM starterliste;"), expected);
     }
 };
 

@@ -12,6 +12,8 @@
 #include "preparation/wettkampfedit.h"
 #include "preparation/zozozneu.h"
 #include "preparation/zozozwettkampfedit.h"
+#include "preparation/zozozstarterlisteedit.h"
+#include "preparation/zozozstartlisttree.h"
 
 #include "core/lumoclock.h"
 #include "core/lumoprompt.h"
@@ -25,6 +27,7 @@
 #include "officefixture.h"
 #include "rawsqlite.h"
 #include "reglementfixture.h"
+#include "sheetfixture.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -97,6 +100,7 @@ private slots:
     void mainMenuWhileDialogRuns();
     void hubsOpenTheirDialogs();
     void neuPreparesTheNextCompetition();
+    void starterListFromThePreparationFace();
     void helpAnchors();
     void secondProgramStartHandsOver();
 
@@ -547,8 +551,8 @@ void TestZozozApplication::hubsOpenTheirDialogs()
     QCOMPARE(texts,
         QStringList({ "Wettkampf eintragen", "Optionen", "Meldungen", "Starterliste erstellen",
             "Kampfrichter einteilen", "email versenden", "Rekorde" }));
-    // The records and competition dialogs are there; the other preparation dialogs are not yet.
-    const QStringList available({ "Wettkampf eintragen", "Rekorde" });
+    // The records, competition and starter list dialogs are there; the other preparation dialogs are not yet.
+    const QStringList available({ "Wettkampf eintragen", "Rekorde", "Starterliste erstellen" });
     for (QPushButton* b : prep->buttonColumn()->findChildren<QPushButton*>())
         QVERIFY2(available.contains(b->text())
                 ? b->isEnabled()
@@ -602,6 +606,51 @@ void TestZozozApplication::neuPreparesTheNextCompetition()
     QCOMPARE(RawSqlite::value(dbFile, "SELECT COUNT(*) FROM starter;"), QStringLiteral("0"));
     QCOMPARE(
         app->netEngine()->textLabel()->text(), QStringLiteral("  0   |   0   |   noch kein Wettkampf konfiguriert!"));
+// The starter list opens from the preparation face of a two-floor file without a start list,
+// "verteilen" fills both floors, and once saved the execution face lets the competition begin.
+void TestZozozApplication::starterListFromThePreparationFace()
+{
+    makeFile(1, 0, false);
+    makeApp();
+    app->resize(1024, 768);
+    app->show();
+    Starter_t men = SheetFixture::starter(1, 7, 1);
+    QVERIFY(app->db()->insertStarter(&men) > 0);
+    QVERIFY(setDisziIncluded(makeCombinedID(1, 2, 7), true) && setDisziIncluded(makeCombinedID(1, 1, 7), true));
+    app->setMainWindow(1);
+    auto* prep = qobject_cast<VorbereitungFenster*>(app->centralWidget());
+    QVERIFY(prep);
+    QPushButton* open = nullptr;
+    for (QPushButton* b : prep->buttonColumn()->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("Starterliste erstellen"))
+            open = b;
+    QVERIFY(open && open->isEnabled() && open->toolTip().isEmpty());
+
+    QStringList floors;
+    bool saved = false;
+    QTimer::singleShot(0, [&] {
+        auto* editor = prep->mdiArea()->findChild<ZozozStarterlisteEdit*>();
+        if (!editor)
+            return;
+        for (QPushButton* b : editor->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("verteilen"))
+                b->click();
+        for (int area = 1; area <= 2; ++area)
+            floors << editor->tree(area)->topLevelItem(0)->text(0) + " " + editor->endLabel(area)->text();
+        prep->grab().save(shotPath("starterlisteedit"));
+        saved = editor->save();
+        editor->close();
+    });
+    open->click();
+    QCOMPARE(floors, QStringList({ "09:00 Ende: <b>09:12</b>", "09:00 Ende: <b>09:06</b>" }));
+    QVERIFY(saved);
+    QCOMPARE(app->db()->countStartlist(), 3);
+
+    LumoPrompt::instance().clearShown();
+    prep->mainMenuButton()->click();
+    app->setMainWindow(3);
+    QCOMPARE(app->currentFace(), 3);
+    QVERIFY(boxes({ "critical" }).isEmpty());
 }
 
 void TestZozozApplication::helpAnchors()
