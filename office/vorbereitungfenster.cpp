@@ -1,5 +1,6 @@
 #include "vorbereitungfenster.h"
 
+#include "preparation/zozozdbadmin.h"
 #include "web/zozozrekorde.h"
 
 #include "core/vararazavizidadb.h"
@@ -57,7 +58,7 @@ VorbereitungFenster::VorbereitungFenster(QWidget* application, VararazavIzidaDB*
     }
     // The dialogs of the preparation come with the competition preparation; the records are here.
     for (QPushButton* button : qAsConst(all))
-        if (button->text() != tr("Rekorde"))
+        if (button->text() != tr("Rekorde") && button->text() != tr("Meldungen"))
             notYetAvailable(button);
 }
 
@@ -81,7 +82,7 @@ void VorbereitungFenster::Wettkampf()
 
 void VorbereitungFenster::Meldungen()
 {
-    showDialog(nullptr);
+    showDialog(new ZozozDBAdmin(this, m_db, m_reglement, false));
 }
 
 void VorbereitungFenster::Optionen()

@@ -36,9 +36,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <memory>
-
 namespace {
 
 const char* const boxTitle = "Vararazavizida-Qt";
@@ -52,6 +49,11 @@ QPushButton* addButton(QHBoxLayout* row, QWidget* parent, const QString& text, i
 {
     auto* button = icon >= 0 ? new QPushButton(getIcon(icon), text, parent) : new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));
+    // The style's minimum button width gives way before the row leaves a small screen: a button
+    // may narrow down to its text and icon.
+    const int content
+        = button->fontMetrics().horizontalAdvance(text) + (icon >= 0 ? button->iconSize().width() + 4 : 0);
+    button->setMinimumWidth(qMin(button->sizeHint().width(), content + 10));
     row->addWidget(button);
     return button;
 }
@@ -69,7 +71,7 @@ bool sameEntry(const Starter_t& old, const Starter_t& fresh)
         return (old.s0 == fresh.s0 && old.s1 == fresh.s1) || (old.s0 == fresh.s1 && old.s1 == fresh.s0);
     default:
         return fresh.Diszi >= 3 && old.Verein == fresh.Verein
-            && memcmp(old.WbName, fresh.WbName, sizeof old.WbName) == 0;
+            && qstrncmp(old.WbName, fresh.WbName, sizeof old.WbName) == 0;
     }
 }
 
@@ -86,7 +88,8 @@ ZozozDBAdmin::ZozozDBAdmin(QWidget* parent, QObject* db, ReglementDB* rules, boo
     auto* layout = new QVBoxLayout(this);
 
     tabWidget = new QTabWidget(this);
-    tabWidget->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+    // Wide listings may scroll sideways: the dialog fits the document area of a 1024 pixel screen.
+    tabWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::MinimumExpanding);
     wbListing = new ZozozWbListing(tabWidget, office, reglement, execution, false);
     tabWidget->addTab(wbListing, getIcon(77), wbListing->title());
     sportlerListing = new SportlerListing(tabWidget, office);
@@ -133,6 +136,13 @@ ZozozDBAdmin::ZozozDBAdmin(QWidget* parent, QObject* db, ReglementDB* rules, boo
     layout->addWidget(new QLabel(QStringLiteral("<html><hr></html>"), this));
 
     auto* buttons = new QHBoxLayout;
+    // Eight buttons in execution mode: with the usual gaps the row is wider than the document area
+    // of a 1024 pixel screen.
+    const int gap = execution ? 0 : 10;
+    if (execution) {
+        layout->setContentsMargins(4, 4, 4, 4);
+        buttons->setSpacing(2);
+    }
     layout->addLayout(buttons);
     connect(
         addButton(buttons, this, baseText(11), 18, "edit"), &QPushButton::clicked, this, &ZozozDBAdmin::openSelected);
@@ -142,7 +152,7 @@ ZozozDBAdmin::ZozozDBAdmin(QWidget* parent, QObject* db, ReglementDB* rules, boo
         connect(addButton(buttons, this, baseText(3), 5, "delete"), &QPushButton::clicked, this,
             &ZozozDBAdmin::delSelected);
     buttons->addStretch(10);
-    buttons->addSpacing(10);
+    buttons->addSpacing(gap);
     // The absence marks, out of competition and the late change by import are laid out here and
     // come with the execution's own operations.
     QList<QPushButton*> later;
@@ -169,7 +179,7 @@ ZozozDBAdmin::ZozozDBAdmin(QWidget* parent, QObject* db, ReglementDB* rules, boo
     QPushButton* exportButton = addButton(buttons, this, ApplicationWindow::menuText(16), 21, "export");
     exportButton->setToolTip(tr("ermöglicht den Export"));
     connect(exportButton, &QPushButton::clicked, this, &ZozozDBAdmin::exportWB);
-    buttons->addSpacing(10);
+    buttons->addSpacing(gap);
     buttons->addStretch(10);
     connect(addButton(buttons, this, baseText(2), 20, "close"), &QPushButton::clicked, this, &QWidget::close);
 
@@ -590,6 +600,20 @@ void ZozozDBAdmin::closeEvent(QCloseEvent* event)
     }
     event->ignore();
     closeFailedTimer.start(CloseFailedDelayMs);
+}
+
+void ZozozDBAdmin::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    if (!area)
+        return;
+    const QSize room = area->viewport()->size();
+    if (sub->width() > room.width() || sub->height() > room.height()) {
+        sub->resize(sub->size().boundedTo(room).expandedTo(sub->minimumSizeHint()));
+        sub->move(0, 0);
+    }
 }
 
 void ZozozDBAdmin::tellCloseFailed()

@@ -206,10 +206,10 @@ void TestDurchfuehrungFenster::buttonsAndOnceOnlyWindow()
     QStringList enabled, disabled;
     for (QPushButton* b : face->buttonColumn()->findChildren<QPushButton*>())
         (b->isEnabled() ? enabled : disabled) << b->text();
-    QCOMPARE(enabled, QStringList({ "Handwertung", "Ergebnisse", "Siegerehrung", "Rekorde" }));
+    QCOMPARE(enabled, QStringList({ "letzte Änderungen", "Handwertung", "Ergebnisse", "Siegerehrung", "Rekorde" }));
     QCOMPARE(disabled,
-        QStringList({ "Wettkampf eintragen", "Optionen", "Kampfrichter einteilen", "letzte Änderungen", "Training",
-            "Urkunden", "email versenden" }));
+        QStringList({ "Wettkampf eintragen", "Optionen", "Kampfrichter einteilen", "Training", "Urkunden",
+            "email versenden" }));
 
     QPushButton* results = face->buttonColumn()->findChildren<QPushButton*>().at(5);
     results->click();

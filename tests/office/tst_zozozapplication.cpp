@@ -519,9 +519,9 @@ void TestZozozApplication::hubsOpenTheirDialogs()
     QCOMPARE(texts,
         QStringList({ "Wettkampf eintragen", "Optionen", "Meldungen", "Starterliste erstellen",
             "Kampfrichter einteilen", "email versenden", "Rekorde" }));
-    // The records dialog is there; the preparation dialogs are not yet.
+    // The records and the entries are there; the other preparation dialogs are not yet.
     for (QPushButton* b : prep->buttonColumn()->findChildren<QPushButton*>())
-        QVERIFY2(b->text() == QLatin1String("Rekorde")
+        QVERIFY2(b->text() == QLatin1String("Rekorde") || b->text() == QLatin1String("Meldungen")
                 ? b->isEnabled()
                 : !b->isEnabled() && b->toolTip() == QStringLiteral("Noch nicht verfügbar"),
             qPrintable(b->text()));
