@@ -137,6 +137,7 @@ private slots:
     void startNumbers_data();
     void startNumbers();
     void lateEntryWithoutStartlistRow();
+    void editTickedAndNewOnOtherTabs();
     void hook_data();
     void hook();
     void duplicateCheck();
@@ -266,6 +267,30 @@ void TestZozozDBAdmin::lateEntryWithoutStartlistRow()
         qPrintable(boxes.first()));
     QCOMPARE(RawSqlite::value(path, "SELECT COUNT(*) FROM starter").toInt(), 0);
     QVERIFY(!admin.findChild<WbEdit*>());
+}
+
+void TestZozozDBAdmin::editTickedAndNewOnOtherTabs()
+{
+    ExchangeFixture fx;
+    QVERIFY(makeOffice(fx));
+    ZozozDBAdmin admin(nullptr, &fx.db, &fx.reglement, true);
+    // "Bearbeiten" with an empty number field opens every ticked sheet in the program's editor.
+    WbListing::setEditorOpener([](MeldeListeDB* db, ReglementDB* rules, int id, bool copy, bool hand) {
+        return static_cast<QWidget*>(WbEdit::open(db, rules, id, copy, hand));
+    });
+    admin.sheetListing()->selectAll(true);
+    admin.openSelected();
+    WbListing::setEditorOpener(WbListing::EditorOpener());
+    for (int id : { fx.single, fx.pair, fx.community })
+        QVERIFY2(LumoDialog::findOpenDialog("WbEdit", id), qPrintable(QString::number(id)));
+    // "Neu" asks for a start number only on the sheets tab.
+    admin.tabs()->setCurrentIndex(1);
+    admin.openNew();
+    admin.tabs()->setCurrentIndex(2);
+    admin.openNew();
+    QCOMPARE(LumoPrompt::instance().shown().size(), 0);
+    QVERIFY(LumoDialog::findOpenDialog("SportlerEdit", 0));
+    QVERIFY(LumoDialog::findOpenDialog("VereinEdit", 0));
 }
 
 void TestZozozDBAdmin::hook_data()
