@@ -1,5 +1,6 @@
 #include "durchfuehrungfenster.h"
 
+#include "preparation/zozozdbadmin.h"
 #include "preparation/zozozwettkampfedit.h"
 #include "web/zozozrekorde.h"
 #include "zozozhandwertung.h"
@@ -79,7 +80,7 @@ DurchfuehrungFenster::DurchfuehrungFenster(
     ZozozMainWindow::notYetAvailable(addButton(tr("Optionen"), &DurchfuehrungFenster::Optionen));
     // Shown for the look of the column; the judges are assigned in the preparation hub.
     ZozozMainWindow::notYetAvailable(addButton(tr("Kampfrichter einteilen"), nullptr, 30));
-    ZozozMainWindow::notYetAvailable(addButton(tr("letzte Änderungen"), &DurchfuehrungFenster::letzteAnderung));
+    addButton(tr("letzte Änderungen"), &DurchfuehrungFenster::letzteAnderung);
     addButton(tr("Handwertung"), &DurchfuehrungFenster::Manuell);
     addButton(tr("Ergebnisse"), &DurchfuehrungFenster::Einlesen);
     ZozozMainWindow::notYetAvailable(addButton(tr("Training"), &DurchfuehrungFenster::Training));
@@ -143,7 +144,7 @@ void DurchfuehrungFenster::Manuell()
 
 void DurchfuehrungFenster::letzteAnderung()
 {
-    qDebug("DurchfuehrungFenster::letzteAnderung: not available");
+    showDialog(new ZozozDBAdmin(this, m_db, m_reglement, true));
 }
 
 void DurchfuehrungFenster::Optionen()

@@ -1,5 +1,6 @@
 #include "vorbereitungfenster.h"
 
+#include "preparation/zozozdbadmin.h"
 #include "preparation/zozozstarterlisteedit.h"
 #include "preparation/zozozwettkampfedit.h"
 #include "web/zozozrekorde.h"
@@ -62,6 +63,7 @@ VorbereitungFenster::VorbereitungFenster(QWidget* application, VararazavIzidaDB*
         tr("Rekorde"),
         tr("Wettkampf eintragen"),
         tr("Starterliste erstellen"),
+        tr("Meldungen"),
     };
     for (QPushButton* button : qAsConst(all))
         if (!built.contains(button->text()))
@@ -88,7 +90,7 @@ void VorbereitungFenster::Wettkampf()
 // Each slot runs its dialog through showDialog; the dialogs are not in this program yet.
 void VorbereitungFenster::Meldungen()
 {
-    showDialog(nullptr);
+    showDialog(new ZozozDBAdmin(this, m_db, m_reglement, false));
 }
 
 void VorbereitungFenster::Optionen()

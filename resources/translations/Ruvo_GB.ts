@@ -1081,4 +1081,172 @@ Zeichen</source>
         <translation>The starter %1 appears more than once in the start list.</translation>
     </message>
 </context>
+<context>
+    <name>ZozozDBAdmin</name>
+    <message>
+        <source>Handwertung</source>
+        <translation>Manual scoring</translation>
+    </message>
+    <message>
+        <source>ermöglicht Wertungsbögen nur mit aufgestellten Punkten zu erstellen.</source>
+        <translation>allows routine sheets with submitted points only.</translation>
+    </message>
+    <message>
+        <source>Email senden</source>
+        <translation>Send e-mail</translation>
+    </message>
+    <message>
+        <source>Email für eingelesene Meldung senden.</source>
+        <translation>Send an e-mail for an imported entry.</translation>
+    </message>
+    <message>
+        <source>außer Konkurrenz</source>
+        <translation>out of competition</translation>
+    </message>
+    <message>
+        <source>ermöglicht ausgewählte Starter als &apos;außer Konkurrenz&apos; zu markieren</source>
+        <translation>marks the selected starters as &apos;out of competition&apos;</translation>
+    </message>
+    <message>
+        <source>letzte Änderungen</source>
+        <translation>last changes</translation>
+    </message>
+    <message>
+        <source>Attest</source>
+        <translation>Certificate</translation>
+    </message>
+    <message>
+        <source>ermöglicht ausgewählte Starter als &apos;fehlt mit Attest&apos; zu markieren</source>
+        <translation>marks the selected starters as &apos;absent with medical certificate&apos;</translation>
+    </message>
+    <message>
+        <source>Fehlt</source>
+        <translation>Absent</translation>
+    </message>
+    <message>
+        <source>ermöglicht ausgewählte Starter als &apos;Fehlt&apos; zu markieren</source>
+        <translation>marks the selected starters as &apos;absent&apos;</translation>
+    </message>
+    <message>
+        <source>ermöglicht einen ausgewählten Wertungsbogen durch einen Import zu ändern</source>
+        <translation>changes a selected routine sheet by an import</translation>
+    </message>
+    <message>
+        <source>Starter bearbeiten</source>
+        <translation>Edit starters</translation>
+    </message>
+    <message>
+        <source>ermöglicht den Import</source>
+        <translation>imports entries</translation>
+    </message>
+    <message>
+        <source>ermöglicht den Export</source>
+        <translation>exports entries</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;%1&lt;/b&gt; ist keine gültige Startnummer!</source>
+        <translation>&lt;b&gt;%1&lt;/b&gt; is not a valid start number!</translation>
+    </message>
+    <message>
+        <source>Startnummer &lt;b&gt;%1&lt;/b&gt; existiert &lt;b&gt;nicht&lt;/b&gt;!</source>
+        <translation>Start number &lt;b&gt;%1&lt;/b&gt; does &lt;b&gt;not&lt;/b&gt; exist!</translation>
+    </message>
+    <message>
+        <source>Der Starter &lt;b&gt;%1&lt;/b&gt; konnte nicht angelegt werden!</source>
+        <translation>The starter &lt;b&gt;%1&lt;/b&gt; could not be created!</translation>
+    </message>
+    <message>
+        <source>Während der Durchführung kann ein neuer Starter&lt;br&gt;nur über die &lt;b&gt;Startnummer&lt;/b&gt; angelegt werden!&lt;br&gt;&lt;br&gt;Bitte geben Sie die Startnummer ein:</source>
+        <translation>During the competition a new starter&lt;br&gt;can only be created by its &lt;b&gt;start number&lt;/b&gt;!&lt;br&gt;&lt;br&gt;Please enter the start number:</translation>
+    </message>
+    <message>
+        <source>Die Meldung scheint eine Änderung für den Starter &lt;b&gt;%1&lt;b&gt; zu enthalten.&lt;br&gt;&lt;br&gt;Mit geänderten &lt;ul&gt;</source>
+        <translation>The entry seems to hold a change for the starter &lt;b&gt;%1&lt;b&gt;.&lt;br&gt;&lt;br&gt;With changed &lt;ul&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;li&gt;Punkten alt: &lt;b&gt;%1&lt;/b&gt; neu: &lt;b&gt;</source>
+        <translation>&lt;li&gt;points old: &lt;b&gt;%1&lt;/b&gt; new: &lt;b&gt;</translation>
+    </message>
+    <message>
+        <source>Achtung: Die Punkte wurden erhöht!</source>
+        <translation>Attention: the points were raised!</translation>
+    </message>
+    <message>
+        <source>Altersklasse</source>
+        <translation>age class</translation>
+    </message>
+    <message>
+        <source>evtl.</source>
+        <translation>possibly</translation>
+    </message>
+    <message>
+        <source>Übungen / Reihenfolge</source>
+        <translation>exercises / order</translation>
+    </message>
+    <message>
+        <source>Wollen Sie den alten Bogen &lt;b&gt;ersetzen?&lt;/b&gt;</source>
+        <translation>Do you want to &lt;b&gt;replace&lt;/b&gt; the old sheet?</translation>
+    </message>
+    <message>
+        <source>Der Wertungsbogen &lt;b&gt;%1&lt;/b&gt; konnte nicht ersetzt werden:</source>
+        <translation>The routine sheet &lt;b&gt;%1&lt;/b&gt; could not be replaced:</translation>
+    </message>
+    <message>
+        <source>Der Wertungsbogen &lt;b&gt;%1&lt;/b&gt; konnte nicht gelöscht werden:</source>
+        <translation>The routine sheet &lt;b&gt;%1&lt;/b&gt; could not be deleted:</translation>
+    </message>
+    <message>
+        <source>Der meldende Verein &lt;b&gt;%1&lt;/b&gt; hat &lt;b&gt;keine email Adresse&lt;/b&gt; hinterlegt.&lt;br&gt;&lt;br&gt;Haben Sie die Meldung per email erhalten und wollen die &lt;b&gt;Adresse&lt;/b&gt; (für den späteren Versand der Starter- und Ergebnisliste) &lt;b&gt;jetzt eintragen?&lt;/b&gt;</source>
+        <translation>The entering club &lt;b&gt;%1&lt;/b&gt; has &lt;b&gt;no e-mail address&lt;/b&gt;.&lt;br&gt;&lt;br&gt;Did you receive the entry by e-mail and do you want to &lt;b&gt;enter the address now&lt;/b&gt; (for sending the start and result lists later)?</translation>
+    </message>
+    <message>
+        <source>Meldebestätigung</source>
+        <translation>Entry confirmation</translation>
+    </message>
+    <message>
+        <source>Sehr geehrte Damen und Herren,
+
+die folgenden Starter wurde in den Wettbewerb: %1 importiert.
+
+</source>
+        <translation>Dear Sir or Madam,
+
+the following starters were entered into the competition: %1.
+
+</translation>
+    </message>
+    <message>
+        <source>Mit sportlichen Grüßen
+%1</source>
+        <translation>Kind regards
+%1</translation>
+    </message>
+    <message>
+        <source>Es können nur &lt;b&gt;Starter&lt;/b&gt; exportiert werden!</source>
+        <translation>Only &lt;b&gt;starters&lt;/b&gt; can be exported!</translation>
+    </message>
+    <message>
+        <source>Der Export ist fehlgeschlagen!&lt;br&gt;&lt;br&gt;</source>
+        <translation>The export failed!&lt;br&gt;&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>Für den Starter &apos;&lt;b&gt;%1&lt;/b&gt;&apos; wurde die Disziplin angepaßt.&lt;br&gt;&lt;br&gt;von &lt;b&gt;%2&lt;/b&gt;&lt;br&gt;auf &lt;b&gt;%3&lt;/b&gt;.</source>
+        <translation>The discipline of the starter &apos;&lt;b&gt;%1&lt;/b&gt;&apos; was adapted&lt;br&gt;&lt;br&gt;from &lt;b&gt;%2&lt;/b&gt;&lt;br&gt;to &lt;b&gt;%3&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>Der Starter &apos;&lt;b&gt;%1&lt;/b&gt;&apos; konnte keiner Disziplin des aktuellen Wettkampfes zugeordnet werden!&lt;br&gt;&lt;br&gt;Wollen Sie die Disziplin &apos;&lt;b&gt;%2&lt;/b&gt;&apos; in den Wettkampf &lt;b&gt;aufnehmen&lt;/b&gt; und den Starter speichern?</source>
+        <translation>The starter &apos;&lt;b&gt;%1&lt;/b&gt;&apos; fits no discipline of the current competition!&lt;br&gt;&lt;br&gt;Do you want to &lt;b&gt;add&lt;/b&gt; the discipline &apos;&lt;b&gt;%2&lt;/b&gt;&apos; to the competition and save the starter?</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Bitte schliessen Sie die Fenster&lt;/b&gt; mit bearbeiteten Daten.</source>
+        <translation>&lt;b&gt;Please close the windows&lt;/b&gt; with edited data.</translation>
+    </message>
+</context>
+<context>
+    <name>ZozozWbListing</name>
+    <message>
+        <source>AK</source>
+        <translation>OOC</translation>
+    </message>
+</context>
 </TS>

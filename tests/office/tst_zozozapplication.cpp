@@ -551,8 +551,8 @@ void TestZozozApplication::hubsOpenTheirDialogs()
     QCOMPARE(texts,
         QStringList({ "Wettkampf eintragen", "Optionen", "Meldungen", "Starterliste erstellen",
             "Kampfrichter einteilen", "email versenden", "Rekorde" }));
-    // The records, competition and starter list dialogs are there; the other preparation dialogs are not yet.
-    const QStringList available({ "Wettkampf eintragen", "Rekorde", "Starterliste erstellen" });
+    // The records, competition, entries and starter list dialogs are there; the other preparation dialogs are not yet.
+    const QStringList available({ "Wettkampf eintragen", "Rekorde", "Starterliste erstellen", "Meldungen" });
     for (QPushButton* b : prep->buttonColumn()->findChildren<QPushButton*>())
         QVERIFY2(available.contains(b->text())
                 ? b->isEnabled()

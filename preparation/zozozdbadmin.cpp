@@ -1,0 +1,623 @@
+#include "zozozdbadmin.h"
+
+#include "zozozadaptdiszi.h"
+#include "zozozwblisting.h"
+
+#include "core/lumohelpers.h"
+#include "core/lumoprompt.h"
+#include "core/reglementdb.h"
+#include "core/vararazavizidadb.h"
+#include "core/zozozsettings.h"
+#include "documents/lumodesktop.h"
+#include "frame/applicationwindow.h"
+#include "frame/basetext.h"
+#include "frame/dateidialog.h"
+#include "frame/geticon.h"
+#include "frame/sportleredit.h"
+#include "frame/sportlerlisting.h"
+#include "frame/vereinedit.h"
+#include "frame/vereinlisting.h"
+#include "frame/vereinselector.h"
+#include "frame/wbedit.h"
+#include "import/meldeimportdialog.h"
+#include "import/xmlexporter.h"
+#include "scoring/wertungsbogen.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const boxTitle = "Vararazavizida-Qt";
+
+template <size_t N> QString fieldText(const char (&field)[N])
+{
+    return fromUtf8OrLatin1(field, int(N));
+}
+
+QPushButton* addButton(QHBoxLayout* row, QWidget* parent, const QString& text, int icon, const char* name)
+{
+    auto* button = icon >= 0 ? new QPushButton(getIcon(icon), text, parent) : new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    // The style's minimum button width gives way before the row leaves a small screen: a button
+    // may narrow down to its text and icon.
+    const int content
+        = button->fontMetrics().horizontalAdvance(text) + (icon >= 0 ? button->iconSize().width() + 4 : 0);
+    button->setMinimumWidth(qMin(button->sizeHint().width(), content + 10));
+    row->addWidget(button);
+    return button;
+}
+
+// Whether an imported sheet is a change of a stored one: the same entry by its riders or, for the
+// team disciplines, by club and name.
+bool sameEntry(const Starter_t& old, const Starter_t& fresh)
+{
+    if (old.m_w != fresh.m_w || old.Diszi != fresh.Diszi)
+        return false;
+    switch (fresh.Diszi) {
+    case 1:
+        return old.s0 == fresh.s0;
+    case 2:
+        return (old.s0 == fresh.s0 && old.s1 == fresh.s1) || (old.s0 == fresh.s1 && old.s1 == fresh.s0);
+    default:
+        return fresh.Diszi >= 3 && old.Verein == fresh.Verein
+            && qstrncmp(old.WbName, fresh.WbName, sizeof old.WbName) == 0;
+    }
+}
+
+} // namespace
+
+ZozozDBAdmin::ZozozDBAdmin(QWidget* parent, QObject* db, ReglementDB* rules, bool executionMode)
+    : QDialog(parent)
+    , database(db)
+    , reglement(rules)
+    , execution(executionMode)
+    , closeFailedTimer(this)
+{
+    auto* office = qobject_cast<VararazavIzidaDB*>(db);
+    auto* layout = new QVBoxLayout(this);
+
+    tabWidget = new QTabWidget(this);
+    // Wide listings may scroll sideways: the dialog fits the document area of a 1024 pixel screen.
+    tabWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::MinimumExpanding);
+    wbListing = new ZozozWbListing(tabWidget, office, reglement, execution, false);
+    tabWidget->addTab(wbListing, getIcon(77), wbListing->title());
+    sportlerListing = new SportlerListing(tabWidget, office);
+    tabWidget->addTab(sportlerListing, getIcon(76), sportlerListing->title());
+    vereinListing = new VereinListing(tabWidget, office);
+    tabWidget->addTab(vereinListing, getIcon(75), vereinListing->title());
+    layout->addWidget(tabWidget);
+    if (office) {
+        connect(office, &WertungListeDB::signalWertungChanged, wbListing, &ZozozWbListing::updateWertung);
+        connect(office, &WertungListeDB::signalWertungRemoved, wbListing, &ZozozWbListing::updateWertung);
+        connect(office, &MeldeListeDB::starterHook, this, &ZozozDBAdmin::starterHook);
+    }
+
+    auto* row = new QHBoxLayout;
+    layout->addLayout(row);
+    row->addWidget(new QLabel(Wertungsbogen::caption(11), this));
+    vereinSelector = new VereinSelector(this, db);
+    row->addWidget(vereinSelector);
+    connect(vereinSelector, &VereinSelector::vereinSelected, wbListing, &WbListing::setSingleVerein);
+    connect(vereinSelector, &VereinSelector::vereinSelected, sportlerListing, &SportlerListing::setSingleVerein);
+    row->addStretch(10);
+    auto* boxes = new QVBoxLayout;
+    row->addLayout(boxes);
+    handBox = new QCheckBox(tr("Handwertung"), this);
+    handBox->setTristate(false);
+    handBox->setToolTip(tr("ermöglicht Wertungsbögen nur mit aufgestellten Punkten zu erstellen."));
+    connect(handBox, &QCheckBox::toggled, wbListing, &WbListing::setHandwertung);
+    handBox->setChecked(getIsHandwertung());
+    boxes->addWidget(handBox);
+    if (!execution) {
+        emailBox = new QCheckBox(tr("Email senden"), this);
+        emailBox->setChecked(true);
+        emailBox->setToolTip(tr("Email für eingelesene Meldung senden."));
+        boxes->addWidget(emailBox);
+    }
+    row->addStretch(10);
+    row->addWidget(new QLabel(Wertungsbogen::caption(16), this));
+    startNumber = new QLineEdit(this);
+    startNumber->setMaxLength(3);
+    startNumber->setMaximumWidth(startNumber->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
+    row->addWidget(startNumber);
+    connect(startNumber, &QLineEdit::returnPressed, this, &ZozozDBAdmin::openWbByNr);
+
+    layout->addWidget(new QLabel(QStringLiteral("<html><hr></html>"), this));
+
+    auto* buttons = new QHBoxLayout;
+    // Eight buttons in execution mode: with the usual gaps the row is wider than the document area
+    // of a 1024 pixel screen.
+    const int gap = execution ? 0 : 10;
+    if (execution) {
+        layout->setContentsMargins(4, 4, 4, 4);
+        buttons->setSpacing(2);
+    }
+    layout->addLayout(buttons);
+    connect(
+        addButton(buttons, this, baseText(11), 18, "edit"), &QPushButton::clicked, this, &ZozozDBAdmin::openSelected);
+    connect(addButton(buttons, this, ApplicationWindow::menuText(1), 19, "new"), &QPushButton::clicked, this,
+        &ZozozDBAdmin::openNew);
+    if (!execution)
+        connect(addButton(buttons, this, baseText(3), 5, "delete"), &QPushButton::clicked, this,
+            &ZozozDBAdmin::delSelected);
+    buttons->addStretch(10);
+    buttons->addSpacing(gap);
+    // The absence marks, out of competition and the late change by import are laid out here and
+    // come with the execution's own operations.
+    QList<QPushButton*> later;
+    later << addButton(buttons, this, tr("außer Konkurrenz"), -1, "ooc");
+    later.last()->setToolTip(tr("ermöglicht ausgewählte Starter als 'außer Konkurrenz' zu markieren"));
+    if (execution) {
+        setWindowTitle(tr("letzte Änderungen"));
+        // The box stays and drives the listing; sheets opened by number are never hand-scored.
+        handBox = nullptr;
+        later << addButton(buttons, this, tr("Attest"), 63, "attest");
+        later.last()->setToolTip(tr("ermöglicht ausgewählte Starter als 'fehlt mit Attest' zu markieren"));
+        later << addButton(buttons, this, tr("Fehlt"), 65, "fehlt");
+        later.last()->setToolTip(tr("ermöglicht ausgewählte Starter als 'Fehlt' zu markieren"));
+        later << addButton(buttons, this, ApplicationWindow::menuText(10), 22, "importLastChange");
+        later.last()->setToolTip(tr("ermöglicht einen ausgewählten Wertungsbogen durch einen Import zu ändern"));
+    } else {
+        setWindowTitle(tr("Starter bearbeiten"));
+        QPushButton* importButton = addButton(buttons, this, ApplicationWindow::menuText(10), 22, "import");
+        importButton->setToolTip(tr("ermöglicht den Import"));
+        connect(importButton, &QPushButton::clicked, this, &ZozozDBAdmin::import);
+    }
+    for (QPushButton* b : qAsConst(later))
+        b->setEnabled(false);
+    QPushButton* exportButton = addButton(buttons, this, ApplicationWindow::menuText(16), 21, "export");
+    exportButton->setToolTip(tr("ermöglicht den Export"));
+    connect(exportButton, &QPushButton::clicked, this, &ZozozDBAdmin::exportWB);
+    buttons->addSpacing(gap);
+    buttons->addStretch(10);
+    connect(addButton(buttons, this, baseText(2), 20, "close"), &QPushButton::clicked, this, &QWidget::close);
+
+    closeFailedTimer.setSingleShot(true);
+    connect(&closeFailedTimer, &LumoTimer::timeout, this, &ZozozDBAdmin::tellCloseFailed);
+}
+
+ZozozDBAdmin::~ZozozDBAdmin()
+{
+    delete importer;
+}
+
+VararazavIzidaDB* ZozozDBAdmin::officeDB() const
+{
+    return qobject_cast<VararazavIzidaDB*>(database);
+}
+
+bool ZozozDBAdmin::sheetsTabCurrent() const
+{
+    return tabWidget->currentWidget() == wbListing;
+}
+
+void ZozozDBAdmin::info(const QString& text)
+{
+    LumoPrompt::instance().inform(this, QLatin1String(boxTitle), text);
+}
+
+// ---- start numbers -------------------------------------------------------------------------------
+
+void ZozozDBAdmin::openWbByNr()
+{
+    VararazavIzidaDB* db = officeDB();
+    if (!db)
+        return;
+    bool number = false;
+    int n = startNumber->text().toInt(&number, 10);
+    if (!number)
+        n = 0;
+    int w = db->getWbIdByStartNr(n);
+    qDebug("openWbByNr StartNr=%d WbId=%d", n, w);
+    if (w == 0) {
+        // A floor's positions are 1..99: x00 is no start number.
+        if (n < 100 || n > getAreaCount() * 100 + VararazavIzidaDB::MaxPerFloor || n % 100 == 0) {
+            info(tr("<b>%1</b> ist keine gültige Startnummer!").arg(n));
+            return;
+        }
+        if (!execution) {
+            info(tr("Startnummer <b>%1</b> existiert <b>nicht</b>!").arg(n));
+            return;
+        }
+        // A late entry: a blank sheet under that number, filled in the editor.
+        Starter_t blank = Starter_t();
+        blank.Diszi = 1;
+        const QString failed
+            = tr("Der Starter <b>%1</b> konnte nicht angelegt werden!").arg(n) + QStringLiteral("<br><br><b>");
+        w = db->insertStarter(&blank);
+        if (w <= 0) {
+            info(failed + db->lastError.toHtmlEscaped());
+            return;
+        }
+        StartlistEntry_t entry { w, n };
+        if (!db->insertStartlist(&entry)) {
+            // A sheet without its number would be an entry nobody asked for.
+            const QString error = db->lastError;
+            db->removeStarter(w);
+            info(failed + error.toHtmlEscaped());
+            return;
+        }
+    }
+    if (WbEdit* editor = WbEdit::open(db, reglement, w, false, handBox ? handBox->isChecked() : false))
+        editor->show();
+}
+
+void ZozozDBAdmin::openSelected()
+{
+    if (!startNumber->text().isEmpty()) {
+        openWbByNr();
+        startNumber->clear();
+        return;
+    }
+    if (auto* listing = qobject_cast<LumoDBListing*>(tabWidget->currentWidget()))
+        listing->openSelected(false);
+}
+
+void ZozozDBAdmin::openNew()
+{
+    if (execution && sheetsTabCurrent()) {
+        bool ok = false;
+        const int n = LumoPrompt::instance().askInt(this, Wertungsbogen::caption(16),
+            tr("Während der Durchführung kann ein neuer Starter<br>nur über die <b>Startnummer</b> angelegt "
+               "werden!<br><br>Bitte geben Sie die Startnummer ein:"),
+            startNumber->text().toInt(), 100, 400, 1, &ok);
+        if (!ok)
+            return;
+        startNumber->setText(QString::number(n));
+        openWbByNr();
+        return;
+    }
+    if (auto* listing = qobject_cast<LumoDBListing*>(tabWidget->currentWidget()))
+        listing->neu();
+}
+
+void ZozozDBAdmin::delSelected()
+{
+    if (auto* listing = qobject_cast<LumoDBListing*>(tabWidget->currentWidget()))
+        listing->delSelected();
+}
+
+// ---- import --------------------------------------------------------------------------------------
+
+MeldeImportDialog* ZozozDBAdmin::importDialog()
+{
+    if (!importer) {
+        importer = new MeldeImportDialog(true);
+        importer->askContactChange = true;
+        // The import opens its record editors where this dialog is.
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+                importer->mdiArea = sub->mdiArea();
+                break;
+            }
+        }
+    }
+    return importer;
+}
+
+void ZozozDBAdmin::vereinImported(int ID)
+{
+    changedVereine.append(ID);
+}
+
+void ZozozDBAdmin::import()
+{
+    VararazavIzidaDB* db = officeDB();
+    if (!db)
+        return;
+    const int club = vereinSelector->currentVerein() ? vereinSelector->currentVerein()->ID : 0;
+    if (club)
+        wbListing->setSingleVerein(0);
+    wbListing->resetAll();
+    QList<int> ids;
+    wbListing->getSelectedIDs(ids, false);
+    const int current = ids.isEmpty() ? -1 : ids.first();
+
+    QPtrList<Starter_t*> old;
+    old.setAutoDelete(true);
+    db->getStarter(old, nullptr, 0);
+    QList<int> oldIds;
+    for (const Starter_t* s : qAsConst(old))
+        oldIds << s->ID;
+
+    MeldeImportDialog* run = importDialog();
+    changedVereine.clear();
+    auto follow = connect(db, &AddressDB::signalVereinChanged, this, &ZozozDBAdmin::vereinImported);
+    const bool blocked = vereinSelector->blockSignals(true);
+    run->import(db, reglement, false, false, false);
+    disconnect(follow);
+    checkVereinEmail();
+    vereinSelector->blockSignals(blocked);
+
+    // Only the sheets the import added: a sheet that was there before (the current row among them)
+    // is never compared with itself, replaced, deleted or confirmed.
+    wbListing->getSelectedIDs(ids, true);
+    QList<int> confirmed;
+    for (int id : qAsConst(ids)) {
+        if (id == current || oldIds.contains(id))
+            continue;
+        Starter_t fresh = Starter_t();
+        if (!db->getStarterByID(fresh, id))
+            continue;
+        const int replaced = replaceOld(old, fresh);
+        confirmed << (replaced > 0 ? replaced : id);
+    }
+    QStringList idTexts;
+    for (int id : qAsConst(confirmed))
+        idTexts << QString::number(id);
+    qDebug("sendEmail... %s", qPrintable(idTexts.join(QLatin1Char(' '))));
+    sendConfirmation(confirmed);
+    if (club)
+        wbListing->setSingleVerein(club);
+}
+
+int ZozozDBAdmin::replaceOld(QList<Starter_t*>& old, Starter_t& fresh)
+{
+    VararazavIzidaDB* db = officeDB();
+    const QString name = fieldText(fresh.WbName).toHtmlEscaped();
+    for (Starter_t* stored : old) {
+        if (!stored || !sameEntry(*stored, fresh))
+            continue;
+        QString text = tr("Die Meldung scheint eine Änderung für den Starter <b>%1<b> zu enthalten.<br><br>Mit "
+                          "geänderten <ul>")
+                           .arg(name);
+        if (stored->aufgestellt != fresh.aufgestellt) {
+            text
+                += tr("<li>Punkten alt: <b>%1</b> neu: <b>").arg(QString::fromLatin1(punkteToText(stored->aufgestellt)))
+                + QString::fromLatin1(punkteToText(fresh.aufgestellt));
+            if (fresh.aufgestellt > stored->aufgestellt)
+                text += QStringLiteral("<br><br>") + tr("Achtung: Die Punkte wurden erhöht!");
+            text += QStringLiteral("</b></li>");
+        }
+        if (stored->AK != fresh.AK)
+            text += QStringLiteral("<li>") + tr("Altersklasse") + QStringLiteral("</li>");
+        text += QStringLiteral("<li>");
+        if (stored->Prufsumme == fresh.Prufsumme)
+            text += QStringLiteral("<b>") + tr("evtl.") + QStringLiteral("</b> ");
+        text += tr("Übungen / Reihenfolge") + QStringLiteral(" </li></ul>") + QStringLiteral("<br><br>")
+            + tr("Wollen Sie den alten Bogen <b>ersetzen?</b>");
+        if (LumoPrompt::instance().ask(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
+                QMessageBox::Question, QString())
+            != QMessageBox::Yes)
+            continue;
+        Starter_t replacement = fresh;
+        replacement.ID = stored->ID;
+        replacement.AK = stored->AK;
+        // The new sheet goes only once the old one holds its contents: a refused write keeps both.
+        if (db->updateStarter(&replacement) != 1) {
+            LumoPrompt::instance().warn(this, windowTitle(),
+                tr("Der Wertungsbogen <b>%1</b> konnte nicht ersetzt werden:").arg(name) + QStringLiteral("<br><br>")
+                    + db->lastError.toHtmlEscaped());
+            return 0;
+        }
+        *stored = replacement;
+        if (!db->removeStarter(fresh.ID))
+            LumoPrompt::instance().warn(this, windowTitle(),
+                tr("Der Wertungsbogen <b>%1</b> konnte nicht gelöscht werden:").arg(name) + QStringLiteral("<br><br>")
+                    + db->lastError.toHtmlEscaped());
+        return stored->ID;
+    }
+    return 0;
+}
+
+void ZozozDBAdmin::checkVereinEmail()
+{
+    auto* db = qobject_cast<AddressDB*>(database);
+    if (!db)
+        return;
+    for (int id : qAsConst(changedVereine)) {
+        Verein_t verein;
+        memset(&verein, 0, sizeof verein);
+        if (!db->getVereinByID(&verein, id) || qstrnlen(verein.Email, sizeof verein.Email) > 5)
+            continue;
+        if (LumoPrompt::instance().ask(this, windowTitle(),
+                tr("Der meldende Verein <b>%1</b> hat <b>keine email Adresse</b> hinterlegt.<br><br>Haben Sie die "
+                   "Meldung per email erhalten und wollen die <b>Adresse</b> (für den späteren Versand der "
+                   "Starter- und Ergebnisliste) <b>jetzt eintragen?</b>")
+                    .arg(fieldText(verein.Name).toHtmlEscaped()),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QMessageBox::Question, QString())
+            != QMessageBox::Yes)
+            continue;
+        QPointer<VereinEdit> editor = VereinEdit::open(database, nullptr, id, false);
+        if (!editor)
+            continue;
+        QMdiArea* area = importDialog()->mdiArea;
+        QPointer<QMdiSubWindow> sub = area ? area->addSubWindow(editor) : nullptr;
+        if (sub)
+            sub->show();
+        editor->exec();
+        if (sub) {
+            area->removeSubWindow(sub);
+            delete sub;
+        }
+    }
+}
+
+void ZozozDBAdmin::sendConfirmation(const QList<int>& ids)
+{
+    VararazavIzidaDB* db = officeDB();
+    if (!db || !emailBox || !emailBox->isChecked() || ids.isEmpty())
+        return;
+    WettkampfEintrag_t competition;
+    db->getWettkampfByID(&competition, getCurrentWettkampf());
+    const QString subject = tr("Meldebestätigung") + QStringLiteral(" - ") + competition.Name;
+    QString body = tr("Sehr geehrte Damen und Herren,\n\ndie folgenden Starter wurde in den Wettbewerb: %1 "
+                      "importiert.\n\n")
+                       .arg(competition.Name);
+    QList<int> clubs;
+    for (int id : ids) {
+        Starter_t s = Starter_t();
+        if (!db->getStarterByID(s, id))
+            continue;
+        Wertungsbogen sheet(db, &s, reglement, nullptr);
+        WbInfo info;
+        sheet.getInfo(info);
+        body += info.wbName + QStringLiteral(" - ") + info.kategorie + QStringLiteral("  ") + Wertungsbogen::caption(43)
+            + QLatin1Char(' ') + info.aufgestellt + QStringLiteral("  ") + Wertungsbogen::caption(45) + QLatin1Char(' ')
+            + info.pruefsumme + QLatin1Char('\n');
+        int club = s.Verein;
+        if (club < 1) {
+            Sportler_t first;
+            memset(&first, 0, sizeof first);
+            club = db->getSportlerByID(&first, s.slot(0)) ? first.Verein : 0;
+        }
+        if (club > 0 && !clubs.contains(club))
+            clubs << club;
+    }
+    body += QStringLiteral("\n\n") + tr("Mit sportlichen Grüßen\n%1").arg(competition.Veranstalter);
+    // Stored texts carry "+" for "&".
+    body.replace(QLatin1Char('+'), QStringLiteral("und"));
+
+    // Only plain addresses: a stored address cannot add recipients or attachments to the mail.
+    QStringList recipients;
+    for (int club : qAsConst(clubs)) {
+        Verein_t verein;
+        memset(&verein, 0, sizeof verein);
+        if (!db->getVereinByID(&verein, club))
+            continue;
+        const QString email = fieldText(verein.Email).trimmed();
+        if (email.toUtf8().size() > 6 && LumoDesktop::isPlainAddress(email))
+            recipients << email;
+        else
+            qDebug("sendConfirmation: club %s has no usable address", qUtf8Printable(fieldText(verein.Name)));
+    }
+    LumoDesktop::mail(recipients, subject, body);
+}
+
+// ---- export --------------------------------------------------------------------------------------
+
+void ZozozDBAdmin::exportWB()
+{
+    VararazavIzidaDB* db = officeDB();
+    if (!db)
+        return;
+    if (!sheetsTabCurrent()) {
+        info(tr("Es können nur <b>Starter</b> exportiert werden!"));
+        return;
+    }
+    QList<int> ids;
+    wbListing->getSelectedIDs(ids, false);
+    if (ids.isEmpty())
+        return;
+    static const DateiFormat_t formats[] = { { "Lumo/Ruvo (XML)", 3 }, { nullptr, 0 } };
+    DateiDialog dialog(this, false, formats, 5);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString fileName = dialog.getFilename();
+    if (fileName.isEmpty())
+        return;
+    // The exporter replaces the target only by a complete file: after a failure the old one stays.
+    XmlExporter exporter(fileName, ids.size(), 0, false);
+    bool ok = true;
+    for (int id : qAsConst(ids)) {
+        Starter_t s = Starter_t();
+        if (!db->getStarterByID(s, id))
+            continue;
+        WertungList results;
+        results.setAutoDelete(true);
+        Wertung_t filter;
+        memset(&filter, 0, sizeof filter);
+        filter.WbID = id;
+        filter.WettID = getCurrentWettkampf();
+        db->getWertung(results, &filter);
+        Wertungsbogen sheet(db, &s, reglement, nullptr);
+        sheet.setWertungen(results);
+        if (!exporter.exportStarter(sheet)) {
+            ok = false;
+            break;
+        }
+    }
+    if (ok)
+        ok = exporter.finish();
+    if (!ok)
+        LumoPrompt::instance().ask(this, windowTitle(),
+            tr("Der Export ist fehlgeschlagen!<br><br>") + exporter.errorText.toHtmlEscaped(), QMessageBox::Abort,
+            QMessageBox::Abort, QMessageBox::Critical, QString());
+}
+
+// ---- the starter hook ----------------------------------------------------------------------------
+
+void ZozozDBAdmin::starterHook(Starter_t& starter, bool& ok)
+{
+    // A sheet without a category yet (a late entry's blank one) is filled in its editor later.
+    if (starter.m_w == 0 && starter.AK == 0)
+        return;
+    auto* db = qobject_cast<AddressDB*>(database);
+    Wertungsbogen sheet(db, &starter, reglement, nullptr);
+    WbInfo info;
+    if (getAutoDisziAdapt() && !getDisziIncluded(makeCombinedID(starter.Diszi, starter.m_w, starter.AK))) {
+        sheet.getInfo(info);
+        const QString before = info.kategorie;
+        if (ZozozAdaptDiszi::adaptSheet(sheet) == ZozozAdaptDiszi::Changed) {
+            sheet.getInfo(info);
+            LumoPrompt::instance().inform(this, Wertungsbogen::caption(15),
+                tr("Für den Starter '<b>%1</b>' wurde die Disziplin angepaßt.<br><br>von <b>%2</b><br>auf <b>%3</b>.")
+                    .arg(info.wbName.toHtmlEscaped(), before.toHtmlEscaped(), info.kategorie.toHtmlEscaped()));
+        }
+    }
+    const int category = makeCombinedID(starter.Diszi, starter.m_w, starter.AK);
+    if (getDisziIncluded(category))
+        return;
+    sheet.getInfo(info);
+    if (LumoPrompt::instance().ask(this, windowTitle(),
+            tr("Der Starter '<b>%1</b>' konnte keiner Disziplin des aktuellen Wettkampfes zugeordnet "
+               "werden!<br><br>Wollen Sie die Disziplin '<b>%2</b>' in den Wettkampf <b>aufnehmen</b> und den "
+               "Starter speichern?")
+                .arg(info.wbName.toHtmlEscaped(), info.kategorie.toHtmlEscaped()),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QMessageBox::Question, QString())
+        == QMessageBox::Yes)
+        setDisziIncluded(category, true);
+    else
+        ok = false;
+}
+
+// ---- closing -------------------------------------------------------------------------------------
+
+void ZozozDBAdmin::closeEvent(QCloseEvent* event)
+{
+    bool blocked = false;
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (!qobject_cast<WbEdit*>(w) && !qobject_cast<VereinEdit*>(w) && !qobject_cast<SportlerEdit*>(w))
+            continue;
+        auto* editor = static_cast<LumoDialog*>(w);
+        if (editor->isModified() || !editor->close())
+            blocked = true;
+    }
+    if (!blocked) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    closeFailedTimer.start(CloseFailedDelayMs);
+}
+
+void ZozozDBAdmin::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    if (!area)
+        return;
+    const QSize room = area->viewport()->size();
+    if (sub->width() > room.width() || sub->height() > room.height()) {
+        sub->resize(sub->size().boundedTo(room).expandedTo(sub->minimumSizeHint()));
+        sub->move(0, 0);
+    }
+}
+
+void ZozozDBAdmin::tellCloseFailed()
+{
+    LumoPrompt::instance().warn(
+        this, QLatin1String(boxTitle), tr("<b>Bitte schliessen Sie die Fenster</b> mit bearbeiteten Daten."));
+}
