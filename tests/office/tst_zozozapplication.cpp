@@ -606,6 +606,8 @@ void TestZozozApplication::neuPreparesTheNextCompetition()
     QCOMPARE(RawSqlite::value(dbFile, "SELECT COUNT(*) FROM starter;"), QStringLiteral("0"));
     QCOMPARE(
         app->netEngine()->textLabel()->text(), QStringLiteral("  0   |   0   |   noch kein Wettkampf konfiguriert!"));
+}
+
 // The starter list opens from the preparation face of a two-floor file without a start list,
 // "verteilen" fills both floors, and once saved the execution face lets the competition begin.
 void TestZozozApplication::starterListFromThePreparationFace()
