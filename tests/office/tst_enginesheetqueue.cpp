@@ -2,16 +2,20 @@
 // The routine-sheet queue of the office network engine, alone in a private namespace: what keeps
 // a sheet back, and who may release the queue. No Chief is on the network, so every sheet that
 // goes out waits for its answer until the reply timer gives up.
+#include "office/notification.h"
 #include "office/zozoznetengine.h"
 
 #include "core/lumoclock.h"
 #include "core/lumoprompt.h"
 #include "core/zozozsettings.h"
 #include "net/tolkanetio.h"
+#include "net/tolkanetstatistic.h"
+#include "scoring/startergebnislist.h"
 
 #include "enginefixture.h"
 #include "rawsqlite.h"
 
+#include <QLabel>
 #include <QtTest/QtTest>
 #include <cstring>
 
@@ -31,11 +35,20 @@ private slots:
     void onlyTheAddressedChiefReleases();
     void chiefErrorIsShownAsText();
     void nothingQueuedWhileInactive();
+    void chiefLostWhileAsked();
+    void chiefLostWithASheetOnTheWay();
 
 private:
     // Texts of the warnings naming a sheet that could not be sent: "NR: reason".
     static QStringList notSent();
     int wbOf(int startNr) { return f.fx->db.getWbIdByStartNr(startNr); }
+    bool storeScored(int startNr);
+    // Datagrams (sent and resent DATA) the transport has put out to the Chief of floor 1 so far.
+    int toChief1();
+    // The texts of the notification pop-ups shown.
+    static QStringList notes();
+    AppLocation chief1() const;
+    int flushedToChief1 = 0;
 
     EngineFixture f;
     ZozozNetEngine* engine = nullptr;
@@ -52,6 +65,53 @@ void TestEngineSheetQueue::init()
 {
     QVERIFY2(f.setUp(), qPrintable(f.error));
     engine = f.engine;
+    // The statistic hands its rows on and clears them now and then: keep the count across.
+    flushedToChief1 = 0;
+    connect(engine->netIo()->statistic(), &TolkaNetStatistic::sendStatistic, this, [this](NetStatisticList rows) {
+        for (const NetStatistic& r : rows)
+            if (r.key == f.chief1.statisticKey())
+                flushedToChief1 += r.sent + r.resent;
+    });
+}
+
+bool TestEngineSheetQueue::storeScored(int startNr)
+{
+    Wertung_t w;
+    memset(&w, 0, sizeof w);
+    w.WbID = wbOf(startNr);
+    w.WettID = f.fx->wettId;
+    w.State = 4;
+    w.Gericht = 1;
+    return f.fx->db.insertWertung(&w) > 0;
+}
+
+int TestEngineSheetQueue::toChief1()
+{
+    int n = flushedToChief1;
+    for (const NetStatistic& r : engine->netIo()->statistic()->rows())
+        if (r.key == f.chief1.statisticKey())
+            n += r.sent + r.resent;
+    return n;
+}
+
+QStringList TestEngineSheetQueue::notes()
+{
+    QStringList out;
+    for (Notification* n : EngineFixture::notifications()) {
+        QStringList texts;
+        for (QLabel* l : n->findChildren<QLabel*>())
+            texts << l->text();
+        out << texts.join(" | ");
+    }
+    return out;
+}
+
+AppLocation TestEngineSheetQueue::chief1() const
+{
+    AppLocation chief;
+    chief.address = f.chief1;
+    strcpy(chief.host, "chief-one");
+    return chief;
 }
 
 void TestEngineSheetQueue::cleanup()
@@ -287,6 +347,76 @@ void TestEngineSheetQueue::nothingQueuedWhileInactive()
     LumoClock::instance().advance(6000);
     EngineFixture::spin(20);
     QVERIFY(notSent().isEmpty());
+}
+
+void TestEngineSheetQueue::chiefLostWhileAsked()
+{
+    // The office restarted: the Chief reports an empty list, and the floor's sheets, all scored here,
+    // go to it again, each after the question.
+    for (int nr : { 101, 102, 103 })
+        QVERIFY(storeScored(nr));
+    QVERIFY(f.driveFloor1(6));
+    int sentBefore = -1;
+    LumoPrompt::instance().setWhileOpen([&](const LumoPrompt::Shown& box) {
+        if (box.kind != "ask" || sentBefore >= 0)
+            return;
+        // The Chief goes while the first question is open.
+        engine->appLost(chief1());
+        sentBefore = toChief1();
+    });
+    LumoPrompt::instance().pushAnswer(QMessageBox::Yes);
+    LumoPrompt::instance().clearShown();
+    QScopedPointer<StartErgebnisList> empty(EngineFixture::chiefList({}));
+    engine->ErgebnisListReceived(*empty, f.chief1);
+    LumoPrompt::instance().setWhileOpen({});
+
+    QCOMPARE(EngineFixture::shown("ask").size(), 1);
+    QCOMPARE(engine->floorState(0), 0);
+    for (int k = 0; k < 3; ++k) {
+        LumoClock::instance().advance(5000);
+        EngineFixture::spin(20);
+    }
+    // Nothing went to the lost Chief after the answer, and no box says so sheet by sheet: one
+    // notification names what waits for it.
+    QCOMPARE(toChief1(), sentBefore);
+    QCOMPARE(notSent(), QStringList());
+    const QStringList shown = notes();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().contains("Die Wertungsbögen 101, 102, 103 werden gesendet, sobald der Chief wieder "
+                                    "verbunden ist."),
+        qPrintable(shown.first()));
+
+    // Back again, with every start scored on its side: the held sheets go to it all the same, each
+    // after its question.
+    LumoPrompt::instance().clearShown();
+    for (int k = 0; k < 3; ++k)
+        LumoPrompt::instance().pushAnswer(QMessageBox::No);
+    QVERIFY(f.driveFloor1(8));
+    QStringList asked;
+    for (const QString& t : EngineFixture::shown("ask"))
+        asked << t.section("<b>", 1).section("</b>", 0, 0);
+    QCOMPARE(asked, QStringList({ "101", "102", "103" }));
+}
+
+void TestEngineSheetQueue::chiefLostWithASheetOnTheWay()
+{
+    QVERIFY(f.driveFloor1(9));
+    LumoPrompt::instance().clearShown();
+    engine->processSendQueue(wbOf(101));
+    engine->processSendQueue(wbOf(102));
+    engine->processSendQueue(wbOf(205));
+    engine->processSendQueue(wbOf(103));
+    const int sent = toChief1();
+    engine->appLost(chief1());
+    // The other floor's sheet goes on at once; floor 1's wait for their Chief.
+    for (int k = 0; k < 3; ++k) {
+        LumoClock::instance().advance(5000);
+        EngineFixture::spin(20);
+    }
+    QCOMPARE(notSent(), QStringList({ "205: Keine Antwort vom Chief" }));
+    QCOMPARE(toChief1(), sent);
+    QCOMPARE(notes().size(), 1);
+    QVERIFY2(notes().first().contains("Die Wertungsbögen 101, 102, 103 werden"), qPrintable(notes().first()));
 }
 
 QTEST_MAIN(TestEngineSheetQueue)
