@@ -239,10 +239,8 @@ void TestSiegerehrung::headingWhole()
     application.show();
     QVERIFY(QTest::qWaitForWindowExposed(&application));
     bool looked = false;
-    QTimer::singleShot(0, this, [&] {
-        QMdiSubWindow* sub = execution->mdiArea()->subWindowList().value(0);
-        dialog = sub ? qobject_cast<ZozozSiegerehrung*>(sub->widget()) : nullptr;
-        QVERIFY(dialog);
+    // A failed check returns from here; the dialog is closed all the same.
+    const auto look = [&] {
         QAbstractButton* women = dialog->categoryGroup()->button(womenId);
         women->setChecked(true);
         dialog->selectDiszi(womenId);
@@ -261,7 +259,14 @@ void TestSiegerehrung::headingWhole()
                            .arg(title->width())
                            .arg(title->height())));
         looked = true;
-        dialog->close();
+    };
+    QTimer::singleShot(0, this, [&] {
+        QMdiSubWindow* sub = execution->mdiArea()->subWindowList().value(0);
+        dialog = sub ? qobject_cast<ZozozSiegerehrung*>(sub->widget()) : nullptr;
+        if (dialog) {
+            look();
+            dialog->close();
+        }
     });
     execution->Siegerehrung();
     QVERIFY(looked);
