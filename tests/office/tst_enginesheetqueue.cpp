@@ -2,20 +2,17 @@
 // The routine-sheet queue of the office network engine, alone in a private namespace: what keeps
 // a sheet back, and who may release the queue. No Chief is on the network, so every sheet that
 // goes out waits for its answer until the reply timer gives up.
-#include "office/notification.h"
 #include "office/zozoznetengine.h"
 
 #include "core/lumoclock.h"
 #include "core/lumoprompt.h"
 #include "core/zozozsettings.h"
 #include "net/tolkanetio.h"
-#include "net/tolkanetstatistic.h"
 #include "scoring/startergebnislist.h"
 
 #include "enginefixture.h"
 #include "rawsqlite.h"
 
-#include <QLabel>
 #include <QtTest/QtTest>
 #include <cstring>
 
@@ -43,12 +40,7 @@ private:
     static QStringList notSent();
     int wbOf(int startNr) { return f.fx->db.getWbIdByStartNr(startNr); }
     bool storeScored(int startNr);
-    // Datagrams (sent and resent DATA) the transport has put out to the Chief of floor 1 so far.
-    int toChief1();
-    // The texts of the notification pop-ups shown.
-    static QStringList notes();
     AppLocation chief1() const;
-    int flushedToChief1 = 0;
 
     EngineFixture f;
     ZozozNetEngine* engine = nullptr;
@@ -65,13 +57,6 @@ void TestEngineSheetQueue::init()
 {
     QVERIFY2(f.setUp(), qPrintable(f.error));
     engine = f.engine;
-    // The statistic hands its rows on and clears them now and then: keep the count across.
-    flushedToChief1 = 0;
-    connect(engine->netIo()->statistic(), &TolkaNetStatistic::sendStatistic, this, [this](NetStatisticList rows) {
-        for (const NetStatistic& r : rows)
-            if (r.key == f.chief1.statisticKey())
-                flushedToChief1 += r.sent + r.resent;
-    });
 }
 
 bool TestEngineSheetQueue::storeScored(int startNr)
@@ -83,27 +68,6 @@ bool TestEngineSheetQueue::storeScored(int startNr)
     w.State = 4;
     w.Gericht = 1;
     return f.fx->db.insertWertung(&w) > 0;
-}
-
-int TestEngineSheetQueue::toChief1()
-{
-    int n = flushedToChief1;
-    for (const NetStatistic& r : engine->netIo()->statistic()->rows())
-        if (r.key == f.chief1.statisticKey())
-            n += r.sent + r.resent;
-    return n;
-}
-
-QStringList TestEngineSheetQueue::notes()
-{
-    QStringList out;
-    for (Notification* n : EngineFixture::notifications()) {
-        QStringList texts;
-        for (QLabel* l : n->findChildren<QLabel*>())
-            texts << l->text();
-        out << texts.join(" | ");
-    }
-    return out;
 }
 
 AppLocation TestEngineSheetQueue::chief1() const
@@ -362,7 +326,7 @@ void TestEngineSheetQueue::chiefLostWhileAsked()
             return;
         // The Chief goes while the first question is open.
         engine->appLost(chief1());
-        sentBefore = toChief1();
+        sentBefore = f.sentTo(f.chief1);
     });
     LumoPrompt::instance().pushAnswer(QMessageBox::Yes);
     LumoPrompt::instance().clearShown();
@@ -378,9 +342,9 @@ void TestEngineSheetQueue::chiefLostWhileAsked()
     }
     // Nothing went to the lost Chief after the answer, and no box says so sheet by sheet: one
     // notification names what waits for it.
-    QCOMPARE(toChief1(), sentBefore);
+    QCOMPARE(f.sentTo(f.chief1), sentBefore);
     QCOMPARE(notSent(), QStringList());
-    const QStringList shown = notes();
+    const QStringList shown = EngineFixture::notificationTexts();
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown.first().contains("Die Wertungsbögen 101, 102, 103 werden gesendet, sobald der Chief wieder "
                                     "verbunden ist."),
@@ -406,7 +370,7 @@ void TestEngineSheetQueue::chiefLostWithASheetOnTheWay()
     engine->processSendQueue(wbOf(102));
     engine->processSendQueue(wbOf(205));
     engine->processSendQueue(wbOf(103));
-    const int sent = toChief1();
+    const int sent = f.sentTo(f.chief1);
     engine->appLost(chief1());
     // The other floor's sheet goes on at once; floor 1's wait for their Chief.
     for (int k = 0; k < 3; ++k) {
@@ -414,9 +378,9 @@ void TestEngineSheetQueue::chiefLostWithASheetOnTheWay()
         EngineFixture::spin(20);
     }
     QCOMPARE(notSent(), QStringList({ "205: Keine Antwort vom Chief" }));
-    QCOMPARE(toChief1(), sent);
-    QCOMPARE(notes().size(), 1);
-    QVERIFY2(notes().first().contains("Die Wertungsbögen 101, 102, 103 werden"), qPrintable(notes().first()));
+    QCOMPARE(f.sentTo(f.chief1), sent);
+    QCOMPARE(EngineFixture::notificationTexts().size(), 1);
+    QVERIFY2(EngineFixture::notificationTexts().first().contains("Die Wertungsbögen 101, 102, 103 werden"), qPrintable(EngineFixture::notificationTexts().first()));
 }
 
 QTEST_MAIN(TestEngineSheetQueue)
