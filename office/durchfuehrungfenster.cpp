@@ -33,6 +33,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -263,11 +264,11 @@ void DurchfuehrungFenster::autoPrint(int state)
     else
         askPrinterAndCopies(this, setup);
     if (!setup.accepted) {
-        m_autoPrintBox->setChecked(false);
+        switchAutoPrintOff();
         return;
     }
     if (!setup.outputFileName.isEmpty()) {
-        m_autoPrintBox->setChecked(false);
+        switchAutoPrintOff();
         LumoPrompt::instance().inform(
             nullptr, tr("configure AutoPrint"), tr("Autoprint kann nicht in ein Datei erfolgen!"));
         return;
@@ -275,6 +276,18 @@ void DurchfuehrungFenster::autoPrint(int state)
     setup.listCopies = qBound(0, setup.listCopies, 10);
     setup.sheetCopies = qBound(0, setup.sheetCopies, 10);
     m_print = setup;
+}
+
+void DurchfuehrungFenster::switchAutoPrintOff()
+{
+    // Called from inside the box's own click, where a plain setChecked neither reports the change
+    // nor lets the box know it was undone (the next click would then pass unnoticed): set the
+    // state, and store the setting here.
+    {
+        const QSignalBlocker quiet(m_autoPrintBox);
+        m_autoPrintBox->setCheckState(Qt::Unchecked);
+    }
+    setAutoPrint(false);
 }
 
 void DurchfuehrungFenster::initUrkunden()

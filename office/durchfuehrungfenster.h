@@ -76,6 +76,8 @@ protected:
     void printSheet(Starter_t& starter, const WertungList& results, Wettkampf_t* wettkampf, QStringList& failed);
     void printList(StartErgebnisList& list, Wettkampf_t* wettkampf, QStringList& failed);
     QPrinter* makePrinter(int copies, bool landscape) const;
+    // The box unticked and the setting off, after a refused printer question.
+    void switchAutoPrintOff();
 
     ZozozNetEngine* m_engine;
     QCheckBox* m_autoPrintBox;

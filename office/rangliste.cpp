@@ -67,3 +67,14 @@ void Rangliste::moveToTop()
 {
     textView->newText(QString());
 }
+
+void Rangliste::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The title's font fills its share of the page's height. The label asks the layout for no
+    // minimum, so the page below would squeeze it and cut the text at top and bottom: it gets that
+    // share whole.
+    const int share = titleLabel->relativeHeight();
+    if (share > 0)
+        titleLabel->setFixedHeight(qMax(1, height() * share / 100));
+}

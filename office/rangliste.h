@@ -26,6 +26,9 @@ signals:
 public slots:
     void moveToTop();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     LumoTextView* textView;
     ResizeLabel* titleLabel;

@@ -16,14 +16,19 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextFrame>
 #include <QTextTable>
 #include <QVBoxLayout>
+
+#include <cmath>
+#include <memory>
 
 namespace {
 // The result views are sized so that this many digits fill a line.
@@ -128,6 +133,51 @@ QList<QTextTableCell> documentCells(const QTextDocument* doc)
     return cells;
 }
 
+// The list's columns ask for more than the whole of their table in progress form (126 % with all
+// columns): its last columns, the points, would always lie beyond the view's edge. Scales the
+// percentage widths of the cells of each table that asks for more than 100 % down to 100 %.
+void fitColumnShares(QString& html)
+{
+    static const QRegularExpression share(QStringLiteral("(<t[dh]\\b[^>]*\\bwidth=\"?)(\\d+)%"));
+    int from = 0;
+    for (;;) {
+        const int begin = html.indexOf(QLatin1String("<table"), from);
+        if (begin < 0)
+            return;
+        int end = html.indexOf(QLatin1String("</table>"), begin);
+        if (end < 0)
+            end = html.size();
+        // The largest sum of shares of one row.
+        int most = 0;
+        for (int row = html.indexOf(QLatin1String("<tr"), begin); row >= 0 && row < end;) {
+            int next = html.indexOf(QLatin1String("<tr"), row + 3);
+            const int rowEnd = next < 0 || next > end ? end : next;
+            int sum = 0;
+            QRegularExpressionMatchIterator it = share.globalMatch(html.midRef(row, rowEnd - row));
+            while (it.hasNext())
+                sum += it.next().capturedRef(2).toInt();
+            most = qMax(most, sum);
+            row = next;
+        }
+        if (most > 100) {
+            QString table = html.mid(begin, end - begin);
+            QString scaled;
+            int last = 0;
+            QRegularExpressionMatchIterator it = share.globalMatch(table);
+            while (it.hasNext()) {
+                const QRegularExpressionMatch m = it.next();
+                scaled += table.midRef(last, m.capturedStart(2) - last);
+                scaled += QString::number(m.capturedRef(2).toInt() * 100 / most);
+                last = m.capturedEnd(2);
+            }
+            scaled += table.midRef(last);
+            html.replace(begin, end - begin, scaled);
+            end = begin + scaled.size();
+        }
+        from = end;
+    }
+}
+
 QTextCursor cellContents(QTextDocument* doc, const QTextTableCell& cell)
 {
     QTextCursor cursor(doc);
@@ -189,10 +239,13 @@ ZozozErgebnisseEinlesen::ZozozErgebnisseEinlesen(
         m_views[i] = new QTextEdit(this);
         m_views[i]->setReadOnly(true);
         m_views[i]->setAcceptRichText(true);
+        // A column title or a number broken inside its word cannot be read; the table widens instead.
+        m_views[i]->setWordWrapMode(QTextOption::WordWrap);
         row->addWidget(m_views[i]);
         // The views take the cell's width: their font is fitted to it.
         grid->addLayout(row, 3, i);
         updateErgebnis(i + 1);
+        m_openWidth[i] = listWidth(i);
     }
     grid->setRowStretch(3, 100);
 
@@ -243,6 +296,30 @@ WertungViewer* ZozozErgebnisseEinlesen::scoreboard(int flaeche) const
 QTextEdit* ZozozErgebnisseEinlesen::resultView(int flaeche) const
 {
     return flaeche >= 0 && flaeche < Floors ? m_views[flaeche] : nullptr;
+}
+
+int ZozozErgebnisseEinlesen::listWidth(int index) const
+{
+    const QTextEdit* view = m_views[index];
+    // Laid out at no width, the lists' tables take the least width that breaks no word.
+    std::unique_ptr<QTextDocument> probe(view->document()->clone());
+    probe->setDefaultFont(view->document()->defaultFont());
+    probe->setDefaultTextOption(view->document()->defaultTextOption());
+    probe->setDocumentMargin(view->document()->documentMargin());
+    probe->setTextWidth(0);
+    const int digits = digitsPerLine * view->fontMetrics().horizontalAdvance(QLatin1Char('8'));
+    const int text = qMax(digits + 2 * int(probe->documentMargin()), int(std::ceil(probe->size().width())));
+    return text + 2 * view->frameWidth() + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+
+QSize ZozozErgebnisseEinlesen::sizeHint() const
+{
+    // The views are the widest widgets of their columns: each column grows by what its view lacks.
+    QSize hint = LumoDialog::sizeHint();
+    for (int i = 0; i < Floors; ++i)
+        if (m_views[i])
+            hint.rwidth() += qMax(0, m_openWidth[i] - m_views[i]->sizeHint().width());
+    return hint;
 }
 
 void ZozozErgebnisseEinlesen::wertungReceived(int WbId)
@@ -339,6 +416,7 @@ void ZozozErgebnisseEinlesen::updateErgebnis(int flaeche)
         // progress form, which squeezes the result column to a character per line.
         const int width = view->width() - 1 < digitsPerLine * d ? digitsPerLine * d : 0;
         StartErgebnisList::toHtml(html, list, StartErgebnisList::ModeProgress, nullptr, 31, 0, width, nullptr, nullptr);
+        fitColumnShares(html);
     }
     // A refresh must not take the reader back to the top of a long list.
     const int position = view->verticalScrollBar()->value();
@@ -489,6 +567,19 @@ void ZozozErgebnisseEinlesen::redrawErgebnisse()
     // A new size is a new layout throughout: every list is set anew.
     for (QString& shown : m_shownHtml)
         shown.clear();
+    for (int flaeche = 1; flaeche <= Floors; ++flaeche)
+        updateErgebnis(flaeche);
+}
+
+void ZozozErgebnisseEinlesen::showEvent(QShowEvent* e)
+{
+    LumoDialog::showEvent(e);
+    if (m_fitted)
+        return;
+    m_fitted = true;
+    // The lists were made before the window had its size: fitted to it before anyone sees them.
+    m_redrawTimer.stop();
+    redrawErgebnisse();
     for (int flaeche = 1; flaeche <= Floors; ++flaeche)
         updateErgebnis(flaeche);
 }

@@ -29,6 +29,9 @@ public:
     WertungViewer* scoreboard(int flaeche) const;
     QTextEdit* resultView(int flaeche) const;
 
+    // Wide enough for every column of the lists as they were when the window opened.
+    QSize sizeHint() const override;
+
 public slots:
     // The slots named after the engine's signals take the floor index 0..2; updateErgebnis the
     // floor number 1..3. A floor not in use is ignored.
@@ -46,12 +49,15 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     // Sets html as the view's text: where only texts of plain cells changed since the last time,
     // just those cells (parsing a whole list again takes long); otherwise the whole document.
     void showList(int index, const QString& html);
     bool patchCells(int index, const QString& html);
+    // The width the view of floor index needs to show every column of its list unbroken.
+    int listWidth(int index) const;
 
     WertungViewer* m_boards[Floors] = {};
     QTextEdit* m_views[Floors] = {};
@@ -63,6 +69,9 @@ private:
     QString m_shownHtml[Floors];
     const QTextDocument* m_shownDocument[Floors] = {};
     int m_shownRevision[Floors] = {};
+    // listWidth of each view as the window was built.
+    int m_openWidth[Floors] = {};
+    bool m_fitted = false;
 };
 
 #endif

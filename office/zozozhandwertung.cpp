@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <cstring>
 
@@ -61,7 +62,11 @@ ZozozHandwertung::ZozozHandwertung(QWidget* parent, VararazavIzidaDB* database, 
     for (Wertung_t& w : stored)
         clearWertung(&w);
 
-    juryArea = new QWidget(this);
+    // The panels scroll, the head row and the button bar stay in view: the dialog fits any work area.
+    juryScroll = new QScrollArea(this);
+    juryScroll->setWidgetResizable(true);
+    juryScroll->setFrameShape(QFrame::NoFrame);
+    juryArea = new QWidget(juryScroll);
     auto* grid = new QGridLayout(juryArea);
     const int juryCount = getJuryCount();
     for (int i = 0; i < Panels; ++i) {
@@ -75,7 +80,8 @@ ZozozHandwertung::ZozozHandwertung(QWidget* parent, VararazavIzidaDB* database, 
     }
     grid->setRowStretch(0, 10);
     grid->setColumnStretch(3, 10);
-    layout->addWidget(juryArea, 10);
+    juryScroll->setWidget(juryArea);
+    layout->addWidget(juryScroll, 10);
 
     db->getWettkampfByID(&wettkampf, getCurrentWettkampf());
     sheet = new Wertungsblatt(db, &starter, reglement, &wettkampf);
@@ -88,6 +94,17 @@ ZozozHandwertung::ZozozHandwertung(QWidget* parent, VararazavIzidaDB* database, 
     connect(db, &MeldeListeDB::signalStarterChanged, this, &ZozozHandwertung::updateSelector);
     connect(db, &MeldeListeDB::signalStarterRemoved, this, &ZozozHandwertung::updateSelector);
     connect(selector, &LumoDBSelector::entrySelected, this, &ZozozHandwertung::changeWb);
+}
+
+QSize ZozozHandwertung::sizeHint() const
+{
+    // A scroll area asks for a bounded size; the dialog asks for all the panels want.
+    QSize hint = LumoDialog::sizeHint();
+    const QSize scroll = juryScroll->sizeHint();
+    const QSize all = juryArea->sizeHint() + QSize(2, 2) * juryScroll->frameWidth();
+    hint.rwidth() += qMax(0, all.width() - scroll.width());
+    hint.rheight() += qMax(0, all.height() - scroll.height());
+    return hint;
 }
 
 ZozozHandwertung::~ZozozHandwertung()

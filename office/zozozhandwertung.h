@@ -13,6 +13,7 @@ class HandwertungEdit;
 class LumoDBSelector;
 class QGroupBox;
 class QLabel;
+class QScrollArea;
 class ReglementDB;
 class VararazavIzidaDB;
 class Wertungsblatt;
@@ -31,6 +32,8 @@ public:
     ~ZozozHandwertung() override;
 
     bool isModified() override;
+    // As large as the panels want; the work area it opens in may cut that down, the panels scroll.
+    QSize sizeHint() const override;
 
     // For the tests and screenshots: the parts as the user sees them.
     LumoDBSelector* sheetSelector() const { return selector; }
@@ -66,6 +69,7 @@ private:
     Wertungsblatt* sheet;
     WettkampfEintrag_t wettkampf;
     QWidget* juryArea;
+    QScrollArea* juryScroll;
     QGroupBox* boxes[Panels];
     HandwertungEdit* edits[Panels];
     LumoDBSelector* selector;

@@ -285,6 +285,8 @@ void ZozozNetEngine::newApp(const AppLocation& addr)
 void ZozozNetEngine::appLost(const AppLocation& addr)
 {
     const int n = addr.address.area;
+    QList<int> held;
+    bool wasOnTheWay = false;
     if (addr.address.kind == Chief) {
         showMessage(tr("Chief %1 DISconnected.").arg(n), statusMs);
         if (n >= 1 && n <= Floors) {
@@ -292,6 +294,9 @@ void ZozozNetEngine::appLost(const AppLocation& addr)
             ++floorEpoch[n - 1];
             foreignStarters[n - 1].clear();
             mirrors[n - 1].starter.starter.Startnummer = 0;
+            wasOnTheWay = replyTimer.isActive();
+            held = holdBackSheets(n - 1);
+            wasOnTheWay = wasOnTheWay && !replyTimer.isActive();
         }
     }
     if (addr.address.kind != NetMon) {
@@ -299,8 +304,53 @@ void ZozozNetEngine::appLost(const AppLocation& addr)
         msg.time = LumoClock::instance().currentDateTime().time();
         msg.type = 3;
         msg.text = tr("Das Programm ist nicht mehr erreichbar (oder wurde beendet)");
+        // One word for all the floor's sheets, instead of one failure box per sheet.
+        if (!held.isEmpty()) {
+            QStringList numbers;
+            for (int nr : qAsConst(held))
+                numbers << QString::number(nr);
+            msg.text += QStringLiteral("\n\n")
+                + tr("Die Wertungsbögen %1 werden gesendet, sobald der Chief wieder verbunden ist.")
+                      .arg(numbers.join(QStringLiteral(", ")));
+        }
         TextMessage(msg, addr.address);
     }
+    // The sheet on the way was the lost Chief's: the other floors' sheets go on.
+    if (wasOnTheWay)
+        processSendQueue(-1);
+}
+
+QList<int> ZozozNetEngine::holdBackSheets(int area)
+{
+    QList<int> numbers;
+    const auto hold = [&](int id, int startNr) {
+        if (!heldSheets[area].contains(id))
+            heldSheets[area].append(id);
+        if (!numbers.contains(startNr))
+            numbers.append(startNr);
+    };
+    const int floor = area + 1;
+    if (replyTimer.isActive() && sheetDestination.kind == Chief && sheetDestination.area == floor) {
+        // No answer can come any more; waiting for the timer would only end in a failure box.
+        replyTimer.stop();
+        hold(starter.ID, starter.Startnummer);
+    } else if (busy && starter.ID > 0 && starter.Startnummer / 100 == floor) {
+        // Being asked about: the answer finds the floor changed and leaves the sheet here.
+        hold(starter.ID, starter.Startnummer);
+    }
+    lockQueue(__LINE__);
+    for (int k = 0; k < sendQueue.size();) {
+        const int id = sendQueue.at(k);
+        Starter_t queued;
+        if (db && db->getStarterByID(queued, id) && queued.Startnummer / 100 == floor) {
+            sendQueue.removeAt(k);
+            hold(id, queued.Startnummer);
+        } else {
+            ++k;
+        }
+    }
+    unlockQueue(__LINE__);
+    return numbers;
 }
 
 // ---- the floor state machine --------------------------------------------------------------------
@@ -537,8 +587,12 @@ void ZozozNetEngine::ErgebnisListReceived(StartErgebnisList& list, const TolkaAd
         if (!scored)
             missing.append(e->WbID);
     }
-    for (int wb : qAsConst(missing))
-        sendStarter(wb);
+    // Sheets held back when the Chief was lost go to it again as well.
+    for (int wb : qAsConst(heldSheets[i]))
+        if (!missing.contains(wb))
+            missing.append(wb);
+    heldSheets[i].clear();
+    queueSheets(missing);
     // A re-sent sheet may ask the user (hand-scored, already scored); a Chief lost meanwhile must
     // not see its floor go on to running.
     if (floorChanged(i, epoch) || state[i] != 7) {
@@ -798,6 +852,18 @@ void ZozozNetEngine::sendStarter(int ID)
         processSendQueue(ID);
 }
 
+void ZozozNetEngine::queueSheets(const QList<int>& ids)
+{
+    if (!active)
+        return;
+    lockQueue(__LINE__);
+    for (int id : ids)
+        if (id > 0)
+            sendQueue.append(id);
+    unlockQueue(__LINE__);
+    processSendQueue(-1);
+}
+
 void ZozozNetEngine::processSendQueue(int WbID)
 {
     // A loop instead of recursion: every sheet that is skipped goes on with the next one.
@@ -882,11 +948,24 @@ ZozozNetEngine::SheetCheck ZozozNetEngine::checkSheet(int id, WertungList& resul
         results.clear();
         return SendSheet;
     }
+    const quint32 epoch = floorEpoch[f - 1];
     const QMessageBox::StandardButton answer = LumoPrompt::instance().ask(this, windowTitle(),
         tr("Der Starter <b>%1</b> wurde bereits gewertet!<br><br>Wollen Sie den Wertungsbogen trotzdem "
            "senden?")
             .arg(startNr),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (floorChanged(f - 1, epoch)) {
+        // The floor's Chief was lost or connected anew meanwhile: nothing goes to it now. Wanted
+        // anyway, the sheet waits for the floor's next result-list comparison.
+        qDebug("checkSheet: floor %d changed while asking about %d; sheet held back", f, startNr);
+        if (answer == QMessageBox::Yes) {
+            if (!heldSheets[f - 1].contains(id))
+                heldSheets[f - 1].append(id);
+        } else {
+            heldSheets[f - 1].removeAll(id);
+        }
+        return SkipSheet;
+    }
     if (answer != QMessageBox::Yes)
         return SkipSheet;
     // The question ran the event loop: the Chief may have corrected the sheet, called the starter up

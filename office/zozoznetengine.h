@@ -142,6 +142,12 @@ private:
     // The answer of a modal question about floor area is stale when the floor was lost or
     // reconnected while the question was open.
     bool floorChanged(int area, quint32 epoch) const { return floorEpoch[area] != epoch; }
+    // Takes the sheets of floor area out of the queue (and the one on the way or asked about) when
+    // its Chief is lost; their start numbers, in queue order.
+    QList<int> holdBackSheets(int area);
+    // Appends sheets to the queue and then drives it once, so that a question about the first
+    // cannot let the others reach a floor that changed meanwhile.
+    void queueSheets(const QList<int>& ids);
 
     VararazavIzidaDB* db;
     ReglementDB* reglement;
@@ -155,6 +161,9 @@ private:
     quint32 floorEpoch[Floors] = {};
     // Start numbers of other floors in a Chief's result list that the user accepted it with.
     QList<int> foreignStarters[Floors];
+    // Sheets held back when the floor's Chief was lost; queued again after its next result-list
+    // comparison.
+    QList<int> heldSheets[Floors];
     int tick = 0;
     LumoTimer stateTimer;
     bool warnings = true;

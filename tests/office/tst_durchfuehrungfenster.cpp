@@ -23,6 +23,7 @@
 
 #include "officefixture.h"
 #include "pdftext.h"
+#include "rawsqlite.h"
 #include "reglementfixture.h"
 #include "scriptedchief.h"
 
@@ -115,6 +116,8 @@ private slots:
     void printerQuestionCancelledOrFile_data();
     void printerQuestionCancelledOrFile();
     void copiesAskedAfterThePrinter();
+    void eachWayOutOfThePrinterQuestion_data();
+    void eachWayOutOfThePrinterQuestion();
     void settingOnAsksBeforeTheFaceShows();
 
 private:
@@ -489,6 +492,55 @@ void TestDurchfuehrungFenster::copiesAskedAfterThePrinter()
     QCOMPARE(face->printSetup().listCopies, 0);
     QCOMPARE(face->printSetup().sheetCopies, 2);
     QVERIFY(face->printSetup().languageByNation);
+}
+
+void TestDurchfuehrungFenster::eachWayOutOfThePrinterQuestion_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("on"); // the setting in the file afterwards
+    QTest::newRow("cancelled") << "cancel" << false;
+    QTest::newRow("into a file") << "file" << false;
+    QTest::newRow("printer") << "printer" << true;
+}
+
+void TestDurchfuehrungFenster::eachWayOutOfThePrinterQuestion()
+{
+    // Clicked by the user: the box changes inside its own click, where a plain setChecked does not
+    // report the change back.
+    QFETCH(QString, way);
+    QFETCH(bool, on);
+    int asked = 0;
+    PrinterDialog::setExecHandler([&](QPrintDialog* d) {
+        ++asked;
+        if (way == "cancel")
+            return int(QDialog::Rejected);
+        if (way == "file")
+            d->printer()->setOutputFileName(dir.filePath("autoprint.pdf"));
+        else
+            d->printer()->setOutputFileName(QString());
+        return int(QDialog::Accepted);
+    });
+    const auto closeCopies = [] {
+        if (auto* dialog = qobject_cast<WidgetDialog*>(QApplication::activeModalWidget()))
+            dialog->findChild<QPushButton*>()->click();
+    };
+    DurchfuehrungFenster* face = makeFace();
+    face->resize(1024, 704);
+    application->show();
+    QVERIFY(QTest::qWaitForWindowExposed(application));
+    QTimer::singleShot(0, this, closeCopies);
+    QTest::mouseClick(face->autoPrintBox(), Qt::LeftButton);
+    QCOMPARE(asked, 1);
+    const char* sql = "SELECT value FROM LumoProps WHERE key = 'ZozozAutoPrint'";
+    QCOMPARE(RawSqlite::value(fx->db.fileName, sql), QString(on ? "1" : "0"));
+    QCOMPARE(face->autoPrintBox()->isChecked(), on);
+
+    // The next click turns it round again: off when it was on, the question again when it was off.
+    QTimer::singleShot(0, this, closeCopies);
+    QTest::mouseClick(face->autoPrintBox(), Qt::LeftButton);
+    QCOMPARE(asked, on ? 1 : 2);
+    QCOMPARE(RawSqlite::value(fx->db.fileName, sql), QString("0"));
+    QVERIFY(!face->autoPrintBox()->isChecked());
 }
 
 void TestDurchfuehrungFenster::settingOnAsksBeforeTheFaceShows()

@@ -8,6 +8,7 @@
 #include "core/lumoprompt.h"
 #include "core/zozozsettings.h"
 #include "net/tolkanetio.h"
+#include "scoring/startergebnislist.h"
 
 #include "enginefixture.h"
 #include "rawsqlite.h"
@@ -31,11 +32,15 @@ private slots:
     void onlyTheAddressedChiefReleases();
     void chiefErrorIsShownAsText();
     void nothingQueuedWhileInactive();
+    void chiefLostWhileAsked();
+    void chiefLostWithASheetOnTheWay();
 
 private:
     // Texts of the warnings naming a sheet that could not be sent: "NR: reason".
     static QStringList notSent();
     int wbOf(int startNr) { return f.fx->db.getWbIdByStartNr(startNr); }
+    bool storeScored(int startNr);
+    AppLocation chief1() const;
 
     EngineFixture f;
     ZozozNetEngine* engine = nullptr;
@@ -52,6 +57,25 @@ void TestEngineSheetQueue::init()
 {
     QVERIFY2(f.setUp(), qPrintable(f.error));
     engine = f.engine;
+}
+
+bool TestEngineSheetQueue::storeScored(int startNr)
+{
+    Wertung_t w;
+    memset(&w, 0, sizeof w);
+    w.WbID = wbOf(startNr);
+    w.WettID = f.fx->wettId;
+    w.State = 4;
+    w.Gericht = 1;
+    return f.fx->db.insertWertung(&w) > 0;
+}
+
+AppLocation TestEngineSheetQueue::chief1() const
+{
+    AppLocation chief;
+    chief.address = f.chief1;
+    strcpy(chief.host, "chief-one");
+    return chief;
 }
 
 void TestEngineSheetQueue::cleanup()
@@ -287,6 +311,76 @@ void TestEngineSheetQueue::nothingQueuedWhileInactive()
     LumoClock::instance().advance(6000);
     EngineFixture::spin(20);
     QVERIFY(notSent().isEmpty());
+}
+
+void TestEngineSheetQueue::chiefLostWhileAsked()
+{
+    // The office restarted: the Chief reports an empty list, and the floor's sheets, all scored here,
+    // go to it again, each after the question.
+    for (int nr : { 101, 102, 103 })
+        QVERIFY(storeScored(nr));
+    QVERIFY(f.driveFloor1(6));
+    int sentBefore = -1;
+    LumoPrompt::instance().setWhileOpen([&](const LumoPrompt::Shown& box) {
+        if (box.kind != "ask" || sentBefore >= 0)
+            return;
+        // The Chief goes while the first question is open.
+        engine->appLost(chief1());
+        sentBefore = f.sentTo(f.chief1);
+    });
+    LumoPrompt::instance().pushAnswer(QMessageBox::Yes);
+    LumoPrompt::instance().clearShown();
+    QScopedPointer<StartErgebnisList> empty(EngineFixture::chiefList({}));
+    engine->ErgebnisListReceived(*empty, f.chief1);
+    LumoPrompt::instance().setWhileOpen({});
+
+    QCOMPARE(EngineFixture::shown("ask").size(), 1);
+    QCOMPARE(engine->floorState(0), 0);
+    for (int k = 0; k < 3; ++k) {
+        LumoClock::instance().advance(5000);
+        EngineFixture::spin(20);
+    }
+    // Nothing went to the lost Chief after the answer, and no box says so sheet by sheet: one
+    // notification names what waits for it.
+    QCOMPARE(f.sentTo(f.chief1), sentBefore);
+    QCOMPARE(notSent(), QStringList());
+    const QStringList shown = EngineFixture::notificationTexts();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().contains("Die Wertungsbögen 101, 102, 103 werden gesendet, sobald der Chief wieder "
+                                    "verbunden ist."),
+        qPrintable(shown.first()));
+
+    // Back again, with every start scored on its side: the held sheets go to it all the same, each
+    // after its question.
+    LumoPrompt::instance().clearShown();
+    for (int k = 0; k < 3; ++k)
+        LumoPrompt::instance().pushAnswer(QMessageBox::No);
+    QVERIFY(f.driveFloor1(8));
+    QStringList asked;
+    for (const QString& t : EngineFixture::shown("ask"))
+        asked << t.section("<b>", 1).section("</b>", 0, 0);
+    QCOMPARE(asked, QStringList({ "101", "102", "103" }));
+}
+
+void TestEngineSheetQueue::chiefLostWithASheetOnTheWay()
+{
+    QVERIFY(f.driveFloor1(9));
+    LumoPrompt::instance().clearShown();
+    engine->processSendQueue(wbOf(101));
+    engine->processSendQueue(wbOf(102));
+    engine->processSendQueue(wbOf(205));
+    engine->processSendQueue(wbOf(103));
+    const int sent = f.sentTo(f.chief1);
+    engine->appLost(chief1());
+    // The other floor's sheet goes on at once; floor 1's wait for their Chief.
+    for (int k = 0; k < 3; ++k) {
+        LumoClock::instance().advance(5000);
+        EngineFixture::spin(20);
+    }
+    QCOMPARE(notSent(), QStringList({ "205: Keine Antwort vom Chief" }));
+    QCOMPARE(f.sentTo(f.chief1), sent);
+    QCOMPARE(EngineFixture::notificationTexts().size(), 1);
+    QVERIFY2(EngineFixture::notificationTexts().first().contains("Die Wertungsbögen 101, 102, 103 werden"), qPrintable(EngineFixture::notificationTexts().first()));
 }
 
 QTEST_MAIN(TestEngineSheetQueue)

@@ -1,6 +1,7 @@
 // lumo-test: timeout 300
 // The live results window without a network: one scoreboard and one result list per floor in use,
 // the lists refreshed per floor, and the font of the lists fitted once after a burst of resizes.
+#include "office/durchfuehrungfenster.h"
 #include "office/resizelabel.h"
 #include "office/wertungviewer.h"
 #include "office/zozozergebnisseeinlesen.h"
@@ -18,11 +19,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTextTable>
 #include <QtTest/QtTest>
 #include <cstring>
 #include <memory>
@@ -44,6 +48,8 @@ private slots:
     void refreshSameAsNewList();
     void resizeBurstRedrawsOnce();
     void ascendingScore();
+    void opensShowingEveryColumn_data();
+    void opensShowingEveryColumn();
 
 private:
     bool storeResult(int nr, int seed);
@@ -392,6 +398,105 @@ void TestErgebnisseEinlesen::ascendingScore()
     window->findChild<QCheckBox*>()->setChecked(true);
     window->AnzeigeWertung(&score, 0);
     QCOMPARE(window->scoreboard(0)->total()->text(), QString("12,10"));
+}
+
+void TestErgebnisseEinlesen::opensShowingEveryColumn_data()
+{
+    QTest::addColumn<int>("floors");
+    QTest::addColumn<QSize>("face"); // the execution face on a screen of that size
+    QTest::newRow("1280x1024, two floors") << 2 << QSize(1280, 960);
+    QTest::newRow("1024x768, two floors") << 2 << QSize(1024, 704);
+    QTest::newRow("1280x1024, three floors") << 3 << QSize(1280, 960);
+    QTest::newRow("1024x768, one floor") << 1 << QSize(1024, 704);
+}
+
+void TestErgebnisseEinlesen::opensShowingEveryColumn()
+{
+    QFETCH(int, floors);
+    QFETCH(QSize, face);
+    QVERIFY(setAreaCount(floors));
+    QVERIFY(storeScore(101, 1234));
+    QVERIFY(storeScore(230, 987));
+    QWidget application;
+    auto* execution = new DurchfuehrungFenster(&application, &fx->db, &reglement, nullptr);
+    execution->resize(face);
+    application.resize(face);
+    application.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&application));
+    execution->Einlesen();
+    QMdiSubWindow* sub = execution->mdiArea()->subWindowList().value(0);
+    QVERIFY(sub);
+    auto* opened = qobject_cast<ZozozErgebnisseEinlesen*>(sub->widget());
+    QVERIFY(opened);
+    // Within the work area.
+    const QRect area = execution->mdiArea()->viewport()->rect();
+    QVERIFY2(area.contains(sub->geometry()),
+        qPrintable(QString("%1,%2 %3x%4 in %5x%6")
+                       .arg(sub->x())
+                       .arg(sub->y())
+                       .arg(sub->width())
+                       .arg(sub->height())
+                       .arg(area.width())
+                       .arg(area.height())));
+
+    // As it first opens, and once its font has been fitted to the width it got.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) {
+            LumoClock::instance().advance(400);
+            QCoreApplication::processEvents();
+        }
+        const QString name = QStringLiteral("/tests/office/ergebnisse-%1x%2-%3-%4.png")
+                                 .arg(face.width())
+                                 .arg(face.height())
+                                 .arg(floors)
+                                 .arg(pass);
+        QVERIFY(application.grab().save(QStringLiteral(LUMO_BUILD_DIR) + name));
+        // Floor 3 has no starters.
+        for (int i = 0; i < qMin(floors, 2); ++i) {
+            QTextEdit* view = opened->resultView(i);
+            QTextDocument* doc = view->document();
+            int titleRows = 0, pointCells = 0;
+            for (QTextFrame* frame : doc->rootFrame()->childFrames()) {
+                auto* table = qobject_cast<QTextTable*>(frame);
+                if (!table)
+                    continue;
+                const int last = table->columns() - 1;
+                for (int r = 0; r < table->rows(); ++r) {
+                    const QTextTableCell first = table->cellAt(r, 0);
+                    QTextCursor text = first.firstCursorPosition();
+                    text.setPosition(first.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+                    if (text.selectedText() == "Start") {
+                        // The titles: each on one line, not broken inside its word.
+                        ++titleRows;
+                        for (int c = 0; c <= last; ++c) {
+                            const QTextTableCell cell = table->cellAt(r, c);
+                            for (QTextBlock b = cell.firstCursorPosition().block();
+                                 b.isValid() && b.position() <= cell.lastCursorPosition().position(); b = b.next())
+                                QVERIFY2(!b.layout() || b.layout()->lineCount() <= 1,
+                                    qPrintable(QString("floor %1: \"%2\" on %3 lines")
+                                                   .arg(i + 1)
+                                                   .arg(b.text())
+                                                   .arg(b.layout()->lineCount())));
+                        }
+                    }
+                    // The points column's text ends inside the viewport.
+                    const QTextTableCell points = table->cellAt(r, last);
+                    if (points.column() != last)
+                        continue;
+                    const QRect end = view->cursorRect(points.lastCursorPosition());
+                    QVERIFY2(end.right() <= view->viewport()->width(),
+                        qPrintable(QString("floor %1 row %2: points end at %3, viewport %4 wide")
+                                       .arg(i + 1)
+                                       .arg(r)
+                                       .arg(end.right())
+                                       .arg(view->viewport()->width())));
+                    ++pointCells;
+                }
+            }
+            QVERIFY(titleRows > 0);
+            QVERIFY(pointCells > titleRows);
+        }
+    }
 }
 
 QTEST_MAIN(TestErgebnisseEinlesen)

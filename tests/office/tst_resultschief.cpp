@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QtTest/QtTest>
+#include <cstring>
 
 class TestResultsChief : public QObject
 {
@@ -32,6 +33,7 @@ private slots:
     void unstoredResultIsNotAcknowledged();
     void resultIsAcknowledgedWhileAQuestionIsOpen();
     void displaysFollowTheRunningFloor();
+    void chiefGoneWhileAsked();
 
 private:
     bool startPeer(NetPeerProcess& peer, int host, int kind, int floor);
@@ -264,6 +266,52 @@ void TestResultsChief::displaysFollowTheRunningFloor()
     QVERIFY(display.waitLine("got 2/5 4", 5000));
     engine->sendFactors();
     QVERIFY(display.waitLine("got 2/10 98", 5000));
+}
+
+void TestResultsChief::chiefGoneWhileAsked()
+{
+    // The office restarted with every start of floor 1 scored; its Chief comes with an empty list,
+    // so each sheet is asked about before it goes. The Chief ends while the first question is open.
+    for (int nr : { 101, 102, 103 }) {
+        Wertung_t w;
+        memset(&w, 0, sizeof w);
+        w.WbID = f.fx->db.getWbIdByStartNr(nr);
+        w.WettID = f.fx->wettId;
+        w.State = 4;
+        w.Gericht = 1;
+        QVERIFY(f.fx->db.insertWertung(&w) > 0);
+    }
+    NetPeerProcess chief;
+    QVERIFY(startPeer(chief, 1, Chief, 1));
+    chief.command("list");
+    bool gone = false;
+    int sentBefore = -1;
+    LumoPrompt::instance().setWhileOpen([&](const LumoPrompt::Shown& box) {
+        if (box.kind != "ask" || sentBefore >= 0)
+            return;
+        chief.command("quit");
+        gone = RawNetPeer::waitFor([&] { return !engine->netIo()->hasApp(f.chief1); }, 5000)
+            && engine->floorState(0) == 0;
+        sentBefore = f.sentTo(f.chief1);
+    });
+    LumoPrompt::instance().pushAnswer(QMessageBox::Yes);
+    QVERIFY(tickUntil([&] { return sentBefore >= 0; }, 40));
+    LumoPrompt::instance().setWhileOpen({});
+    QVERIFY(gone);
+    QVERIFY(chief.linesStartingWith("got 4/3").isEmpty());
+
+    // Answered after it had gone: nothing more goes out to it, and no box per sheet says so.
+    tick(20);
+    QCOMPARE(f.sentTo(f.chief1), sentBefore);
+    QCOMPARE(EngineFixture::shown("ask").size(), 1);
+    QStringList failures;
+    for (const QString& t : EngineFixture::shown("warn"))
+        if (t.contains("konnte nicht an den Chief gesendet werden"))
+            failures << t;
+    QCOMPARE(failures, QStringList());
+    const QStringList notes = EngineFixture::notificationTexts();
+    QCOMPARE(notes.size(), 1);
+    QVERIFY2(notes.first().contains("101, 102, 103"), qPrintable(notes.first()));
 }
 
 int main(int argc, char** argv)

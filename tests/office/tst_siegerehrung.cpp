@@ -4,6 +4,7 @@
 // floor 1, each in a network namespace of its own: pause requests and result lists on opening,
 // the Chiefs' pause checked 2 s later, every choice of category and limit sent to the displays,
 // and the end of the ceremony when the dialog closes.
+#include "office/durchfuehrungfenster.h"
 #include "office/lumotextview.h"
 #include "office/rangliste.h"
 #include "office/resizelabel.h"
@@ -24,6 +25,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -40,6 +43,8 @@ private slots:
     void chiefNotInPauseIsNamed();
     void choicesGoToTheDisplays();
     void limitBeforeAnyCategory();
+    void headingWhole_data();
+    void headingWhole();
 
 private:
     bool startPeer(NetPeerProcess& peer, int host, int kind, int floor);
@@ -214,6 +219,57 @@ void TestSiegerehrung::limitBeforeAnyCategory()
     QCOMPARE(dialog->rankingPage()->title()->text(), QString("<html>Diszi</html>"));
     const QString page = dialog->rankingPage()->view()->toPlainText();
     QVERIFY2(page.contains("Anna Alt") && page.contains("Emil Ernst"), qPrintable(page));
+}
+
+void TestSiegerehrung::headingWhole_data()
+{
+    QTest::addColumn<QSize>("face"); // the execution face on a screen of that size
+    QTest::newRow("1280x1024") << QSize(1280, 960);
+    QTest::newRow("1024x768") << QSize(1024, 704);
+}
+
+void TestSiegerehrung::headingWhole()
+{
+    // Opened from the execution face as the user does, at the size it gets there.
+    QFETCH(QSize, face);
+    QWidget application;
+    auto* execution = new DurchfuehrungFenster(&application, &f.fx->db, &f.reglement, nullptr);
+    execution->resize(face);
+    application.resize(face);
+    application.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&application));
+    bool looked = false;
+    // A failed check returns from here; the dialog is closed all the same.
+    const auto look = [&] {
+        QAbstractButton* women = dialog->categoryGroup()->button(womenId);
+        women->setChecked(true);
+        dialog->selectDiszi(womenId);
+        QCoreApplication::processEvents();
+        QVERIFY(application.grab().save(QStringLiteral(LUMO_BUILD_DIR "/tests/office/siegerehrung-%1x%2.png")
+                                            .arg(face.width())
+                                            .arg(face.height())));
+        ResizeLabel* title = dialog->rankingPage()->title();
+        QCOMPARE(title->text(), QString("<html>%1</html>").arg(women->text().toHtmlEscaped()));
+        // Its fitted font fits the height the label got, with whatever the label draws around it.
+        const QSize needed = title->sizeHint();
+        QVERIFY2(needed.height() <= title->height() && needed.width() <= title->width(),
+            qPrintable(QString("heading needs %1x%2, has %3x%4")
+                           .arg(needed.width())
+                           .arg(needed.height())
+                           .arg(title->width())
+                           .arg(title->height())));
+        looked = true;
+    };
+    QTimer::singleShot(0, this, [&] {
+        QMdiSubWindow* sub = execution->mdiArea()->subWindowList().value(0);
+        dialog = sub ? qobject_cast<ZozozSiegerehrung*>(sub->widget()) : nullptr;
+        if (dialog) {
+            look();
+            dialog->close();
+        }
+    });
+    execution->Siegerehrung();
+    QVERIFY(looked);
 }
 
 int main(int argc, char** argv)

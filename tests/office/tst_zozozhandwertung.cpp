@@ -1,6 +1,7 @@
 // The manual scoring dialog over an office file: choosing a sheet by start number, the questions
 // about stored results and full sheets, and saving, read back with plain SQL. A save replaces the
 // sheet's results of the current competition in one go; a failed one keeps the old rows.
+#include "office/durchfuehrungfenster.h"
 #include "office/handwertungedit.h"
 #include "office/mydoublespinbox.h"
 #include "office/schwierigkeitedit.h"
@@ -17,6 +18,11 @@
 #include "rawsqlite.h"
 
 #include <QGroupBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
@@ -37,6 +43,8 @@ private slots:
     void fullSheet_data();
     void fullSheet();
     void failedSaveKeepsTheOldResults();
+    void fitsTheWorkArea_data();
+    void fitsTheWorkArea();
 
 private:
     ZozozHandwertung* open(int juryCount);
@@ -378,6 +386,72 @@ void TestZozozHandwertung::fullSheet()
         QCOMPARE(after, before);
         QVERIFY(!dialog->jury()->isEnabled());
     }
+}
+
+void TestZozozHandwertung::fitsTheWorkArea_data()
+{
+    QTest::addColumn<QSize>("face"); // the execution face on a screen of that size
+    QTest::newRow("1280x1024") << QSize(1280, 960);
+    QTest::newRow("1024x768") << QSize(1024, 704);
+}
+
+void TestZozozHandwertung::fitsTheWorkArea()
+{
+    // Opened from the execution face as the user does, with three panels and a sheet chosen.
+    QFETCH(QSize, face);
+    setJuryCount(3);
+    QWidget application;
+    auto* execution = new DurchfuehrungFenster(&application, &fx->db, &reglement, nullptr);
+    execution->resize(face);
+    application.resize(face);
+    application.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&application));
+    bool looked = false;
+    QMdiArea* mdi = execution->mdiArea();
+    // A failed check returns from here; the dialog is closed all the same.
+    const auto look = [&](QMdiSubWindow* sub, ZozozHandwertung* opened) {
+        LumoComboBox* combo = opened->sheetSelector()->comboBox();
+        combo->setCurrentIndex(combo->findText("102"));
+        QCoreApplication::processEvents();
+        QVERIFY(application.grab().save(
+            QStringLiteral(LUMO_BUILD_DIR "/tests/office/handwertung-%1x%2.png").arg(face.width()).arg(face.height())));
+        // The dialog within the work area: nothing to scroll there.
+        const QRect area = mdi->viewport()->rect();
+        QVERIFY2(area.contains(sub->geometry()),
+            qPrintable(
+                QString("%1x%2 in %3x%4").arg(sub->width()).arg(sub->height()).arg(area.width()).arg(area.height())));
+        QVERIFY(!mdi->verticalScrollBar()->isVisible() && !mdi->horizontalScrollBar()->isVisible());
+        // The panels scroll; every button outside them is in view.
+        auto* panels = opened->findChild<QScrollArea*>();
+        QVERIFY(panels);
+        for (HandwertungEdit* edit : opened->findChildren<HandwertungEdit*>())
+            QVERIFY(panels->isAncestorOf(edit));
+        QStringList inView;
+        for (QPushButton* button : opened->findChildren<QPushButton*>()) {
+            if (panels->isAncestorOf(button) || !button->isVisible() || button->size().isEmpty())
+                continue;
+            const QRect at(button->mapTo(mdi->viewport(), QPoint(0, 0)), button->size());
+            QVERIFY2(area.contains(at),
+                qPrintable(QString("%1 %2 at %3,%4 %5x%6")
+                               .arg(button->metaObject()->className(), button->text())
+                               .arg(at.x())
+                               .arg(at.y())
+                               .arg(at.width())
+                               .arg(at.height())));
+            inView << button->text();
+        }
+        QVERIFY2(inView.size() >= 3, qPrintable(inView.join(", "))); // save, help, close
+        looked = true;
+    };
+    QTimer::singleShot(0, this, [&] {
+        QMdiSubWindow* sub = mdi->subWindowList().value(0);
+        if (auto* opened = sub ? qobject_cast<ZozozHandwertung*>(sub->widget()) : nullptr) {
+            look(sub, opened);
+            opened->close();
+        }
+    });
+    execution->Manuell();
+    QVERIFY(looked);
 }
 
 void TestZozozHandwertung::failedSaveKeepsTheOldResults()

@@ -5,9 +5,12 @@
 #include "core/lumoprompt.h"
 #include "office/notification.h"
 #include "office/zozoznetengine.h"
+#include "net/tolkanetio.h"
+#include "net/tolkanetstatistic.h"
 #include "scoring/startergebnislist.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <cstring>
 
 EngineFixture::EngineFixture() { }
@@ -38,8 +41,37 @@ bool EngineFixture::setUp(int areaCount)
         error = QStringLiteral("the engine could not claim the office's address");
         return false;
     }
+    // The statistic hands its rows on and clears them now and then: keep the counts across.
+    flushed.clear();
+    QObject::connect(engine->netIo()->statistic(), &TolkaNetStatistic::sendStatistic, engine,
+        [this](NetStatisticList rows) {
+            for (const NetStatistic& r : rows)
+                flushed[r.key] += r.sent + r.resent;
+        });
     LumoPrompt::instance().clearShown();
     return true;
+}
+
+int EngineFixture::sentTo(const TolkaAddress& to) const
+{
+    int n = flushed.value(to.statisticKey());
+    if (engine)
+        for (const NetStatistic& r : engine->netIo()->statistic()->rows())
+            if (r.key == to.statisticKey())
+                n += r.sent + r.resent;
+    return n;
+}
+
+QStringList EngineFixture::notificationTexts()
+{
+    QStringList out;
+    for (Notification* n : notifications()) {
+        QStringList texts;
+        for (QLabel* l : n->findChildren<QLabel*>())
+            texts << l->text();
+        out << texts.join(QStringLiteral(" | "));
+    }
+    return out;
 }
 
 void EngineFixture::tearDown()

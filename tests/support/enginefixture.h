@@ -7,6 +7,7 @@
 
 #include "net/tolkaaddress.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QStringList>
@@ -36,6 +37,10 @@ public:
     // A result list as a Chief sends it: start number and result per entry.
     static StartErgebnisList* chiefList(const QList<QPair<int, int>>& entries);
     static QList<Notification*> notifications();
+    // The texts of each notification pop-up shown, its labels joined by " | ".
+    static QStringList notificationTexts();
+    // DATA datagrams (sent and resent) the engine's transport has put out to that address so far.
+    int sentTo(const TolkaAddress& to) const;
     // Texts of the prompt service's boxes of one kind ("ask", "warn", "inform"), in order; queued
     // warnings are delivered first.
     static QStringList shown(const QString& kind);
@@ -52,6 +57,8 @@ public:
 
 private:
     int files = 0;
+    // What the transport's statistic handed on before it cleared its rows, per address.
+    QHash<quint32, int> flushed;
 };
 
 #endif
