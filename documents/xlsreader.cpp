@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSet>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <freexl.h>
@@ -199,6 +200,8 @@ bool biffSound(const QByteArray& stream)
             return false;
         bool ok = true;
         switch (r.type) {
+        case 0x002F: // FILEPASS: what follows is encrypted, and freexl cannot read it either
+            return false;
         case 0x0809: // BOF
             dimensions = 0;
             ok = r.size >= 2;
@@ -416,7 +419,25 @@ QByteArray workbookStream(const QString& fileName)
                 miniFat.append(qFromLittleEndian<quint32>(sector(list.at(k)) + 4 * i));
     }
 
-    // The stream freexl picks is not known here: every workbook stream must be sound.
+    // The entries beside the workbook stream in the root storage: siblings of the root's child.
+    QSet<quint32> topLevel;
+    QVector<quint32> pending { qFromLittleEndian<quint32>(dir + 76) };
+    while (!pending.isEmpty()) {
+        const quint32 i = pending.takeLast();
+        if (i == noStream || topLevel.contains(i))
+            continue;
+        topLevel.insert(i);
+        pending << qFromLittleEndian<quint32>(dir + 128 * i + 68) << qFromLittleEndian<quint32>(dir + 128 * i + 72);
+    }
+    // The stream freexl picks is not known here: every workbook stream must be sound. The one
+    // returned is the root storage's, "Workbook" before "Book".
+    std::stable_sort(workbooks.begin(), workbooks.end(), [&](quint32 a, quint32 b) {
+        auto rank = [&](quint32 i) {
+            // "Workbook" and its end are 18 bytes.
+            return (topLevel.contains(i) ? 0 : 2) + (qFromLittleEndian<quint16>(dir + 128 * i + 64) == 18 ? 0 : 1);
+        };
+        return rank(a) < rank(b);
+    });
     QByteArray first;
     for (quint32 i : qAsConst(workbooks)) {
         const uchar* e = dir + 128 * i;
