@@ -94,6 +94,7 @@ void TestExcelReader::initTestCase()
     // A sheet with a second DIMENSIONS: a NUMBER record, of the same size, retyped.
     QVERIFY(damaged(QStringLiteral("dimensions.xls"), book.first(0x0203), littleEndian<quint16>(0x0200)));
     // The compound file's root entry with a name of 32767 bytes, read into a buffer of 64.
+    QVERIFY(book.rootEntry() > 0);
     QVERIFY(damaged(QStringLiteral("rootname.xls"), book.rootEntry() + 64, littleEndian<quint16>(0x7FFF)));
     // An xls workbook under an xlsx name.
     QVERIFY(QFile::copy(xls.fileName(), path(QStringLiteral("binary.xlsx"))));
