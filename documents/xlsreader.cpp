@@ -4,13 +4,464 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QSet>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <freexl.h>
-#include <gsf/gsf-infile-msole.h>
-#include <gsf/gsf-infile.h>
-#include <gsf/gsf-input-stdio.h>
+
+namespace {
+
+// The workbook stream is read whole; a real one is far smaller. The file around it is held in
+// memory while it is checked.
+const qint64 maxStreamSize = 64 * 1024 * 1024;
+const qint64 maxFileSize = 2 * maxStreamSize;
+// The longest BIFF8 record; freexl reads each into a buffer of that size.
+const int maxRecordSize = 8224;
+
+struct Record
+{
+    quint16 type;
+    const uchar* data;
+    int size;
+};
+
+// The BIFF record at *at, advancing past it; false at the end or when it runs past the stream.
+bool nextRecord(const QByteArray& stream, int* at, Record* record)
+{
+    if (*at < 0 || *at + 4 > stream.size())
+        return false;
+    const uchar* p = reinterpret_cast<const uchar*>(stream.constData()) + *at;
+    const int size = qFromLittleEndian<quint16>(p + 2);
+    if (*at + 4 + size > stream.size())
+        return false;
+    *record = { qFromLittleEndian<quint16>(p), p + 4, size };
+    *at += 4 + size;
+    return true;
+}
+
+// Where the characters of a BIFF8 text of count characters at data[from] start, past its flag
+// byte and the run count and size a rich or Far East text carries; -1 when they do not fit.
+// *wide tells two bytes per character, *tail the bytes of runs and phonetics after them.
+int textStart(const Record& r, int from, int count, bool* wide, qint64* tail)
+{
+    if (from < 0 || from + 1 > r.size)
+        return -1;
+    const uchar flags = r.data[from];
+    *wide = flags & 1;
+    int at = from + 1;
+    *tail = 0;
+    if (flags & 8) {
+        if (at + 2 > r.size)
+            return -1;
+        *tail += 4 * qint64(qFromLittleEndian<quint16>(r.data + at));
+        at += 2;
+    }
+    if (flags & 4) {
+        if (at + 4 > r.size)
+            return -1;
+        *tail += qFromLittleEndian<quint32>(r.data + at);
+        at += 4;
+    }
+    return at + qint64(count) * (*wide ? 2 : 1) <= r.size ? at : -1;
+}
+
+// A BIFF8 text of count characters at data[from], one or two bytes each by its flag byte.
+bool unicodeText(const Record& r, int from, int count, QString* text)
+{
+    bool wide = false;
+    qint64 tail = 0;
+    const int at = textStart(r, from, count, &wide, &tail);
+    if (at < 0)
+        return false;
+    text->clear();
+    text->reserve(count);
+    for (int i = 0; i < count; ++i)
+        text->append(wide ? QChar(qFromLittleEndian<quint16>(r.data + at + 2 * i)) : QChar(r.data[at + i]));
+    return true;
+}
+
+QString errorText(uchar code)
+{
+    switch (code) {
+    case 0x00:
+        return QStringLiteral("#NULL!");
+    case 0x07:
+        return QStringLiteral("#DIV/0!");
+    case 0x0F:
+        return QStringLiteral("#VALUE!");
+    case 0x17:
+        return QStringLiteral("#REF!");
+    case 0x1D:
+        return QStringLiteral("#NAME?");
+    case 0x24:
+        return QStringLiteral("#NUM!");
+    default:
+        return QStringLiteral("#N/A");
+    }
+}
+
+// A whole BIFF8 text, its runs and phonetics included, inside the record.
+bool textFits(const Record& r, int from, int count)
+{
+    bool wide = false;
+    qint64 tail = 0;
+    const int at = textStart(r, from, count, &wide, &tail);
+    return at >= 0 && at + qint64(count) * (wide ? 2 : 1) + tail <= r.size;
+}
+
+// The shared strings: unique texts in the SST record and the CONTINUE records after it, where a
+// text's characters may go on behind a new flag byte and its runs and phonetics simply go on.
+bool sstFits(const QVector<Record>& parts)
+{
+    const Record& sst = parts.first();
+    if (sst.size < 8)
+        return false;
+    const quint32 unique = qFromLittleEndian<quint32>(sst.data + 4);
+    int part = 0;
+    int at = 8;
+    auto skip = [&](qint64 n) {
+        while (n > 0) {
+            if (at == parts.at(part).size && ++part < parts.size())
+                at = 0;
+            if (part >= parts.size())
+                return false;
+            const int take = int(qMin<qint64>(n, parts.at(part).size - at));
+            at += take;
+            n -= take;
+        }
+        return true;
+    };
+    for (quint32 i = 0; i < unique; ++i) {
+        // A text's head is never split; a full record sends it to the next one.
+        if (at == parts.at(part).size) {
+            if (++part >= parts.size())
+                return false;
+            at = 0;
+        }
+        const Record& r = parts.at(part);
+        if (at + 3 > r.size)
+            return false;
+        int count = qFromLittleEndian<quint16>(r.data + at);
+        bool wide = false;
+        qint64 tail = 0;
+        at = textStart(r, at + 2, 0, &wide, &tail);
+        if (at < 0)
+            return false;
+        while (count > 0) {
+            const int fit = qMin(count, (parts.at(part).size - at) / (wide ? 2 : 1));
+            at += fit * (wide ? 2 : 1);
+            count -= fit;
+            if (count == 0)
+                break;
+            if (fit == 0 && at < parts.at(part).size)
+                return false; // half a character left
+            if (++part >= parts.size() || parts.at(part).size < 1)
+                return false;
+            wide = parts.at(part).data[0] & 1;
+            at = 1;
+        }
+        if (!skip(tail))
+            return false;
+    }
+    return true;
+}
+
+// An 8-bit text of BIFF5 with a length of lengthBytes bytes at data[from].
+bool byteTextFits(const Record& r, int from, int lengthBytes)
+{
+    if (from + lengthBytes > r.size)
+        return false;
+    const int count = lengthBytes == 1 ? r.data[from] : qFromLittleEndian<quint16>(r.data + from);
+    return from + lengthBytes + count <= r.size;
+}
+
+// Every record of the workbook stream inside it, and inside every record what freexl reads from
+// it: freexl trusts the lengths it finds and reads past its buffers on a damaged file.
+bool biffSound(const QByteArray& stream)
+{
+    Record r;
+    int at = 0;
+    if (!nextRecord(stream, &at, &r) || r.type != 0x0809 || r.size < 4)
+        return false;
+    const quint16 version = qFromLittleEndian<quint16>(r.data);
+    if (version != 0x0600 && version != 0x0500)
+        return false;
+    const bool biff8 = version == 0x0600;
+    QSet<int> starts { 0 };
+    QVector<quint32> sheetOffsets;
+    quint32 sharedStrings = 0;
+    // freexl sizes a sheet's cells by its DIMENSIONS; a second one makes it free them twice.
+    int dimensions = 0;
+    while (at < stream.size()) {
+        starts.insert(at);
+        if (!nextRecord(stream, &at, &r) || r.size > maxRecordSize)
+            return false;
+        bool ok = true;
+        switch (r.type) {
+        case 0x002F: // FILEPASS: what follows is encrypted, and freexl cannot read it either
+            return false;
+        case 0x0809: // BOF
+            dimensions = 0;
+            ok = r.size >= 2;
+            break;
+        case 0x0022: // DATEMODE
+        case 0x0042: // CODEPAGE
+            ok = r.size >= 2;
+            break;
+        case 0x0085: // BOUNDSHEET
+            ok = r.size >= 7 && (biff8 ? textFits(r, 7, r.data[6]) : byteTextFits(r, 6, 1));
+            if (ok)
+                sheetOffsets.append(qFromLittleEndian<quint32>(r.data));
+            break;
+        case 0x041E: // FORMAT, BIFF8
+            ok = r.size >= 5 && textFits(r, 4, qFromLittleEndian<quint16>(r.data + 2));
+            break;
+        case 0x001E: // FORMAT, BIFF5
+            ok = byteTextFits(r, 2, 1);
+            break;
+        case 0x00E0: // XF
+            ok = r.size >= (biff8 ? 20 : 16);
+            break;
+        case 0x0200: // DIMENSIONS
+            ok = r.size >= (biff8 ? 14 : 10) && ++dimensions == 1;
+            break;
+        case 0x0201: // BLANK
+            ok = r.size >= 6;
+            break;
+        case 0x0203: // NUMBER
+            ok = r.size >= 14;
+            break;
+        case 0x027E: // RK
+            ok = r.size >= 10;
+            break;
+        case 0x0205: // BOOLERR
+            ok = r.size >= 8;
+            break;
+        case 0x0006: // FORMULA
+            ok = r.size >= 20;
+            break;
+        case 0x00BD: // MULRK: first and last column around six bytes per cell
+        case 0x00BE: { // MULBLANK: two per cell
+            const int each = r.type == 0x00BD ? 6 : 2;
+            ok = r.size >= 6 + each && (r.size - 6) % each == 0;
+            if (ok) {
+                const int first = qFromLittleEndian<quint16>(r.data + 2);
+                const int last = qFromLittleEndian<quint16>(r.data + r.size - 2);
+                ok = last >= first && last - first + 1 == (r.size - 6) / each;
+            }
+            break;
+        }
+        case 0x0204: // LABEL
+        case 0x00D6: // RSTRING
+            ok = r.size >= 8
+                && (biff8 ? textFits(r, 8, qFromLittleEndian<quint16>(r.data + 6)) : byteTextFits(r, 6, 2));
+            break;
+        case 0x00FD: // LABELSST
+            ok = biff8 && r.size >= 10 && qFromLittleEndian<quint32>(r.data + 6) < sharedStrings;
+            break;
+        case 0x00FC: { // SST, with the CONTINUE records that follow it
+            if (!biff8 || r.size < 8)
+                return false;
+            sharedStrings = qFromLittleEndian<quint32>(r.data + 4);
+            QVector<Record> parts { r };
+            int next = at;
+            Record c;
+            while (nextRecord(stream, &next, &c) && c.type == 0x003C && c.size <= maxRecordSize) {
+                starts.insert(at);
+                parts.append(c);
+                at = next;
+            }
+            ok = sstFits(parts);
+            break;
+        }
+        default:
+            break;
+        }
+        if (!ok)
+            return false;
+    }
+    // Every worksheet starts at a record of its own, its BOF.
+    for (quint32 offset : qAsConst(sheetOffsets)) {
+        int sheetAt = int(qMin<quint32>(offset, quint32(stream.size())));
+        if (!starts.contains(sheetAt) || !nextRecord(stream, &sheetAt, &r) || r.type != 0x0809)
+            return false;
+    }
+    return true;
+}
+
+// The workbook stream of a compound file ("Workbook", or "Book" of Excel 95), empty when the file
+// is none or damaged. freexl reads the compound file on its own and trusts its tables, so every
+// table it reads is checked here: header, allocation tables and their chains, directory and the
+// workbook stream's sectors.
+QByteArray workbookStream(const QString& fileName)
+{
+    QFile in(fileName);
+    if (!in.open(QIODevice::ReadOnly) || in.size() < 512 || in.size() > maxFileSize)
+        return QByteArray();
+    const QByteArray file = in.readAll();
+    const uchar* base = reinterpret_cast<const uchar*>(file.constData());
+    if (file.size() < 512 || !file.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")))
+        return QByteArray();
+    const quint16 major = qFromLittleEndian<quint16>(base + 26);
+    const quint16 shift = qFromLittleEndian<quint16>(base + 30);
+    if (qFromLittleEndian<quint16>(base + 28) != 0xFFFE || qFromLittleEndian<quint16>(base + 32) != 6
+        || !((major == 3 && shift == 9) || (major == 4 && shift == 12))
+        || qFromLittleEndian<quint32>(base + 56) != 4096)
+        return QByteArray();
+    const int sectorSize = 1 << shift;
+    // The header fills the first sector; a sector counts only when the file holds all of it.
+    const quint32 sectors = quint32(file.size() / sectorSize - 1);
+    const int perSector = sectorSize / 4;
+    auto sector = [&](quint32 n) { return base + (qint64(n) + 1) * sectorSize; };
+    const quint32 endOfChain = 0xFFFFFFFE;
+    const quint32 noStream = 0xFFFFFFFF;
+
+    // The allocation table, its sectors listed in the header and the chain of DIFAT sectors.
+    const quint32 fatSectors = qFromLittleEndian<quint32>(base + 44);
+    if (fatSectors > sectors)
+        return QByteArray();
+    QVector<quint32> fatList;
+    for (int i = 0; i < 109 && quint32(fatList.size()) < fatSectors; ++i)
+        fatList.append(qFromLittleEndian<quint32>(base + 76 + 4 * i));
+    quint32 difat = qFromLittleEndian<quint32>(base + 68);
+    for (quint32 hops = 0; quint32(fatList.size()) < fatSectors; ++hops) {
+        if (difat >= sectors || hops >= sectors)
+            return QByteArray();
+        const uchar* d = sector(difat);
+        for (int i = 0; i < perSector - 1 && quint32(fatList.size()) < fatSectors; ++i)
+            fatList.append(qFromLittleEndian<quint32>(d + 4 * i));
+        difat = qFromLittleEndian<quint32>(d + 4 * (perSector - 1));
+    }
+    QVector<quint32> fat;
+    fat.reserve(fatList.size() * perSector);
+    for (quint32 s : qAsConst(fatList)) {
+        if (s >= sectors)
+            return QByteArray();
+        for (int i = 0; i < perSector; ++i)
+            fat.append(qFromLittleEndian<quint32>(sector(s) + 4 * i));
+    }
+    // A chain of sectors (or mini sectors) below limit, with no loop: at most limit long.
+    auto chain = [&](const QVector<quint32>& table, quint32 start, quint32 limit, QVector<quint32>* out) {
+        out->clear();
+        for (quint32 s = start; s != endOfChain; s = table.at(int(s))) {
+            if (s >= limit || s >= quint32(table.size()) || quint32(out->size()) >= limit)
+                return false;
+            out->append(s);
+        }
+        return true;
+    };
+    // The bytes of a checked chain; the file's sectors count after its header, the mini stream's
+    // from its start.
+    auto gather = [](const QVector<quint32>& list, int unit, const QByteArray& from, int skip, qint64 size) {
+        QByteArray out;
+        if (qint64(list.size()) * unit < size)
+            return out;
+        out.reserve(int(size));
+        for (int i = 0; i < list.size() && out.size() < size; ++i)
+            out.append(
+                from.constData() + (qint64(list.at(i)) + skip) * unit, int(qMin<qint64>(unit, size - out.size())));
+        return out;
+    };
+
+    // The directory: 128 bytes an entry, the root first.
+    QVector<quint32> list;
+    if (!chain(fat, qFromLittleEndian<quint32>(base + 48), sectors, &list) || list.isEmpty())
+        return QByteArray();
+    const QByteArray directory = gather(list, sectorSize, file, 1, qint64(list.size()) * sectorSize);
+    const quint32 entries = quint32(directory.size() / 128);
+    const uchar* dir = reinterpret_cast<const uchar*>(directory.constData());
+    auto streamSize = [&](const uchar* e) {
+        // Version 3 files may leave anything in the upper half.
+        return major == 3 ? qint64(qFromLittleEndian<quint32>(e + 120)) : qFromLittleEndian<qint64>(e + 120);
+    };
+    QVector<quint32> workbooks;
+    for (quint32 i = 0; i < entries; ++i) {
+        const uchar* e = dir + 128 * i;
+        const int nameBytes = qFromLittleEndian<quint16>(e + 64);
+        const uchar type = e[66];
+        if (nameBytes > 64 || nameBytes % 2 != 0 || type > 5 || (type == 5) != (i == 0))
+            return QByteArray();
+        for (int link = 68; link <= 76; link += 4) {
+            const quint32 to = qFromLittleEndian<quint32>(e + link);
+            if (to != noStream && to >= entries)
+                return QByteArray();
+        }
+        if (type != 2 || nameBytes < 2)
+            continue;
+        const QString name = QString::fromUtf16(reinterpret_cast<const char16_t*>(e), nameBytes / 2 - 1);
+        if (name.compare(QLatin1String("Workbook"), Qt::CaseInsensitive) == 0
+            || name.compare(QLatin1String("Book"), Qt::CaseInsensitive) == 0) {
+            if (streamSize(e) < 0 || streamSize(e) > maxStreamSize)
+                return QByteArray();
+            workbooks.append(i);
+        }
+    }
+    if (entries == 0 || dir[66] != 5 || workbooks.isEmpty())
+        return QByteArray();
+
+    // Small streams live in 64-byte pieces of the root's stream, listed in the mini table.
+    QByteArray miniStream;
+    QVector<quint32> miniFat;
+    const qint64 rootSize = streamSize(dir);
+    if (rootSize < 0 || rootSize > maxStreamSize || !chain(fat, qFromLittleEndian<quint32>(dir + 116), sectors, &list))
+        return QByteArray();
+    miniStream = gather(list, sectorSize, file, 1, rootSize);
+    if (miniStream.size() != rootSize)
+        return QByteArray();
+    const quint32 miniFatSectors = qFromLittleEndian<quint32>(base + 64);
+    if (miniFatSectors > 0) {
+        if (!chain(fat, qFromLittleEndian<quint32>(base + 60), sectors, &list) || quint32(list.size()) < miniFatSectors)
+            return QByteArray();
+        for (int k = 0; k < int(miniFatSectors); ++k)
+            for (int i = 0; i < perSector; ++i)
+                miniFat.append(qFromLittleEndian<quint32>(sector(list.at(k)) + 4 * i));
+    }
+
+    // The entries beside the workbook stream in the root storage: siblings of the root's child.
+    QSet<quint32> topLevel;
+    QVector<quint32> pending { qFromLittleEndian<quint32>(dir + 76) };
+    while (!pending.isEmpty()) {
+        const quint32 i = pending.takeLast();
+        if (i == noStream || topLevel.contains(i))
+            continue;
+        topLevel.insert(i);
+        pending << qFromLittleEndian<quint32>(dir + 128 * i + 68) << qFromLittleEndian<quint32>(dir + 128 * i + 72);
+    }
+    // The stream freexl picks is not known here: every workbook stream must be sound. The one
+    // returned is the root storage's, "Workbook" before "Book".
+    std::stable_sort(workbooks.begin(), workbooks.end(), [&](quint32 a, quint32 b) {
+        auto rank = [&](quint32 i) {
+            // "Workbook" and its end are 18 bytes.
+            return (topLevel.contains(i) ? 0 : 2) + (qFromLittleEndian<quint16>(dir + 128 * i + 64) == 18 ? 0 : 1);
+        };
+        return rank(a) < rank(b);
+    });
+    QByteArray first;
+    for (quint32 i : qAsConst(workbooks)) {
+        const uchar* e = dir + 128 * i;
+        const qint64 size = streamSize(e);
+        const quint32 start = qFromLittleEndian<quint32>(e + 116);
+        QByteArray stream;
+        if (size < 4096) {
+            if (!chain(miniFat, start, quint32(rootSize / 64), &list))
+                return QByteArray();
+            stream = gather(list, 64, miniStream, 0, size);
+        } else {
+            if (!chain(fat, start, sectors, &list))
+                return QByteArray();
+            stream = gather(list, sectorSize, file, 1, size);
+        }
+        if (stream.size() != size || size == 0 || !biffSound(stream))
+            return QByteArray();
+        if (first.isEmpty())
+            first = stream;
+    }
+    return first;
+}
+
+} // namespace
 
 XlsReader::~XlsReader()
 {
@@ -20,6 +471,10 @@ XlsReader::~XlsReader()
 bool XlsReader::open(const QString& fileName)
 {
     close();
+    // freexl is handed only a file whose tables and records were found sound here.
+    const QByteArray stream = workbookStream(fileName);
+    if (stream.isEmpty())
+        return false;
     const void* handle = nullptr;
     const int rc = freexl_open(QFile::encodeName(fileName).constData(), &handle);
     unsigned int count = 0;
@@ -47,7 +502,7 @@ bool XlsReader::open(const QString& fileName)
     names = found;
     mode1904 = dateMode == FREEXL_BIFF_DATEMODE_1904;
     // Only where the two readings agree on the worksheets are the extras used.
-    if (!readExtras(fileName, &extras) || extras.size() != names.size())
+    if (!readExtras(stream, &extras) || extras.size() != names.size())
         extras.clear();
     return true;
 }
@@ -214,109 +669,9 @@ QVariant XlsReader::dateValue(double day)
     return QDateTime::fromSecsSinceEpoch(qint64(n) * 86400 - 2209161600LL, Qt::UTC);
 }
 
-namespace {
-
-// The workbook stream is read whole; a real one is far smaller.
-const qint64 maxStreamSize = 64 * 1024 * 1024;
-
-struct Record
-{
-    quint16 type;
-    const uchar* data;
-    int size;
-};
-
-// The BIFF record at *at, advancing past it; false at the end or when it runs past the stream.
-bool nextRecord(const QByteArray& stream, int* at, Record* record)
-{
-    if (*at < 0 || *at + 4 > stream.size())
-        return false;
-    const uchar* p = reinterpret_cast<const uchar*>(stream.constData()) + *at;
-    const int size = qFromLittleEndian<quint16>(p + 2);
-    if (*at + 4 + size > stream.size())
-        return false;
-    *record = { qFromLittleEndian<quint16>(p), p + 4, size };
-    *at += 4 + size;
-    return true;
-}
-
-// A BIFF8 text of count characters at data[from], one or two bytes each by its flag byte.
-bool unicodeText(const Record& r, int from, int count, QString* text)
-{
-    if (from + 1 > r.size)
-        return false;
-    const uchar flags = r.data[from];
-    const bool wide = flags & 1;
-    int at = from + 1;
-    // Rich and Far East texts carry a run count and a size before the characters.
-    if (flags & 8)
-        at += 2;
-    if (flags & 4)
-        at += 4;
-    if (at + count * (wide ? 2 : 1) > r.size)
-        return false;
-    text->clear();
-    text->reserve(count);
-    for (int i = 0; i < count; ++i)
-        text->append(wide ? QChar(qFromLittleEndian<quint16>(r.data + at + 2 * i)) : QChar(r.data[at + i]));
-    return true;
-}
-
-QString errorText(uchar code)
-{
-    switch (code) {
-    case 0x00:
-        return QStringLiteral("#NULL!");
-    case 0x07:
-        return QStringLiteral("#DIV/0!");
-    case 0x0F:
-        return QStringLiteral("#VALUE!");
-    case 0x17:
-        return QStringLiteral("#REF!");
-    case 0x1D:
-        return QStringLiteral("#NAME?");
-    case 0x24:
-        return QStringLiteral("#NUM!");
-    default:
-        return QStringLiteral("#N/A");
-    }
-}
-
-QByteArray workbookStream(const QString& fileName)
-{
-    QByteArray out;
-    GError* error = nullptr;
-    GsfInput* input = gsf_input_stdio_new(QFile::encodeName(fileName).constData(), &error);
-    if (!input) {
-        g_clear_error(&error);
-        return out;
-    }
-    GsfInfile* ole = gsf_infile_msole_new(input, &error);
-    g_object_unref(input);
-    if (!ole) {
-        g_clear_error(&error);
-        return out;
-    }
-    GsfInput* stream = gsf_infile_child_by_name(ole, "Workbook");
-    if (stream) {
-        const gsf_off_t size = gsf_input_size(stream);
-        if (size > 0 && size <= maxStreamSize) {
-            out.resize(int(size));
-            if (!gsf_input_read(stream, size_t(size), reinterpret_cast<guint8*>(out.data())))
-                out.clear();
-        }
-        g_object_unref(stream);
-    }
-    g_object_unref(ole);
-    return out;
-}
-
-} // namespace
-
-bool XlsReader::readExtras(const QString& fileName, QVector<Extra>* sheets)
+bool XlsReader::readExtras(const QByteArray& stream, QVector<Extra>* sheets)
 {
     sheets->clear();
-    const QByteArray stream = workbookStream(fileName);
     Record r;
     int at = 0;
     // Only BIFF8 workbooks: the older formats store their texts otherwise.

@@ -7,8 +7,9 @@
 #include <QVector>
 
 // Reads .xls workbooks through freexl, which parses the whole file on opening and hands every
-// text over as UTF-8. freexl skips formula results and boolean cells; those are read from the
-// workbook stream beside it. No sheet is selected after opening.
+// text over as UTF-8. freexl trusts the lengths in the file, so the compound file and the
+// workbook stream are checked here before it sees them. freexl skips formula results and boolean
+// cells; those are read from the checked workbook stream. No sheet is selected after opening.
 class XlsReader : public ExcelReader
 {
 public:
@@ -36,7 +37,7 @@ private:
     // The values freexl does not read: formula results and boolean cells, per worksheet, keyed
     // by row << 8 | column.
     using Extra = QHash<quint32, QVariant>;
-    static bool readExtras(const QString& fileName, QVector<Extra>* sheets);
+    static bool readExtras(const QByteArray& stream, QVector<Extra>* sheets);
     // A number by its cell's number format, as formula results are shown.
     static QVariant formatted(double value, int format, const QString& formatText);
 

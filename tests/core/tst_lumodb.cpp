@@ -313,6 +313,11 @@ void TestLumoDB::boundValuesRoundTrip()
     // A placeholder without a value runs nothing.
     QVERIFY(!db.exec("INSERT INTO things (name, amount) VALUES (?, ?);", { "only one" }));
     QCOMPARE(db.countRows("things"), 4);
+    // The values are counted over all statements: the second one finds none left.
+    QVERIFY(!db.execTransaction(
+        "two_inserts", "INSERT INTO things (name) VALUES (?); INSERT INTO things (name) VALUES (?);", { "only one" }));
+    QCOMPARE(db.lastError, QStringLiteral("1 values for 2 placeholders"));
+    QCOMPARE(db.countRows("things"), 4);
 }
 
 void TestLumoDB::failedStatementsLeaveNoTransaction()

@@ -324,6 +324,15 @@ void TestLumoHelpers::copyFileCases()
     QVERIFY(check.open(QIODevice::ReadOnly));
     QCOMPARE(check.readAll(), QByteArray("new contents"));
 
+    // A source that opens but fails to read (this process's memory, unmapped at offset 0) must
+    // not leave an empty copy in place of the target.
+    QString error;
+    QVERIFY(!copyFile(QStringLiteral("/proc/self/mem"), dst, &error));
+    QVERIFY(!error.isEmpty());
+    QFile kept(dst); // opened anew: a replaced file is another inode
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("new contents"));
+
     // The same file under another name is left alone, not removed first.
     QVERIFY(copyFile(src, dir.path() + QStringLiteral("/./a.ldb")));
     QVERIFY(QFile::exists(src));

@@ -76,6 +76,8 @@ package('a0.xlsx', '<row r="1"><c r="A0"><v>1</v></c></row>')
 package('xfe1.xlsx', '<row r="1"><c r="XFE1"><v>1</v></c></row>')
 package('lowercase.xlsx', '<row r="1"><c r="a1"><v>1</v></c></row>')
 package('rowpast.xlsx', '<row r="1048577"><c><v>1</v></c></row>')
+# The last row holding a cell one row further down.
+package('cellpast.xlsx', '<row r="1048576"><c r="A1048577"><v>1</v></c></row>')
 package('otherrow.xlsx', '<row r="1"><c r="A2"><v>1</v></c></row>')
 package('stringpast.xlsx', '<row r="1"><c r="A1" t="s"><v>1</v></c></row>')
 package('negativestring.xlsx', '<row r="1"><c r="A1" t="s"><v>-1</v></c></row>')

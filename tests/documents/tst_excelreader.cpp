@@ -6,6 +6,7 @@
 #include "documents/xlsxreader.h"
 #include "officeconvert.h"
 #include "pythonoracle.h"
+#include "xlsrecords.h"
 
 #include <QFile>
 #include <QJsonObject>
@@ -71,6 +72,30 @@ void TestExcelReader::initTestCase()
     const QByteArray whole = xls.readAll();
     QFile cut(path(QStringLiteral("truncated.xls")));
     QVERIFY(cut.open(QIODevice::WriteOnly) && cut.write(whole.left(whole.size() / 2)) > 0);
+    // Damaged copies, each once fatal to freexl or to the scan of the workbook stream.
+    const XlsRecords book(whole);
+    QVERIFY(book.isValid());
+    auto damaged = [&](const QString& name, int at, const QByteArray& bytes) {
+        const QByteArray data = overwritten(whole, at, bytes);
+        QFile out(path(name));
+        return !data.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(data) == data.size();
+    };
+    // The stream cut short in the last sheet, its last record then a text cell (LABELSST, whose
+    // last four bytes are read) running 1 and 4 bytes past the end.
+    const int lastText = book.last(0x00FD);
+    QVERIFY(lastText > book.last(0x0809));
+    for (int past : { 1, 4 }) {
+        const quint32 size = quint32(lastText + 4 + 10 - past - book.records.first());
+        QVERIFY(damaged(QStringLiteral("recordpast%1.xls").arg(past), book.entry + 120, littleEndian(size)));
+    }
+    // 0x7FFFFF7F over the length and flags of the last shared string: 65535 two-byte characters
+    // with runs and phonetics, far past the record.
+    QVERIFY(damaged(QStringLiteral("sststring.xls"), book.lastSharedString() - 1, littleEndian(0x7FFFFF7Fu)));
+    // A sheet with a second DIMENSIONS: a NUMBER record, of the same size, retyped.
+    QVERIFY(damaged(QStringLiteral("dimensions.xls"), book.first(0x0203), littleEndian<quint16>(0x0200)));
+    // The compound file's root entry with a name of 32767 bytes, read into a buffer of 64.
+    QVERIFY(book.rootEntry() > 0);
+    QVERIFY(damaged(QStringLiteral("rootname.xls"), book.rootEntry() + 64, littleEndian<quint16>(0x7FFF)));
     // An xls workbook under an xlsx name.
     QVERIFY(QFile::copy(xls.fileName(), path(QStringLiteral("binary.xlsx"))));
     QFile csv(path(QStringLiteral("list.csv")));
@@ -247,6 +272,11 @@ void TestExcelReader::handMadePackage()
     QCOMPARE(reader.rowCount(), 1048576);
     QCOMPARE(reader.columnCount(), 16384);
     QCOMPARE(reader.cell(1048575, 16383), QVariant(1.0));
+    // A row further down is no reference (in a sheet a cell must also lie in its row).
+    const QString past = QStringLiteral("A1048577");
+    int row = -1;
+    int column = -1;
+    QVERIFY(!XlsxReader::parseReference(QStringRef(&past), &row, &column));
 }
 
 void TestExcelReader::projectWriterXls()
@@ -305,7 +335,8 @@ void TestExcelReader::damagedWorkbooks_data()
 
     const char* files[] = { "a0.xlsx", "xfe1.xlsx", "lowercase.xlsx", "rowpast.xlsx", "otherrow.xlsx",
         "stringpast.xlsx", "negativestring.xlsx", "stylepast.xlsx", "notanumber.xlsx", "infinity.xlsx", "badbool.xlsx",
-        "unclosed.xlsx", "laughs.xlsx", "oversized.xlsx", "lyingsize.xlsx", "truncated.xlsx", "truncated.xls" };
+        "unclosed.xlsx", "laughs.xlsx", "oversized.xlsx", "lyingsize.xlsx", "truncated.xlsx", "cellpast.xlsx",
+        "truncated.xls", "recordpast1.xls", "recordpast4.xls", "sststring.xls", "dimensions.xls", "rootname.xls" };
     for (const char* f : files)
         QTest::newRow(f) << QString::fromLatin1(f);
 }

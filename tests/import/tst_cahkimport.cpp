@@ -5,6 +5,7 @@
 
 #include "cahkworkbook.h"
 #include "importedlists.h"
+#include "xlsrecords.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -251,6 +252,16 @@ private slots:
         QVERIFY(writeTestFile(dir.filePath(QStringLiteral("text.xls")), "no workbook at all\n"));
         QVERIFY(writeTestFile(dir.filePath(QStringLiteral("csv.xlsx")), "Name;Club\nCHAN Tai Man;Kowloon CC\n"));
         QVERIFY(writeTestFile(dir.filePath(QStringLiteral("csv.xls")), "Name;Club\nCHAN Tai Man;Kowloon CC\n"));
+        // A LibreOffice copy whose last shared string claims 65535 two-byte characters with runs
+        // and phonetics (0x7FFFFF7F over its length and flags), under both names.
+        QFile copy(dir.filePath(QStringLiteral("clubs.xls")));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        const XlsRecords clubsXls(copy.readAll());
+        const QByteArray damaged
+            = overwritten(clubsXls.file, clubsXls.lastSharedString() - 1, littleEndian(0x7FFFFF7Fu));
+        QVERIFY(clubsXls.isValid() && !damaged.isEmpty());
+        QVERIFY(writeTestFile(dir.filePath(QStringLiteral("damaged.xls")), damaged));
+        QVERIFY(writeTestFile(dir.filePath(QStringLiteral("damaged.xlsx")), damaged));
         written = true;
     }
 
@@ -561,6 +572,7 @@ private slots:
         QTest::newRow("not a workbook") << "text" << format;
         QTest::newRow("CSV named as workbook") << "csv" << format;
         QTest::newRow("missing file") << "missing" << format;
+        QTest::newRow("damaged workbook") << "damaged" << format;
         QTest::newRow("no figure sheet") << "nofigure"
                                          << QStringLiteral("'Figure' sheet nicht gefunden - das ist keine CAHK Datei.");
     }

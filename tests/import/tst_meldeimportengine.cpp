@@ -279,6 +279,38 @@ private slots:
         QVERIFY2(engine.errorText.contains(QStringLiteral("<b>1</b> neue Vereine")), qPrintable(engine.errorText));
     }
 
+    void sixAthleteSheet()
+    {
+        // Every slot of a six-rider sheet gets the database id of its athlete, the sixth too; an
+        // athlete stored before keeps the ids of file and list apart.
+        Office office;
+        QVERIFY(office.open());
+        Sportler_t earlier = athlete(0, QStringLiteral("Erster"), QStringLiteral("Gespeichert"));
+        QVERIFY(office.db.insertSportler(&earlier) > 0);
+        ScriptedImporter imp;
+        imp.year = office.ruleYear();
+        imp.vereine.append(club(QStringLiteral("RV Adler")));
+        for (int i = 1; i <= 6; ++i)
+            imp.sportler.append(athlete(1, QStringLiteral("Vor%1").arg(i), QStringLiteral("Nach%1").arg(i)));
+        Starter_t six = sheet(1, 1, 1);
+        six.s1 = 2;
+        six.s2 = 3;
+        six.s3 = 4;
+        six.s4 = 5;
+        six.s5 = 6;
+        put(six.u[0], QStringLiteral("6002a"));
+        put(six.u[1], QStringLiteral("6003a"));
+        put(six.u[2], QStringLiteral("6004a"));
+        imp.sheets.append(six);
+        MeldeImportEngine engine;
+        QVERIFY2(engine.importMeldung(&imp, &office.db, &office.reglement, false, false, true),
+            qPrintable(engine.errorText));
+        QCOMPARE(engine.importedIds.size(), 1);
+        QCOMPARE(RawSqlite::rows(office.path, "SELECT Diszi, s5 FROM starter"),
+            (QList<QStringList> {
+                { "6", RawSqlite::value(office.path, "SELECT ID FROM sportler WHERE Vorname = 'Vor6'") } }));
+    }
+
     void rules_data()
     {
         QTest::addColumn<QString>("ruleBook");

@@ -26,6 +26,10 @@ ReglementFixture catalogue(const QString& version)
     // with the 200 base points of the old rules these reach and pass the 655.35 the field holds
     f.uebung("1021a", QStringLiteral("Grenzwert"), 455.35);
     f.uebung("1022a", QStringLiteral("Überlauf"), 500.0);
+    // values whose hundredths are not exact in binary: 0.1 + 4.0 and 0.29 lie just below
+    f.uebung("1008a", QStringLiteral("Zehntel"), 0.1);
+    f.uebung("1009a", QStringLiteral("Vier"), 4.0);
+    f.uebung("1010a", QStringLiteral("Krumm"), 0.29);
     const char* const pairs[]
         = { "2001a", "2002a", "2003a", "2250a", "2261a", "2261ab", "2262a", "2263a", "2264a", "2265a" };
     for (const char* nr : pairs)
@@ -200,6 +204,10 @@ void TestWbChecks::submittedPoints_data()
                                                    << "";
     QTest::newRow("new rules") << true << codeList("1011a,1012a") << 975 << "9,75"
                                << "";
+    QTest::newRow("sum not exact in binary") << true << codeList("1008a,1009a") << 410 << "4,10"
+                                             << "";
+    QTest::newRow("value not exact in binary") << true << codeList("1010a") << 29 << "0,29"
+                                               << "";
     QTest::newRow("unknown code adds nothing") << true << codeList("1011a,1099z") << 550 << "5,50"
                                                << "02: Nr 2: Übung '1099z' nicht im Reglement\n";
     QTest::newRow("at the field's limit") << false << codeList("1021a") << 65535 << "655,35"

@@ -1,0 +1,42 @@
+#ifndef XLSRECORDS_H
+#define XLSRECORDS_H
+
+#include <QByteArray>
+#include <QVector>
+
+// The records of the workbook stream of a small .xls written by LibreOffice, where the stream lies
+// in one piece from its first BOF on, found to make damaged copies of the file. Offsets are file
+// offsets; nothing is found unless the walk of the records ends exactly at the stream's size.
+struct XlsRecords
+{
+    explicit XlsRecords(const QByteArray& file);
+
+    bool isValid() const { return !records.isEmpty(); }
+    quint16 type(int record) const;
+    // The first and the last record of a type, or -1.
+    int first(quint16 type) const;
+    int last(quint16 type) const;
+    // Where the last text of the shared strings starts (its 16-bit length), or -1 unless the
+    // texts fill the SST record alone, as in a small workbook.
+    int lastSharedString() const;
+    // The compound file's root entry, the first of the directory (the header names its sector).
+    int rootEntry() const;
+
+    QByteArray file;
+    int entry = -1; // the stream's directory entry
+    QVector<int> records;
+};
+
+// A value's bytes as the file stores them.
+template <typename T> QByteArray littleEndian(T value)
+{
+    QByteArray bytes(int(sizeof value), '\0');
+    for (int i = 0; i < int(sizeof value); ++i)
+        bytes[i] = char((quint64(value) >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+// The file with bytes written over it at offset; empty when they do not fit.
+QByteArray overwritten(const QByteArray& file, int offset, const QByteArray& bytes);
+
+#endif
