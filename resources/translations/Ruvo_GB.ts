@@ -1249,4 +1249,11 @@ the following starters were entered into the competition: %1.
         <translation>OOC</translation>
     </message>
 </context>
+<context>
+    <name>ZozozNetEngine</name>
+    <message>
+        <source>Die Wertungsbögen %1 werden gesendet, sobald der Chief wieder verbunden ist.</source>
+        <translation>The routine sheets %1 will be sent as soon as the Chief is connected again.</translation>
+    </message>
+</context>
 </TS>
