@@ -931,4 +931,31 @@ Zeichen</source>
         <translation>The competition&apos;s &lt;b&gt;name and date&lt;/b&gt; must be entered first!</translation>
     </message>
 </context>
+<context>
+    <name>LumoDocCreator</name>
+    <message>
+        <source>Print Document</source>
+        <translation>Print Document</translation>
+    </message>
+    <message>
+        <source>Die Daten %1 konnten nicht erstellt werden!</source>
+        <translation>The data %1 could not be created!</translation>
+    </message>
+    <message>
+        <source>Export PDF</source>
+        <translation>Export PDF</translation>
+    </message>
+    <message>
+        <source>Export Excel</source>
+        <translation>Export Excel</translation>
+    </message>
+    <message>
+        <source>Export Word</source>
+        <translation>Export Word</translation>
+    </message>
+    <message>
+        <source>Das Verzeichnis ist &lt;b&gt;schreibgeschützt&lt;/b&gt;.&lt;br&gt;Die Datei kann nicht angelegt werden!</source>
+        <translation>The folder is &lt;b&gt;read-only&lt;/b&gt;.&lt;br&gt;The file cannot be created!</translation>
+    </message>
+</context>
 </TS>
