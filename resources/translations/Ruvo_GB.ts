@@ -958,4 +958,34 @@ Zeichen</source>
         <translation>The folder is &lt;b&gt;read-only&lt;/b&gt;.&lt;br&gt;The file cannot be created!</translation>
     </message>
 </context>
+<context>
+    <name>PrintDialog</name>
+    <message>
+        <source>Auswahl</source>
+        <translation>Selection</translation>
+    </message>
+    <message>
+        <source>Ausgabe</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>PDF</source>
+        <translation>PDF</translation>
+    </message>
+    <message>
+        <source>Office</source>
+        <translation>Office</translation>
+    </message>
+    <message>
+        <source>Excel</source>
+        <translation>Excel</translation>
+    </message>
+</context>
+<context>
+    <name>PresentDisziSelector</name>
+    <message>
+        <source>alle Disziplinen</source>
+        <translation>all disciplines</translation>
+    </message>
+</context>
 </TS>
