@@ -2,6 +2,7 @@
 #define LUMODOCCREATOR_H
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTextDocument>
@@ -85,7 +86,9 @@ protected:
     VararazavIzidaDB* db; // not owned
     ReglementDB* reglement; // not owned
     int wettkampfId;
-    QWidget* options = nullptr; // owned by the parent given to optionsWidget
+    // Owned by the parent given to optionsWidget; cleared when that parent deletes it, so that a
+    // creator outliving its dialog makes a new one.
+    QPointer<QWidget> options;
 
 private:
     // The page-header picture of one logo, written into the current folder; false when it could

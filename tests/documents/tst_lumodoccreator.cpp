@@ -482,6 +482,16 @@ void TestLumoDocCreator::printOnlyWhenAccepted()
             && text.contains(QStringLiteral("Ergebnisliste Kunstrad")) && footerNumbers(text),
         qPrintable(text));
     QVERIFY(critical().isEmpty());
+
+    // A printer that cannot be begun is reported.
+    const QString lost = path(QStringLiteral("nowhere/printed.pdf"));
+    PrinterDialog::setExecHandler([lost](QPrintDialog* dialog) {
+        dialog->printer()->setOutputFileName(lost);
+        return int(QDialog::Accepted);
+    });
+    creator.print();
+    QCOMPARE(creator.created, 2);
+    QCOMPARE(critical(), QStringList(QStringLiteral("Die Daten %1 konnten nicht erstellt werden!").arg(lost)));
 }
 
 // The PDF output: the header with both logos, the body and the footer; kept for a look in the build
@@ -619,13 +629,17 @@ void TestLumoDocCreator::paintingCreator()
     creator.word();
     QCOMPARE(urls->opened.size(), 2);
     QVERIFY(fileStart(path(QStringLiteral("painted.rtf")), 8).startsWith("{\\rtf"));
+    LumoPrompt::instance().pushFileName(path(QStringLiteral("painted.xlsx")));
+    creator.excel();
+    QCOMPARE(urls->opened.size(), 3);
+    QVERIFY(fileStart(path(QStringLiteral("painted.xlsx")), 8).startsWith("PK"));
 
     // A paint that refuses has shown its own box: nothing more, nothing handed over.
     creator.paintResult = false;
     LumoPrompt::instance().pushFileName(path(QStringLiteral("refused.pdf")));
     creator.pdf();
     QCOMPARE(creator.paints, 2);
-    QCOMPARE(urls->opened.size(), 2);
+    QCOMPARE(urls->opened.size(), 3);
     QVERIFY(critical().isEmpty());
 }
 

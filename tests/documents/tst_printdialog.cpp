@@ -149,6 +149,16 @@ void TestPrintDialog::buttonsFollowTheChoice()
     dialog.setWettkampf(9);
     QCOMPARE(painted.competitions, QList<int>({ 4, 9 }));
     QCOMPARE(changing.competitions, QList<int>({ 4, 9 }));
+
+    // A creator outlives the dialog that showed its options: the next dialog gets new ones.
+    TestCreator kept(&db, QStringLiteral("Lizenzliste"), 31);
+    {
+        PrintDialog first(nullptr, 1);
+        first.addCreator(&kept);
+    }
+    PrintDialog second(nullptr, 1);
+    second.addCreator(&kept);
+    QCOMPARE(kept.optionsWidget(nullptr)->parentWidget()->window(), &second);
 }
 
 void TestPrintDialog::buttonsReachTheCheckedCreator_data()
