@@ -128,3 +128,13 @@ void debugMessageHandler(QtMsgType type, const QMessageLogContext&, const QStrin
         log.sinceFlush.restart();
     }
 }
+
+void flushDebugLog()
+{
+    DebugLog& log = debugLog();
+    QMutexLocker lock(&log.mutex);
+    if (!log.file)
+        return;
+    fflush(log.file);
+    log.sinceFlush.restart();
+}

@@ -8,5 +8,8 @@
 // program running without a log.
 void initDebugLog();
 void debugMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message);
+// Writes out what the log holds: before the program waits on the user, so that the log shows what
+// it waits for.
+void flushDebugLog();
 
 #endif

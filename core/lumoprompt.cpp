@@ -1,5 +1,7 @@
 #include "lumoprompt.h"
 
+#include "debuglog.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDebug>
@@ -16,6 +18,13 @@ bool guiAvailable()
 {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     return app && QGuiApplication::primaryScreen() && QThread::currentThread() == app->thread();
+}
+
+// The debug log shows which box the program waits on, written out before it waits.
+void shownInLog(const QString& kind, const QString& title)
+{
+    qDebug("showing %s box \"%s\"", qUtf8Printable(kind), qUtf8Printable(title));
+    flushDebugLog();
 }
 
 QWidget* boxParent(QWidget* parent)
@@ -35,6 +44,18 @@ QMessageBox::StandardButton fallbackAnswer(
     return QMessageBox::NoButton;
 }
 
+// What a box answers when the program ends under it: what Escape would give, else its default.
+QMessageBox::StandardButton cancelledAnswer(
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    for (QMessageBox::StandardButton b :
+        { QMessageBox::Cancel, QMessageBox::Abort, QMessageBox::Close, QMessageBox::No }) {
+        if (buttons & b)
+            return b;
+    }
+    return defaultButton;
+}
+
 } // namespace
 
 LumoPrompt& LumoPrompt::instance()
@@ -51,6 +72,11 @@ bool LumoPrompt::answerWithoutBox(const QString& kind, const QString& title, con
     std::function<void()> beforeShow;
     {
         QMutexLocker lock(&m_mutex);
+        if (m_ending) {
+            qDebug("%s while the program ends, answered as cancelled: %s: %s", qUtf8Printable(kind),
+                qUtf8Printable(title), qUtf8Printable(text));
+            return true;
+        }
         if (!m_testMode && !guiAvailable())
             return true;
         beforeShow = m_beforeShow;
@@ -87,9 +113,10 @@ QMessageBox::StandardButton LumoPrompt::ask(QWidget* parent, const QString& titl
     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton, QMessageBox::Icon icon,
     const QString& detailedText)
 {
-    QMessageBox::StandardButton answer = fallbackAnswer(buttons, defaultButton);
+    QMessageBox::StandardButton answer
+        = ending() ? cancelledAnswer(buttons, defaultButton) : fallbackAnswer(buttons, defaultButton);
     if (answerWithoutBox(QStringLiteral("ask"), title, text, &answer, nullptr)) {
-        if (!testMode())
+        if (!testMode() && !ending())
             qDebug("question without a screen, answered %d: %s: %s", int(answer), qUtf8Printable(title),
                 qUtf8Printable(text));
         return answer;
@@ -99,7 +126,9 @@ QMessageBox::StandardButton LumoPrompt::ask(QWidget* parent, const QString& titl
         box.setDefaultButton(defaultButton);
     if (!detailedText.isEmpty())
         box.setDetailedText(detailedText);
-    return QMessageBox::StandardButton(box.exec());
+    if (!runBox(&box, QStringLiteral("ask")))
+        return cancelledAnswer(buttons, defaultButton);
+    return QMessageBox::StandardButton(box.result());
 }
 
 bool LumoPrompt::informWithCheck(
@@ -107,7 +136,7 @@ bool LumoPrompt::informWithCheck(
 {
     if (answerWithoutBox(
             QStringLiteral("informCheck"), title, text, nullptr, nullptr, nullptr, QStringList(), &checked)) {
-        if (!testMode())
+        if (!testMode() && !ending())
             qDebug("%s: %s", qUtf8Printable(title), qUtf8Printable(text));
         return checked;
     }
@@ -116,7 +145,7 @@ bool LumoPrompt::informWithCheck(
     auto* check = new QCheckBox(checkText, &box);
     check->setChecked(checked);
     box.setCheckBox(check);
-    box.exec();
+    runBox(&box, QStringLiteral("informCheck"));
     return check->isChecked();
 }
 
@@ -124,7 +153,7 @@ void LumoPrompt::message(QMessageBox::Icon icon, const QString& kind, QWidget* p
     const QString& text, Qt::TextFormat format)
 {
     if (answerWithoutBox(kind, title, text, nullptr, nullptr, nullptr, QStringList(), nullptr, format)) {
-        if (!testMode()) {
+        if (!testMode() && !ending()) {
             if (icon == QMessageBox::Information)
                 qDebug("%s: %s", qUtf8Printable(title), qUtf8Printable(text));
             else
@@ -135,7 +164,7 @@ void LumoPrompt::message(QMessageBox::Icon icon, const QString& kind, QWidget* p
     QMessageBox box(icon, title, text, QMessageBox::Ok, boxParent(parent));
     box.setTextFormat(format);
     box.setDefaultButton(QMessageBox::Ok);
-    box.exec();
+    runBox(&box, kind);
 }
 
 void LumoPrompt::warn(QWidget* parent, const QString& title, const QString& text)
@@ -164,13 +193,19 @@ QString LumoPrompt::askText(
     QString answer;
     if (answerWithoutBox(QStringLiteral("askText"), title, label, nullptr, &answer)) {
         // A null answer is a cancelled question: nothing queued, or nobody to ask.
-        if (!testMode())
+        if (!testMode() && !ending())
             qDebug("text question without a screen, cancelled: %s: %s", qUtf8Printable(title), qUtf8Printable(label));
         if (ok)
             *ok = !answer.isNull();
         return answer;
     }
-    return QInputDialog::getText(boxParent(parent), title, label, QLineEdit::Normal, defaultText, ok);
+    shownInLog(QStringLiteral("askText"), title);
+    const QString text = QInputDialog::getText(boxParent(parent), title, label, QLineEdit::Normal, defaultText, ok);
+    if (!ending())
+        return text;
+    if (ok)
+        *ok = false;
+    return QString();
 }
 
 int LumoPrompt::askInt(
@@ -184,7 +219,13 @@ int LumoPrompt::askInt(
             *ok = given;
         return given ? qBound(min, n, max) : value;
     }
-    return QInputDialog::getInt(boxParent(parent), title, label, value, min, max, step, ok);
+    shownInLog(QStringLiteral("askInt"), title);
+    const int n = QInputDialog::getInt(boxParent(parent), title, label, value, min, max, step, ok);
+    if (!ending())
+        return n;
+    if (ok)
+        *ok = false;
+    return value;
 }
 
 std::function<void()> LumoPrompt::setBeforeShow(const std::function<void()>& hook)
@@ -200,7 +241,7 @@ int LumoPrompt::choose(
 {
     int choice = defaultIndex;
     if (answerWithoutBox(QStringLiteral("choose"), title, text, nullptr, nullptr, &choice, buttons)) {
-        if (!testMode())
+        if (!testMode() && !ending())
             qDebug("choice without a screen, answered %d: %s: %s", choice, qUtf8Printable(title), qUtf8Printable(text));
         return choice;
     }
@@ -210,7 +251,8 @@ int LumoPrompt::choose(
         added.append(box.addButton(name, QMessageBox::ActionRole));
     if (defaultIndex >= 0 && defaultIndex < added.size())
         box.setDefaultButton(qobject_cast<QPushButton*>(added.at(defaultIndex)));
-    box.exec();
+    if (!runBox(&box, QStringLiteral("choose")))
+        return defaultIndex;
     const int clicked = added.indexOf(box.clickedButton());
     return clicked >= 0 ? clicked : defaultIndex;
 }
@@ -231,19 +273,25 @@ QString LumoPrompt::askFileName(QWidget* parent, FileKind kind, const QString& t
         }
     }
     if (answerWithoutBox(kindName, title, start, nullptr, nullptr)) {
+        if (ending())
+            return QString();
         if (!testMode())
             qDebug("file question without a screen, cancelled: %s", qUtf8Printable(title));
         return answer;
     }
+    shownInLog(kindName, title);
     switch (kind) {
     case SaveFile:
-        return QFileDialog::getSaveFileName(boxParent(parent), title, start, filter, selectedFilter);
+        answer = QFileDialog::getSaveFileName(boxParent(parent), title, start, filter, selectedFilter);
+        break;
     case OpenFile:
-        return QFileDialog::getOpenFileName(boxParent(parent), title, start, filter, selectedFilter);
+        answer = QFileDialog::getOpenFileName(boxParent(parent), title, start, filter, selectedFilter);
+        break;
     case Directory:
+        answer = QFileDialog::getExistingDirectory(boxParent(parent), title, start, QFileDialog::ShowDirsOnly);
         break;
     }
-    return QFileDialog::getExistingDirectory(boxParent(parent), title, start, QFileDialog::ShowDirsOnly);
+    return ending() ? QString() : answer;
 }
 
 bool LumoPrompt::answerFileDialog(QWidget* dialog, QString* path, QString* selectedFilter)
@@ -266,7 +314,9 @@ bool LumoPrompt::answerFileDialog(QWidget* dialog, QString* path, QString* selec
         hook(dialog);
     if (!answerWithoutBox(QStringLiteral("fileDialog"), dialog->windowTitle(), QString(), nullptr, nullptr))
         return false;
-    if (!testMode())
+    if (ending())
+        answer.clear();
+    else if (!testMode())
         qDebug("file dialog without a screen, cancelled: %s", qUtf8Printable(dialog->windowTitle()));
     if (path)
         *path = answer;
@@ -279,6 +329,25 @@ void LumoPrompt::setFileDialogHook(const std::function<void(QWidget*)>& hook)
 {
     QMutexLocker lock(&m_mutex);
     m_fileDialogHook = hook;
+}
+
+void LumoPrompt::setEnding(bool on)
+{
+    QMutexLocker lock(&m_mutex);
+    m_ending = on;
+}
+
+bool LumoPrompt::ending() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_ending;
+}
+
+bool LumoPrompt::runBox(QDialog* box, const QString& kind)
+{
+    shownInLog(kind, box->windowTitle());
+    box->exec();
+    return !ending();
 }
 
 void LumoPrompt::setTestMode(bool on)

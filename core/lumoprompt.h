@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 
+class QDialog;
 class QWidget;
 
 // Every modal question and message box of the program goes through here, so that tests can
@@ -84,6 +85,12 @@ public:
     // Empty answers as a cancelled file question; a non-empty filter is the one the user picked.
     void pushFileName(const QString& path, const QString& filter = QString());
     QList<Shown> shown() const;
+
+    // The program is ending (a Unix signal): from now on every question is answered at once as
+    // cancelled (Cancel, else Abort, Close or No, else the default), nothing is shown, and a box that
+    // was open when it began ends the same way once it returns. Off again when the ending was refused.
+    void setEnding(bool on);
+    bool ending() const;
     void clearShown();
     // Test mode: runs for every box as it is answered, in the place of what the nested event loop
     // of a real modal box would run meanwhile (a peer lost, a timer). An empty function removes it.
@@ -101,8 +108,13 @@ private:
     void message(QMessageBox::Icon icon, const QString& kind, QWidget* parent, const QString& title,
         const QString& text, Qt::TextFormat format = Qt::AutoText);
 
+    // Runs a box modally; false when the program began ending meanwhile (its answer then counts as
+    // cancelled).
+    bool runBox(QDialog* box, const QString& kind);
+
     mutable QMutex m_mutex;
     bool m_testMode = false;
+    bool m_ending = false;
     QQueue<QMessageBox::StandardButton> m_answers;
     QQueue<QString> m_texts;
     QQueue<int> m_choices;

@@ -6,12 +6,14 @@
 #include "geticon.h"
 #include "helpviewer.h"
 #include "languagefolder.h"
+#include "languagelocale.h"
 #include "lumoaction.h"
 #include "lumodialog.h"
 #include "tooltipeater.h"
 #include "vkimevent.h"
 
 #include "core/addressdb.h"
+#include "core/debuglog.h"
 #include "core/lumoclock.h"
 #include "core/lumodb.h"
 #include "core/lumohelpers.h"
@@ -60,7 +62,8 @@ namespace {
 
 const char* const orgName = "Ruvo_Tolka";
 const char* const orgDomain = "ruvo-tolka.example";
-const char* const tutorialsUrl = "https://ruvo-tolka.example/Tutorials";
+// The per-user setting with the address of the tutorials web page; empty until the user sets one.
+const char* const tutorialsKey = "TutorialsURL";
 
 struct MenuText_t
 {
@@ -286,8 +289,6 @@ ApplicationWindow::ApplicationWindow(const QString& appName, const QString& vers
     setupUnixSignals();
 }
 
-ApplicationWindow::~ApplicationWindow() = default;
-
 void ApplicationWindow::languageChanged()
 {
     QList<QAction*> actions = menuBar()->actions();
@@ -331,9 +332,36 @@ void ApplicationWindow::aboutQt()
     QMessageBox::aboutQt(this, objectName());
 }
 
+QString ApplicationWindow::tutorialsKey()
+{
+    return QString::fromLatin1(::tutorialsKey);
+}
+
 void ApplicationWindow::tutorials()
 {
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(tutorialsUrl)));
+    const QString address = QSettings().value(tutorialsKey(), QString()).toString().trimmed();
+    LumoPrompt& prompt = LumoPrompt::instance();
+    if (address.isEmpty()) {
+        prompt.inform(this, windowTitle(),
+            tr("Für die <b>Tutorials</b> ist keine Internetadresse eingestellt.<br><br>Tragen Sie die Adresse der "
+               "Tutorials in den Benutzereinstellungen unter '%1' ein.")
+                .arg(tutorialsKey()));
+        return;
+    }
+    // The address comes from the user's settings: only a web page is handed to the desktop, never a
+    // file or a program of another scheme.
+    QUrl url(address, QUrl::StrictMode);
+    if (url.scheme().isEmpty())
+        url = QUrl(QStringLiteral("http://") + address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    const bool web = url.isValid() && !url.host().isEmpty()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    if (!web || !QDesktopServices::openUrl(url)) {
+        prompt.warn(this, windowTitle(),
+            tr("Die Tutorials unter '<b>%1</b>' konnten nicht geöffnet werden.<br><br>Bitte prüfen Sie die Adresse "
+               "und ob ein Web-Browser eingerichtet ist.")
+                .arg(address.toHtmlEscaped()));
+    }
 }
 
 void ApplicationWindow::toggleFullScreen()
@@ -774,8 +802,10 @@ bool ApplicationWindow::languageFromSettings()
         }
         qDebug("setLanguage: per-user LANGUAGE '%s' is no language folder", qUtf8Printable(user.toString()));
     }
-    if (languageDialog) {
+    if (languageDialog && !endRequested()) {
         language.clear();
+        qDebug("setLanguage: asking for the language");
+        flushDebugLog();
         languageDialog->exec();
         // The choice came through languageSelected; a rejected chooser leaves none.
         if (!language.isEmpty())
@@ -810,6 +840,8 @@ void ApplicationWindow::setLanguage(const QString* lang)
         first = true;
     }
     qDebug("setLanguage=%s", qUtf8Printable(language));
+    // Before anything shows a date: the rule book's date question already speaks the language.
+    LanguageLocale::apply(LanguageLocale::forLanguage(language, fallbackLanguage()));
     openReglement();
 
     QCoreApplication::removeTranslator(&qtTranslator);
@@ -1125,9 +1157,11 @@ bool ApplicationWindow::saveAs()
 namespace {
 
 // The process's one channel from signal context into the event loop: the handler writes into the
-// first descriptor, the window's notifier reads the second.
+// first descriptor, one notifier reads the second and hands the signal to the main window, or, while
+// there is none, ends the boxes of the start-up.
 int signalSockets[2] = { -1, -1 };
 QPointer<ApplicationWindow> signalWindow;
+QPointer<QSocketNotifier> signalReader;
 
 // Runs fn once after ms on the program clock; the timer goes with its parent.
 void later(QObject* parent, int ms, const std::function<void()>& fn)
@@ -1139,6 +1173,13 @@ void later(QObject* parent, int ms, const std::function<void()>& fn)
         fn();
     });
     timer->start(ms);
+}
+
+// Reads one signal's byte; the descriptor never blocks, so a reader woken for nothing goes on.
+int readSignalByte(int fd)
+{
+    char byte;
+    return int(::read(fd, &byte, 1));
 }
 
 } // namespace
@@ -1153,15 +1194,16 @@ void ApplicationWindow::unixSignalHandler(int)
     errno = savedErrno;
 }
 
-void ApplicationWindow::setupUnixSignals()
+void ApplicationWindow::installUnixSignals()
 {
     if (signalSockets[0] < 0) {
         if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalSockets) != 0)
             qFatal("Couldn't create HUP socketpair");
         // Signals arriving faster than the loop reads them must never block the handler.
-        ::fcntl(signalSockets[0], F_SETFL, ::fcntl(signalSockets[0], F_GETFL) | O_NONBLOCK);
-        for (int fd : signalSockets)
+        for (int fd : signalSockets) {
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
             ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
         struct sigaction action;
         memset(&action, 0, sizeof action);
         action.sa_handler = unixSignalHandler;
@@ -1172,23 +1214,64 @@ void ApplicationWindow::setupUnixSignals()
         action.sa_handler = SIG_IGN;
         ::sigaction(SIGPIPE, &action, nullptr);
     }
-    // One reader of the channel: the newest main window.
-    if (signalWindow && signalWindow->signalNotifier) {
-        delete signalWindow->signalNotifier;
-        signalWindow->signalNotifier = nullptr;
+    // Without an application a signal waits in the channel until the reader exists.
+    if (!signalReader && QCoreApplication::instance()) {
+        signalReader = new QSocketNotifier(signalSockets[1], QSocketNotifier::Read, QCoreApplication::instance());
+        QObject::connect(signalReader.data(), &QSocketNotifier::activated, [](int fd) {
+            if (signalWindow) {
+                signalWindow->signal_handler(fd);
+                return;
+            }
+            signalReader->setEnabled(false);
+            qDebug("Unix signal received before the main window (%d)", readSignalByte(fd));
+            endBoxes();
+            signalReader->setEnabled(true);
+        });
     }
+}
+
+bool ApplicationWindow::endRequested()
+{
+    return LumoPrompt::instance().ending();
+}
+
+void ApplicationWindow::endBoxes()
+{
+    // First: whatever a box's caller asks next is answered at once, as cancelled.
+    LumoPrompt::instance().setEnding(true);
+    // The boxes and dialogs waiting for an answer (the language choice, a question, a file dialog)
+    // end as cancelled. Record dialogs are left to the main window's close, which keeps their changes.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows) {
+        auto* dialog = qobject_cast<QDialog*>(w);
+        if (dialog && dialog->isVisible() && dialog->isModal() && !qobject_cast<LumoDialog*>(dialog)) {
+            qDebug("ending the box \"%s\"", qUtf8Printable(dialog->windowTitle()));
+            dialog->reject();
+        }
+    }
+}
+
+ApplicationWindow::~ApplicationWindow()
+{
+    // The window that a signal ended is gone: a later one starts with its questions answered again.
+    if (signalWindow == this)
+        LumoPrompt::instance().setEnding(false);
+}
+
+void ApplicationWindow::setupUnixSignals()
+{
+    installUnixSignals();
+    // One main window takes the signals: the newest.
     signalWindow = this;
-    signalNotifier = new QSocketNotifier(signalSockets[1], QSocketNotifier::Read, this);
-    connect(signalNotifier, SIGNAL(activated(int)), this, SLOT(signal_handler(int)));
+    signalNotifier = signalReader;
 }
 
 void ApplicationWindow::signal_handler(int fd)
 {
     if (signalNotifier)
         signalNotifier->setEnabled(false);
-    char byte;
-    const ssize_t n = ::read(fd, &byte, 1);
-    qDebug("Unix signal received (%d)", int(n));
+    qDebug("Unix signal received (%d)", readSignalByte(fd));
+    endBoxes();
     // The main window first: its close checks the record dialogs before any of them is asked to
     // close on its own, and then closes all the others.
     close();
@@ -1214,6 +1297,8 @@ void ApplicationWindow::closeEvent(QCloseEvent* event)
     }
     if (blocked) {
         event->ignore();
+        // The program goes on: the user is asked again, the warning among the first.
+        LumoPrompt::instance().setEnding(false);
         later(this, 500, [this]() { tellCloseFailed(); });
         return;
     }

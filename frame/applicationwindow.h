@@ -61,10 +61,20 @@ public:
     // a plain folder name (no "/", no "." or "..") that holds "Reglement.ldb".
     static bool isLanguageFolder(const QString& code);
 
+    // The per-user setting that holds the address of the tutorials page (empty: none).
+    static QString tutorialsKey();
+
     // The database file to open: the alternative file of the per-user settings, else the standard
     // file given (or the running program's own standard file).
     static QString getFullDBName(const char* standardName);
     static QString getFullDBName();
+    // SIGHUP, SIGQUIT, SIGTERM and SIGINT end the program through the event loop, SIGPIPE is ignored.
+    // The program's entry calls it first thing: a signal before the main window exists ends the
+    // boxes of the start-up and is remembered (endRequested); the main window takes the later ones.
+    static void installUnixSignals();
+    // A signal asked the program to end and nothing refused it: the entry shows no main window.
+    static bool endRequested();
+
     // Checks the database the subclass opened; false when it cannot be worked on.
     bool checkDatabase(LumoDB* db);
     // Opens a database that is not open again on its file: a file of another kind is set aside under
@@ -105,9 +115,12 @@ protected:
     // Refused while a record dialog holds unsaved changes; otherwise every window closes 100 ms later.
     void closeEvent(QCloseEvent* event) override;
 
-    // SIGHUP, SIGQUIT, SIGTERM and SIGINT close the windows through the event loop; SIGPIPE is ignored.
+    // Makes this window the one that Unix signals close (installUnixSignals when not done yet).
     void setupUnixSignals();
     static void unixSignalHandler(int signalNumber);
+    // A signal's first step: every open box and modal dialog but the record dialogs ends as
+    // cancelled, and the questions that follow are answered so at once.
+    static void endBoxes();
 
     void setupTouchStyle();
     void createLanguageChooser();
@@ -127,7 +140,7 @@ protected:
     QAction* aboutAction = nullptr;
     // The database file in use; set by the subclass (the database opening and backup use it).
     QString dbFileName;
-    // Unix signals reach the event loop through this notifier.
+    // Unix signals reach the event loop through this notifier (the process's one, not owned).
     QSocketNotifier* signalNotifier = nullptr;
     QMessageBox* languageHint = nullptr;
     QString language;

@@ -108,7 +108,7 @@ DateiDialog::DateiDialog(QWidget* parent, bool importMode, const DateiFormat_t* 
     auto* layout = new QVBoxLayout(contents);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(10);
-    setWindowTitle(QString::asprintf("%s %s Dialog", "Ruvo2008-Qt", import ? "Import" : "Export"));
+    setWindowTitle((import ? tr("%1 Import Dialog") : tr("%1 Export Dialog")).arg(QStringLiteral("Ruvo2008-Qt")));
     layout->addWidget(new QLabel(tr("Wählen Sie bitte Format und Name der Datei aus."), contents));
 
     auto* grid = new QGridLayout;

@@ -28,6 +28,11 @@ void deleteViewer()
     theViewer = nullptr;
 }
 
+QString viewerTitle()
+{
+    return HelpViewer::tr("%1 HelpViewer").arg(QStringLiteral("Ruvo2008-Qt"));
+}
+
 } // namespace
 
 HelpViewer::HelpViewer()
@@ -40,7 +45,7 @@ HelpViewer::HelpViewer()
     browser = new QTextBrowser(this);
     layout->addWidget(browser);
 
-    setWindowTitle(QStringLiteral("%1 HelpViewer").arg(QStringLiteral("Ruvo2008-Qt")));
+    setWindowTitle(viewerTitle());
 
     backButton = new QPushButton(getIcon(37), QString(), this);
     forwardButton = new QPushButton(getIcon(36), QString(), this);
@@ -176,6 +181,7 @@ void HelpViewer::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
         qDebug("languageChanged: %s", "HelpViewer");
+        setWindowTitle(viewerTitle());
         const QString page = browser->source().fileName();
         if (!page.isEmpty())
             setSource(baseText(22), page);

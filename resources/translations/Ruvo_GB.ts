@@ -1443,4 +1443,33 @@ the following starters were entered into the competition: %1.
         <translation>all disciplines</translation>
     </message>
 </context>
+<context>
+    <name>ApplicationWindow</name>
+    <message>
+        <source>Für die &lt;b&gt;Tutorials&lt;/b&gt; ist keine Internetadresse eingestellt.&lt;br&gt;&lt;br&gt;Tragen Sie die Adresse der Tutorials in den Benutzereinstellungen unter &apos;%1&apos; ein.</source>
+        <translation>No web address is set for the &lt;b&gt;tutorials&lt;/b&gt;.&lt;br&gt;&lt;br&gt;Enter the address of the tutorials in the user settings under &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>Die Tutorials unter &apos;&lt;b&gt;%1&lt;/b&gt;&apos; konnten nicht geöffnet werden.&lt;br&gt;&lt;br&gt;Bitte prüfen Sie die Adresse und ob ein Web-Browser eingerichtet ist.</source>
+        <translation>The tutorials at &apos;&lt;b&gt;%1&lt;/b&gt;&apos; could not be opened.&lt;br&gt;&lt;br&gt;Please check the address and whether a web browser is set up.</translation>
+    </message>
+</context>
+<context>
+    <name>DateiDialog</name>
+    <message>
+        <source>%1 Import Dialog</source>
+        <translation>%1 Import Dialog</translation>
+    </message>
+    <message>
+        <source>%1 Export Dialog</source>
+        <translation>%1 Export Dialog</translation>
+    </message>
+</context>
+<context>
+    <name>HelpViewer</name>
+    <message>
+        <source>%1 HelpViewer</source>
+        <translation>%1 HelpViewer</translation>
+    </message>
+</context>
 </TS>

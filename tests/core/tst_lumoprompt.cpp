@@ -23,6 +23,8 @@ private slots:
     void outsideGuiThreadNeverShowsBox();
     void whileOpenRunsBeforeTheAnswerReturns();
     void plainInformShowsMarkupAsText();
+    void endingAnswersAsCancelled_data();
+    void endingAnswersAsCancelled();
 };
 
 void TestLumoPrompt::init()
@@ -225,6 +227,65 @@ void TestLumoPrompt::plainInformShowsMarkupAsText()
     p.informPlain(nullptr, QStringLiteral("CAHK import"), text);
     QCOMPARE(shownText, text);
     QCOMPARE(format, int(Qt::PlainText));
+}
+
+void TestLumoPrompt::endingAnswersAsCancelled_data()
+{
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("defaultButton");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("yes/no, yes the default")
+        << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::Yes) << int(QMessageBox::No);
+    QTest::newRow("cancel offered") << int(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)
+                                    << int(QMessageBox::Yes) << int(QMessageBox::Cancel);
+    QTest::newRow("abort") << int(QMessageBox::Yes | QMessageBox::Abort) << int(QMessageBox::Yes)
+                           << int(QMessageBox::Abort);
+    QTest::newRow("no cancelling: the default")
+        << int(QMessageBox::Yes | QMessageBox::Ignore) << int(QMessageBox::Ignore) << int(QMessageBox::Ignore);
+    QTest::newRow("only OK") << int(QMessageBox::Ok) << int(QMessageBox::Ok) << int(QMessageBox::Ok);
+}
+
+// The program ends (a Unix signal) while a real box waits: the box ends as cancelled, and every
+// question after it is answered so at once, until the ending is called off.
+void TestLumoPrompt::endingAnswersAsCancelled()
+{
+    QFETCH(int, buttons);
+    QFETCH(int, defaultButton);
+    QFETCH(int, expected);
+    LumoPrompt& p = LumoPrompt::instance();
+    p.setTestMode(false);
+    int boxesSeen = 0;
+    // Any box still up later is a fault: it is closed so that the test goes on.
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                ++boxesSeen;
+                p.setEnding(true);
+                box->reject();
+            }
+        }
+    });
+    guard.start(20);
+    const auto ask = [&] {
+        return int(p.ask(nullptr, QStringLiteral("t"), QStringLiteral("q"), QMessageBox::StandardButtons(buttons),
+            QMessageBox::StandardButton(defaultButton)));
+    };
+    QCOMPARE(ask(), expected);
+    QCOMPARE(boxesSeen, 1);
+    // Ending: no box any more, whatever is asked.
+    QCOMPARE(ask(), expected);
+    QCOMPARE(p.choose(nullptr, QStringLiteral("t"), QStringLiteral("q"), { "a", "b", "c" }, 2), 2);
+    bool ok = true;
+    QVERIFY(p.askText(nullptr, QStringLiteral("t"), QStringLiteral("q"), QStringLiteral("alt"), &ok).isEmpty());
+    QVERIFY(!ok);
+    p.warn(nullptr, QStringLiteral("t"), QStringLiteral("w"));
+    QCOMPARE(boxesSeen, 1);
+    // Called off: boxes again.
+    p.setEnding(false);
+    QCOMPARE(ask(), expected);
+    QCOMPARE(boxesSeen, 2);
+    p.setEnding(false);
 }
 
 QTEST_MAIN(TestLumoPrompt)

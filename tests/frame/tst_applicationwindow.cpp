@@ -9,6 +9,7 @@
 #include "core/lumoprops.h"
 #include "core/vararazavizidadb.h"
 #include "rawsqlite.h"
+#include "urlhandlerstub.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QSettings>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QToolBar>
@@ -81,6 +83,8 @@ private slots:
     void unknownStyleIsIgnored();
     void noTouchWithoutTheKeyboardModule();
     void picture();
+    void tutorials_data();
+    void tutorials();
 
 private:
     QString path() const { return db.fileName; }
@@ -340,6 +344,68 @@ void TestApplicationWindow::picture()
         for (int x2 = 0; x2 < 30 && !coloured; ++x2)
             coloured = help.pixelColor(x2, y).saturation() > 80;
     QVERIFY(coloured);
+}
+
+void TestApplicationWindow::tutorials_data()
+{
+    QTest::addColumn<QString>("address"); // null: no setting
+    QTest::addColumn<bool>("desktopOpens"); // false: the desktop has no program for web pages
+    QTest::addColumn<QString>("opened"); // what reached the desktop, empty: nothing
+    QTest::addColumn<QString>("box"); // "kind: part of the text", empty: none
+    const QString none;
+    const QString unset = QStringLiteral("inform: keine Internetadresse eingestellt");
+    QTest::newRow("not set") << none << true << none << unset;
+    QTest::newRow("blank") << "   " << true << none << unset;
+    QTest::newRow("web page") << "https://tutorials.example/kunstrad" << true << "https://tutorials.example/kunstrad"
+                              << none;
+    QTest::newRow("without scheme") << "tutorials.example/kunstrad" << true << "http://tutorials.example/kunstrad"
+                                    << none;
+    QTest::newRow("refused by the desktop")
+        << "https://tutorials.example/kunstrad" << false << none
+        << "warn: Die Tutorials unter '<b>https://tutorials.example/kunstrad</b>' konnten nicht";
+    // Only web pages: a file or a program's scheme never reaches the desktop.
+    QTest::newRow("local file") << "file:///etc/passwd" << true << none
+                                << "warn: Die Tutorials unter '<b>file:///etc/passwd</b>'";
+    QTest::newRow("other scheme") << "smb://server/share" << true << none << "warn: '<b>smb://server/share</b>'";
+    QTest::newRow("markup in the address")
+        << "http://<b>x</b>" << true << none << "warn: '<b>http://&lt;b&gt;x&lt;/b&gt;</b>'";
+}
+
+void TestApplicationWindow::tutorials()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, desktopOpens);
+    QFETCH(QString, opened);
+    QFETCH(QString, box);
+    if (!desktopOpens && QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QSKIP("only the offscreen platform refuses web pages for certain");
+    UrlHandlerStub stub(desktopOpens ? QStringList { "http", "https", "file", "smb" } : QStringList { "file", "smb" });
+    // The window names the program, and with it the user's settings.
+    Window w;
+    QSettings settings;
+    if (address.isNull())
+        settings.remove(ApplicationWindow::tutorialsKey());
+    else
+        settings.setValue(ApplicationWindow::tutorialsKey(), address);
+    // The Help menu's entry, as the user reaches it.
+    QAction* entry = actionWithId(w.helpM(), 980);
+    QVERIFY(entry);
+    entry->trigger();
+
+    QCOMPARE(stub.opened.isEmpty() ? QString() : stub.opened.first().toString(), opened);
+    QCOMPARE(stub.opened.size(), opened.isEmpty() ? 0 : 1);
+    QStringList boxes;
+    for (const LumoPrompt::Shown& shown : LumoPrompt::instance().shown())
+        boxes << shown.kind + QStringLiteral(": ") + shown.text;
+    if (box.isEmpty()) {
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('|')));
+    } else {
+        QCOMPARE(boxes.size(), 1);
+        const QString kind = box.section(QStringLiteral(": "), 0, 0);
+        QVERIFY2(boxes.first().startsWith(kind + QStringLiteral(": ")), qPrintable(boxes.first()));
+        QVERIFY2(boxes.first().contains(box.section(QStringLiteral(": "), 1)), qPrintable(boxes.first()));
+    }
+    settings.remove(ApplicationWindow::tutorialsKey());
 }
 
 QTEST_MAIN(TestApplicationWindow)

@@ -2,6 +2,7 @@
 // from real language folders, with the rule book, Qt's and the program's translations of that folder.
 #include "frame/applicationwindow.h"
 #include "frame/basetext.h"
+#include "frame/dateidialog.h"
 #include "frame/helpviewer.h"
 
 #include "core/lumoclock.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -88,6 +90,10 @@ private slots:
     void chooserButtons();
     void helpFollowsTheWindowAndTheLanguage();
     void helpPagesHaveEveryAnchor();
+    void englishSourceTexts_data();
+    void englishSourceTexts();
+    void datesAndNumbersFollowTheLanguage_data();
+    void datesAndNumbersFollowTheLanguage();
     void userDataDirIsMade();
     void ruleBookAge();
 
@@ -346,6 +352,128 @@ void TestLanguage::helpPagesHaveEveryAnchor()
         for (const QString& a : qAsConst(anchors))
             QVERIFY2(html.contains(QStringLiteral("<a name=\"%1\">").arg(a)), qPrintable(a + " in " + lang));
     }
+}
+
+void TestLanguage::englishSourceTexts_data()
+{
+    QTest::addColumn<QString>("kind"); // "menu", "base" (ids), "export" (file dialog title), "help" (help window)
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("german");
+    QTest::addColumn<QString>("english");
+    QTest::newRow("menu 99 Quit") << "menu" << 99 << "Beenden"
+                                  << "Quit";
+    QTest::newRow("menu 103 Style") << "menu" << 103 << "Stil"
+                                    << "Style";
+    QTest::newRow("menu 130 Fullscreen") << "menu" << 130 << "Vollbild"
+                                         << "Full screen";
+    QTest::newRow("menu 300 Application") << "menu" << 300 << "Anwendung"
+                                          << "Application";
+    QTest::newRow("menu 980 Tutorials") << "menu" << 980 << "Anleitungen"
+                                        << "Tutorials";
+    // Qt's German has no "Help" in the message box's context: the program's own file brings it.
+    QTest::newRow("menu 901 Help of QMessageBox") << "menu" << 901 << "Hilfe"
+                                                  << "Help";
+    QTest::newRow("menu 900 Help of QPlatformTheme") << "menu" << 900 << "Hilfe"
+                                                     << "Help";
+    QTest::newRow("menu 990 About Qt, Qt's own") << "menu" << 990 << QStringLiteral("Über Qt") << "About Qt";
+    QTest::newRow("base 17 Browse...") << "base" << 17 << "Durchsuchen..."
+                                       << "Browse...";
+    QTest::newRow("base 9 Ok") << "base" << 9 << "OK"
+                               << "Ok";
+    QTest::newRow("base 4 Cancel, Qt's own") << "base" << 4 << "Abbrechen"
+                                             << "Cancel";
+    QTest::newRow("base 13 Print, Qt's own") << "base" << 13 << "Drucken"
+                                             << "Print";
+    QTest::newRow("base 21 delete question")
+        << "base" << 21 << QStringLiteral("Sind Sie sicher, dass Sie '%1' löschen möchten?")
+        << "Are sure you want to delete '%1'?";
+    QTest::newRow("export dialog title") << "export" << 0 << QStringLiteral("Ruvo2008-Qt – Datei exportieren")
+                                         << "Ruvo2008-Qt Export Dialog";
+    QTest::newRow("help window title") << "help" << 0 << "Ruvo2008-Qt Hilfe"
+                                       << "Ruvo2008-Qt HelpViewer";
+}
+
+void TestLanguage::englishSourceTexts()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, id);
+    QFETCH(QString, german);
+    QFETCH(QString, english);
+    Window w;
+    for (const QString& lang : { QStringLiteral("DE"), QStringLiteral("GB") }) {
+        w.setLanguage(&lang);
+        QCoreApplication::processEvents();
+        QString text;
+        if (kind == QLatin1String("menu")) {
+            text = ApplicationWindow::menuText(id);
+        } else if (kind == QLatin1String("base")) {
+            text = baseText(id);
+        } else if (kind == QLatin1String("export")) {
+            text = DateiDialog(&w, false).windowTitle();
+        } else {
+            QVERIFY(HelpViewer::instance());
+            text = HelpViewer::instance()->windowTitle();
+        }
+        QCOMPARE(text, lang == QLatin1String("DE") ? german : english);
+    }
+    if (kind == QLatin1String("menu") && id == 99) {
+        // And where the user meets it: the File menu's last entry.
+        const QString de = QStringLiteral("DE");
+        w.setLanguage(&de);
+        QCoreApplication::processEvents();
+        QAction* quit = nullptr;
+        for (QAction* a : w.file()->actions())
+            if (a->data().toInt() == 99 && !a->isSeparator())
+                quit = a;
+        QVERIFY(quit);
+        QCOMPARE(quit->text(), QStringLiteral("Beenden"));
+    }
+}
+
+void TestLanguage::datesAndNumbersFollowTheLanguage_data()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("longDate");
+    QTest::addColumn<QString>("fileDate"); // the file dialog's "Date Modified" column
+    QTest::addColumn<QString>("number");
+    QTest::newRow("DE") << "DE"
+                        << "Samstag, 25. November 2023"
+                        << "25.11.23 10:30"
+                        << "1.234,5";
+    QTest::newRow("GB") << "GB"
+                        << "Saturday, 25 November 2023"
+                        << "25/11/2023 10:30"
+                        << "1,234.5";
+    // A folder that names no country takes the locale of its fallback language, here English.
+    QTest::newRow("XX") << "XX"
+                        << "Saturday, 25 November 2023"
+                        << "25/11/2023 10:30"
+                        << "1,234.5";
+}
+
+void TestLanguage::datesAndNumbersFollowTheLanguage()
+{
+    QFETCH(QString, lang);
+    QFETCH(QString, longDate);
+    QFETCH(QString, fileDate);
+    QFETCH(QString, number);
+    const QDate date(2023, 11, 25);
+    Window w;
+    w.setLanguage(&lang);
+    QCOMPARE(QLocale().toString(date, QLocale::LongFormat), longDate);
+    // The system locale too: the program's date texts and Qt's own dialogs read that one.
+    QCOMPARE(QLocale::system().toString(date, QLocale::LongFormat), longDate);
+    QCOMPARE(QLocale().toString(1234.5, 'f', 1), number);
+
+    QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/files-XXXXXX"));
+    QFile file(dir.filePath(QStringLiteral("Meldungen.xml")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.setFileTime(QDateTime(date, QTime(10, 30)), QFileDevice::FileModificationTime));
+    file.close();
+    QFileSystemModel model;
+    model.setRootPath(dir.path());
+    // The model reads the folder in the background.
+    QTRY_COMPARE(model.data(model.index(file.fileName(), 3)).toString(), fileDate);
 }
 
 void TestLanguage::userDataDirIsMade()

@@ -219,10 +219,16 @@ void TestZozozApplication::startFace()
     QVERIFY2(edge.green() > edge.red() && edge.green() > edge.blue(), qPrintable(edge.name()));
 
     QVERIFY(app->grab().save(shotPath("startface")));
+    // In German throughout, at the screen sizes of the venues.
+    for (const QSize& size : { QSize(1280, 1024), QSize(1024, 768) }) {
+        app->resize(size);
+        QVERIFY(app->grab().save(
+            shotPath(qPrintable(QStringLiteral("startface-%1x%2").arg(size.width()).arg(size.height())))));
+    }
     // Quit closes every window.
     QPushButton* quit = nullptr;
     for (QPushButton* b : face->findChildren<QPushButton*>())
-        if (b->text() == QStringLiteral("Quit"))
+        if (b->text() == QStringLiteral("Beenden"))
             quit = b;
     QVERIFY(quit);
     quit->click();
