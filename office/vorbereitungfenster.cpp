@@ -1,5 +1,6 @@
 #include "vorbereitungfenster.h"
 
+#include "preparation/zozozkampfrichteredit.h"
 #include "preparation/zozozwettkampfedit.h"
 #include "web/zozozrekorde.h"
 
@@ -28,7 +29,7 @@ VorbereitungFenster::VorbereitungFenster(QWidget* application, VararazavIzidaDB*
         { QT_TR_NOOP("Optionen"), SLOT(Optionen()), -1, true },
         { QT_TR_NOOP("Meldungen"), SLOT(Meldungen()), -1, true },
         { QT_TR_NOOP("Starterliste erstellen"), SLOT(Starterliste()), -1, false },
-        { QT_TR_NOOP("Kampfrichter einteilen"), nullptr, -1, true },
+        { QT_TR_NOOP("Kampfrichter einteilen"), SLOT(Kampfrichter()), -1, true },
         { QT_TR_NOOP("email versenden"), SLOT(Email()), 49, true },
         { QT_TR_NOOP("Rekorde"), SLOT(Records()), -1, true },
     };
@@ -58,7 +59,8 @@ VorbereitungFenster::VorbereitungFenster(QWidget* application, VararazavIzidaDB*
     }
     // The dialogs of the preparation come with the competition preparation; the records are here.
     for (QPushButton* button : qAsConst(all))
-        if (button->text() != tr("Rekorde") && button->text() != tr("Wettkampf eintragen"))
+        if (button->text() != tr("Rekorde") && button->text() != tr("Wettkampf eintragen")
+            && button->text() != tr("Kampfrichter einteilen"))
             notYetAvailable(button);
 }
 
@@ -98,7 +100,7 @@ void VorbereitungFenster::Starterliste()
 
 void VorbereitungFenster::Kampfrichter()
 {
-    showDialog(nullptr);
+    showDialog(new ZozozKampfrichterEdit(this, m_db, m_reglement));
 }
 
 void VorbereitungFenster::Email()

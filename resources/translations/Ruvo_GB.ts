@@ -949,4 +949,75 @@ Zeichen</source>
         <translation>The club of routine sheet %1 (line %2) has no name.</translation>
     </message>
 </context>
+<context>
+    <name>UciFormularDialog</name>
+    <message>
+        <source>UCI + UEC Formulare</source>
+        <translation>UCI + UEC forms</translation>
+    </message>
+    <message>
+        <source>Hier haben Sie die Möglichkeit die &lt;b&gt;UCI und UEC Formulare&lt;/b&gt; zu drucken.&lt;br&gt;&lt;br&gt;Bitte prüfen Sie zuerst, ob die Zusammensetzung des Kampfgerichtes die &lt;br&gt;Voraussetzungen für die Anerkennung von Rekorden und/oder Ranking erfüllt.</source>
+        <translation>Here you can print the &lt;b&gt;UCI and UEC forms&lt;/b&gt;.&lt;br&gt;&lt;br&gt;Please check first whether the composition of the jury meets the &lt;br&gt;requirements for the recognition of records and/or ranking.</translation>
+    </message>
+    <message>
+        <source>Voraussetzungen</source>
+        <translation>Requirements</translation>
+    </message>
+    <message>
+        <source>Weltrekorde
+(Kunstrad)</source>
+        <translation>World records
+(artistic cycling)</translation>
+    </message>
+    <message>
+        <source>Europarekorde
+(Einrad)</source>
+        <translation>European records
+(unicycle)</translation>
+    </message>
+    <message>
+        <source>UCI Ranking
+Wettbewerbe</source>
+        <translation>UCI ranking
+competitions</translation>
+    </message>
+    <message>
+        <source>Hinweis:</source>
+        <translation>Note:</translation>
+    </message>
+    <message>
+        <source>Das Formular wird mit der zugehörigen Anwendung gestartet.&lt;br&gt; Die kann etwas dauern.</source>
+        <translation>The form is opened with its application.&lt;br&gt; This may take a while.</translation>
+    </message>
+    <message>
+        <source>Das Dokument steht nicht zur Verfügung.&lt;br&gt;Wahrscheinlich ist die Installation unvollständig.</source>
+        <translation>The document is not available.&lt;br&gt;The installation is probably incomplete.</translation>
+    </message>
+    <message>
+        <source>Auf Ihrem Rechner ist kein geeignetes Programm zum Öffnen des Dokumentes registriert.&lt;br&gt;Sie finden das Dokument unter: &lt;br&gt;&lt;br&gt;&lt;b&gt;'%1'&lt;/b&gt;</source>
+        <translation>No suitable program for opening the document is registered on your computer.&lt;br&gt;You will find the document at: &lt;br&gt;&lt;br&gt;&lt;b&gt;'%1'&lt;/b&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>ZozozKampfrichterEdit</name>
+    <message>
+        <source>Kommissäre einteilen</source>
+        <translation>Assign commissaires</translation>
+    </message>
+    <message>
+        <source>Kommissäre</source>
+        <translation>Commissaires</translation>
+    </message>
+    <message>
+        <source>Fläche &lt;b&gt;%1&lt;/b&gt;</source>
+        <translation>Area &lt;b&gt;%1&lt;/b&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>CommissairSelection</name>
+    <message>
+        <source>Anzahl:</source>
+        <translation>Number:</translation>
+    </message>
+</context>
 </TS>

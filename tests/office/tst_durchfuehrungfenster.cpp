@@ -211,10 +211,10 @@ void TestDurchfuehrungFenster::buttonsAndOnceOnlyWindow()
     QStringList enabled, disabled;
     for (QPushButton* b : face->buttonColumn()->findChildren<QPushButton*>())
         (b->isEnabled() ? enabled : disabled) << b->text();
-    QCOMPARE(enabled, QStringList({ "Wettkampf eintragen", "Handwertung", "Ergebnisse", "Siegerehrung", "Rekorde" }));
-    QCOMPARE(disabled,
-        QStringList(
-            { "Optionen", "Kampfrichter einteilen", "letzte Änderungen", "Training", "Urkunden", "email versenden" }));
+    QCOMPARE(enabled,
+        QStringList({ "Wettkampf eintragen", "Kampfrichter einteilen", "Handwertung", "Ergebnisse", "Siegerehrung",
+            "Rekorde" }));
+    QCOMPARE(disabled, QStringList({ "Optionen", "letzte Änderungen", "Training", "Urkunden", "email versenden" }));
 
     QPushButton* results = face->buttonColumn()->findChildren<QPushButton*>().at(5);
     results->click();

@@ -9,7 +9,10 @@
 #include "office/zozozapplication.h"
 #include "office/zozoznetengine.h"
 #include "office/zozozstartfenster.h"
+#include "preparation/commissairassign.h"
+#include "preparation/uciformulardialog.h"
 #include "preparation/wettkampfedit.h"
+#include "preparation/zozozkampfrichteredit.h"
 #include "preparation/zozozneu.h"
 #include "preparation/zozozwettkampfedit.h"
 
@@ -18,6 +21,7 @@
 #include "core/lumoprops.h"
 #include "core/zozozsettings.h"
 #include "frame/helpviewer.h"
+#include "frame/reglementviewer.h"
 #include "frame/tolkatitle.h"
 #include "net/netpacket.h"
 
@@ -25,6 +29,7 @@
 #include "officefixture.h"
 #include "rawsqlite.h"
 #include "reglementfixture.h"
+#include "urlhandlerstub.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -32,6 +37,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -97,6 +103,8 @@ private slots:
     void mainMenuWhileDialogRuns();
     void hubsOpenTheirDialogs();
     void neuPreparesTheNextCompetition();
+    void toolsEntries();
+    void judgesFromBothFaces();
     void helpAnchors();
     void secondProgramStartHandsOver();
 
@@ -318,8 +326,8 @@ void TestZozozApplication::menuEntries()
         { 181, "Netzwerkwarnungen", true },
         { 198, "Netzwerk Bugfix", true },
         { 197, "Internetzugriff", true },
-        { 201, "Reglement", false },
-        { 202, "Formulare", false },
+        { 201, "Reglement", true },
+        { 202, "Formulare", true },
         { 205, "Netzwerk rücksetzen", true },
     };
     for (const auto& e : entries) {
@@ -547,8 +555,8 @@ void TestZozozApplication::hubsOpenTheirDialogs()
     QCOMPARE(texts,
         QStringList({ "Wettkampf eintragen", "Optionen", "Meldungen", "Starterliste erstellen",
             "Kampfrichter einteilen", "email versenden", "Rekorde" }));
-    // The records and competition dialogs are there; the other preparation dialogs are not yet.
-    const QStringList available({ "Wettkampf eintragen", "Rekorde" });
+    // The records, competition and judges dialogs are there; the other preparation dialogs are not yet.
+    const QStringList available({ "Wettkampf eintragen", "Kampfrichter einteilen", "Rekorde" });
     for (QPushButton* b : prep->buttonColumn()->findChildren<QPushButton*>())
         QVERIFY2(available.contains(b->text())
                 ? b->isEnabled()
@@ -602,6 +610,100 @@ void TestZozozApplication::neuPreparesTheNextCompetition()
     QCOMPARE(RawSqlite::value(dbFile, "SELECT COUNT(*) FROM starter;"), QStringLiteral("0"));
     QCOMPARE(
         app->netEngine()->textLabel()->text(), QStringLiteral("  0   |   0   |   noch kein Wettkampf konfiguriert!"));
+}
+
+void TestZozozApplication::toolsEntries()
+{
+    makeFile(1);
+    makeApp();
+    app->show();
+
+    // The rule book: one viewer, without parent, brought back by the second use.
+    app->menuEntry(201)->trigger();
+    QPointer<ReglementViewer> viewer = app->ruleBookViewer();
+    QVERIFY(viewer && viewer->isVisible());
+    QVERIFY(!viewer->parent());
+    QCOMPARE(viewer->font(), app->font());
+    for (const QSize size : { QSize(1280, 1024), QSize(1024, 768) }) {
+        viewer->resize(size);
+        QVERIFY(viewer->grab().save(
+            shotPath(qPrintable(QStringLiteral("reglement_%1x%2").arg(size.width()).arg(size.height())))));
+    }
+    viewer->showMinimized();
+    app->menuEntry(201)->trigger();
+    QCOMPARE(app->ruleBookViewer(), viewer.data());
+    QVERIFY(viewer->isVisible() && !viewer->isMinimized());
+    QCOMPARE(QApplication::topLevelWidgets().count(viewer.data()), 1);
+
+    // The forms: modal over the main window; the workbook goes to the desktop, the federations'
+    // PDFs are not installed.
+    QVERIFY(QDir().mkpath(QStringLiteral("UCI")));
+    QFile book(QStringLiteral("UCI/UCI_Event_Results_BLANKO.xlsx"));
+    QVERIFY(book.open(QIODevice::WriteOnly) && book.write("xlsx") == 4);
+    book.close();
+    UrlHandlerStub desktop({ "file" });
+    QPointer<UciFormularDialog> forms;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        forms = qobject_cast<UciFormularDialog*>(QApplication::activeModalWidget());
+        if (!forms)
+            return;
+        modal = forms->isModal() && forms->parent() == app;
+        forms->grab().save(shotPath("formulare"));
+        for (QPushButton* b : forms->findChildren<QPushButton*>())
+            b->click();
+        forms->close();
+    });
+    app->menuEntry(202)->trigger();
+    QVERIFY(modal);
+    QCOMPARE(desktop.opened, QList<QUrl>({ QUrl::fromLocalFile(QFileInfo(book).absoluteFilePath()) }));
+    QCOMPARE(boxes({ "inform" }).size(), 3);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(forms.isNull());
+}
+
+void TestZozozApplication::judgesFromBothFaces()
+{
+    makeFile(1);
+    makeApp();
+    useRuleBook(0);
+    app->show();
+    QVERIFY(setAreaCount(3) && setJuryCount(3));
+    for (int face : { 1, 3 }) {
+        app->setMainWindow(face);
+        auto* hub = qobject_cast<ZozozMainWindow*>(app->centralWidget());
+        QVERIFY(hub && app->currentFace() == face);
+        QPushButton* button = nullptr;
+        for (QPushButton* b : hub->buttonColumn()->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Kampfrichter einteilen"))
+                button = b;
+        QVERIFY(button && button->isEnabled());
+        bool seen = false;
+        int fields = 0;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&] {
+            auto* dialog = hub->mdiArea()->findChild<ZozozKampfrichterEdit*>();
+            if (!dialog || !dialog->isVisible())
+                return;
+            closer.stop();
+            seen = true;
+            fields = dialog->assign(3) ? dialog->assign(3)->findChildren<QLineEdit*>().size() : 0;
+            for (const QSize size : { QSize(1280, 1024), QSize(1024, 768) }) {
+                app->resize(size);
+                QApplication::processEvents();
+                app->grab().save(shotPath(qPrintable(
+                    QStringLiteral("kampfrichter_%1_%2x%3").arg(face).arg(size.width()).arg(size.height()))));
+            }
+            dialog->close();
+        });
+        closer.start(10);
+        button->click();
+        QVERIFY(seen);
+        QCOMPARE(fields, 7);
+        QVERIFY(hub->buttonColumn()->isEnabled());
+        app->setMainWindow(0);
+    }
+    app->reglement()->close();
 }
 
 void TestZozozApplication::helpAnchors()
