@@ -8,6 +8,10 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QMdiArea>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 ZozozKampfrichterEdit::ZozozKampfrichterEdit(QWidget* parent, QObject* db, void* ruleBook)
@@ -16,20 +20,45 @@ ZozozKampfrichterEdit::ZozozKampfrichterEdit(QWidget* parent, QObject* db, void*
 {
     setWindowTitle(tr("Kommissäre einteilen"));
     auto* layout = new QVBoxLayout(this);
-    auto* grid = new QGridLayout;
-    layout->addLayout(grid, 10);
+    // Three areas are wider than the hub's work space: the grid scrolls inside the dialog, so that
+    // the list and the first areas stay in view.
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget(scroll);
+    auto* grid = new QGridLayout(content);
+    grid->setContentsMargins(0, 0, 0, 0);
+    scroll->setWidget(content);
+    layout->addWidget(scroll, 10);
 
-    grid->addWidget(new QLabel(tr("Kommissäre"), this), 0, 0);
-    selection = new CommissairSelection(this, db);
+    grid->addWidget(new QLabel(tr("Kommissäre"), content), 0, 0);
+    selection = new CommissairSelection(content, db);
     grid->addWidget(selection, 1, 0);
     const int areas = getAreaCount();
     for (int i = 1; i <= areas; ++i) {
-        grid->addWidget(new QLabel(tr("Fläche <b>%1</b>").arg(i), this), 0, i, Qt::AlignCenter);
-        assigns[i] = new CommissairAssign(this, db, i);
+        grid->addWidget(new QLabel(tr("Fläche <b>%1</b>").arg(i), content), 0, i, Qt::AlignCenter);
+        assigns[i] = new CommissairAssign(content, db, i);
         grid->addWidget(assigns[i], 1, i);
     }
     // No save and no test: the assignment is not kept anywhere.
     addButtons(layout, HelpButton);
 
     selection->setCount(5);
+}
+
+QSize ZozozKampfrichterEdit::sizeHint() const
+{
+    // All of the grid, without scrolling, as far as the work space of the hub allows.
+    QSize hint = layout()->totalSizeHint();
+    auto* scroll = findChild<QScrollArea*>();
+    hint += scroll->widget()->sizeHint() - scroll->sizeHint();
+    // Room for the scroll bar that a narrower work space brings.
+    hint.rheight() += scroll->horizontalScrollBar()->sizeHint().height();
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* mdi = qobject_cast<QMdiArea*>(w)) {
+            const int border = 2 * style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+            const QSize frame(border, border + style()->pixelMetric(QStyle::PM_TitleBarHeight));
+            return hint.boundedTo(mdi->viewport()->size() - frame);
+        }
+    return hint;
 }

@@ -16,6 +16,8 @@ class ZozozKampfrichterEdit : public LumoDialog
 public:
     ZozozKampfrichterEdit(QWidget* parent, QObject* db, void* ruleBook);
 
+    QSize sizeHint() const override;
+
     CommissairSelection* commissaires() const { return selection; }
     // The grid of area 1 to 3; null for an area the competition does not have.
     CommissairAssign* assign(int area) const { return area >= 1 && area <= 3 ? assigns[area] : nullptr; }

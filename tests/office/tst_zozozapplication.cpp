@@ -669,40 +669,47 @@ void TestZozozApplication::judgesFromBothFaces()
     useRuleBook(0);
     app->show();
     QVERIFY(setAreaCount(3) && setJuryCount(3));
-    for (int face : { 1, 3 }) {
-        app->setMainWindow(face);
-        auto* hub = qobject_cast<ZozozMainWindow*>(app->centralWidget());
-        QVERIFY(hub && app->currentFace() == face);
-        QPushButton* button = nullptr;
-        for (QPushButton* b : hub->buttonColumn()->findChildren<QPushButton*>())
-            if (b->text() == QStringLiteral("Kampfrichter einteilen"))
-                button = b;
-        QVERIFY(button && button->isEnabled());
-        bool seen = false;
-        int fields = 0;
-        QTimer closer;
-        connect(&closer, &QTimer::timeout, [&] {
-            auto* dialog = hub->mdiArea()->findChild<ZozozKampfrichterEdit*>();
-            if (!dialog || !dialog->isVisible())
-                return;
-            closer.stop();
-            seen = true;
-            fields = dialog->assign(3) ? dialog->assign(3)->findChildren<QLineEdit*>().size() : 0;
-            for (const QSize size : { QSize(1280, 1024), QSize(1024, 768) }) {
-                app->resize(size);
-                QApplication::processEvents();
+    for (int face : { 1, 3 })
+        for (const QSize size : { QSize(1280, 1024), QSize(1024, 768) }) {
+            app->resize(size);
+            app->setMainWindow(face);
+            auto* hub = qobject_cast<ZozozMainWindow*>(app->centralWidget());
+            QVERIFY(hub && app->currentFace() == face);
+            QPushButton* button = nullptr;
+            for (QPushButton* b : hub->buttonColumn()->findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("Kampfrichter einteilen"))
+                    button = b;
+            QVERIFY(button && button->isEnabled());
+            bool seen = false;
+            int fields = 0;
+            QRect placed;
+            QTimer closer;
+            connect(&closer, &QTimer::timeout, [&] {
+                auto* dialog = hub->mdiArea()->findChild<ZozozKampfrichterEdit*>();
+                if (!dialog || !dialog->isVisible())
+                    return;
+                closer.stop();
+                seen = true;
+                fields = dialog->assign(3) ? dialog->assign(3)->findChildren<QLineEdit*>().size() : 0;
+                placed = dialog->parentWidget()->geometry();
                 app->grab().save(shotPath(qPrintable(
                     QStringLiteral("kampfrichter_%1_%2x%3").arg(face).arg(size.width()).arg(size.height()))));
-            }
-            dialog->close();
-        });
-        closer.start(10);
-        button->click();
-        QVERIFY(seen);
-        QCOMPARE(fields, 7);
-        QVERIFY(hub->buttonColumn()->isEnabled());
-        app->setMainWindow(0);
-    }
+                dialog->close();
+            });
+            closer.start(10);
+            button->click();
+            QVERIFY(seen);
+            QCOMPARE(fields, 7);
+            // Wider than the work space, it scrolls inside: its left edge, the list, stays in view.
+            QVERIFY2(QRect(QPoint(), hub->mdiArea()->viewport()->size()).contains(placed),
+                qPrintable(QStringLiteral("%1,%2 %3x%4")
+                               .arg(placed.x())
+                               .arg(placed.y())
+                               .arg(placed.width())
+                               .arg(placed.height())));
+            QVERIFY(hub->buttonColumn()->isEnabled());
+            app->setMainWindow(0);
+        }
     app->reglement()->close();
 }
 
