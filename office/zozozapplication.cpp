@@ -121,7 +121,7 @@ ZozozApplication::~ZozozApplication()
     setStatusBar(nullptr);
     delete engine;
     engine = nullptr;
-    // The viewer is a window of its own, without parent, over the rule book that closes below.
+    // The viewer is a window of its own, without parent, over this window's rule book: it goes first.
     delete reglementViewer;
     database.close();
 }
