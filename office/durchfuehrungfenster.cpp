@@ -1,6 +1,7 @@
 #include "durchfuehrungfenster.h"
 
 #include "preparation/zozozdbadmin.h"
+#include "preparation/zozozkampfrichteredit.h"
 #include "preparation/zozozwettkampfedit.h"
 #include "web/zozozrekorde.h"
 #include "zozozhandwertung.h"
@@ -79,8 +80,7 @@ DurchfuehrungFenster::DurchfuehrungFenster(
     // Buttons whose dialogs this program does not have yet stay visible but disabled.
     addButton(tr("Wettkampf eintragen"), &DurchfuehrungFenster::Wettkampf);
     ZozozMainWindow::notYetAvailable(addButton(tr("Optionen"), &DurchfuehrungFenster::Optionen));
-    // Shown for the look of the column; the judges are assigned in the preparation hub.
-    ZozozMainWindow::notYetAvailable(addButton(tr("Kampfrichter einteilen"), nullptr, 30));
+    addButton(tr("Kampfrichter einteilen"), &DurchfuehrungFenster::Kampfrichter, 30);
     addButton(tr("letzte Änderungen"), &DurchfuehrungFenster::letzteAnderung);
     addButton(tr("Handwertung"), &DurchfuehrungFenster::Manuell);
     addButton(tr("Ergebnisse"), &DurchfuehrungFenster::Einlesen);
@@ -132,6 +132,12 @@ void DurchfuehrungFenster::setPrinterFactory(const PrinterFactory& factory)
 void DurchfuehrungFenster::Wettkampf()
 {
     showDialog(new ZozozWettkampfEdit(this, m_db, m_reglement, 1));
+}
+
+// The same assignment as in preparation: during the competition a commissaire may have to be replaced.
+void DurchfuehrungFenster::Kampfrichter()
+{
+    showDialog(new ZozozKampfrichterEdit(this, m_db, m_reglement));
 }
 
 void DurchfuehrungFenster::Manuell()

@@ -53,6 +53,7 @@ public:
 
 public slots:
     void Wettkampf();
+    void Kampfrichter();
     void Manuell();
     void letzteAnderung();
     void Optionen();

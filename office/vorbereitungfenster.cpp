@@ -2,6 +2,7 @@
 
 #include "preparation/zozozdbadmin.h"
 #include "preparation/zozozstarterlisteedit.h"
+#include "preparation/zozozkampfrichteredit.h"
 #include "preparation/zozozwettkampfedit.h"
 #include "web/zozozrekorde.h"
 
@@ -30,7 +31,7 @@ VorbereitungFenster::VorbereitungFenster(QWidget* application, VararazavIzidaDB*
         { QT_TR_NOOP("Optionen"), SLOT(Optionen()), -1, true },
         { QT_TR_NOOP("Meldungen"), SLOT(Meldungen()), -1, true },
         { QT_TR_NOOP("Starterliste erstellen"), SLOT(Starterliste()), -1, false },
-        { QT_TR_NOOP("Kampfrichter einteilen"), nullptr, -1, true },
+        { QT_TR_NOOP("Kampfrichter einteilen"), SLOT(Kampfrichter()), -1, true },
         { QT_TR_NOOP("email versenden"), SLOT(Email()), 49, true },
         { QT_TR_NOOP("Rekorde"), SLOT(Records()), -1, true },
     };
@@ -64,6 +65,7 @@ VorbereitungFenster::VorbereitungFenster(QWidget* application, VararazavIzidaDB*
         tr("Wettkampf eintragen"),
         tr("Starterliste erstellen"),
         tr("Meldungen"),
+        tr("Kampfrichter einteilen"),
     };
     for (QPushButton* button : qAsConst(all))
         if (!built.contains(button->text()))
@@ -106,7 +108,7 @@ void VorbereitungFenster::Starterliste()
 
 void VorbereitungFenster::Kampfrichter()
 {
-    showDialog(nullptr);
+    showDialog(new ZozozKampfrichterEdit(this, m_db, m_reglement));
 }
 
 void VorbereitungFenster::Email()

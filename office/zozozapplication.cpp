@@ -3,6 +3,7 @@
 #include "frame/wbedit.h"
 #include "frame/wblisting.h"
 #include "preparation/competitionsearch.h"
+#include "preparation/uciformulardialog.h"
 #include "preparation/zozozneu.h"
 #include "web/httpcompetitionsearch.h"
 #include "web/zozozrecordcheck.h"
@@ -23,6 +24,7 @@
 #include "frame/basetext.h"
 #include "frame/geticon.h"
 #include "frame/lumoaction.h"
+#include "frame/reglementviewer.h"
 #include "net/netpacket.h"
 #include "scoring/wertungsbogen.h"
 #include "web/httpengine.h"
@@ -76,10 +78,8 @@ ZozozApplication::ZozozApplication()
     settingsMenu->addAction(rejoinAction);
     new LumoAction(menuText(197), settingsMenu, HttpEngine::instance(), SLOT(enableHttp()), QKeySequence(), 197);
 
-    ZozozMainWindow::notYetAvailable(
-        new LumoAction(getIcon(74), menuText(201), toolsMenu, this, SLOT(showReglement()), QKeySequence(), 201));
-    ZozozMainWindow::notYetAvailable(
-        new LumoAction(getIcon(80), menuText(202), toolsMenu, this, SLOT(showFormulars()), QKeySequence(), 202));
+    new LumoAction(getIcon(74), menuText(201), toolsMenu, this, SLOT(showReglement()), QKeySequence(), 201);
+    new LumoAction(getIcon(80), menuText(202), toolsMenu, this, SLOT(showFormulars()), QKeySequence(), 202);
     for (QMenu* menu : { fileMenu, toolsMenu })
         menu->setToolTipsVisible(true);
 
@@ -121,6 +121,8 @@ ZozozApplication::~ZozozApplication()
     setStatusBar(nullptr);
     delete engine;
     engine = nullptr;
+    // The viewer is a window of its own, without parent, over this window's rule book: it goes first.
+    delete reglementViewer;
     database.close();
 }
 
@@ -324,14 +326,27 @@ void ZozozApplication::neu()
     displayWettkampf();
 }
 
-// The dialogs behind these entries come with the competition preparation, the documents and the
-// rule-book viewer; until then their entries are disabled and these do nothing.
+void ZozozApplication::showReglement()
+{
+    if (!reglementViewer)
+        reglementViewer = new ReglementViewer(nullptr, &reglementDB);
+    reglementViewer->setFont(font());
+    if (reglementViewer->isMinimized())
+        reglementViewer->showNormal();
+    reglementViewer->show();
+    reglementViewer->raise();
+}
+
+void ZozozApplication::showFormulars()
+{
+    // The dialog deletes itself when closed.
+    (new UciFormularDialog(this))->exec();
+}
+
+// The dialogs behind these entries come with the competition preparation and the documents; until
+// then their entries are disabled and these do nothing.
 
 void ZozozApplication::Drucken() { }
-
-void ZozozApplication::showReglement() { }
-
-void ZozozApplication::showFormulars() { }
 
 void ZozozApplication::compare() { }
 

@@ -2,13 +2,17 @@
 #define ZOZOZAPPLICATION_H
 
 #include "frame/applicationwindow.h"
+#include "frame/reglementviewer.h"
 
 #include "core/lumotimer.h"
 #include "core/vararazavizidadb.h"
 
 #include <QDate>
 
+#include <QPointer>
+
 class QAction;
+class ReglementViewer;
 class ZozozNetEngine;
 
 // The competition office's one main window: owns the competition database and the office network
@@ -36,6 +40,8 @@ public:
     int currentFace() const { return face; }
     // The menu entry with this id, or null.
     QAction* menuEntry(int id) const;
+    // The rule-book viewer of the Tools menu; null until first shown.
+    ReglementViewer* ruleBookViewer() const { return reglementViewer; }
 
 public slots:
     void languageChanged() override;
@@ -63,6 +69,7 @@ private:
     ZozozNetEngine* engine = nullptr;
     LumoTimer initTimer;
     int face = -1;
+    QPointer<ReglementViewer> reglementViewer;
 };
 
 #endif

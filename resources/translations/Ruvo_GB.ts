@@ -1446,12 +1446,236 @@ the following starters were entered into the competition: %1.
 <context>
     <name>ApplicationWindow</name>
     <message>
-        <source>Für die &lt;b&gt;Tutorials&lt;/b&gt; ist keine Internetadresse eingestellt.&lt;br&gt;&lt;br&gt;Tragen Sie die Adresse der Tutorials in den Benutzereinstellungen unter &apos;%1&apos; ein.</source>
-        <translation>No web address is set for the &lt;b&gt;tutorials&lt;/b&gt;.&lt;br&gt;&lt;br&gt;Enter the address of the tutorials in the user settings under &apos;%1&apos;.</translation>
+        <source>Für die &lt;b&gt;Tutorials&lt;/b&gt; ist keine Internetadresse eingestellt.&lt;br&gt;&lt;br&gt;Tragen Sie die Adresse der Tutorials in den Benutzereinstellungen unter '%1' ein.</source>
+        <translation>No web address is set for the &lt;b&gt;tutorials&lt;/b&gt;.&lt;br&gt;&lt;br&gt;Enter the address of the tutorials in the user settings under '%1'.</translation>
     </message>
     <message>
-        <source>Die Tutorials unter &apos;&lt;b&gt;%1&lt;/b&gt;&apos; konnten nicht geöffnet werden.&lt;br&gt;&lt;br&gt;Bitte prüfen Sie die Adresse und ob ein Web-Browser eingerichtet ist.</source>
-        <translation>The tutorials at &apos;&lt;b&gt;%1&lt;/b&gt;&apos; could not be opened.&lt;br&gt;&lt;br&gt;Please check the address and whether a web browser is set up.</translation>
+        <source>Die Tutorials unter '&lt;b&gt;%1&lt;/b&gt;' konnten nicht geöffnet werden.&lt;br&gt;&lt;br&gt;Bitte prüfen Sie die Adresse und ob ein Web-Browser eingerichtet ist.</source>
+        <translation>The tutorials at '&lt;b&gt;%1&lt;/b&gt;' could not be opened.&lt;br&gt;&lt;br&gt;Please check the address and whether a web browser is set up.</translation>
+    </message>
+<message>
+        <source>Datei</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Neu</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>Import...</source>
+        <translation>Import...</translation>
+    </message>
+    <message>
+        <source>Verbinden...</source>
+        <translation>Connect...</translation>
+    </message>
+    <message>
+        <source>Vergleichen...</source>
+        <translation>Compare...</translation>
+    </message>
+    <message>
+        <source>Schützen...</source>
+        <translation>Protect...</translation>
+    </message>
+    <message>
+        <source>Export...</source>
+        <translation>Export...</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>Einstellungen</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Schrift</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <translation>Style</translation>
+    </message>
+    <message>
+        <source>Vordergrund</source>
+        <translation>Foreground</translation>
+    </message>
+    <message>
+        <source>Hintergrund</source>
+        <translation>Background</translation>
+    </message>
+    <message>
+        <source>Tastenbelegung</source>
+        <translation>Key bindings</translation>
+    </message>
+    <message>
+        <source>Fullscreen</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
+        <source>Namen Format</source>
+        <translation>Name format</translation>
+    </message>
+    <message>
+        <source>Dezimal Trennzeichen</source>
+        <translation>Decimal separator</translation>
+    </message>
+    <message>
+        <source>,  (Komma)</source>
+        <translation>,  (comma)</translation>
+    </message>
+    <message>
+        <source>.  (Punkt)</source>
+        <translation>.  (point)</translation>
+    </message>
+    <message>
+        <source>Startgemeinschaften ...</source>
+        <translation>Start communities ...</translation>
+    </message>
+    <message>
+        <source>Mannschaften U13/U11</source>
+        <translation>Teams U13/U11</translation>
+    </message>
+    <message>
+        <source>Layout</source>
+        <translation>Layout</translation>
+    </message>
+    <message>
+        <source>Jury</source>
+        <translation>Jury</translation>
+    </message>
+    <message>
+        <source>aktuelle Übung</source>
+        <translation>current exercise</translation>
+    </message>
+    <message>
+        <source>Netzwerkwarnungen</source>
+        <translation>Network warnings</translation>
+    </message>
+    <message>
+        <source>Aktualisierung</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>Stammverein</source>
+        <translation>Home club</translation>
+    </message>
+    <message>
+        <source>Internetzugriff</source>
+        <translation>Internet access</translation>
+    </message>
+    <message>
+        <source>Netzwerk Bugfix</source>
+        <translation>Network bugfix</translation>
+    </message>
+    <message>
+        <source>Windows Bugfix</source>
+        <translation>Windows bugfix</translation>
+    </message>
+    <message>
+        <source>Werkzeuge</source>
+        <translation>Tools</translation>
+    </message>
+    <message>
+        <source>Formulare</source>
+        <translation>Forms</translation>
+    </message>
+    <message>
+        <source>alle WB prüfen</source>
+        <translation>check all sheets</translation>
+    </message>
+    <message>
+        <source>Teams melden</source>
+        <translation>Enter teams</translation>
+    </message>
+    <message>
+        <source>Netzwerk rücksetzen</source>
+        <translation>Reset network</translation>
+    </message>
+    <message>
+        <source>InternetAdapter</source>
+        <translation>Internet adapter</translation>
+    </message>
+    <message>
+        <source>Application</source>
+        <translation>Application</translation>
+    </message>
+    <message>
+        <source>Korrigieren</source>
+        <translation>Correct</translation>
+    </message>
+    <message>
+        <source>WB Senden</source>
+        <translation>Send sheet</translation>
+    </message>
+    <message>
+        <source>Sync Dialog</source>
+        <translation>Sync dialog</translation>
+    </message>
+    <message>
+        <source>über Ruvo</source>
+        <translation>about Ruvo</translation>
+    </message>
+    <message>
+        <source>über Tolka</source>
+        <translation>about Tolka</translation>
+    </message>
+    <message>
+        <source>Tutorials</source>
+        <translation>Tutorials</translation>
+    </message>
+    <message>
+        <source>Tooltipps</source>
+        <translation>Tooltips</translation>
+    </message>
+    <message>
+        <source>Wenn Sie die &lt;b&gt;online-Hilfe&lt;/b&gt; oder die &lt;b&gt;Reglementtexte&lt;/b&gt; geöffnet haben, kann es etwas dauern, bis die Dokumente gelesen werden.&lt;br&gt;&lt;br&gt;Bei einigen wenigen Programmen z.B. &lt;b&gt;Ruvo und TolkaTraining&lt;/b&gt; müssen Sie das &lt;b&gt;Programm neu starten&lt;/b&gt; damit auch das &lt;b&gt;Hauptfenster die neue Einstellung übernimmt&lt;/b&gt;!</source>
+        <translation>If you have opened the &lt;b&gt;online help&lt;/b&gt; or the &lt;b&gt;rule-book texts&lt;/b&gt;, it may take a moment until the documents are read again.&lt;br&gt;&lt;br&gt;Some programs, e.g. &lt;b&gt;Ruvo and TolkaTraining&lt;/b&gt;, need a &lt;b&gt;restart&lt;/b&gt; before the &lt;b&gt;main window takes over the new setting&lt;/b&gt;!</translation>
+    </message>
+    <message>
+        <source>Sprache</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Möchten Sie diese Einstellung in Zukunft immer verwenden?</source>
+        <translation>Do you want to use this setting from now on?</translation>
+    </message>
+    <message>
+        <source>Zur Zeit ist die Windows &lt;b&gt;Problemlösung&lt;/b&gt; aktive.&lt;br&gt;Wollen Sie diese nun wieder &lt;b&gt;deaktivieren&lt;/b&gt;?</source>
+        <translation>The Windows &lt;b&gt;workaround&lt;/b&gt; is active at the moment.&lt;br&gt;Do you want to &lt;b&gt;deactivate&lt;/b&gt; it now?</translation>
+    </message>
+    <message>
+        <source>Unter Windows gibt es gelegentlich Probleme mit dem Dateizugriff.&lt;br&gt;Wollen Sie die Windows &lt;b&gt;Problemlösung aktivieren&lt;/b&gt;?</source>
+        <translation>Under Windows there are occasional problems with file access.&lt;br&gt;Do you want to &lt;b&gt;activate the Windows workaround&lt;/b&gt;?</translation>
+    </message>
+    <message>
+        <source>&lt;br&gt;&lt;br&gt;Sie müssen das &lt;b&gt;Programm neu starten&lt;/b&gt;, damit die Änderung aktiv wird.</source>
+        <translation>&lt;br&gt;&lt;br&gt;You must &lt;b&gt;restart the program&lt;/b&gt; for the change to take effect.</translation>
+    </message>
+    <message>
+        <source>Toucheingabe</source>
+        <translation>Touch input</translation>
+    </message>
+    <message>
+        <source>Ihr PC verfügt über einen Touchbildschirm.&lt;br&gt;&lt;br&gt; Jedoch konnte das benötigte plugin für die &lt;b&gt;virturelle Tastatur nicht gefunden&lt;/b&gt; werden!&lt;br&gt;Entweder die &lt;b&gt;Installation war unvollständig&lt;/b&gt;, oder auf dem PC befindet sich noch eine &lt;b&gt;andere QT Installation&lt;/b&gt; (die irrtümlicher Weise verwendet wird).&lt;br&gt;&lt;br&gt;Die Toucheingabe ist somit leider nicht möglich.</source>
+        <translation>Your PC has a touch screen.&lt;br&gt;&lt;br&gt; However, the plugin needed for the &lt;b&gt;virtual keyboard could not be found&lt;/b&gt;!&lt;br&gt;Either the &lt;b&gt;installation is incomplete&lt;/b&gt;, or there is &lt;b&gt;another Qt installation&lt;/b&gt; on the PC (which is used by mistake).&lt;br&gt;&lt;br&gt;Touch input is therefore not possible.</translation>
+    </message>
+    <message>
+        <source>Die &lt;b&gt;Sprachauswahl&lt;/b&gt; konnte &lt;b&gt;nicht gefunden&lt;/b&gt; werden!&lt;br&gt;Wahrscheinlich ist die Installation fehlerhaft.&lt;br&gt;&lt;br&gt;The needed &lt;b&gt;language information could not be found&lt;/b&gt;!&lt;br&gt;Your installation seems to be damaged.</source>
+        <translation>The &lt;b&gt;language choice&lt;/b&gt; could &lt;b&gt;not be found&lt;/b&gt;!&lt;br&gt;The installation is probably damaged.&lt;br&gt;&lt;br&gt;The needed &lt;b&gt;language information could not be found&lt;/b&gt;!&lt;br&gt;Your installation seems to be damaged.</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Das Reglement kann nicht geöffnet werden!&lt;/b&gt;&lt;br&gt;&lt;br&gt;Wahrscheinlich: &lt;ul&gt;&lt;li&gt;ist Ihr Installation fehlerhaft!!&lt;/li&gt;&lt;li&gt;wird die ausgewählte Sprache nicht mehr unterstützt&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;&lt;b&gt;Wählen Sie unbedingt eine andere Sprache!&lt;/b&gt;</source>
+        <translation>&lt;b&gt;The rule book cannot be opened!&lt;/b&gt;&lt;br&gt;&lt;br&gt;Probably: &lt;ul&gt;&lt;li&gt;your installation is damaged!!&lt;/li&gt;&lt;li&gt;the chosen language is no longer supported&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;&lt;b&gt;Please choose another language!&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;&lt;font color=#FF0000&gt;Das Reglement ist wahrscheinlich nicht mehr gültig!&lt;/font&gt;&lt;br&gt;&lt;br&gt;Bitte aktualisieren Sie die Software!&lt;/b&gt;</source>
+        <translation>&lt;b&gt;&lt;font color=#FF0000&gt;The rule book is probably no longer valid!&lt;/font&gt;&lt;br&gt;&lt;br&gt;Please update the software!&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Das Datum ihres Rechner ist wesentlich älter als das Reglement!&lt;br&gt;&lt;br&gt;Ist &lt;b&gt;heute&lt;/b&gt; wirklich der &lt;b&gt;&lt;font color=#FF0000&gt;%1&lt;/font&gt;&lt;/b&gt;?</source>
+        <translation>The date of your computer is much older than the rule book!&lt;br&gt;&lt;br&gt;Is &lt;b&gt;today&lt;/b&gt; really &lt;b&gt;&lt;font color=#FF0000&gt;%1&lt;/font&gt;&lt;/b&gt;?</translation>
     </message>
 </context>
 <context>
@@ -1470,6 +1694,81 @@ the following starters were entered into the competition: %1.
     <message>
         <source>%1 HelpViewer</source>
         <translation>%1 HelpViewer</translation>
+    </message>
+<message>
+        <source>Suchtext:  </source>
+        <translation>Search text:  </translation>
+    </message>
+</context>
+<context>
+    <name>UciFormularDialog</name>
+    <message>
+        <source>UCI + UEC Formulare</source>
+        <translation>UCI + UEC forms</translation>
+    </message>
+    <message>
+        <source>Hier haben Sie die Möglichkeit die &lt;b&gt;UCI und UEC Formulare&lt;/b&gt; zu drucken.&lt;br&gt;&lt;br&gt;Bitte prüfen Sie zuerst, ob die Zusammensetzung des Kampfgerichtes die &lt;br&gt;Voraussetzungen für die Anerkennung von Rekorden und/oder Ranking erfüllt.</source>
+        <translation>Here you can print the &lt;b&gt;UCI and UEC forms&lt;/b&gt;.&lt;br&gt;&lt;br&gt;Please check first whether the composition of the jury meets the &lt;br&gt;requirements for the recognition of records and/or ranking.</translation>
+    </message>
+    <message>
+        <source>Voraussetzungen</source>
+        <translation>Requirements</translation>
+    </message>
+    <message>
+        <source>Weltrekorde
+(Kunstrad)</source>
+        <translation>World records
+(artistic cycling)</translation>
+    </message>
+    <message>
+        <source>Europarekorde
+(Einrad)</source>
+        <translation>European records
+(unicycle)</translation>
+    </message>
+    <message>
+        <source>UCI Ranking
+Wettbewerbe</source>
+        <translation>UCI ranking
+competitions</translation>
+    </message>
+    <message>
+        <source>Hinweis:</source>
+        <translation>Note:</translation>
+    </message>
+    <message>
+        <source>Das Formular wird mit der zugehörigen Anwendung gestartet.&lt;br&gt; Die kann etwas dauern.</source>
+        <translation>The form is opened with its application.&lt;br&gt; This may take a while.</translation>
+    </message>
+    <message>
+        <source>Das Dokument steht nicht zur Verfügung.&lt;br&gt;Wahrscheinlich ist die Installation unvollständig.</source>
+        <translation>The document is not available.&lt;br&gt;The installation is probably incomplete.</translation>
+    </message>
+    <message>
+        <source>Auf Ihrem Rechner ist kein geeignetes Programm zum Öffnen des Dokumentes registriert.&lt;br&gt;Sie finden das Dokument unter: &lt;br&gt;&lt;br&gt;&lt;b&gt;'%1'&lt;/b&gt;</source>
+        <translation>No suitable program for opening the document is registered on your computer.&lt;br&gt;You will find the document at: &lt;br&gt;&lt;br&gt;&lt;b&gt;'%1'&lt;/b&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>ZozozKampfrichterEdit</name>
+    <message>
+        <source>Kommissäre einteilen</source>
+        <translation>Assign commissaires</translation>
+    </message>
+    <message>
+        <source>Kommissäre</source>
+        <translation>Commissaires</translation>
+    </message>
+    <message>
+        <source>Fläche &lt;b&gt;%1&lt;/b&gt;</source>
+        <translation>Area &lt;b&gt;%1&lt;/b&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>CommissairSelection</name>
+    <message>
+        <source>Anzahl:</source>
+        <translation>Number:</translation>
     </message>
 </context>
 </TS>

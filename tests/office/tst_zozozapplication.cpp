@@ -9,7 +9,10 @@
 #include "office/zozozapplication.h"
 #include "office/zozoznetengine.h"
 #include "office/zozozstartfenster.h"
+#include "preparation/commissairassign.h"
+#include "preparation/uciformulardialog.h"
 #include "preparation/wettkampfedit.h"
+#include "preparation/zozozkampfrichteredit.h"
 #include "preparation/zozozneu.h"
 #include "preparation/zozozwettkampfedit.h"
 #include "preparation/zozozstarterlisteedit.h"
@@ -20,6 +23,7 @@
 #include "core/lumoprops.h"
 #include "core/zozozsettings.h"
 #include "frame/helpviewer.h"
+#include "frame/reglementviewer.h"
 #include "frame/tolkatitle.h"
 #include "net/netpacket.h"
 
@@ -28,6 +32,7 @@
 #include "rawsqlite.h"
 #include "reglementfixture.h"
 #include "sheetfixture.h"
+#include "urlhandlerstub.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -35,6 +40,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -101,6 +107,8 @@ private slots:
     void hubsOpenTheirDialogs();
     void neuPreparesTheNextCompetition();
     void starterListFromThePreparationFace();
+    void toolsEntries();
+    void judgesFromBothFaces();
     void helpAnchors();
     void secondProgramStartHandsOver();
 
@@ -328,8 +336,8 @@ void TestZozozApplication::menuEntries()
         { 181, "Netzwerkwarnungen", true },
         { 198, "Netzwerk Bugfix", true },
         { 197, "Internetzugriff", true },
-        { 201, "Reglement", false },
-        { 202, "Formulare", false },
+        { 201, "Reglement", true },
+        { 202, "Formulare", true },
         { 205, "Netzwerk rücksetzen", true },
     };
     for (const auto& e : entries) {
@@ -557,8 +565,9 @@ void TestZozozApplication::hubsOpenTheirDialogs()
     QCOMPARE(texts,
         QStringList({ "Wettkampf eintragen", "Optionen", "Meldungen", "Starterliste erstellen",
             "Kampfrichter einteilen", "email versenden", "Rekorde" }));
-    // The records, competition, entries and starter list dialogs are there; the other preparation dialogs are not yet.
-    const QStringList available({ "Wettkampf eintragen", "Rekorde", "Starterliste erstellen", "Meldungen" });
+    // The records, competition, entries, starter list and judges dialogs are there; the others are not yet.
+    const QStringList available(
+        { "Wettkampf eintragen", "Rekorde", "Starterliste erstellen", "Meldungen", "Kampfrichter einteilen" });
     for (QPushButton* b : prep->buttonColumn()->findChildren<QPushButton*>())
         QVERIFY2(available.contains(b->text())
                 ? b->isEnabled()
@@ -659,6 +668,107 @@ void TestZozozApplication::starterListFromThePreparationFace()
     app->setMainWindow(3);
     QCOMPARE(app->currentFace(), 3);
     QVERIFY(boxes({ "critical" }).isEmpty());
+}
+
+void TestZozozApplication::toolsEntries()
+{
+    makeFile(1);
+    makeApp();
+    app->show();
+
+    // The rule book: one viewer, without parent, brought back by the second use.
+    app->menuEntry(201)->trigger();
+    QPointer<ReglementViewer> viewer = app->ruleBookViewer();
+    QVERIFY(viewer && viewer->isVisible());
+    QVERIFY(!viewer->parent());
+    QCOMPARE(viewer->font(), app->font());
+    for (const QSize size : { QSize(1280, 1024), QSize(1024, 768) }) {
+        viewer->resize(size);
+        QVERIFY(viewer->grab().save(
+            shotPath(qPrintable(QStringLiteral("reglement_%1x%2").arg(size.width()).arg(size.height())))));
+    }
+    viewer->showMinimized();
+    app->menuEntry(201)->trigger();
+    QCOMPARE(app->ruleBookViewer(), viewer.data());
+    QVERIFY(viewer->isVisible() && !viewer->isMinimized());
+    QCOMPARE(QApplication::topLevelWidgets().count(viewer.data()), 1);
+
+    // The forms: modal over the main window; the workbook goes to the desktop, the federations'
+    // PDFs are not installed.
+    QVERIFY(QDir().mkpath(QStringLiteral("UCI")));
+    QFile book(QStringLiteral("UCI/UCI_Event_Results_BLANKO.xlsx"));
+    QVERIFY(book.open(QIODevice::WriteOnly) && book.write("xlsx") == 4);
+    book.close();
+    UrlHandlerStub desktop({ "file" });
+    QPointer<UciFormularDialog> forms;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        forms = qobject_cast<UciFormularDialog*>(QApplication::activeModalWidget());
+        if (!forms)
+            return;
+        modal = forms->isModal() && forms->parent() == app;
+        forms->grab().save(shotPath("formulare"));
+        for (QPushButton* b : forms->findChildren<QPushButton*>())
+            b->click();
+        forms->close();
+    });
+    app->menuEntry(202)->trigger();
+    QVERIFY(modal);
+    QCOMPARE(desktop.opened, QList<QUrl>({ QUrl::fromLocalFile(QFileInfo(book).absoluteFilePath()) }));
+    QCOMPARE(boxes({ "inform" }).size(), 3);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(forms.isNull());
+}
+
+void TestZozozApplication::judgesFromBothFaces()
+{
+    makeFile(1);
+    makeApp();
+    useRuleBook(0);
+    app->show();
+    QVERIFY(setAreaCount(3) && setJuryCount(3));
+    for (int face : { 1, 3 })
+        for (const QSize size : { QSize(1280, 1024), QSize(1024, 768) }) {
+            app->resize(size);
+            app->setMainWindow(face);
+            auto* hub = qobject_cast<ZozozMainWindow*>(app->centralWidget());
+            QVERIFY(hub && app->currentFace() == face);
+            QPushButton* button = nullptr;
+            for (QPushButton* b : hub->buttonColumn()->findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("Kampfrichter einteilen"))
+                    button = b;
+            QVERIFY(button && button->isEnabled());
+            bool seen = false;
+            int fields = 0;
+            QRect placed;
+            QTimer closer;
+            connect(&closer, &QTimer::timeout, [&] {
+                auto* dialog = hub->mdiArea()->findChild<ZozozKampfrichterEdit*>();
+                if (!dialog || !dialog->isVisible())
+                    return;
+                closer.stop();
+                seen = true;
+                fields = dialog->assign(3) ? dialog->assign(3)->findChildren<QLineEdit*>().size() : 0;
+                placed = dialog->parentWidget()->geometry();
+                app->grab().save(shotPath(qPrintable(
+                    QStringLiteral("kampfrichter_%1_%2x%3").arg(face).arg(size.width()).arg(size.height()))));
+                dialog->close();
+            });
+            closer.start(10);
+            button->click();
+            QVERIFY(seen);
+            QCOMPARE(fields, 7);
+            // Wider than the work space, it scrolls inside: its left edge, the list, stays in view.
+            QVERIFY2(QRect(QPoint(), hub->mdiArea()->viewport()->size()).contains(placed),
+                qPrintable(QStringLiteral("%1,%2 %3x%4")
+                               .arg(placed.x())
+                               .arg(placed.y())
+                               .arg(placed.width())
+                               .arg(placed.height())));
+            QVERIFY(hub->buttonColumn()->isEnabled());
+            app->setMainWindow(0);
+        }
+    app->reglement()->close();
 }
 
 void TestZozozApplication::helpAnchors()
