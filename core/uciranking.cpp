@@ -1,6 +1,7 @@
 #include "uciranking.h"
 
 #include "lumohelpers.h"
+#include "zozozsettings.h"
 
 #include <QCoreApplication>
 
@@ -18,6 +19,35 @@ QString uciKategorieText(int index)
     if (index < 0 || index >= int(sizeof texts / sizeof texts[0]))
         return QCoreApplication::translate("UCIRanking", "KEIN UCI-Ranking");
     return QCoreApplication::translate("UCIRanking", texts[index]);
+}
+
+const quint16* uciRankingPunkte(int index)
+{
+    // Unlisted places stay 0.
+    static const quint16 basic[uciRankingPlaetze] = { 30, 25, 20, 18, 16, 14, 12, 10, 8, 6 };
+    static const quint16 cla[uciRankingPlaetze] = { 50, 45, 40, 35, 30, 25, 20, 18, 16, 14, 12, 10, 8, 6, 4 };
+    static const quint16 cc[uciRankingPlaetze] = { 40, 35, 30, 25, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 1 };
+    static const quint16 cm[uciRankingPlaetze]
+        = { 60, 55, 50, 45, 40, 35, 32, 29, 26, 23, 20, 18, 16, 14, 12, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1 };
+    static const quint16 wc[uciRankingPlaetze] = { 100, 80, 70, 65, 60, 55, 50, 45, 40, 35, 33, 31, 29, 27, 25, 23, 21,
+        19, 17, 15, 13, 11, 9, 7, 6, 5, 4, 3, 2, 1 };
+    static const quint16 wcf[uciRankingPlaetze] = { 200, 160, 140, 130, 120, 110, 100, 90, 80, 70 };
+    static const quint16* const tables[] = { basic, basic, cla, basic, cc, cm, wc, wcf };
+    if (index < -1 || index > 6)
+        return nullptr;
+    return tables[index + 1];
+}
+
+int uciPlatzPunkte(int platz)
+{
+    const quint16* table = uciRankingPunkte(getUciRanking());
+    if (!table || platz <= 0 || platz > uciRankingPlaetze)
+        return 0;
+    // A 0 ends the table: nothing counts after it.
+    for (int i = 0; i < platz - 1; ++i)
+        if (table[i] == 0)
+            return 0;
+    return table[platz - 1];
 }
 
 int etcDefaultMultiplier(int combinedID)
