@@ -73,25 +73,29 @@ ZozozStarterlisteEdit::ZozozStarterlisteEdit(QWidget* parent, VararazavIzidaDB* 
         connect(trees[area], &ZozozStartlistTree::endeChanged, this, &ZozozStarterlisteEdit::setEnde);
         connect(trees[area], &ZozozStartlistTree::deleteStarter, this, &ZozozStarterlisteEdit::deleteStarter);
         auto* cell = new QWidget(this);
-        auto* row = new QHBoxLayout(cell);
-        row->setContentsMargins(10, 0, 10, 0);
         if (area == 0) {
+            // The two boxes one above the other: side by side they would widen the first column so far
+            // that three floors no longer fit a 1024 pixel screen beside the main window's buttons.
+            auto* column = new QVBoxLayout(cell);
+            column->setContentsMargins(10, 0, 10, 0);
             expertBox = new QCheckBox(tr("Experten Modus"), cell);
-            row->addWidget(expertBox, 1);
+            column->addWidget(expertBox, 1);
             connect(expertBox, &QCheckBox::stateChanged, this, &ZozozStarterlisteEdit::setExperte);
-            row->addStretch(10);
             clubBox = new QCheckBox(tr("nach Verein"), cell);
-            row->addWidget(clubBox, 2);
+            column->addWidget(clubBox, 2);
             // Set before it is connected: the stored order is applied once, at the end of construction.
             clubBox->setChecked(byClub);
             connect(clubBox, &QCheckBox::stateChanged, this, &ZozozStarterlisteEdit::switchSorting);
             grid->addWidget(cell, 2, 0);
             continue;
         }
+        auto* row = new QHBoxLayout(cell);
+        row->setContentsMargins(10, 0, 10, 0);
         endLabels[area] = new QLabel(cell);
         row->addWidget(endLabels[area], 1);
         row->addStretch(100);
-        row->addSpacing(50);
+        // 50 pixels apart where there is room; on a narrow screen the gap gives way first.
+        row->addSpacerItem(new QSpacerItem(50, 0, QSizePolicy::Preferred));
         auto* pauseButton = new QPushButton(tr("Pause"), cell);
         row->addWidget(pauseButton, 2);
         pauseButtons->addButton(pauseButton, area);
