@@ -1,6 +1,7 @@
 #include "zozozstarterlisteedit.h"
 
 #include "doppelstarttable.h"
+#include "zozozadaptdiszi.h"
 #include "zozozstartlisttree.h"
 
 #include "core/lumohelpers.h"
@@ -8,18 +9,24 @@
 #include "core/reglementdb.h"
 #include "core/vararazavizidadb.h"
 #include "core/zozozsettings.h"
+#include "frame/dialogbatch.h"
 #include "frame/geticon.h"
+#include "frame/widgetdialog.h"
 #include "scoring/startergebnislist.h"
 
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QDebug>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -41,6 +48,8 @@ StartErgebnisList_t* newEntry(StartErgebnisList& owner)
 
 } // namespace
 
+std::function<int(QDialog*)> ZozozStarterlisteEdit::execDialog = [](QDialog* dialog) { return dialog->exec(); };
+
 ZozozStarterlisteEdit::ZozozStarterlisteEdit(QWidget* parent, VararazavIzidaDB* database, ReglementDB* reglement)
     : LumoDialog(parent, database, reglement, getIcon(84).pixmap(32, 32))
     , db(database)
@@ -53,6 +62,7 @@ ZozozStarterlisteEdit::ZozozStarterlisteEdit(QWidget* parent, VararazavIzidaDB* 
     auto* grid = new QGridLayout;
     layout->addLayout(grid, 10);
     grid->addWidget(new QLabel(this), 0, 0);
+    pauseButtons = new QButtonGroup(this);
     for (int area = 0; area <= areaCount; ++area) {
         if (area > 0) {
             auto* title = new QLabel(tr("Fläche <b>%1</b>").arg(area), this);
@@ -62,25 +72,55 @@ ZozozStarterlisteEdit::ZozozStarterlisteEdit(QWidget* parent, VararazavIzidaDB* 
         grid->addWidget(trees[area], 1, area);
         connect(trees[area], &ZozozStartlistTree::endeChanged, this, &ZozozStarterlisteEdit::setEnde);
         connect(trees[area], &ZozozStartlistTree::deleteStarter, this, &ZozozStarterlisteEdit::deleteStarter);
-        if (area > 0) {
-            auto* cell = new QWidget(this);
-            auto* row = new QHBoxLayout(cell);
-            row->setContentsMargins(10, 0, 10, 0);
-            endLabels[area] = new QLabel(cell);
-            row->addWidget(endLabels[area], 1);
-            row->addStretch(100);
-            grid->addWidget(cell, 2, area, Qt::AlignCenter);
+        auto* cell = new QWidget(this);
+        if (area == 0) {
+            // The two boxes one above the other: side by side they would widen the first column so far
+            // that three floors no longer fit a 1024 pixel screen beside the main window's buttons.
+            auto* column = new QVBoxLayout(cell);
+            column->setContentsMargins(10, 0, 10, 0);
+            expertBox = new QCheckBox(tr("Experten Modus"), cell);
+            column->addWidget(expertBox, 1);
+            connect(expertBox, &QCheckBox::stateChanged, this, &ZozozStarterlisteEdit::setExperte);
+            clubBox = new QCheckBox(tr("nach Verein"), cell);
+            column->addWidget(clubBox, 2);
+            // Set before it is connected: the stored order is applied once, at the end of construction.
+            clubBox->setChecked(byClub);
+            connect(clubBox, &QCheckBox::stateChanged, this, &ZozozStarterlisteEdit::switchSorting);
+            grid->addWidget(cell, 2, 0);
+            continue;
         }
+        auto* row = new QHBoxLayout(cell);
+        row->setContentsMargins(10, 0, 10, 0);
+        endLabels[area] = new QLabel(cell);
+        row->addWidget(endLabels[area], 1);
+        row->addStretch(100);
+        // 50 pixels apart where there is room; on a narrow screen the gap gives way first.
+        row->addSpacerItem(new QSpacerItem(50, 0, QSizePolicy::Preferred));
+        auto* pauseButton = new QPushButton(tr("Pause"), cell);
+        row->addWidget(pauseButton, 2);
+        pauseButtons->addButton(pauseButton, area);
+        grid->addWidget(cell, 2, area, Qt::AlignCenter);
     }
+    connect(pauseButtons, &QButtonGroup::idPressed, this, &ZozozStarterlisteEdit::pause);
     grid->setRowStretch(1, 10);
 
     layout->addSpacing(10);
     auto* lower = new QGridLayout;
     layout->addLayout(lower);
     auto* buttons = new QVBoxLayout;
+    auto* resetButton = new QPushButton(getIcon(37), tr("reset"), this);
+    connect(resetButton, &QPushButton::clicked, this, &ZozozStarterlisteEdit::reset);
+    buttons->addWidget(resetButton);
     auto* distribute = new QPushButton(getIcon(36), tr("verteilen"), this);
     connect(distribute, &QPushButton::clicked, this, &ZozozStarterlisteEdit::verteilen);
     buttons->addWidget(distribute);
+    auto* perfect = new QPushButton(getIcon(61), tr("perfekt"), this);
+    connect(perfect, &QPushButton::clicked, this, &ZozozStarterlisteEdit::perfekt);
+    buttons->addWidget(perfect);
+    zeitenButton = new QPushButton(getIcon(56), tr("Zeiten"), this);
+    connect(zeitenButton, &QPushButton::clicked, this, &ZozozStarterlisteEdit::zeiten);
+    zeitenButton->setEnabled(false); // on once timesPage() gives the options' times page
+    buttons->addWidget(zeitenButton);
     buttons->addStretch(1);
     lower->addLayout(buttons, 0, 0);
     auto* doubles = new QGroupBox(tr("Doppelstarts:"), this);
@@ -93,8 +133,21 @@ ZozozStarterlisteEdit::ZozozStarterlisteEdit(QWidget* parent, VararazavIzidaDB* 
     lower->addWidget(doubles, 0, 2);
     lower->setColumnStretch(2, 10);
 
-    addButtons(layout, SaveButton | HelpButton);
+    addButtons(layout, TestButton | SaveButton | HelpButton);
+
+    if ((getForceDisziAdapt() && getAutoDisziAdapt()) || getForceStrictAk()) {
+        LumoPrompt::instance().inform(this, tr("Update Disziplinen"),
+            tr("Es werden jetzt die Altersklassen aller Starter an die ausgewählten Disziplinen angepaßt.<br><b<>Je "
+               "nach Anzahl der Starter kann dies etwas dauern..."));
+        {
+            // Every sheet of the file may change: one commit.
+            DialogBatch batch(db);
+            ZozozAdaptDiszi(db, reglement).adaptAll();
+        }
+        setForceDisziAdapt(false);
+    }
     loadStartlist();
+    switchSorting(getSortByClub());
 }
 
 void ZozozStarterlisteEdit::showEvent(QShowEvent* event)
@@ -196,6 +249,226 @@ void ZozozStarterlisteEdit::deleteStarter(bool& ok, int WbID)
     ok = db->removeStarter(WbID);
     if (!ok)
         LumoPrompt::instance().inform(this, tr("Starter löschen"), db->lastError.toHtmlEscaped());
+}
+
+void ZozozStarterlisteEdit::setExperte(int state)
+{
+    setExpertMode(state != 0);
+}
+
+void ZozozStarterlisteEdit::pause(int area)
+{
+    if (area >= 1 && area <= areaCount)
+        trees[area]->appendPause();
+}
+
+void ZozozStarterlisteEdit::perfekt()
+{
+    qDebug("perfekt()");
+}
+
+QWidget* ZozozStarterlisteEdit::timesPage()
+{
+    return nullptr;
+}
+
+void ZozozStarterlisteEdit::zeiten()
+{
+    QWidget* page = timesPage();
+    if (!page)
+        return;
+    WidgetDialog dialog(page, this);
+    execDialog(&dialog);
+    // Changed riding times, begin and pauses show at once.
+    for (int area = 0; area <= areaCount; ++area)
+        trees[area]->updateToplevel();
+}
+
+void ZozozStarterlisteEdit::switchSorting(int state)
+{
+    const bool on = state != 0;
+    if (on && !getRidingTimeUseCommon()) {
+        LumoPrompt::instance().inform(this, tr("Zeiten"),
+            tr("Sie erstellen die Starterliste nach Vereinen, haben jedoch unterschiedliche Fahrzeiten pro Disziplin. "
+               "Die <b>Zeitangaben</b> bei der Erstellung der Starterliste können dadurch von der tatsächlichen "
+               "Starterliste <b>abweichen</b>!<p>Wählen Sie einheitliche Zeit <b>für alle Disziplinen</b> unter "
+               "<b>'Optionen' - 'Zeiten'</b> um dies zu vermeiden."));
+    } else if (on == getSortByClub()) {
+        qDebug("ZozozStarterlisteEdit::switchSorting --> no switch");
+        return;
+    }
+    setSortByClub(on);
+    byClub = on;
+    // Rebuilt from the stored tables: unsaved changes of the trees go.
+    for (int area = 0; area <= areaCount; ++area)
+        trees[area]->clear();
+    loadStartlist();
+}
+
+void ZozozStarterlisteEdit::reset()
+{
+    QList<QTreeWidgetItem*> blocks;
+    for (int area = 1; area <= areaCount; ++area) {
+        ZozozStartlistTree* t = trees[area];
+        while (t->topLevelItemCount() > 0) {
+            QTreeWidgetItem* item = t->takeTopLevelItem(0);
+            if (ZozozStartlistTree::isPause(item)) {
+                delete item;
+            } else if (ZozozStartlistTree::isBlock(item)) {
+                blocks << item;
+            } else {
+                QTreeWidgetItem* block = createBlockItem(ZozozStartlistTree::groupKey(item));
+                block->addChild(item);
+                blocks << block;
+            }
+        }
+    }
+    trees[0]->addToplevelItems(blocks);
+    for (int area = 1; area <= areaCount; ++area)
+        trees[area]->updateToplevel();
+}
+
+void ZozozStarterlisteEdit::test()
+{
+    testDoppelstarts(false);
+}
+
+void ZozozStarterlisteEdit::testDoppelstarts(bool silent)
+{
+    qDebug("Test Doppelstarts");
+    doppelStartTable->setRowCount(0);
+    struct Start
+    {
+        int minute;
+        QString caption;
+        int area;
+    };
+    QHash<int, QList<Start>> earlier;
+    const double allowed = getDoubleTime();
+    bool faulty = false;
+    auto check = [&](const QTreeWidgetItem* item, int key, int minute, int area) {
+        Starter_t s = Starter_t();
+        if (!db->getStarterByID(s, ZozozStartlistTree::wbId(item)))
+            return;
+        const QString caption = blockCaption(key);
+        for (int i = 0; i < 6; ++i) {
+            const int athlete = s.slot(i);
+            if (athlete <= 0)
+                continue;
+            for (const Start& e : qAsConst(earlier[athlete])) {
+                const int gap = std::abs(minute - e.minute);
+                if (gap >= allowed)
+                    continue;
+                DoppelStartRow row;
+                row.minutes = gap;
+                Sportler_t sp = Sportler_t();
+                if (db->getSportlerByID(&sp, athlete))
+                    row.name = fixedText(sp.Vorname, sizeof sp.Vorname) + QLatin1Char(' ')
+                        + fixedText(sp.Nachname, sizeof sp.Nachname);
+                row.firstArea = e.area;
+                row.firstCaption = e.caption;
+                row.secondArea = area;
+                row.secondCaption = caption;
+                doppelStartTable->addRow(row);
+                faulty = true;
+            }
+            earlier[athlete].append({ minute, caption, area });
+        }
+    };
+    // Every floor begins at the same time, so minutes from the begin compare across floors.
+    for (int area = 1; area <= areaCount; ++area) {
+        int minute = 0;
+        const ZozozStartlistTree* t = trees[area];
+        for (int i = 0; i < t->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = t->topLevelItem(i);
+            const int key = ZozozStartlistTree::groupKey(item);
+            if (ZozozStartlistTree::isPause(item)) {
+                minute += ZozozStartlistTree::value(item);
+                continue;
+            }
+            const int ride = int(getRidingTime(key) + 0.9);
+            if (ZozozStartlistTree::isStarter(item)) {
+                check(item, key, minute, area);
+                minute += ride;
+                continue;
+            }
+            for (int c = 0; c < item->childCount(); ++c) {
+                check(item->child(c), key, minute, area);
+                minute += ride;
+            }
+        }
+    }
+    if (faulty) {
+        qDebug("Es gibt Doppelstarter!");
+        listOk = false;
+    } else {
+        if (!silent)
+            LumoPrompt::instance().inform(this, windowTitle(), tr("Keine Doppelstarts vorhanden."));
+        listOk = true;
+    }
+    testMehrfachstarts();
+}
+
+void ZozozStarterlisteEdit::testMehrfachstarts()
+{
+    QPtrList<Starter_t*> all;
+    all.setAutoDelete(true);
+    db->getStarter(all, nullptr, 0);
+    // Names, clubs, categories and sheet names come from the entries: escaped in the rich text.
+    auto line = [this](Starter_t* s) {
+        WbInfo sheetInfo;
+        Wertungsbogen(db, s, reglement).getInfo(sheetInfo);
+        return sheetInfo.kategorie.toHtmlEscaped() + ",&nbsp;&nbsp; "
+            + fixedText(s->WbName, sizeof s->WbName).toHtmlEscaped() + "</li>";
+    };
+    QString message = tr("Folgende Sportler starten <b>mehrfach in der gleichen Disziplin</b>:") + "<br>";
+    bool any = false;
+    for (int i = 0; i < all.count(); ++i) {
+        Starter_t* s = all.at(i);
+        for (int k = 0; k < 6; ++k) {
+            const int athlete = s->slot(k);
+            if (athlete <= 0)
+                continue;
+            bool reported = false;
+            for (int j = i + 1; j < all.count(); ++j) {
+                Starter_t* t = all.at(j);
+                if (t->Diszi != s->Diszi)
+                    continue;
+                bool same = false;
+                for (int l = 0; l < 6; ++l) {
+                    if (t->slot(l) == athlete) {
+                        t->setSlot(l, 0); // the pair is reported once
+                        same = true;
+                    }
+                }
+                if (!same)
+                    continue;
+                if (!reported) {
+                    Wertungsbogen sheet(db, s, reglement);
+                    QPtrList<SportlerInfo*> riders;
+                    sheet.getSportlerList(riders);
+                    QString name;
+                    for (const SportlerInfo* r : qAsConst(riders))
+                        if (r->slot == k)
+                            name = r->name;
+                    sheet.getInfo(info);
+                    message += "<br><b>" + name.toHtmlEscaped() + "</b> &nbsp;&nbsp;&nbsp; "
+                        + info.verein.toHtmlEscaped() + "<ul><li>" + line(s);
+                    reported = true;
+                }
+                message += "<li>" + line(t);
+            }
+            if (reported) {
+                message += "</ul>";
+                any = true;
+            }
+        }
+    }
+    if (!any)
+        return;
+    message += tr("<br>Laut Durchführungsbestimmung des BDR und UEC Reglement ist dies <b>nicht zulässig!</b>");
+    LumoPrompt::instance().critical(this, tr("Sportler mehrfach"), message);
+    listOk = false;
 }
 
 void ZozozStarterlisteEdit::setExpertMode(bool on)
@@ -342,8 +615,11 @@ void ZozozStarterlisteEdit::loadStartlist()
     }
     unassigned->updateToplevel();
     unassigned->modified = false;
-    if (singles)
+    if (singles) {
+        // The box shows the mode the loaded list needs.
         setExpertMode(true);
+        expertBox->setChecked(true);
+    }
 }
 
 bool ZozozStarterlisteEdit::startlistRows(
@@ -430,6 +706,14 @@ bool ZozozStarterlisteEdit::storeStartlist()
 
 bool ZozozStarterlisteEdit::save()
 {
+    testDoppelstarts(true);
+    if (!listOk
+        && LumoPrompt::instance().ask(this, tr("Fehlerhafte Liste"),
+               tr("Die Starterliste enthält <b>Doppel- bzw. Mehrfachstarts</b>.<br><br>Wollen Sie trotzdem "
+                  "speichern?"),
+               QMessageBox::No | QMessageBox::Yes, QMessageBox::No, QMessageBox::Critical, QString())
+            != QMessageBox::Yes)
+        return false;
     return storeStartlist();
 }
 

@@ -6,9 +6,14 @@
 
 #include <QTime>
 #include <QVector>
+#include <functional>
 
 class DoppelStartTable;
+class QButtonGroup;
+class QCheckBox;
+class QDialog;
 class QLabel;
+class QPushButton;
 class QTreeWidgetItem;
 class ReglementDB;
 class VararazavIzidaDB;
@@ -48,15 +53,37 @@ public:
     ZozozStartlistTree* tree(int area) const { return area >= 0 && area <= areaCount ? trees[area] : nullptr; }
     QLabel* endLabel(int area) const { return area >= 1 && area <= areaCount ? endLabels[area] : nullptr; }
     DoppelStartTable* doubleStarts() const { return doppelStartTable; }
+    QCheckBox* expertCheck() const { return expertBox; }
+    QCheckBox* clubCheck() const { return clubBox; }
+    QPushButton* timesButton() const { return zeitenButton; }
+    QButtonGroup* pauseGroup() const { return pauseButtons; }
     int areas() const { return areaCount; }
+    // The last test found neither double nor multiple starts.
+    bool listIsOk() const { return listOk; }
+
+    // The double-start test (rows into the table, the all-clear box unless silent), then the
+    // multiple-start test.
+    void testDoppelstarts(bool silent);
+    // Athletes in two sheets of one discipline: a critical box naming them.
+    void testMehrfachstarts();
+
+    // How the times page's dialog runs; tests put a function here that answers it without a user.
+    static std::function<int(QDialog*)> execDialog;
     // Club order: starters grouped by club instead of category.
     bool byClub = false;
 
 public slots:
+    void test() override;
     bool save() override;
+    void reset();
     void verteilen();
+    void perfekt();
+    void zeiten();
+    void pause(int area);
     void setEnde(int area, QTime& time);
+    void setExperte(int state);
     void deleteStarter(bool& ok, int WbID);
+    void switchSorting(int byClub);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -65,6 +92,8 @@ private:
     // Stores the trees' running order; false (with a box) when refused or the file failed.
     bool storeStartlist();
     void setExpertMode(bool on);
+    // The options' times page for zeiten(), or null while there is none.
+    QWidget* timesPage();
 
     WbInfo info;
     VararazavIzidaDB* db;
@@ -72,6 +101,10 @@ private:
     int areaCount;
     ZozozStartlistTree* trees[4] = {};
     QLabel* endLabels[4] = {};
+    QCheckBox* expertBox = nullptr;
+    QCheckBox* clubBox = nullptr;
+    QButtonGroup* pauseButtons = nullptr;
+    QPushButton* zeitenButton = nullptr;
     DoppelStartTable* doppelStartTable = nullptr;
     bool listOk = false;
 };

@@ -1073,6 +1073,66 @@ Zeichen</source>
         <source>Die Disziplin &lt;b&gt;'%1'&lt;/b&gt; ist in &lt;b&gt;mehrere Blöcke&lt;/b&gt; aufgeteilt oder einzelne Sportler im &lt;b&gt;Expertenmodus&lt;/b&gt; verteilt.&lt;br&gt;&lt;br&gt;Bitte ordnen sie die Starter manuell zu.</source>
         <translation>The discipline &lt;b&gt;'%1'&lt;/b&gt; is split into &lt;b&gt;several blocks&lt;/b&gt; or single athletes were placed in &lt;b&gt;expert mode&lt;/b&gt;.&lt;br&gt;&lt;br&gt;Please place the starters by hand.</translation>
     </message>
+<message>
+        <source>Experten Modus</source>
+        <translation>Expert mode</translation>
+    </message>
+    <message>
+        <source>nach Verein</source>
+        <translation>by club</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Break</translation>
+    </message>
+    <message>
+        <source>reset</source>
+        <translation>reset</translation>
+    </message>
+    <message>
+        <source>perfekt</source>
+        <translation>perfect</translation>
+    </message>
+    <message>
+        <source>Zeiten</source>
+        <translation>Times</translation>
+    </message>
+    <message>
+        <source>Update Disziplinen</source>
+        <translation>Update disciplines</translation>
+    </message>
+    <message>
+        <source>Es werden jetzt die Altersklassen aller Starter an die ausgewählten Disziplinen angepaßt.&lt;br&gt;&lt;b&lt;&gt;Je nach Anzahl der Starter kann dies etwas dauern...</source>
+        <translation>The age classes of all starters are now adapted to the selected disciplines.&lt;br&gt;&lt;b&lt;&gt;Depending on the number of starters this may take a while...</translation>
+    </message>
+    <message>
+        <source>Sie erstellen die Starterliste nach Vereinen, haben jedoch unterschiedliche Fahrzeiten pro Disziplin. Die &lt;b&gt;Zeitangaben&lt;/b&gt; bei der Erstellung der Starterliste können dadurch von der tatsächlichen Starterliste &lt;b&gt;abweichen&lt;/b&gt;!&lt;p&gt;Wählen Sie einheitliche Zeit &lt;b&gt;für alle Disziplinen&lt;/b&gt; unter &lt;b&gt;'Optionen' - 'Zeiten'&lt;/b&gt; um dies zu vermeiden.</source>
+        <translation>You are building the start list by club, but use different riding times per discipline. The &lt;b&gt;times&lt;/b&gt; shown while building the start list may therefore &lt;b&gt;differ&lt;/b&gt; from the actual start list!&lt;p&gt;Choose one time &lt;b&gt;for all disciplines&lt;/b&gt; under &lt;b&gt;'Optionen' - 'Zeiten'&lt;/b&gt; to avoid this.</translation>
+    </message>
+    <message>
+        <source>Keine Doppelstarts vorhanden.</source>
+        <translation>No double starts found.</translation>
+    </message>
+    <message>
+        <source>Folgende Sportler starten &lt;b&gt;mehrfach in der gleichen Disziplin&lt;/b&gt;:</source>
+        <translation>The following athletes start &lt;b&gt;more than once in the same discipline&lt;/b&gt;:</translation>
+    </message>
+    <message>
+        <source>&lt;br&gt;Laut Durchführungsbestimmung des BDR und UEC Reglement ist dies &lt;b&gt;nicht zulässig!&lt;/b&gt;</source>
+        <translation>&lt;br&gt;According to the BDR implementing rules and the UEC rule book this is &lt;b&gt;not allowed!&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Sportler mehrfach</source>
+        <translation>Athlete more than once</translation>
+    </message>
+    <message>
+        <source>Fehlerhafte Liste</source>
+        <translation>Faulty list</translation>
+    </message>
+    <message>
+        <source>Die Starterliste enthält &lt;b&gt;Doppel- bzw. Mehrfachstarts&lt;/b&gt;.&lt;br&gt;&lt;br&gt;Wollen Sie trotzdem speichern?</source>
+        <translation>The start list contains &lt;b&gt;double or multiple starts&lt;/b&gt;.&lt;br&gt;&lt;br&gt;Do you want to save it anyway?</translation>
+    </message>
 </context>
 <context>
     <name>VararazavIzidaDB</name>

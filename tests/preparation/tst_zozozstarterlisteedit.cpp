@@ -1,5 +1,6 @@
 // The starter-list editor's storage (rows read back with plain SQL), reading a stored list back, the
-// floor limits, the distribution over the floors, club order and the block captions.
+// floor limits, the distribution over the floors, club order and the block captions; the double- and
+// multiple-start tests, saving a faulty list, reset, the switch of order and the forced adaptation.
 #include "core/lumodbbatch.h"
 #include "core/lumoprompt.h"
 #include "core/zozozsettings.h"
@@ -8,9 +9,17 @@
 #include "rawsqlite.h"
 #include "reglementfixture.h"
 #include "resultsfixture.h"
+#include "sheetfixture.h"
 #include "startlistfixture.h"
 
+#include "core/lumohelpers.h"
+#include "preparation/doppelstarttable.h"
+#include "scoring/startergebnislist.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -58,7 +67,75 @@ class TestZozozStarterlisteEdit : public QObject
         delete f;
         f = new StartlistFixture;
         path = dir.filePath(QString("office%1.ldb").arg(++files));
-        return f->create(path, areas, reglement);
+        // A file whose entries were adapted already: the tests that want the adaptation ask for it.
+        return f->create(path, areas, reglement) && setForceDisziAdapt(false);
+    }
+
+    int athlete(const QString& first, const QString& last = "Rad")
+    {
+        return SheetFixture::addSportler(f->db, f->clubId, first, last, 2, 1990);
+    }
+
+    // A sheet of the category ridden by the athletes given.
+    int sheet(int key, const QString& name, const QList<int>& riders, int club = 0)
+    {
+        int diszi = 0, sex = 0, ak = 0;
+        splitCombinedID(&diszi, &sex, &ak, key);
+        Starter_t s = SheetFixture::starter(diszi, ak, sex);
+        s.Verein = club ? club : f->clubId;
+        s.aufgestellt = 100;
+        toUtf8Buffer(s.WbName, name, sizeof s.WbName);
+        for (int i = 0; i < riders.size(); ++i)
+            SheetFixture::setRider(s, i, riders.at(i));
+        setDisziIncluded(key, true);
+        return f->db.insertStarter(&s);
+    }
+
+    // Floor items from a short text: "X" a single sheet of athlete x, "-" one without him, "P13" a
+    // pause of 13 minutes, "B:X--X" a block of such sheets; all of key keyA.
+    void place(ZozozStarterlisteEdit* e, int area, const QString& items, int x)
+    {
+        auto starter = [&](QChar c, QTreeWidgetItem* parent) {
+            StartErgebnisList_t entry = StartErgebnisList_t();
+            entry.WbID = sheet(keyA, "Kür", { c == 'X' ? x : athlete("Ohne") });
+            entry.combinedID = keyA;
+            toUtf8Buffer(entry.WbName, c == 'X' ? QString("Xaver Rad") : QString("Ohne Rad"), sizeof entry.WbName);
+            return e->createItem(&entry, parent);
+        };
+        ZozozStartlistTree* t = e->tree(area);
+        for (const QString& token : items.split(' ', Qt::SkipEmptyParts)) {
+            if (token.startsWith('P')) {
+                t->appendPause();
+                t->topLevelItem(t->topLevelItemCount() - 1)->setData(2, Qt::UserRole, token.mid(1).toInt());
+            } else if (token.startsWith("B:")) {
+                QTreeWidgetItem* block = e->createBlockItem(keyA);
+                for (QChar c : token.mid(2))
+                    starter(c, block);
+                t->addToplevel(block);
+            } else {
+                t->addToplevel(starter(token.at(0), nullptr));
+            }
+        }
+        t->updateToplevel();
+    }
+
+    // The double-start table as "gap name area1 area2" per row.
+    static QStringList tableRows(const DoppelStartTable* table)
+    {
+        QStringList out;
+        for (int r = 0; r < table->rowCount(); ++r)
+            out << QStringList { table->item(r, 0)->text(), table->item(r, 1)->text(), table->item(r, 2)->text(),
+                table->item(r, 4)->text() }
+                       .join(' ');
+        return out;
+    }
+
+    static QStringList titles()
+    {
+        QStringList out;
+        for (const LumoPrompt::Shown& box : LumoPrompt::instance().shown())
+            out << box.title;
+        return out;
     }
 
     // Sheets of the key with points from `points` on in steps of 100; their ids.
@@ -454,6 +531,262 @@ private slots:
         const LumoPrompt::Shown box = LumoPrompt::instance().shown().last();
         QCOMPARE(box.title, QString("Starter löschen"));
         QCOMPARE(box.text, QString("Der Starter kann nicht gelöscht werden, weil Wertungen zugeordnet sind!"));
+    }
+
+    // Starts of one athlete closer than the double-start time (20 minutes, riding time 6): only the
+    // floors count, minutes from the common begin, each starter of a block its own rounded time.
+    void doubleStarts_data()
+    {
+        QTest::addColumn<QString>("floor1");
+        QTest::addColumn<QString>("floor2");
+        QTest::addColumn<QString>("unassigned");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("20 minutes apart") << "X P14 X"
+                                          << ""
+                                          << "" << QStringList();
+        QTest::newRow("19 minutes apart") << "X P13 X"
+                                          << ""
+                                          << "" << QStringList { "19 Xaver Rad 1 1" };
+        QTest::newRow("both floors at once") << "- X"
+                                             << "- X"
+                                             << "" << QStringList { "0 Xaver Rad 1 2" };
+        QTest::newRow("three places in a block") << "B:X--X-"
+                                                 << ""
+                                                 << "" << QStringList { "18 Xaver Rad 1 1" };
+        QTest::newRow("four places in a block") << "B:X---X"
+                                                << ""
+                                                << "" << QStringList();
+        QTest::newRow("unassigned ignored") << "X P30"
+                                            << ""
+                                            << "X X" << QStringList();
+    }
+
+    void doubleStarts()
+    {
+        QFETCH(QString, floor1);
+        QFETCH(QString, floor2);
+        QFETCH(QString, unassigned);
+        QVERIFY(makeFile(2));
+        QVERIFY(setRidingTime(keyA, 6.0) && setDoubleTime(20.0));
+        QScopedPointer<ZozozStarterlisteEdit> e(open());
+        const int x = athlete("Xaver");
+        place(e.data(), 1, floor1, x);
+        place(e.data(), 2, floor2, x);
+        e->tree(0)->expertMode = true;
+        place(e.data(), 0, unassigned, x);
+        LumoPrompt::instance().clearShown();
+        e->test();
+        QTEST(tableRows(e->doubleStarts()), "rows");
+        if (e->doubleStarts()->rowCount() > 0)
+            QCOMPARE(e->doubleStarts()->item(0, 3)->text(), e->blockCaption(keyA));
+        // The all-clear box only without rows; one athlete in two sheets of one discipline is a multiple
+        // start as well, wherever they stand.
+        const QStringList expected = e->doubleStarts()->rowCount() > 0
+            ? QStringList { "Sportler mehrfach" }
+            : QStringList { "Starterliste erstellen", "Sportler mehrfach" };
+        QCOMPARE(titles(), expected);
+        QVERIFY(!e->listIsOk());
+    }
+
+    // One athlete in two discipline-1 sheets is reported once, the texts of the entries escaped; a
+    // discipline-2 sheet of his is no multiple start.
+    void multipleStarts()
+    {
+        QVERIFY(makeFile(1));
+        const int club = f->addClub("RV <i>");
+        const int x = SheetFixture::addSportler(f->db, club, "<b>X", "Rad", 2, 1990);
+        const int y = athlete("Yvonne");
+        sheet(keyA, "Kür <u>", { x }, club);
+        sheet(keyB, "Paar", { x, y });
+        sheet(keyD, "Junioren", { x });
+        QScopedPointer<ZozozStarterlisteEdit> e(open());
+        LumoPrompt::instance().clearShown();
+        e->testMehrfachstarts();
+        QCOMPARE(titles(), QStringList { "Sportler mehrfach" });
+        const LumoPrompt::Shown box = LumoPrompt::instance().shown().last();
+        QCOMPARE(box.kind, QString("critical"));
+        QVERIFY2(box.text.startsWith("Folgende Sportler starten <b>mehrfach in der gleichen Disziplin</b>:<br><br><b>"),
+            qPrintable(box.text));
+        QVERIFY2(box.text.contains("&lt;b&gt;X") && box.text.contains("RV &lt;i&gt;")
+                && box.text.contains("Kür &lt;u&gt;</li><li>") && !box.text.contains("<u>"),
+            qPrintable(box.text));
+        QCOMPARE(box.text.count("&lt;b&gt;X"), 1);
+        QCOMPARE(box.text.count("<li>"), 2);
+        QVERIFY(!box.text.contains("Paar"));
+        QVERIFY(box.text.endsWith("<br>Laut Durchführungsbestimmung des BDR und UEC Reglement ist dies <b>nicht "
+                                  "zulässig!</b>"));
+        QVERIFY(!e->listIsOk());
+    }
+
+    // Saving: a clean list stores without a box; a double start asks, No stores nothing, Yes stores; a
+    // failing store keeps the trees modified and the close question offers Retry.
+    void savePaths()
+    {
+        QVERIFY(makeFile(2));
+        const int x = athlete("Xaver");
+        QScopedPointer<ZozozStarterlisteEdit> e(open());
+        place(e.data(), 1, "X", x);
+        LumoPrompt::instance().clearShown();
+        QVERIFY(e->save());
+        QCOMPARE(titles(), QStringList());
+        QCOMPARE(rows("SELECT COUNT(*) FROM starterliste;").value(0), QStringList { "1" });
+        e->test();
+        QCOMPARE(LumoPrompt::instance().shown().last().text, QString("Keine Doppelstarts vorhanden."));
+
+        place(e.data(), 2, "X", x);
+        LumoPrompt::instance().clearShown();
+        LumoPrompt::instance().pushAnswer(QMessageBox::No);
+        QVERIFY(!e->save());
+        const LumoPrompt::Shown question = LumoPrompt::instance().shown().last();
+        QCOMPARE(question.title, QString("Fehlerhafte Liste"));
+        QCOMPARE(question.kind, QString("ask"));
+        QCOMPARE(rows("SELECT COUNT(*) FROM starterliste;").value(0), QStringList { "1" });
+        QVERIFY(e->isModified());
+        LumoPrompt::instance().pushAnswer(QMessageBox::Yes);
+        QVERIFY(e->save());
+        QCOMPARE(
+            rows("SELECT StartNr FROM starterliste ORDER BY StartNr;"), (QList<QStringList> { { "101" }, { "201" } }));
+        QVERIFY(!e->isModified());
+
+        QVERIFY(RawSqlite::exec(path,
+            "CREATE TRIGGER broken BEFORE INSERT ON starterliste BEGIN SELECT RAISE(ABORT, 'Platte voll'); END;"));
+        e->tree(1)->appendPause();
+        LumoPrompt::instance().clearShown();
+        LumoPrompt::instance().pushAnswer(QMessageBox::Yes);
+        QVERIFY(!e->save());
+        QVERIFY(e->isModified());
+        // Closing: Save, the list's question Yes, the store fails, then Retry keeps the editor open.
+        for (QMessageBox::StandardButton b : { QMessageBox::Save, QMessageBox::Yes, QMessageBox::Retry })
+            LumoPrompt::instance().pushAnswer(b);
+        LumoPrompt::instance().clearShown();
+        QVERIFY(!e->close());
+        QCOMPARE(LumoPrompt::instance().shown().last().text, QString("Die Daten konnten nicht gespeichert werden!"));
+        QVERIFY(e->isModified());
+        QCOMPARE(rows("SELECT COUNT(*) FROM vorlage;").value(0), QStringList { "2" });
+    }
+
+    // "nach Verein" on with per-discipline times: the "Zeiten" box, then club blocks; the stored state
+    // again changes nothing; opening in club order loads a second time after the box.
+    void switchSorting()
+    {
+        QVERIFY(makeFile(1));
+        const QList<int> a = add(keyA, 2);
+        const QList<int> community = add(keyB, 1, 100, -f->clubId);
+        add(keyC, 1);
+        QVERIFY(setDisziIncluded(keyC, false)); // reported at every loading
+        QScopedPointer<ZozozStarterlisteEdit> e(open());
+        QCOMPARE(titles(), QStringList { "Disziplinen" });
+        QVERIFY(!e->clubCheck()->isChecked());
+        e->tree(1)->appendPause();
+        e->clubCheck()->setChecked(true);
+        QCOMPARE(titles(), (QStringList { "Disziplinen", "Zeiten", "Disziplinen" }));
+        QVERIFY(getSortByClub());
+        const int clubKey = ZozozStarterlisteEdit::ClubKey - f->clubId;
+        const int communityKey = ZozozStarterlisteEdit::CommunityKey + f->clubId;
+        QCOMPARE(shape(e->tree(0)),
+            QString("B%1(%2) B%3(%4)").arg(clubKey).arg(ids(a)).arg(communityKey).arg(community.at(0)));
+        QCOMPARE(e->tree(0)->topLevelItem(0)->text(1), QString("RV Halle"));
+        QCOMPARE(e->tree(0)->topLevelItem(1)->text(1), QString("STARTGEMEINSCHAFTEN"));
+        QCOMPARE(shape(e->tree(1)), QString()); // the unsaved pause went with the reload
+
+        QVERIFY(setRidingTimeUseCommon(true));
+        e->tree(1)->appendPause();
+        LumoPrompt::instance().clearShown();
+        e->switchSorting(1);
+        QCOMPARE(shape(e->tree(1)), QString("P20"));
+        QCOMPARE(titles(), QStringList());
+
+        QVERIFY(setRidingTimeUseCommon(false));
+        LumoPrompt::instance().clearShown();
+        e.reset(open());
+        QCOMPARE(titles(), (QStringList { "Disziplinen", "Zeiten", "Disziplinen" }));
+        QVERIFY(e->clubCheck()->isChecked());
+        QVERIFY(e->byClub);
+        QVERIFY(setSortByClub(false));
+    }
+
+    // reset: blocks and single starters of the floors back into the unassigned tree, merged into
+    // their category's block; pauses go.
+    void resetMergesIntoUnassigned()
+    {
+        QVERIFY(makeFile(2));
+        const QList<int> a = add(keyA, 3);
+        const QList<int> b = add(keyB, 2);
+        QScopedPointer<ZozozStarterlisteEdit> e(open());
+        e->expertCheck()->setChecked(true);
+        QVERIFY(e->tree(2)->expertMode);
+        e->tree(1)->addToplevel(e->tree(0)->topLevelItem(0)->takeChild(1));
+        e->show();
+        QTest::mouseClick(e->pauseGroup()->button(1), Qt::LeftButton);
+        e->tree(2)->addToplevel(takeBlock(e->tree(0), keyB));
+        e->tree(2)->updateToplevel();
+        QCOMPARE(shape(e->tree(1)), QString("S%1 P20").arg(a.at(1)));
+        e->reset();
+        QCOMPARE(shape(e->tree(1)), QString());
+        QCOMPARE(shape(e->tree(2)), QString());
+        QCOMPARE(shape(e->tree(0)), QString("B47(%1) B71(%2)").arg(ids(a), ids(b)));
+        QCOMPARE(e->endLabel(2)->text(), QString("Ende: <b>09:00</b>"));
+        QVERIFY(e->isModified());
+    }
+
+    // The adaptation at opening: while strict age classes are forced, or forced and automatic
+    // adaptation are both on; it clears the forced switch.
+    void forcedAdaptation_data()
+    {
+        QTest::addColumn<bool>("strict");
+        QTest::addColumn<bool>("force");
+        QTest::addColumn<bool>("automatic");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("force and auto") << false << true << true << true;
+        QTest::newRow("force only") << false << true << false << false;
+        QTest::newRow("auto only") << false << false << true << false;
+        QTest::newRow("strict") << true << false << false << true;
+    }
+
+    void forcedAdaptation()
+    {
+        QFETCH(bool, strict);
+        QFETCH(bool, force);
+        QFETCH(bool, automatic);
+        QFETCH(bool, runs);
+        QVERIFY(makeFile(1));
+        // A rider of 1990 in the juniors' class: the adaptation moves the sheet to the elite class.
+        const int id = sheet(keyD, "Kür", { athlete("Xaver") });
+        QVERIFY(setDisziIncluded(keyA, true));
+        QVERIFY(setForceStrictAk(strict) && setForceDisziAdapt(force) && setAutoDisziAdapt(automatic));
+        QScopedPointer<ZozozStarterlisteEdit> e(open());
+        QCOMPARE(titles().contains("Update Disziplinen"), runs);
+        QCOMPARE(getForceDisziAdapt(), force && !runs);
+        Starter_t s = Starter_t();
+        QVERIFY(f->db.getStarterByID(s, id));
+        QCOMPARE(makeCombinedID(s.Diszi, s.m_w, s.AK), runs ? keyA : keyD);
+        QVERIFY(setForceStrictAk(false));
+    }
+
+    // The editor on three floors with a double start, at two window sizes.
+    void picture()
+    {
+        QVERIFY(makeFile(3));
+        add(keyB, 4);
+        add(keyC, 3);
+        const int x = athlete("Xaver");
+        QScopedPointer<ZozozStarterlisteEdit> e(open());
+        place(e.data(), 1, "B:-X-- P20", x);
+        place(e.data(), 2, "X -", x);
+        e->tree(3)->addToplevel(takeBlock(e->tree(0), keyC));
+        e->tree(3)->updateToplevel();
+        e->test();
+        QCOMPARE(e->doubleStarts()->rowCount(), 1);
+        e->tree(1)->expandAll();
+        for (const QSize& size : { QSize(1280, 1024), QSize(1024, 768) }) {
+            e->resize(size);
+            e->show();
+            QCoreApplication::processEvents();
+            QVERIFY(e->grab().save(QString(LUMO_BUILD_DIR "/tests/preparation/starterlisteedit_%1x%2.png")
+                                       .arg(size.width())
+                                       .arg(size.height())));
+        }
+        e->hide();
     }
 };
 
