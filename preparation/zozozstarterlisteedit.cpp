@@ -2,6 +2,7 @@
 
 #include "doppelstarttable.h"
 #include "zozozadaptdiszi.h"
+#include "zozozoptionenzeiten.h"
 #include "zozozstartlisttree.h"
 
 #include "core/lumohelpers.h"
@@ -119,7 +120,6 @@ ZozozStarterlisteEdit::ZozozStarterlisteEdit(QWidget* parent, VararazavIzidaDB* 
     buttons->addWidget(perfect);
     zeitenButton = new QPushButton(getIcon(56), tr("Zeiten"), this);
     connect(zeitenButton, &QPushButton::clicked, this, &ZozozStarterlisteEdit::zeiten);
-    zeitenButton->setEnabled(false); // on once timesPage() gives the options' times page
     buttons->addWidget(zeitenButton);
     buttons->addStretch(1);
     lower->addLayout(buttons, 0, 0);
@@ -269,7 +269,7 @@ void ZozozStarterlisteEdit::perfekt()
 
 QWidget* ZozozStarterlisteEdit::timesPage()
 {
-    return nullptr;
+    return new ZozozOptionenZeiten(nullptr, db, reglement);
 }
 
 void ZozozStarterlisteEdit::zeiten()

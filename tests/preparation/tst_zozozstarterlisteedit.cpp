@@ -4,6 +4,7 @@
 #include "core/lumodbbatch.h"
 #include "core/lumoprompt.h"
 #include "core/zozozsettings.h"
+#include "preparation/zozozoptionenzeiten.h"
 #include "preparation/zozozstarterlisteedit.h"
 #include "preparation/zozozstartlisttree.h"
 #include "rawsqlite.h"
@@ -189,6 +190,24 @@ private slots:
         QCOMPARE(shape(e->tree(0)), QString("B71(%1)").arg(b.at(1)));
         QVERIFY(e->tree(1)->expertMode && e->tree(0)->expertMode);
         QVERIFY(!e->isModified());
+    }
+
+    // "Zeiten" shows the options' times page in its own dialog.
+    void timesOpenTheOptionsPage()
+    {
+        QVERIFY(makeFile(2));
+        add(keyA, 2);
+        QScopedPointer<ZozozStarterlisteEdit> e(open());
+        QVERIFY(e->timesButton()->isEnabled());
+        const auto saved = ZozozStarterlisteEdit::execDialog;
+        bool shown = false;
+        ZozozStarterlisteEdit::execDialog = [&](QDialog* dialog) {
+            shown = dialog->findChild<ZozozOptionenZeiten*>() != nullptr;
+            return 0;
+        };
+        e->timesButton()->click();
+        ZozozStarterlisteEdit::execDialog = saved;
+        QVERIFY(shown);
     }
 
     // A category split 4/3 over two floors keeps its shares; entries made later wait unassigned,
