@@ -10,7 +10,6 @@
 #include "frame/vereinselector.h"
 #include "frame/wbedit.h"
 #include "import/meldeimportdialog.h"
-#include "import/meldeimporteditors.h"
 #include "import/xmlimport.h"
 #include "preparation/zozozdbadmin.h"
 #include "preparation/zozozwblisting.h"
@@ -20,6 +19,7 @@
 #include "officefixture.h"
 #include "rawsqlite.h"
 #include "sheetfixture.h"
+#include "storingeditors.h"
 #include "testdatabase.h"
 #include "urlhandlerstub.h"
 
@@ -37,21 +37,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-// Editors that store every record the import brings, as the user saving each would.
-class StoringEditors : public MeldeImportEditors
-{
-public:
-    bool editVerein(MeldeListeDB* db, Verein_t& v, QMdiArea*) override { return (v.ID = db->insertVerein(&v)) > 0; }
-    bool editSportler(MeldeListeDB* db, Sportler_t& s, QMdiArea*) override
-    {
-        return (s.ID = db->insertSportler(&s)) > 0;
-    }
-    bool editStarter(MeldeListeDB* db, ReglementDB*, Starter_t& s, QMdiArea*) override
-    {
-        return (s.ID = db->insertStarter(&s)) > 0;
-    }
-};
 
 QStringList shown(const QString& kind)
 {
