@@ -13,6 +13,7 @@
 #include "frame/wbedit.h"
 #include "import/meldeimportdialog.h"
 #include "import/xmlexporter.h"
+#include "office/durchfuehrungfenster.h"
 #include "office/zozoznetengine.h"
 #include "scoring/wertungsbogen.h"
 
@@ -21,6 +22,9 @@
 #include "scriptedchief.h"
 #include "storingeditors.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -132,6 +136,7 @@ private slots:
     void ooc();
     void otherTabsRefuse();
     void engineStoreNeverAsks();
+    void executionFace();
 };
 
 void TestZozozDBAdminExecution::absence_data()
@@ -317,6 +322,60 @@ void TestZozozDBAdminExecution::engineStoreNeverAsks()
     LumoPrompt::instance().pushAnswer(QMessageBox::No);
     QCOMPARE(db().updateStarter(&again), 0);
     QCOMPARE(shown("ask").size(), 1);
+}
+
+void TestZozozDBAdminExecution::executionFace()
+{
+    db().insertOOC(f.fx->wettId, wb(103));
+    QWidget application;
+    auto* face = new DurchfuehrungFenster(&application, &db(), &f.reglement, f.engine);
+    face->resize(1024, 768);
+    application.resize(1024, 768);
+    application.show();
+    face->show();
+    QPushButton* open = nullptr;
+    for (QPushButton* b : face->buttonColumn()->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("letzte Änderungen"))
+            open = b;
+    QVERIFY(open);
+    bool seen = false;
+    int notes = -1;
+    QTimer::singleShot(0, [&] {
+        auto* admin = face->mdiArea()->findChild<ZozozDBAdmin*>();
+        if (!admin)
+            return;
+        seen = true;
+        // The dialog's absence reaches the engine, which stores it.
+        tick(*admin, { wb(102) });
+        LumoPrompt::instance().pushAnswer(QMessageBox::Yes);
+        admin->attestFehlt();
+        // A Chief's store of a sheet outside the offered categories becomes a notification.
+        setDisziIncluded(category, false);
+        Starter_t stored = Starter_t();
+        db().getStarterByID(stored, wb(101));
+        Starter_t sent = Starter_t();
+        sent.Startnummer = 101;
+        sent.m_w = stored.m_w;
+        sent.AK = stored.AK;
+        memcpy(sent.WbName, stored.WbName, sizeof sent.WbName);
+        memcpy(sent.u, stored.u, sizeof sent.u);
+        qstrncpy(sent.u[2], "1013a", sizeof sent.u[2]);
+        WertungList results;
+        results.setAutoDelete(true);
+        results.append(new Wertung_t(ScriptedChief::panelWertung(2, 1)));
+        const int before = EngineFixture::notifications().size();
+        f.engine->wholeWertungReceived(sent, results, f.chief1);
+        notes = EngineFixture::notifications().size() - before;
+        QCoreApplication::processEvents();
+        face->grab().save(QStringLiteral(LUMO_BUILD_DIR "/tests/preparation/letzte_aenderungen.png"));
+        admin->close();
+    });
+    open->click();
+    QVERIFY(seen);
+    QCOMPARE(states(102), QStringList({ "6" }));
+    QCOMPARE(notes, 1);
+    QCOMPARE(shown("ask").size(), 1);
+    QTRY_VERIFY(face->mdiArea()->subWindowList().isEmpty());
 }
 
 QTEST_MAIN(TestZozozDBAdminExecution)
