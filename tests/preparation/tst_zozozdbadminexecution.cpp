@@ -103,6 +103,25 @@ class TestZozozDBAdminExecution : public QObject
         return db().insertStarter(&s);
     }
     static QStringList shown(const QString& kind) { return EngineFixture::shown(kind); }
+    // The engine stores what the floor's Chief sent: the sheet with exercise `row` corrected, and
+    // `panels` results.
+    void chiefStores(int startNr, int row, int panels)
+    {
+        Starter_t stored = Starter_t();
+        db().getStarterByID(stored, wb(startNr));
+        Starter_t sent = Starter_t();
+        sent.Startnummer = startNr;
+        sent.m_w = stored.m_w;
+        sent.AK = stored.AK;
+        memcpy(sent.WbName, stored.WbName, sizeof sent.WbName);
+        memcpy(sent.u, stored.u, sizeof sent.u);
+        qstrncpy(sent.u[row], "1013a", sizeof sent.u[row]);
+        WertungList results;
+        results.setAutoDelete(true);
+        for (int p = 1; p <= panels; ++p)
+            results.append(new Wertung_t(ScriptedChief::panelWertung(4, p)));
+        f.engine->wholeWertungReceived(sent, results, f.chief1);
+    }
 
 private slots:
     void initTestCase()
@@ -293,21 +312,8 @@ void TestZozozDBAdminExecution::engineStoreNeverAsks()
     QSignalSpy passed(&admin, &ZozozDBAdmin::engineSheetPassed);
     setDisziIncluded(category, false);
     // The Chief sends 103 with a corrected exercise and its results.
-    Starter_t stored = Starter_t();
-    QVERIFY(db().getStarterByID(stored, wb(103)));
-    Starter_t sent = Starter_t();
-    sent.Startnummer = 103;
-    sent.m_w = stored.m_w;
-    sent.AK = stored.AK;
-    memcpy(sent.WbName, stored.WbName, sizeof sent.WbName);
-    memcpy(sent.u, stored.u, sizeof sent.u);
-    qstrncpy(sent.u[1], "1013a", sizeof sent.u[1]);
-    WertungList results;
-    results.setAutoDelete(true);
-    for (int p = 1; p <= 2; ++p)
-        results.append(new Wertung_t(ScriptedChief::panelWertung(4, p)));
     LumoPrompt::instance().clearShown();
-    f.engine->wholeWertungReceived(sent, results, f.chief1);
+    chiefStores(103, 1, 2);
 
     QCOMPARE(LumoPrompt::instance().shown().size(), 0);
     QCOMPARE(states(103).size(), 2);
@@ -351,20 +357,8 @@ void TestZozozDBAdminExecution::executionFace()
         admin->attestFehlt();
         // A Chief's store of a sheet outside the offered categories becomes a notification.
         setDisziIncluded(category, false);
-        Starter_t stored = Starter_t();
-        db().getStarterByID(stored, wb(101));
-        Starter_t sent = Starter_t();
-        sent.Startnummer = 101;
-        sent.m_w = stored.m_w;
-        sent.AK = stored.AK;
-        memcpy(sent.WbName, stored.WbName, sizeof sent.WbName);
-        memcpy(sent.u, stored.u, sizeof sent.u);
-        qstrncpy(sent.u[2], "1013a", sizeof sent.u[2]);
-        WertungList results;
-        results.setAutoDelete(true);
-        results.append(new Wertung_t(ScriptedChief::panelWertung(2, 1)));
         const int before = EngineFixture::notifications().size();
-        f.engine->wholeWertungReceived(sent, results, f.chief1);
+        chiefStores(101, 2, 1);
         notes = EngineFixture::notifications().size() - before;
         QCoreApplication::processEvents();
         face->grab().save(QStringLiteral(LUMO_BUILD_DIR "/tests/preparation/letzte_aenderungen.png"));
