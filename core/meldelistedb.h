@@ -74,6 +74,9 @@ public:
     virtual int updateStarter(Starter_t* starter);
     virtual bool removeStarter(int ID);
     virtual int getStartNrByWbId(int ID);
+    // Set while the network engine stores a sheet a Chief sent with its results: that routine was
+    // ridden as sent, so receivers of starterHook let it pass and never ask in the result path.
+    bool engineWrite = false;
 
     // Order: 0 none, 1 Diszi, 2 AK, 3 aufgestellt, 4 Bestleistung, 5 ID.
     bool getStarter(QPtrList<Starter_t*>& list, const Starter_t* filter, int order);

@@ -8,6 +8,7 @@
 #include "zozozsiegerehrung.h"
 
 #include "certificateexport.h"
+#include "notification.h"
 #include "zozozergebnisseeinlesen.h"
 #include "zozoznetengine.h"
 
@@ -151,7 +152,13 @@ void DurchfuehrungFenster::Manuell()
 
 void DurchfuehrungFenster::letzteAnderung()
 {
-    showDialog(new ZozozDBAdmin(this, m_db, m_reglement, true));
+    auto* dialog = new ZozozDBAdmin(this, m_db, m_reglement, true);
+    // The dialog never stores an absence: the engine writes it and sends the sheet to the floor.
+    if (m_engine)
+        connect(dialog, &ZozozDBAdmin::Attest, m_engine, &ZozozNetEngine::Attest);
+    connect(dialog, &ZozozDBAdmin::engineSheetPassed, this,
+        [this](const QString& text) { Notification::warning(tr("letzte Änderungen"), text, -1); });
+    showDialog(dialog);
 }
 
 void DurchfuehrungFenster::Optionen()

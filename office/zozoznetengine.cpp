@@ -15,6 +15,7 @@
 #include "scoring/wertungsbogen.h"
 
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QThread>
 #include <cstring>
 
@@ -1136,7 +1137,11 @@ void ZozozNetEngine::wholeWertungReceived(const Starter_t& received, WertungList
     // Writing the sheet would queue it for the Chief, which already has it.
     if (sheetChanged)
         disconnect(db, &MeldeListeDB::signalStarterChanged, this, &ZozozNetEngine::sendStarter);
-    const bool stored_ok = db->replaceWertungen(WbID, getCurrentWettkampf(), store, sheetChanged ? &stored : nullptr);
+    bool stored_ok = false;
+    {
+        const QScopedValueRollback<bool> fromEngine(db->engineWrite, true);
+        stored_ok = db->replaceWertungen(WbID, getCurrentWettkampf(), store, sheetChanged ? &stored : nullptr);
+    }
     if (sheetChanged)
         connect(db, &MeldeListeDB::signalStarterChanged, this, &ZozozNetEngine::sendStarter);
     // The Chief counts an acknowledged result as delivered: only what is committed is acknowledged,

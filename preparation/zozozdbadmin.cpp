@@ -33,6 +33,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -72,6 +73,22 @@ bool sameEntry(const Starter_t& old, const Starter_t& fresh)
     default:
         return fresh.Diszi >= 3 && old.Verein == fresh.Verein
             && qstrncmp(old.WbName, fresh.WbName, sizeof old.WbName) == 0;
+    }
+}
+
+// Whether an imported sheet is the late change of the selected one: during the competition the
+// riders must stand in the same order, since the order is what the judges see.
+bool lateChangeMatches(const Starter_t& old, const Starter_t& fresh)
+{
+    if (old.m_w != fresh.m_w || old.Diszi != fresh.Diszi || old.AK != fresh.AK)
+        return false;
+    switch (fresh.Diszi) {
+    case 1:
+        return old.s0 == fresh.s0;
+    case 2:
+        return old.s0 == fresh.s0 && old.s1 == fresh.s1;
+    default:
+        return fresh.Diszi >= 3 && old.Verein == fresh.Verein;
     }
 }
 
@@ -153,29 +170,28 @@ ZozozDBAdmin::ZozozDBAdmin(QWidget* parent, QObject* db, ReglementDB* rules, boo
             &ZozozDBAdmin::delSelected);
     buttons->addStretch(10);
     buttons->addSpacing(gap);
-    // The absence marks, out of competition and the late change by import are laid out here and
-    // come with the execution's own operations.
-    QList<QPushButton*> later;
-    later << addButton(buttons, this, tr("außer Konkurrenz"), -1, "ooc");
-    later.last()->setToolTip(tr("ermöglicht ausgewählte Starter als 'außer Konkurrenz' zu markieren"));
+    QPushButton* oocButton = addButton(buttons, this, tr("außer Konkurrenz"), -1, "ooc");
+    oocButton->setToolTip(tr("ermöglicht ausgewählte Starter als 'außer Konkurrenz' zu markieren"));
+    connect(oocButton, &QPushButton::clicked, this, &ZozozDBAdmin::ooc);
     if (execution) {
         setWindowTitle(tr("letzte Änderungen"));
         // The box stays and drives the listing; sheets opened by number are never hand-scored.
         handBox = nullptr;
-        later << addButton(buttons, this, tr("Attest"), 63, "attest");
-        later.last()->setToolTip(tr("ermöglicht ausgewählte Starter als 'fehlt mit Attest' zu markieren"));
-        later << addButton(buttons, this, tr("Fehlt"), 65, "fehlt");
-        later.last()->setToolTip(tr("ermöglicht ausgewählte Starter als 'Fehlt' zu markieren"));
-        later << addButton(buttons, this, ApplicationWindow::menuText(10), 22, "importLastChange");
-        later.last()->setToolTip(tr("ermöglicht einen ausgewählten Wertungsbogen durch einen Import zu ändern"));
+        QPushButton* b = addButton(buttons, this, tr("Attest"), 63, "attest");
+        b->setToolTip(tr("ermöglicht ausgewählte Starter als 'fehlt mit Attest' zu markieren"));
+        connect(b, &QPushButton::clicked, this, &ZozozDBAdmin::attest);
+        b = addButton(buttons, this, tr("Fehlt"), 65, "fehlt");
+        b->setToolTip(tr("ermöglicht ausgewählte Starter als 'Fehlt' zu markieren"));
+        connect(b, &QPushButton::clicked, this, qOverload<>(&ZozozDBAdmin::attestFehlt));
+        b = addButton(buttons, this, ApplicationWindow::menuText(10), 22, "importLastChange");
+        b->setToolTip(tr("ermöglicht einen ausgewählten Wertungsbogen durch einen Import zu ändern"));
+        connect(b, &QPushButton::clicked, this, &ZozozDBAdmin::importLastChange);
     } else {
         setWindowTitle(tr("Starter bearbeiten"));
         QPushButton* importButton = addButton(buttons, this, ApplicationWindow::menuText(10), 22, "import");
         importButton->setToolTip(tr("ermöglicht den Import"));
         connect(importButton, &QPushButton::clicked, this, &ZozozDBAdmin::import);
     }
-    for (QPushButton* b : qAsConst(later))
-        b->setEnabled(false);
     QPushButton* exportButton = addButton(buttons, this, ApplicationWindow::menuText(16), 21, "export");
     exportButton->setToolTip(tr("ermöglicht den Export"));
     connect(exportButton, &QPushButton::clicked, this, &ZozozDBAdmin::exportWB);
@@ -286,6 +302,258 @@ void ZozozDBAdmin::delSelected()
 {
     if (auto* listing = qobject_cast<LumoDBListing*>(tabWidget->currentWidget()))
         listing->delSelected();
+}
+
+// ---- absence and out of competition --------------------------------------------------------------
+
+int ZozozDBAdmin::absenceState(int sheetId)
+{
+    auto* db = qobject_cast<WertungListeDB*>(database);
+    if (!db)
+        return 0;
+    Wertung_t filter;
+    memset(&filter, 0, sizeof filter);
+    filter.WbID = sheetId;
+    filter.WettID = -1;
+    WertungList results;
+    results.setAutoDelete(true);
+    db->getWertung(results, &filter);
+    if (results.isEmpty())
+        return 0;
+    return results.count() == 1 && results.at(0)->State > 4 ? 1 : 2;
+}
+
+void ZozozDBAdmin::attest()
+{
+    attestFehlt(true);
+}
+
+void ZozozDBAdmin::attestFehlt()
+{
+    attestFehlt(false);
+}
+
+void ZozozDBAdmin::attestFehlt(bool attest)
+{
+    if (!sheetsTabCurrent()) {
+        info(tr("Es kann nur <b>Startern</b> ein Attest/Fehlt zugewiesen werden!"));
+        return;
+    }
+    VararazavIzidaDB* db = officeDB();
+    QList<int> ids;
+    wbListing->getSelectedIDs(ids, false);
+    if (db && !ids.isEmpty()) {
+        const QString w = attest ? tr("MIT") : tr("OHNE");
+        QString first
+            = tr("Sollen folgende Starter wirklich als fehlend <b>%1 Attest</b> gekennzeichnet werden? <br><br><b>")
+                  .arg(w);
+        QString second;
+        QList<int> toMark;
+        QList<int> marked;
+        for (int id : qAsConst(ids)) {
+            Starter_t s = Starter_t();
+            if (!db->getStarterByID(s, id) || s.Startnummer == 0)
+                continue;
+            const QString line
+                = QString::asprintf("<br>%d &nbsp;&nbsp;", s.Startnummer) + fieldText(s.WbName).toHtmlEscaped();
+            switch (absenceState(id)) {
+            case 0:
+                toMark << s.Startnummer;
+                first += line;
+                break;
+            case 1:
+                marked << s.Startnummer;
+                second += line;
+                break;
+            default: // scored: the engine would refuse it anyway
+                break;
+            }
+        }
+        if (!toMark.isEmpty()
+            && LumoPrompt::instance().ask(this, windowTitle(), first, QMessageBox::Yes | QMessageBox::No,
+                   QMessageBox::Yes, QMessageBox::Question, QString())
+                != QMessageBox::Yes)
+            toMark.clear();
+        if (!marked.isEmpty()) {
+            const QString v = w + QLatin1Char(' ') + tr("Attest");
+            const QString text = tr("Die folgende Starter sind <b>bereits als Attest/Fehlt gekennzeichnet</b>.<br><br> "
+                                    "Sollen sie erneut als <b>%1</b> gekennzeichnet werden, oder <b>starten sie</b> "
+                                    "nun doch? <br><br><b>")
+                                     .arg(v)
+                + second;
+            // Only the explicit "Starten" removes the marks: with nobody to ask they stay.
+            if (LumoPrompt::instance().choose(this, windowTitle(), text, { v, tr("Starten") }, 0) == 1)
+                startAfterAll(marked);
+            else
+                toMark << marked;
+        }
+        for (int n : qAsConst(toMark))
+            emit Attest(n, attest);
+    }
+    qDebug("resetAll");
+    wbListing->resetAll();
+}
+
+void ZozozDBAdmin::startAfterAll(const QList<int>& startNumbers)
+{
+    VararazavIzidaDB* db = officeDB();
+    QStringList stays;
+    QString reason;
+    for (int n : startNumbers) {
+        const int id = db->getWbIdByStartNr(n);
+        Starter_t s = Starter_t();
+        if (id <= 0 || !db->getStarterByID(s, id))
+            continue;
+        qDebug("update Starter %d", n);
+        // The update of an unchanged sheet drops its lone absence result; whether it did is read back.
+        if (db->updateStarter(&s) != 1 && reason.isEmpty())
+            reason = db->lastError;
+        if (absenceState(id) == 1)
+            stays << QString::number(n);
+        // The removal's signal names no sheet: the row is renewed here, or it stays struck through.
+        wbListing->updateItem(id);
+    }
+    if (stays.isEmpty())
+        return;
+    QString text
+        = tr("Die Kennzeichnung Attest/Fehlt konnte <b>nicht entfernt</b> werden für die Starter:<br><br><b>%1</b>")
+              .arg(stays.join(QStringLiteral(", ")));
+    if (!reason.isEmpty())
+        text += QStringLiteral("<br><br>") + reason.toHtmlEscaped();
+    LumoPrompt::instance().warn(this, windowTitle(), text);
+}
+
+void ZozozDBAdmin::ooc()
+{
+    if (!sheetsTabCurrent()) {
+        info(tr("Es kann nur <b>Startern</b> ein außer Konkurrenz zugewiesen werden!"));
+        return;
+    }
+    auto* db = qobject_cast<WertungListeDB*>(database);
+    QList<int> ids;
+    wbListing->getSelectedIDs(ids, false);
+    if (db && !ids.isEmpty()) {
+        const QMessageBox::StandardButton answer = LumoPrompt::instance().ask(this, windowTitle(),
+            tr("Wollen Sie die %1 Starter als <b>außer Konkurrenz</b> kennzeichen?<p>Hinweis:<br>Mit <b>'nein'</b> "
+               "wird außer Konkurrenz <b>entfernt</b>.")
+                .arg(ids.size()),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes, QMessageBox::Question,
+            QString());
+        const int competition = getCurrentWettkampf();
+        if (answer == QMessageBox::Yes) {
+            for (int id : qAsConst(ids))
+                db->insertOOC(competition, id);
+        } else if (answer == QMessageBox::No) {
+            for (int id : qAsConst(ids))
+                db->removeOOC(competition, id);
+        } else {
+            return;
+        }
+    }
+    wbListing->resetAll();
+}
+
+// ---- a late change by import ---------------------------------------------------------------------
+
+void ZozozDBAdmin::importLastChange()
+{
+    VararazavIzidaDB* db = officeDB();
+    if (!db)
+        return;
+    if (!sheetsTabCurrent()) {
+        info(tr("Es können nur <b>Starter</b> per Import geändert werden!"));
+        return;
+    }
+    QList<int> ids;
+    wbListing->getSelectedIDs(ids, false);
+    if (ids.size() != 1) {
+        info(tr("Es kann nur <b>genau ein Starter</b> durch einen Import geändert werden!"));
+        return;
+    }
+    Starter_t old = Starter_t();
+    if (!db->getStarterByID(old, ids.first())) {
+        info(tr("Der Starter konnte nicht gefunden werden!"));
+        return;
+    }
+    if (LumoPrompt::instance().ask(this, windowTitle(),
+            tr("Soll der Starter: <br><b>%1  %2</b><br><br>wirklich geändert werden?")
+                .arg(old.Startnummer)
+                .arg(fieldText(old.WbName).toHtmlEscaped()),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QMessageBox::Question, QString())
+        != QMessageBox::Yes)
+        return;
+    const int o = old.ID;
+    const int club = vereinSelector->currentVerein() ? vereinSelector->currentVerein()->ID : 0;
+    if (club)
+        wbListing->setSingleVerein(0);
+
+    // Only sheets the import adds are compared and deleted: a stored one never, whatever row is current.
+    QSet<int> before;
+    {
+        QPtrList<Starter_t*> stored;
+        stored.setAutoDelete(true);
+        db->getStarter(stored, nullptr, 0);
+        for (const Starter_t* s : qAsConst(stored))
+            before.insert(s->ID);
+    }
+    MeldeImportDialog run(false);
+    if (importer)
+        run.editors = importer->editors;
+    const bool blocked = vereinSelector->blockSignals(true);
+    const bool imported = run.import(db, reglement, false, false, true);
+    vereinSelector->blockSignals(blocked);
+
+    if (imported) {
+        QList<int> after;
+        wbListing->getSelectedIDs(after, false);
+        bool takenOver = false;
+        for (int u : qAsConst(after)) {
+            if (u == o || before.contains(u))
+                continue;
+            Starter_t fresh = Starter_t();
+            if (db->getStarterByID(fresh, u) && lateChangeMatches(old, fresh)) {
+                bool take = true;
+                if (old.aufgestellt != 0 && old.aufgestellt < fresh.aufgestellt) {
+                    // One text at a time: the conversion may hand out the same buffer.
+                    const QString was = QString::fromLatin1(punkteToText(old.aufgestellt));
+                    const QString now = QString::fromLatin1(punkteToText(fresh.aufgestellt));
+                    take = LumoPrompt::instance().ask(this, windowTitle(),
+                               tr("Die aufgestellten Punkte wurden von <b>%1</b> auf <b>%2 erhöht!</b><br><br>Für "
+                                  "<b>Welt- und Europameisterschaften</b> ist dies nicht zulässig!<br>In einigen "
+                                  "Ländern (z.B. Deutschland) ist dies lt. <b>nationaler Regelungen</b> für "
+                                  "Meisterschaften ebenfalls nicht zulässig!<br><br>Wollen Sie den Wertungsbogen "
+                                  "ändern?<br>")
+                                   .arg(was, now),
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No, QMessageBox::Critical, QString())
+                        == QMessageBox::Yes;
+                }
+                if (take) {
+                    Starter_t replacement = fresh;
+                    replacement.ID = o;
+                    if (db->updateStarter(&replacement) == 1) {
+                        old = replacement;
+                        takenOver = true;
+                    } else {
+                        // A refused write (results stored, the hook's No) is no take-over.
+                        LumoPrompt::instance().warn(this, windowTitle(),
+                            tr("Der Wertungsbogen <b>%1</b> konnte nicht geändert werden:")
+                                    .arg(fieldText(old.WbName).toHtmlEscaped())
+                                + QStringLiteral("<br><br>") + db->lastError.toHtmlEscaped());
+                    }
+                }
+            }
+            // The import never leaves a new sheet behind.
+            if (!db->removeStarter(u))
+                qWarning("importLastChange: imported sheet %d stays: %s", u, qUtf8Printable(db->lastError));
+        }
+        if (!takenOver)
+            LumoPrompt::instance().inform(this, QStringLiteral("Tolka-Qt"),
+                tr("Es konnte kein passender bzw. geänderter Wertungsbogen gefunden werden."));
+        if (WbEdit* editor = WbEdit::open(db, reglement, o, false, false))
+            editor->show();
+    }
+    if (club)
+        wbListing->setSingleVerein(club);
 }
 
 // ---- import --------------------------------------------------------------------------------------
@@ -556,6 +824,19 @@ void ZozozDBAdmin::starterHook(Starter_t& starter, bool& ok)
     auto* db = qobject_cast<AddressDB*>(database);
     Wertungsbogen sheet(db, &starter, reglement, nullptr);
     WbInfo info;
+    auto* entries = qobject_cast<MeldeListeDB*>(database);
+    if (entries && entries->engineWrite) {
+        // A Chief's store of a ridden routine: no question may stand in the result path.
+        if (!getDisziIncluded(makeCombinedID(starter.Diszi, starter.m_w, starter.AK))) {
+            sheet.getInfo(info);
+            qWarning("starterHook: sheet %d from the network stored outside the competition's categories (%s)",
+                starter.ID, qUtf8Printable(info.kategorie));
+            emit engineSheetPassed(tr("Der Starter '<b>%1</b>' wurde vom Chief gespeichert, obwohl die Disziplin "
+                                      "'<b>%2</b>' nicht im Wettkampf ist.")
+                                       .arg(info.wbName.toHtmlEscaped(), info.kategorie.toHtmlEscaped()));
+        }
+        return;
+    }
     if (getAutoDisziAdapt() && !getDisziIncluded(makeCombinedID(starter.Diszi, starter.m_w, starter.AK))) {
         sheet.getInfo(info);
         const QString before = info.kategorie;

@@ -49,6 +49,9 @@ public:
 
 signals:
     void Attest(int StartNumber, bool attest);
+    // A sheet the network engine stored passed the hook unchecked (its category is not offered):
+    // the execution face shows the text as a notification.
+    void engineSheetPassed(const QString& text);
 
 public slots:
     void openWbByNr();
@@ -56,7 +59,12 @@ public slots:
     void openNew();
     void delSelected();
     void tellCloseFailed();
+    void attestFehlt(bool attest);
+    void attestFehlt();
+    void attest();
+    void ooc();
     void import();
+    void importLastChange();
     void vereinImported(int ID);
     void exportWB();
     void starterHook(Starter_t& starter, bool& ok);
@@ -72,6 +80,10 @@ private:
     // user agrees; answers the stored sheet's ID, or 0 when NEW stays as it is.
     int replaceOld(QList<Starter_t*>& old, Starter_t& fresh);
     bool sheetsTabCurrent() const;
+    // 0 no result, 1 marked absent (a lone result in state 5 or 6), 2 scored.
+    int absenceState(int sheetId);
+    // "Starten": the marked starters ride after all; warns about marks that stay.
+    void startAfterAll(const QList<int>& startNumbers);
     void info(const QString& text);
     VararazavIzidaDB* officeDB() const;
 

@@ -1301,6 +1301,74 @@ the following starters were entered into the competition: %1.
         <source>&lt;b&gt;Bitte schliessen Sie die Fenster&lt;/b&gt; mit bearbeiteten Daten.</source>
         <translation>&lt;b&gt;Please close the windows&lt;/b&gt; with edited data.</translation>
     </message>
+<message>
+        <source>Es kann nur &lt;b&gt;Startern&lt;/b&gt; ein Attest/Fehlt zugewiesen werden!</source>
+        <translation>Only &lt;b&gt;starters&lt;/b&gt; can be marked with certificate/absent!</translation>
+    </message>
+    <message>
+        <source>MIT</source>
+        <translation>WITH</translation>
+    </message>
+    <message>
+        <source>OHNE</source>
+        <translation>WITHOUT</translation>
+    </message>
+    <message>
+        <source>Sollen folgende Starter wirklich als fehlend &lt;b&gt;%1 Attest&lt;/b&gt; gekennzeichnet werden? &lt;br&gt;&lt;br&gt;&lt;b&gt;</source>
+        <translation>Do you really want to mark the following starters as absent &lt;b&gt;%1 certificate&lt;/b&gt;? &lt;br&gt;&lt;br&gt;&lt;b&gt;</translation>
+    </message>
+    <message>
+        <source>Die folgende Starter sind &lt;b&gt;bereits als Attest/Fehlt gekennzeichnet&lt;/b&gt;.&lt;br&gt;&lt;br&gt; Sollen sie erneut als &lt;b&gt;%1&lt;/b&gt; gekennzeichnet werden, oder &lt;b&gt;starten sie&lt;/b&gt; nun doch? &lt;br&gt;&lt;br&gt;&lt;b&gt;</source>
+        <translation>The following starters are &lt;b&gt;already marked as absent&lt;/b&gt;.&lt;br&gt;&lt;br&gt; Shall they be marked again as &lt;b&gt;%1&lt;/b&gt;, or &lt;b&gt;do they start&lt;/b&gt; after all? &lt;br&gt;&lt;br&gt;&lt;b&gt;</translation>
+    </message>
+    <message>
+        <source>Starten</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Die Kennzeichnung Attest/Fehlt konnte &lt;b&gt;nicht entfernt&lt;/b&gt; werden für die Starter:&lt;br&gt;&lt;br&gt;&lt;b&gt;%1&lt;/b&gt;</source>
+        <translation>The absence mark could &lt;b&gt;not be removed&lt;/b&gt; for the starters:&lt;br&gt;&lt;br&gt;&lt;b&gt;%1&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Es kann nur &lt;b&gt;Startern&lt;/b&gt; ein außer Konkurrenz zugewiesen werden!</source>
+        <translation>Only &lt;b&gt;starters&lt;/b&gt; can be marked out of competition!</translation>
+    </message>
+    <message>
+        <source>Wollen Sie die %1 Starter als &lt;b&gt;außer Konkurrenz&lt;/b&gt; kennzeichen?&lt;p&gt;Hinweis:&lt;br&gt;Mit &lt;b&gt;'nein'&lt;/b&gt; wird außer Konkurrenz &lt;b&gt;entfernt&lt;/b&gt;.</source>
+        <translation>Do you want to mark the %1 starters as &lt;b&gt;out of competition&lt;/b&gt;?&lt;p&gt;Note:&lt;br&gt;&lt;b&gt;'No'&lt;/b&gt; &lt;b&gt;removes&lt;/b&gt; the out-of-competition mark.</translation>
+    </message>
+    <message>
+        <source>Es können nur &lt;b&gt;Starter&lt;/b&gt; per Import geändert werden!</source>
+        <translation>Only &lt;b&gt;starters&lt;/b&gt; can be changed by an import!</translation>
+    </message>
+    <message>
+        <source>Es kann nur &lt;b&gt;genau ein Starter&lt;/b&gt; durch einen Import geändert werden!</source>
+        <translation>Only &lt;b&gt;exactly one starter&lt;/b&gt; can be changed by an import!</translation>
+    </message>
+    <message>
+        <source>Der Starter konnte nicht gefunden werden!</source>
+        <translation>The starter could not be found!</translation>
+    </message>
+    <message>
+        <source>Soll der Starter: &lt;br&gt;&lt;b&gt;%1  %2&lt;/b&gt;&lt;br&gt;&lt;br&gt;wirklich geändert werden?</source>
+        <translation>Do you really want to change the starter: &lt;br&gt;&lt;b&gt;%1  %2&lt;/b&gt;?&lt;br&gt;&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>Die aufgestellten Punkte wurden von &lt;b&gt;%1&lt;/b&gt; auf &lt;b&gt;%2 erhöht!&lt;/b&gt;&lt;br&gt;&lt;br&gt;Für &lt;b&gt;Welt- und Europameisterschaften&lt;/b&gt; ist dies nicht zulässig!&lt;br&gt;In einigen Ländern (z.B. Deutschland) ist dies lt. &lt;b&gt;nationaler Regelungen&lt;/b&gt; für Meisterschaften ebenfalls nicht zulässig!&lt;br&gt;&lt;br&gt;Wollen Sie den Wertungsbogen ändern?&lt;br&gt;</source>
+        <translation>The submitted points were &lt;b&gt;raised&lt;/b&gt; from &lt;b&gt;%1&lt;/b&gt; to &lt;b&gt;%2!&lt;/b&gt;&lt;br&gt;&lt;br&gt;This is not allowed for &lt;b&gt;World and European Championships&lt;/b&gt;!&lt;br&gt;In some countries (e.g. Germany) &lt;b&gt;national rules&lt;/b&gt; do not allow it for championships either!&lt;br&gt;&lt;br&gt;Do you want to change the routine sheet?&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>Der Wertungsbogen &lt;b&gt;%1&lt;/b&gt; konnte nicht geändert werden:</source>
+        <translation>The routine sheet &lt;b&gt;%1&lt;/b&gt; could not be changed:</translation>
+    </message>
+    <message>
+        <source>Es konnte kein passender bzw. geänderter Wertungsbogen gefunden werden.</source>
+        <translation>No matching or changed routine sheet was found.</translation>
+    </message>
+    <message>
+        <source>Der Starter '&lt;b&gt;%1&lt;/b&gt;' wurde vom Chief gespeichert, obwohl die Disziplin '&lt;b&gt;%2&lt;/b&gt;' nicht im Wettkampf ist.</source>
+        <translation>The starter '&lt;b&gt;%1&lt;/b&gt;' was stored from the Chief although the discipline '&lt;b&gt;%2&lt;/b&gt;' is not part of the competition.</translation>
+    </message>
 </context>
 <context>
     <name>ZozozWbListing</name>

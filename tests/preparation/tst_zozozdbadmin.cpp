@@ -10,7 +10,6 @@
 #include "frame/vereinselector.h"
 #include "frame/wbedit.h"
 #include "import/meldeimportdialog.h"
-#include "import/meldeimporteditors.h"
 #include "import/xmlimport.h"
 #include "preparation/zozozdbadmin.h"
 #include "preparation/zozozwblisting.h"
@@ -20,6 +19,7 @@
 #include "officefixture.h"
 #include "rawsqlite.h"
 #include "sheetfixture.h"
+#include "storingeditors.h"
 #include "testdatabase.h"
 #include "urlhandlerstub.h"
 
@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -37,21 +38,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-// Editors that store every record the import brings, as the user saving each would.
-class StoringEditors : public MeldeImportEditors
-{
-public:
-    bool editVerein(MeldeListeDB* db, Verein_t& v, QMdiArea*) override { return (v.ID = db->insertVerein(&v)) > 0; }
-    bool editSportler(MeldeListeDB* db, Sportler_t& s, QMdiArea*) override
-    {
-        return (s.ID = db->insertSportler(&s)) > 0;
-    }
-    bool editStarter(MeldeListeDB* db, ReglementDB*, Starter_t& s, QMdiArea*) override
-    {
-        return (s.ID = db->insertStarter(&s)) > 0;
-    }
-};
 
 QStringList shown(const QString& kind)
 {
@@ -109,6 +95,30 @@ class TestZozozDBAdmin : public QObject
         admin.import();
     }
 
+    // "letzte Änderungen" on one sheet, made current with nothing ticked, confirmed, then the file.
+    void runLateChange(
+        ZozozDBAdmin& admin, int sheet, const QString& file, QList<QMessageBox::StandardButton> more = {})
+    {
+        admin.importDialog()->editors = &editors;
+        QTreeWidget* tree = admin.sheetListing()->treeWidget();
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toInt() == sheet)
+                tree->setCurrentItem(*it);
+        LumoPrompt::instance().pushAnswer(QMessageBox::Yes);
+        for (QMessageBox::StandardButton answer : more)
+            LumoPrompt::instance().pushAnswer(answer);
+        LumoPrompt::instance().pushFileName(file, QStringLiteral("Ruvo  (XML,XQZ)"));
+        admin.importLastChange();
+    }
+
+    static QStringList sheetIds(const QString& path)
+    {
+        QStringList ids;
+        for (const QStringList& r : RawSqlite::rows(path, "SELECT ID FROM starter ORDER BY ID;"))
+            ids << r.value(0);
+        return ids;
+    }
+
     static void setField(const QString& path, const QByteArray& sql)
     {
         QString error;
@@ -146,6 +156,9 @@ private slots:
     void exportReadsBack();
     void exportFailureKeepsOldTarget();
     void closeGuard();
+    void importLastChange_data();
+    void importLastChange();
+    void importLastChangeKeepsStoredSheets();
 };
 
 void TestZozozDBAdmin::layoutByMode()
@@ -655,6 +668,113 @@ void TestZozozDBAdmin::closeGuard()
     QVERIFY(admin->close());
     QTRY_VERIFY(!alive);
     QTRY_VERIFY(!other);
+}
+
+void TestZozozDBAdmin::importLastChange_data()
+{
+    QTest::addColumn<bool>("single"); // the selected sheet: the single (it has results) or the pair
+    QTest::addColumn<QByteArray>("change"); // what the office holds since the file was written
+    QTest::addColumn<int>("pointsAnswer"); // NoButton: the raised points are not asked
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QString>("warning");
+
+    const int none = QMessageBox::NoButton;
+    QTest::newRow("changed exercises taken over")
+        << false << QByteArray("u0 = '1002a', aufgestellt = 0") << none << true << QString();
+    QTest::newRow("raised points, No skips")
+        << false << QByteArray("u0 = '1002a', aufgestellt = 1") << int(QMessageBox::No) << false << QString();
+    QTest::newRow("raised points, Yes takes")
+        << false << QByteArray("u0 = '1002a', aufgestellt = 1") << int(QMessageBox::Yes) << true << QString();
+    QTest::newRow("2er with swapped riders is another entry")
+        << false << QByteArray("s0 = s1, s1 = s0, aufgestellt = 0") << none << false << QString();
+    QTest::newRow("refused: results stored, exercises changed")
+        << true << QByteArray("u0 = '1002a', aufgestellt = 0") << none << false
+        << QStringLiteral("weil Wertungen zugeordnet sind");
+}
+
+void TestZozozDBAdmin::importLastChange()
+{
+    QFETCH(bool, single);
+    QFETCH(QByteArray, change);
+    QFETCH(int, pointsAnswer);
+    QFETCH(bool, taken);
+    QFETCH(QString, warning);
+
+    ExchangeFixture fx;
+    QVERIFY(makeOffice(fx));
+    const int o = single ? fx.single : fx.pair;
+    const QString file = dir.filePath(QStringLiteral("late%1.xml").arg(++files));
+    // The selected sheet and two others.
+    QVERIFY2(fx.exportTo(file, false, 0, { fx.single, fx.pair, fx.community }), qPrintable(fx.lastError));
+    const QByteArray row = "SELECT s0, s1, u0, aufgestellt FROM starter WHERE ID = " + QByteArray::number(o) + ";";
+    const QList<QStringList> inFile = RawSqlite::rows(fx.db.fileName, row.constData());
+    setField(fx.db.fileName, "UPDATE starter SET " + change + " WHERE ID = " + QByteArray::number(o) + ";");
+    const QList<QStringList> changed = RawSqlite::rows(fx.db.fileName, row.constData());
+    const QStringList before = sheetIds(fx.db.fileName);
+
+    ZozozDBAdmin admin(nullptr, &fx.db, &fx.reglement, true);
+    // Ticked: a scored sheet's row cannot be made current.
+    for (QTreeWidgetItemIterator it(admin.sheetListing()->treeWidget()); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toInt() == o)
+            (*it)->setCheckState(0, Qt::Checked);
+    QList<QMessageBox::StandardButton> more;
+    if (pointsAnswer != QMessageBox::NoButton)
+        more << QMessageBox::StandardButton(pointsAnswer);
+    runLateChange(admin, o, file, more);
+
+    const QStringList asked = shown(QStringLiteral("ask"));
+    QVERIFY(!asked.isEmpty());
+    // The sheet's name is shown as text, not markup.
+    if (!single)
+        QVERIFY2(asked.first().contains(QStringLiteral("O'Brien &lt;Ben&gt; / Weiß")), qPrintable(asked.first()));
+    QCOMPARE(asked.size(), pointsAnswer == QMessageBox::NoButton ? 1 : 2);
+    if (pointsAnswer != QMessageBox::NoButton)
+        QVERIFY(asked.last().contains(QStringLiteral("<b>0.01</b> auf")) || asked.last().contains("erhöht!"));
+    QCOMPARE(sheetIds(fx.db.fileName), before);
+    QList<QStringList> now = RawSqlite::rows(fx.db.fileName, row.constData());
+    if (taken) {
+        // The import's points are its own reckoning; the riders and exercises are the file's.
+        QCOMPARE(now.value(0).mid(0, 3), inFile.value(0).mid(0, 3));
+    } else {
+        QCOMPARE(now, changed);
+    }
+    const QStringList warned = shown(QStringLiteral("warn"));
+    QCOMPARE(warned.size(), warning.isEmpty() ? 0 : 1);
+    if (!warning.isEmpty())
+        QVERIFY2(warned.first().contains(warning), qPrintable(warned.first()));
+    QCOMPARE(shown(QStringLiteral("inform"))
+                 .contains(QStringLiteral("Es konnte kein passender bzw. geänderter Wertungsbogen gefunden werden.")),
+        !taken);
+    QVERIFY(LumoDialog::findOpenDialog("WbEdit", o));
+}
+
+void TestZozozDBAdmin::importLastChangeKeepsStoredSheets()
+{
+    ExchangeFixture fx;
+    QVERIFY(makeOffice(fx));
+    const QString file = dir.filePath(QStringLiteral("late%1.xml").arg(++files));
+    QVERIFY2(fx.exportTo(file, false, 0, { fx.pair }), qPrintable(fx.lastError));
+    // The file's only sheet is refused by the hook: the import adds nothing.
+    QVERIFY(setDisziIncluded(makeCombinedID(2, 1, 7), false));
+    const QStringList before = sheetIds(fx.db.fileName);
+
+    ZozozDBAdmin admin(nullptr, &fx.db, &fx.reglement, true);
+    // Meanwhile the current row moves to another stored sheet (a click while the import ran).
+    QTreeWidget* tree = admin.sheetListing()->treeWidget();
+    LumoPrompt::instance().setWhileOpen([&](const LumoPrompt::Shown& box) {
+        if (box.kind != QStringLiteral("critical"))
+            return;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toInt() == fx.community)
+                tree->setCurrentItem(*it);
+    });
+    runLateChange(admin, fx.pair, file, { QMessageBox::No, QMessageBox::No, QMessageBox::No });
+    LumoPrompt::instance().setWhileOpen(nullptr);
+
+    QCOMPARE(sheetIds(fx.db.fileName), before);
+    QCOMPARE(admin.sheetListing()->currentItemID(), fx.community);
+    QVERIFY(shown(QStringLiteral("inform"))
+                .contains(QStringLiteral("Es konnte kein passender bzw. geänderter Wertungsbogen gefunden werden.")));
 }
 
 QTEST_MAIN(TestZozozDBAdmin)

@@ -1,0 +1,376 @@
+// lumo-test: netns
+// "letzte Änderungen" during the competition over the engine's office file: absence marks sent to
+// the real network engine and read back with plain SQL, out of competition, the late change of one
+// sheet by a silent import, and the starter hook while the engine stores what a Chief sent.
+#include "preparation/zozozdbadmin.h"
+#include "preparation/zozozwblisting.h"
+
+#include "core/lumohelpers.h"
+#include "core/lumoprompt.h"
+#include "core/lumoprops.h"
+#include "core/zozozsettings.h"
+#include "frame/lumodialog.h"
+#include "frame/wbedit.h"
+#include "import/meldeimportdialog.h"
+#include "import/xmlexporter.h"
+#include "office/durchfuehrungfenster.h"
+#include "office/zozoznetengine.h"
+#include "scoring/wertungsbogen.h"
+
+#include "enginefixture.h"
+#include "rawsqlite.h"
+#include "scriptedchief.h"
+#include "storingeditors.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QtTest>
+#include <cstring>
+
+namespace {
+
+QTreeWidgetItem* row(ZozozDBAdmin& admin, int id)
+{
+    for (QTreeWidgetItemIterator it(admin.sheetListing()->treeWidget()); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toInt() == id)
+            return *it;
+    return nullptr;
+}
+
+void tick(ZozozDBAdmin& admin, const QList<int>& ids)
+{
+    for (int id : ids)
+        if (QTreeWidgetItem* item = row(admin, id))
+            item->setCheckState(0, Qt::Checked);
+}
+
+QList<int> ticked(ZozozDBAdmin& admin)
+{
+    QList<int> ids;
+    admin.sheetListing()->getSelectedIDs(ids, true);
+    return ids;
+}
+
+const int category = makeCombinedID(1, 2, 7); // the fixture's sheets: single, female, age class 7
+
+} // namespace
+
+class TestZozozDBAdminExecution : public QObject
+{
+    Q_OBJECT
+
+    EngineFixture f;
+    StoringEditors editors;
+
+    VararazavIzidaDB& db() { return f.fx->db; }
+    int wb(int startNr) { return db().getWbIdByStartNr(startNr); }
+    // State of each stored result of the sheet, in the order written.
+    QStringList states(int startNr)
+    {
+        QStringList out;
+        const QByteArray sql
+            = "SELECT State FROM wertung WHERE WbID = " + QByteArray::number(wb(startNr)) + " ORDER BY ID;";
+        for (const QStringList& r : RawSqlite::rows(db().fileName, sql.constData()))
+            out << r.value(0);
+        return out;
+    }
+    QStringList sheetIds()
+    {
+        QStringList out;
+        for (const QStringList& r : RawSqlite::rows(db().fileName, "SELECT ID FROM starter ORDER BY ID;"))
+            out << r.value(0);
+        return out;
+    }
+    // A scored result for 103 and a sheet without start number: neither may reach a question.
+    int scoredAndUnnumbered()
+    {
+        Wertung_t w;
+        memset(&w, 0, sizeof w);
+        w.WbID = wb(103);
+        w.WettID = f.fx->wettId;
+        w.State = 4;
+        w.Gericht = 1;
+        if (db().insertWertung(&w) <= 0)
+            return -1;
+        Starter_t s = Starter_t();
+        if (!db().getStarterByID(s, wb(101)))
+            return -1;
+        qstrncpy(s.WbName, "Ohne Nummer", sizeof s.WbName);
+        return db().insertStarter(&s);
+    }
+    static QStringList shown(const QString& kind) { return EngineFixture::shown(kind); }
+    // The engine stores what the floor's Chief sent: the sheet with exercise `row` corrected, and
+    // `panels` results.
+    void chiefStores(int startNr, int row, int panels)
+    {
+        Starter_t stored = Starter_t();
+        db().getStarterByID(stored, wb(startNr));
+        Starter_t sent = Starter_t();
+        sent.Startnummer = startNr;
+        sent.m_w = stored.m_w;
+        sent.AK = stored.AK;
+        memcpy(sent.WbName, stored.WbName, sizeof sent.WbName);
+        memcpy(sent.u, stored.u, sizeof sent.u);
+        qstrncpy(sent.u[row], "1013a", sizeof sent.u[row]);
+        WertungList results;
+        results.setAutoDelete(true);
+        for (int p = 1; p <= panels; ++p)
+            results.append(new Wertung_t(ScriptedChief::panelWertung(4, p)));
+        f.engine->wholeWertungReceived(sent, results, f.chief1);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("LUMO_NETNS"))
+            QSKIP("not inside a private network namespace: refusing to open the scoring network on real interfaces");
+        LumoPrompt::instance().setTestMode(true);
+    }
+    void init()
+    {
+        QVERIFY2(f.setUp(), qPrintable(f.error));
+        setAutoDisziAdapt(false);
+        setDisziIncluded(category, true);
+    }
+    void cleanup()
+    {
+        while (LumoPrompt::instance().ask(nullptr, QString(), QString(),
+                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Ignore, QMessageBox::Ignore)
+            != QMessageBox::Ignore) { }
+        while (LumoPrompt::instance().choose(nullptr, QString(), QString(), { "a", "b", "c" }, 2) != 2) { }
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<LumoDialog*>(w))
+                delete w;
+        f.tearDown();
+    }
+
+    void absence_data();
+    void absence();
+    void startenRefusedKeepsMarkAndNamesIt();
+    void ooc_data();
+    void ooc();
+    void otherTabsRefuse();
+    void engineStoreNeverAsks();
+    void executionFace();
+};
+
+void TestZozozDBAdminExecution::absence_data()
+{
+    QTest::addColumn<int>("first"); // answer to the first question, NoButton: unanswered
+    QTest::addColumn<int>("choice"); // the second question, -1: unanswered
+    QTest::addColumn<QList<int>>("sent"); // start numbers emitted with attest true, in order
+    QTest::addColumn<QStringList>("states101");
+    QTest::addColumn<QStringList>("states102");
+
+    const QStringList none;
+    QTest::newRow("both confirmed: Fehlt becomes Attest")
+        << int(QMessageBox::Yes) << 0 << QList<int>({ 101, 102 }) << QStringList({ "5" }) << QStringList({ "5" });
+    QTest::newRow("nobody asked: the defaults mark both")
+        << int(QMessageBox::NoButton) << -1 << QList<int>({ 101, 102 }) << QStringList({ "5" }) << QStringList({ "5" });
+    QTest::newRow("No first: the second question still runs")
+        << int(QMessageBox::No) << 0 << QList<int>({ 102 }) << none << QStringList({ "5" });
+    QTest::newRow("Starten removes the mark")
+        << int(QMessageBox::Yes) << 1 << QList<int>({ 101 }) << QStringList({ "5" }) << none;
+}
+
+void TestZozozDBAdminExecution::absence()
+{
+    QFETCH(int, first);
+    QFETCH(int, choice);
+    QFETCH(QList<int>, sent);
+    QFETCH(QStringList, states101);
+    QFETCH(QStringList, states102);
+
+    f.engine->Attest(102, false);
+    QCOMPARE(states(102), QStringList({ "6" }));
+    const int unnumbered = scoredAndUnnumbered();
+    QVERIFY(unnumbered > 0);
+    ZozozDBAdmin admin(nullptr, &db(), &f.reglement, true);
+    connect(&admin, &ZozozDBAdmin::Attest, f.engine, &ZozozNetEngine::Attest);
+    QSignalSpy spy(&admin, &ZozozDBAdmin::Attest);
+    QVERIFY(row(admin, wb(102))->font(0).strikeOut());
+    tick(admin, { wb(101), wb(102), wb(103), unnumbered });
+    LumoPrompt::instance().clearShown();
+    if (first != QMessageBox::NoButton)
+        LumoPrompt::instance().pushAnswer(QMessageBox::StandardButton(first));
+    if (choice >= 0)
+        LumoPrompt::instance().pushChoice(choice);
+
+    admin.attest();
+
+    QList<int> emitted;
+    for (const QList<QVariant>& args : qAsConst(spy)) {
+        QCOMPARE(args.at(1).toBool(), true);
+        emitted << args.at(0).toInt();
+    }
+    QCOMPARE(emitted, sent);
+    QCOMPARE(states(101), states101);
+    QCOMPARE(states(102), states102);
+    QCOMPARE(states(103), QStringList({ "4" }));
+
+    const QList<LumoPrompt::Shown> boxes = LumoPrompt::instance().shown();
+    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes.at(0).kind, QStringLiteral("ask"));
+    QVERIFY(boxes.at(0).text.contains("fehlend <b>MIT Attest</b>"));
+    QVERIFY(boxes.at(0).text.contains("<br>101 &nbsp;&nbsp;Anna Alt"));
+    QCOMPARE(boxes.at(1).kind, QStringLiteral("choose"));
+    QVERIFY(boxes.at(1).text.contains("<br>102 &nbsp;&nbsp;Berta Bach"));
+    QCOMPARE(boxes.at(1).buttons, QStringList({ "MIT Attest", "Starten" }));
+    for (const LumoPrompt::Shown& box : boxes)
+        QVERIFY(!box.text.contains("103") && !box.text.contains("Ohne Nummer"));
+
+    QVERIFY(ticked(admin).isEmpty());
+    // The listing strikes through exactly the sheets marked absent.
+    QCOMPARE(row(admin, wb(101))->font(0).strikeOut(), !states101.isEmpty());
+    QCOMPARE(row(admin, wb(102))->font(0).strikeOut(), !states102.isEmpty());
+}
+
+void TestZozozDBAdminExecution::startenRefusedKeepsMarkAndNamesIt()
+{
+    f.engine->Attest(102, false);
+    ZozozDBAdmin admin(nullptr, &db(), &f.reglement, true);
+    QSignalSpy spy(&admin, &ZozozDBAdmin::Attest);
+    // The category is no longer offered and the hook's question is answered No.
+    setDisziIncluded(category, false);
+    tick(admin, { wb(102) });
+    LumoPrompt::instance().clearShown();
+    LumoPrompt::instance().pushChoice(1);
+    LumoPrompt::instance().pushAnswer(QMessageBox::No);
+    admin.attestFehlt();
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(states(102), QStringList({ "6" }));
+    const QStringList warnings = shown("warn");
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(
+        warnings.first().contains("<b>102</b>") && warnings.first().contains("refused"), qPrintable(warnings.first()));
+    QVERIFY(row(admin, wb(102))->font(0).strikeOut());
+}
+
+void TestZozozDBAdminExecution::ooc_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("marked"); // start numbers in table OOC afterwards
+    QTest::addColumn<bool>("ticksStay");
+
+    QTest::newRow("Yes marks, once") << int(QMessageBox::Yes) << QStringList({ "101", "102", "103" }) << false;
+    QTest::newRow("No removes") << int(QMessageBox::No) << QStringList() << false;
+    QTest::newRow("Cancel keeps marks and ticks") << int(QMessageBox::Cancel) << QStringList({ "101" }) << true;
+}
+
+void TestZozozDBAdminExecution::ooc()
+{
+    QFETCH(int, answer);
+    QFETCH(QStringList, marked);
+    QFETCH(bool, ticksStay);
+
+    db().insertOOC(f.fx->wettId, wb(101));
+    ZozozDBAdmin admin(nullptr, &db(), &f.reglement, true);
+    const QList<int> three { wb(101), wb(102), wb(103) };
+    tick(admin, three);
+    LumoPrompt::instance().clearShown();
+    LumoPrompt::instance().pushAnswer(QMessageBox::StandardButton(answer));
+    admin.ooc();
+
+    QCOMPARE(shown("ask").size(), 1);
+    QVERIFY(shown("ask").first().startsWith("Wollen Sie die 3 Starter als <b>außer Konkurrenz</b>"));
+    const QByteArray sql = "SELECT s.StartNr FROM OOC o JOIN starterliste s ON s.WbId = o.wb WHERE o.competition = "
+        + QByteArray::number(f.fx->wettId) + " ORDER BY s.StartNr;";
+    QStringList stored;
+    for (const QStringList& r : RawSqlite::rows(db().fileName, sql.constData()))
+        stored << r.value(0);
+    QCOMPARE(stored, marked);
+    QCOMPARE(ticked(admin), ticksStay ? three : QList<int>());
+    for (int n : { 101, 102, 103 })
+        QCOMPARE(row(admin, wb(n))->text(0).endsWith(" (AK)"), marked.contains(QString::number(n)));
+}
+
+void TestZozozDBAdminExecution::otherTabsRefuse()
+{
+    ZozozDBAdmin admin(nullptr, &db(), &f.reglement, true);
+    for (int tab : { 1, 2 }) {
+        admin.tabs()->setCurrentIndex(tab);
+        LumoPrompt::instance().clearShown();
+        admin.attest();
+        admin.attestFehlt();
+        admin.ooc();
+        admin.importLastChange();
+        QCOMPARE(shown("inform"),
+            QStringList({ "Es kann nur <b>Startern</b> ein Attest/Fehlt zugewiesen werden!",
+                "Es kann nur <b>Startern</b> ein Attest/Fehlt zugewiesen werden!",
+                "Es kann nur <b>Startern</b> ein außer Konkurrenz zugewiesen werden!",
+                "Es können nur <b>Starter</b> per Import geändert werden!" }));
+    }
+}
+
+void TestZozozDBAdminExecution::engineStoreNeverAsks()
+{
+    ZozozDBAdmin admin(nullptr, &db(), &f.reglement, true);
+    QSignalSpy passed(&admin, &ZozozDBAdmin::engineSheetPassed);
+    setDisziIncluded(category, false);
+    // The Chief sends 103 with a corrected exercise and its results.
+    LumoPrompt::instance().clearShown();
+    chiefStores(103, 1, 2);
+
+    QCOMPARE(LumoPrompt::instance().shown().size(), 0);
+    QCOMPARE(states(103).size(), 2);
+    QCOMPARE(RawSqlite::value(db().fileName,
+                 QByteArray("SELECT u1 FROM starter WHERE ID = " + QByteArray::number(wb(103)) + ";").constData()),
+        QStringLiteral("1013a"));
+    QCOMPARE(passed.count(), 1);
+    QVERIFY(passed.first().first().toString().contains("Carla Cramer"));
+    // Outside the engine's store the hook asks as before.
+    Starter_t again = Starter_t();
+    QVERIFY(db().getStarterByID(again, wb(101)));
+    LumoPrompt::instance().pushAnswer(QMessageBox::No);
+    QCOMPARE(db().updateStarter(&again), 0);
+    QCOMPARE(shown("ask").size(), 1);
+}
+
+void TestZozozDBAdminExecution::executionFace()
+{
+    db().insertOOC(f.fx->wettId, wb(103));
+    QWidget application;
+    auto* face = new DurchfuehrungFenster(&application, &db(), &f.reglement, f.engine);
+    face->resize(1024, 768);
+    application.resize(1024, 768);
+    application.show();
+    face->show();
+    QPushButton* open = nullptr;
+    for (QPushButton* b : face->buttonColumn()->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("letzte Änderungen"))
+            open = b;
+    QVERIFY(open);
+    bool seen = false;
+    int notes = -1;
+    QTimer::singleShot(0, [&] {
+        auto* admin = face->mdiArea()->findChild<ZozozDBAdmin*>();
+        if (!admin)
+            return;
+        seen = true;
+        // The dialog's absence reaches the engine, which stores it.
+        tick(*admin, { wb(102) });
+        LumoPrompt::instance().pushAnswer(QMessageBox::Yes);
+        admin->attestFehlt();
+        // A Chief's store of a sheet outside the offered categories becomes a notification.
+        setDisziIncluded(category, false);
+        const int before = EngineFixture::notifications().size();
+        chiefStores(101, 2, 1);
+        notes = EngineFixture::notifications().size() - before;
+        QCoreApplication::processEvents();
+        face->grab().save(QStringLiteral(LUMO_BUILD_DIR "/tests/preparation/letzte_aenderungen.png"));
+        admin->close();
+    });
+    open->click();
+    QVERIFY(seen);
+    QCOMPARE(states(102), QStringList({ "6" }));
+    QCOMPARE(notes, 1);
+    QCOMPARE(shown("ask").size(), 1);
+    QTRY_VERIFY(face->mdiArea()->subWindowList().isEmpty());
+}
+
+QTEST_MAIN(TestZozozDBAdminExecution)
+#include "tst_zozozdbadminexecution.moc"
