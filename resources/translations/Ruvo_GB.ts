@@ -1256,4 +1256,22 @@ the following starters were entered into the competition: %1.
         <translation>The routine sheets %1 will be sent as soon as the Chief is connected again.</translation>
     </message>
 </context>
+<context>
+    <name>ZozozTimeStore</name>
+    <message>
+        <source>Pause</source>
+        <translation>Break</translation>
+    </message>
+</context>
+<context>
+    <name>ZozozApplication</name>
+    <message>
+        <source>Es wurden &lt;b&gt;keine Trainingszeiten exportiert&lt;/b&gt;, weil ein Fehler aufgetreten ist!</source>
+        <translation>&lt;b&gt;No training times were exported&lt;/b&gt; because an error occurred!</translation>
+    </message>
+    <message>
+        <source>Es wurden &lt;b&gt;%1 Trainingsblöcke exportiert&lt;/b&gt;.</source>
+        <translation>&lt;b&gt;%1 training blocks were exported&lt;/b&gt;.</translation>
+    </message>
+</context>
 </TS>
