@@ -29,12 +29,6 @@ qint64 endOf(const StartErgebnisList_t* block)
     return block->Bestleistung;
 }
 
-// Minutes of the options as whole seconds, a started second counting (6.1 min is 366 s).
-int minutesToSeconds(double minutes)
-{
-    return minutes > 0 ? int(qMin(minutes, 24.0 * 60) * 60 + 0.9) : 0;
-}
-
 // A field of the file: ";" and line breaks would shift the terminals' columns.
 QByteArray fieldText(const StartErgebnisList_t* block)
 {
@@ -57,6 +51,11 @@ ZozozTimeStore::ZozozTimeStore(VararazavIzidaDB* db)
 }
 
 ZozozTimeStore::~ZozozTimeStore() = default;
+
+int ZozozTimeStore::minutesToSeconds(double minutes)
+{
+    return minutes > 0 ? int(qMin(minutes, 24.0 * 60) * 60 + 0.9) : 0;
+}
 
 qint64 ZozozTimeStore::toBase(const QTime& time)
 {

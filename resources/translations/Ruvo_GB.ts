@@ -1274,4 +1274,27 @@ the following starters were entered into the competition: %1.
         <translation>&lt;b&gt;%1 training blocks were exported&lt;/b&gt;.</translation>
     </message>
 </context>
+<context>
+    <name>ZozozTrainingszeiten</name>
+    <message>
+        <source>Sie haben &lt;b&gt;Training auf der Wettkampffläche&lt;/b&gt; geplant.&lt;br&gt;&lt;br&gt;Bitte aktivieren Sie &lt;b&gt;vor dem Wettkampf und in den Pause&lt;/b&gt; bei ALLEN Obleuten die &lt;b&gt;Pausen-Taste&lt;/b&gt;. Nur so kann die Trainingszeit automatisch angezeigt werden.&lt;br&gt;&lt;br&gt;&lt;b&gt;Hinweis:&lt;/b&gt;&lt;br&gt;Sie können die Pause auch über das &apos;Ergebnisse&apos; Fenster des Wettkampfbüros aktivieren.</source>
+        <translation>You have planned &lt;b&gt;training on the competition floor&lt;/b&gt;.&lt;br&gt;&lt;br&gt;Please activate the &lt;b&gt;pause key&lt;/b&gt; of ALL chief judges &lt;b&gt;before the competition and in the breaks&lt;/b&gt;. Only then can the training time be shown automatically.&lt;br&gt;&lt;br&gt;&lt;b&gt;Note:&lt;/b&gt;&lt;br&gt;You can also activate the pause in the &apos;Results&apos; window of the competition office.</translation>
+    </message>
+    <message>
+        <source>demnächst</source>
+        <translation>soon</translation>
+    </message>
+    <message>
+        <source>jetzt</source>
+        <translation>now</translation>
+    </message>
+    <message>
+        <source>Das Training für den Bock &lt;b&gt;%1 - %2&lt;/b&gt; sollte %4 beginnen.&lt;br&gt;&lt;br&gt;Ist der geplante &lt;b&gt;Wettkampfbeginn&lt;/b&gt; des Blocks &lt;b&gt;%3&lt;/b&gt; noch realistisch?</source>
+        <translation>The training for the block &lt;b&gt;%1 - %2&lt;/b&gt; should begin %4.&lt;br&gt;&lt;br&gt;Is the planned &lt;b&gt;competition start&lt;/b&gt; of the block at &lt;b&gt;%3&lt;/b&gt; still realistic?</translation>
+    </message>
+    <message>
+        <source>Sie haben &lt;b&gt;Training auf extra Trainingsfläche&lt;/b&gt; geplant.&lt;br&gt;Zusätzlich haben Sie &lt;b&gt;TolkaTrainingszeiten&lt;/b&gt; im Einsatz!&lt;br&gt;&lt;br&gt;&lt;b&gt;Das ist nicht erlaubt!!&lt;br&gt;Bitte schalten Sie TolkaTrainingszeiten aus oder verwenden es in einem getrennten Netzwerk!&lt;/b&gt;</source>
+        <translation>You have planned &lt;b&gt;training on an extra training floor&lt;/b&gt;.&lt;br&gt;In addition you are using &lt;b&gt;TolkaTrainingszeiten&lt;/b&gt;!&lt;br&gt;&lt;br&gt;&lt;b&gt;This is not allowed!!&lt;br&gt;Please switch TolkaTrainingszeiten off or use it in a separate network!&lt;/b&gt;</translation>
+    </message>
+</context>
 </TS>
