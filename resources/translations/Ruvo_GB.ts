@@ -1297,4 +1297,71 @@ the following starters were entered into the competition: %1.
         <translation>You have planned &lt;b&gt;training on an extra training floor&lt;/b&gt;.&lt;br&gt;In addition you are using &lt;b&gt;TolkaTrainingszeiten&lt;/b&gt;!&lt;br&gt;&lt;br&gt;&lt;b&gt;This is not allowed!!&lt;br&gt;Please switch TolkaTrainingszeiten off or use it in a separate network!&lt;/b&gt;</translation>
     </message>
 </context>
+<context>
+    <name>ZozozTrainingsDialog</name>
+    <message>
+        <source>Training</source>
+        <translation>Training</translation>
+    </message>
+    <message>
+        <source>Zeit</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Fläche %1</source>
+        <translation>Floor %1</translation>
+    </message>
+    <message>
+        <source>Training auf der &lt;b&gt;Wettkampffläche&lt;/b&gt;:</source>
+        <translation>Training on the &lt;b&gt;competition floor&lt;/b&gt;:</translation>
+    </message>
+    <message>
+        <source>Startzeit
+Training</source>
+        <translation>Start time
+training</translation>
+    </message>
+    <message>
+        <source>Startzeit
+Wettkampf</source>
+        <translation>Start time
+competition</translation>
+    </message>
+    <message>
+        <source>Training auf der (extra) &lt;b&gt;Trainingsfläche&lt;/b&gt;:</source>
+        <translation>Training on the (extra) &lt;b&gt;training floor&lt;/b&gt;:</translation>
+    </message>
+    <message>
+        <source>nachfolgende Trainings auch verschieben</source>
+        <translation>move the following trainings too</translation>
+    </message>
+    <message>
+        <source>Es ist kein Training erlaubt (angegeben).&lt;br&gt;Training kann unter &lt;b&gt;&apos;Optionen&apos; - &apos;Zeiten&apos;&lt;/b&gt; konfiguriert werden.</source>
+        <translation>No training is allowed (given).&lt;br&gt;Training can be configured under &lt;b&gt;&apos;Options&apos; - &apos;Times&apos;&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>Es ist bereits &lt;b&gt;Training aktiv&lt;/b&gt;!</source>
+        <translation>&lt;b&gt;Training is already running&lt;/b&gt;!</translation>
+    </message>
+    <message>
+        <source>Der ausgewählte Trainingsblock ist &lt;b&gt;nicht der zeitlich nächste Block&lt;/b&gt;!</source>
+        <translation>The chosen training block is &lt;b&gt;not the next block in time&lt;/b&gt;!</translation>
+    </message>
+    <message>
+        <source>Sie wollen das Training auf der Wettkampffläche starten, aber es ist &lt;b&gt;noch nicht auf allen Flächen Pause&lt;/b&gt;!</source>
+        <translation>You want to start the training on the competition floor, but &lt;b&gt;not all floors are in a break yet&lt;/b&gt;!</translation>
+    </message>
+    <message>
+        <source>jetzt</source>
+        <translation>now</translation>
+    </message>
+    <message>
+        <source>trotzdem</source>
+        <translation>anyway</translation>
+    </message>
+    <message>
+        <source>Wollen Sie den Trainingsblock ab &lt;b&gt;%1 Uhr&lt;br&gt;%2 starten&lt;/b&gt;?</source>
+        <translation>Do you want to start the training block at &lt;b&gt;%1&lt;br&gt;%2&lt;/b&gt;?</translation>
+    </message>
+</context>
 </TS>

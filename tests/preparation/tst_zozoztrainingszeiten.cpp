@@ -1,14 +1,21 @@
 // The training service on the clock seam: its ticks, what it sends for each kind of training,
 // the start times it plans, its reminders and its answers to joining peers.
 #include "core/lumoclock.h"
+#include "core/lumoprompt.h"
 #include "core/lumoprops.h"
 #include "core/zozozsettings.h"
 #include "officefixture.h"
+#include "preparation/zozoztrainingsdialog.h"
 #include "preparation/zozoztrainingszeiten.h"
+#include "rawsqlite.h"
 
+#include <QCheckBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimeEdit>
 #include <QWidget>
 #include <QtTest>
 
@@ -58,11 +65,15 @@ private slots:
     void startRoundsToTheMinute();
     void remindersOneAtATime();
     void joiningPeers();
+    void dialogTables_data();
+    void dialogTables();
+    void dialogShiftsFollowing();
 
 private:
     // Floor 1: starts 101..103 (6 min riding, 5 min training); floor 2: 201. No common pause:
     // one training block beginning at beginAt.
-    void makeService(const QTime& beginAt);
+    // pauseAfter101: a 20-minute pause before 102 makes two training blocks.
+    void makeService(const QTime& beginAt, bool pauseAfter101 = false);
     QList<Sent> sent;
     QTemporaryDir* dir = nullptr;
     OfficeFixture* f = nullptr;
@@ -91,9 +102,11 @@ void TestZozozTrainingszeiten::cleanup()
     delete dir;
 }
 
-void TestZozozTrainingszeiten::makeService(const QTime& beginAt)
+void TestZozozTrainingszeiten::makeService(const QTime& beginAt, bool pauseAfter101)
 {
     QVERIFY2(f->create(dir->path() + "/office.db", 2), qPrintable(f->lastError));
+    if (pauseAfter101)
+        QVERIFY(RawSqlite::exec(f->db.fileName, "INSERT INTO vorlage VALUES (150, -1, 20, 102);"));
     QVERIFY(setBeginTime(beginAt));
     sheets.clear();
     for (int nr : { 101, 102, 103, 201 })
@@ -106,7 +119,7 @@ void TestZozozTrainingszeiten::makeService(const QTime& beginAt)
         QVERIFY(!to || *to == TolkaAddress(Anzeige, area, 0));
         sent << Sent { area, data, to != nullptr };
     });
-    QCOMPARE(service->trainingBlocks()->size(), 1);
+    QCOMPARE(service->trainingBlocks()->size(), pauseAfter101 ? 2 : 1);
 }
 
 // A beginning far from now: no reminder is due.
@@ -273,6 +286,83 @@ void TestZozozTrainingszeiten::joiningPeers()
     QVERIFY(service->peerWarning() && service->peerWarning()->isVisible());
     emit engine->PauseOnAll(true);
     QVERIFY(service->isPauseOnAll());
+}
+
+void TestZozozTrainingszeiten::dialogTables_data()
+{
+    QTest::addColumn<bool>("inBreaks");
+    QTest::addColumn<bool>("trainingArea");
+    QTest::newRow("both") << true << true;
+    QTest::newRow("pause only") << true << false;
+    QTest::newRow("none") << false << false;
+}
+
+void TestZozozTrainingszeiten::dialogTables()
+{
+    QFETCH(bool, inBreaks);
+    QFETCH(bool, trainingArea);
+    makeService(QTime(9, 0), true);
+    QVERIFY(setTrainingInBreaks(inBreaks));
+    QVERIFY(setHasTrainingArea(trainingArea));
+    ZozozTrainingsDialog dialog(nullptr, &f->db, service);
+    dialog.show();
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Training"));
+    QCOMPARE(bool(dialog.pauseTrainingTable()), inBreaks);
+    QCOMPARE(bool(dialog.trainingAreaTable()), trainingArea);
+    QStringList labels;
+    for (QLabel* l : dialog.findChildren<QLabel*>())
+        labels << l->text();
+    QCOMPARE(labels.contains(QStringLiteral("Es ist kein Training erlaubt (angegeben).<br>Training kann unter "
+                                            "<b>'Optionen' - 'Zeiten'</b> konfiguriert werden.")),
+        !inBreaks && !trainingArea);
+    if (QTableWidget* t = dialog.pauseTrainingTable()) {
+        QCOMPARE(t->rowCount(), 2);
+        QCOMPARE(t->columnCount(), 4);
+        // Block 1: 101 alone, 5 min training before 09:00; block 2: 102-103, 10 min before 09:26.
+        QCOMPARE(qobject_cast<QLabel*>(t->cellWidget(0, 0))->text(), QStringLiteral(" 08:55 - 09:00 "));
+        QCOMPARE(qobject_cast<QLabel*>(t->cellWidget(1, 0))->text(), QStringLiteral(" 09:16 - 09:26 "));
+        QCOMPARE(qobject_cast<QLabel*>(t->cellWidget(1, 1))->text(), QStringLiteral("102 - 103"));
+        QCOMPARE(qobject_cast<QLabel*>(t->cellWidget(0, 2))->text(), QStringLiteral("201 - 201"));
+        QCOMPARE(qobject_cast<QLabel*>(t->cellWidget(1, 2))->text(), QStringLiteral("0 - 0"));
+    }
+    if (QTableWidget* t = dialog.trainingAreaTable()) {
+        QCOMPARE(t->columnCount(), 5);
+        QCOMPARE(qobject_cast<QLabel*>(t->cellWidget(1, 0))->text(), QStringLiteral("08:56"));
+        QCOMPARE(dialog.competitionBegins().at(1)->time(), QTime(9, 26));
+    }
+    const QString name = QString("trainingsdialog_%1.png").arg(QTest::currentDataTag()).replace(' ', '_');
+    QVERIFY(dialog.grab().save(QStringLiteral(LUMO_BUILD_DIR "/tests/preparation/") + name));
+}
+
+void TestZozozTrainingszeiten::dialogShiftsFollowing()
+{
+    makeService(QTime(9, 0), true);
+    ZozozTrainingsDialog dialog(nullptr, &f->db, service);
+    QVERIFY(dialog.trainingAreaTable());
+    const QList<QTimeEdit*>& edits = dialog.competitionBegins();
+    // Without the box only the row itself moves.
+    edits.at(0)->setTime(QTime(9, 10));
+    QCOMPARE(service->trainingBlocks()->at(0).onTrainingArea.start.time(), QTime(8, 40));
+    QCOMPARE(qobject_cast<QLabel*>(dialog.trainingAreaTable()->cellWidget(0, 0))->text(), QStringLiteral("08:40"));
+    QCOMPARE(edits.at(1)->time(), QTime(9, 26));
+    // With it the rows below follow by the same shift.
+    dialog.shiftFollowingBox()->setChecked(true);
+    edits.at(0)->setTime(QTime(9, 15));
+    QCOMPARE(edits.at(1)->time(), QTime(9, 31));
+    QCOMPARE(service->trainingBlocks()->at(1).onTrainingArea.start.time(), QTime(9, 1));
+
+    // Starting asks first; No leaves the block planned.
+    LumoPrompt::instance().setTestMode(true);
+    LumoPrompt::instance().pushAnswer(QMessageBox::No);
+    dialog.startTrainingsflaeche(1);
+    QCOMPARE(service->trainingBlocks()->at(1).onTrainingArea.state, 0);
+    LumoPrompt::instance().clearShown();
+    LumoPrompt::instance().pushAnswer(QMessageBox::Yes);
+    dialog.startTrainingsflaeche(1);
+    QCOMPARE(service->trainingBlocks()->at(1).onTrainingArea.state, 1);
+    QVERIFY(LumoPrompt::instance().shown().at(0).text.contains(QStringLiteral("nicht der zeitlich nächste Block")));
+    QVERIFY(!edits.at(1)->isEnabled());
+    QVERIFY(dialog.grab().save(QStringLiteral(LUMO_BUILD_DIR "/tests/preparation/trainingsdialog_running.png")));
 }
 
 QTEST_MAIN(TestZozozTrainingszeiten)
