@@ -218,7 +218,8 @@ void TestDurchfuehrungFenster::buttonsAndOnceOnlyWindow()
     for (QPushButton* b : face->buttonColumn()->findChildren<QPushButton*>())
         (b->isEnabled() ? enabled : disabled) << b->text();
     QCOMPARE(enabled,
-        QStringList({ "Wettkampf eintragen", "letzte Änderungen", "Handwertung", "Ergebnisse", "Training", "Siegerehrung", "Rekorde" }));
+        QStringList({ "Wettkampf eintragen", "letzte Änderungen", "Handwertung", "Ergebnisse", "Training",
+            "Siegerehrung", "Rekorde" }));
     QCOMPARE(disabled, QStringList({ "Optionen", "Kampfrichter einteilen", "Urkunden", "email versenden" }));
 
     QPushButton* results = face->buttonColumn()->findChildren<QPushButton*>().at(5);
