@@ -2,6 +2,8 @@
 
 #include "preparation/zozozdbadmin.h"
 #include "preparation/zozozkampfrichteredit.h"
+#include "preparation/zozoztrainingsdialog.h"
+#include "preparation/zozoztrainingszeiten.h"
 #include "preparation/zozozwettkampfedit.h"
 #include "web/zozozrekorde.h"
 #include "zozozhandwertung.h"
@@ -85,7 +87,7 @@ DurchfuehrungFenster::DurchfuehrungFenster(
     addButton(tr("letzte Änderungen"), &DurchfuehrungFenster::letzteAnderung);
     addButton(tr("Handwertung"), &DurchfuehrungFenster::Manuell);
     addButton(tr("Ergebnisse"), &DurchfuehrungFenster::Einlesen);
-    ZozozMainWindow::notYetAvailable(addButton(tr("Training"), &DurchfuehrungFenster::Training));
+    addButton(tr("Training"), &DurchfuehrungFenster::Training);
     ZozozMainWindow::notYetAvailable(addButton(tr("Urkunden"), &DurchfuehrungFenster::Urkunden));
     addButton(tr("Siegerehrung"), &DurchfuehrungFenster::Siegerehrung);
     QPushButton* email = addButton(tr("email versenden"), &DurchfuehrungFenster::Email, 10);
@@ -115,6 +117,17 @@ DurchfuehrungFenster::DurchfuehrungFenster(
     m_urkundenTimer.setSingleShot(true);
     connect(&m_urkundenTimer, &LumoTimer::timeout, this, &DurchfuehrungFenster::initUrkunden);
     m_urkundenTimer.start(500);
+
+    m_training = new ZozozTrainingszeiten(this, db, m_engine);
+    m_training->setSender([this](int area, const TrainingsData& data, const TolkaAddress* to) {
+        if (m_engine)
+            m_engine->sendTrainingsZeiten(area, data, to);
+    });
+}
+
+DurchfuehrungFenster::~DurchfuehrungFenster()
+{
+    delete m_training;
 }
 
 void DurchfuehrungFenster::setPrintQuestion(const PrintQuestion& question)
@@ -168,7 +181,9 @@ void DurchfuehrungFenster::Optionen()
 
 void DurchfuehrungFenster::Training()
 {
-    qDebug("DurchfuehrungFenster::Training: not available");
+    if (raiseOpenWindow(ZozozTrainingsDialog::staticMetaObject))
+        return;
+    addOpenWindow(new ZozozTrainingsDialog(this, m_db, m_training));
 }
 
 void DurchfuehrungFenster::Urkunden()

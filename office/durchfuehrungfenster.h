@@ -14,6 +14,7 @@ class QMdiSubWindow;
 class QPrinter;
 class StartErgebnisList;
 class ZozozNetEngine;
+class ZozozTrainingszeiten;
 
 // The face of the main window while the competition runs: the hub of the dialogs needed during the
 // competition, and the reactions to every stored result (automatic printing, certificate files,
@@ -40,6 +41,7 @@ public:
     using PrinterFactory = std::function<QPrinter*(const QString& name)>;
 
     DurchfuehrungFenster(QWidget* application, VararazavIzidaDB* db, ReglementDB* reglement, ZozozNetEngine* engine);
+    ~DurchfuehrungFenster() override;
 
     // An empty function puts the program's own back.
     static void setPrintQuestion(const PrintQuestion& question);
@@ -50,6 +52,7 @@ public:
     QCheckBox* autoPrintBox() const { return m_autoPrintBox; }
     QCheckBox* autoUrkundenBox() const { return m_autoUrkundenBox; }
     const AutoPrintSetup& printSetup() const { return m_print; }
+    ZozozTrainingszeiten* trainingService() const { return m_training; }
 
 public slots:
     void Wettkampf();
@@ -85,6 +88,8 @@ protected:
     QCheckBox* m_autoUrkundenBox;
     AutoPrintSetup m_print;
     LumoTimer m_urkundenTimer;
+    // The training service: plans, sends and reminds as long as the face exists.
+    ZozozTrainingszeiten* m_training = nullptr;
 };
 
 #endif

@@ -1,10 +1,12 @@
 #include "zozozapplication.h"
 
+#include "frame/dateidialog.h"
 #include "frame/wbedit.h"
 #include "frame/wblisting.h"
 #include "preparation/competitionsearch.h"
 #include "preparation/uciformulardialog.h"
 #include "preparation/zozozneu.h"
+#include "preparation/zozoztimestore.h"
 #include "web/httpcompetitionsearch.h"
 #include "web/zozozrecordcheck.h"
 
@@ -59,11 +61,10 @@ ZozozApplication::ZozozApplication()
     new LumoAction(getIcon(18), menuText(12), fileMenu, this, SLOT(open()), QKeySequence(), 12);
     QAction* compareAction
         = new LumoAction(getIcon(29), menuText(14), fileMenu, this, SLOT(compare()), QKeySequence(), 14);
-    QAction* exportAction
-        = new LumoAction(getIcon(23), menuText(16), fileMenu, this, SLOT(Export()), QKeySequence::SaveAs, 16);
+    new LumoAction(getIcon(23), menuText(16), fileMenu, this, SLOT(Export()), QKeySequence::SaveAs, 16);
     QAction* printAction
         = new LumoAction(getIcon(25), menuText(90), fileMenu, this, SLOT(Drucken()), QKeySequence(), 90);
-    for (QAction* a : { compareAction, exportAction, printAction })
+    for (QAction* a : { compareAction, printAction })
         ZozozMainWindow::notYetAvailable(a);
 
     auto* warningsAction = new QAction(menuText(181), settingsMenu);
@@ -350,4 +351,24 @@ void ZozozApplication::Drucken() { }
 
 void ZozozApplication::compare() { }
 
-void ZozozApplication::Export() { }
+// Exports the training times of the competition day.
+void ZozozApplication::Export()
+{
+    ZozozTimeStore store(&database);
+    static const DateiFormat_t formats[] = { { "TrainingsZeiten (CSV)", 8 }, { nullptr, 0 } };
+    DateiDialog dialog(this, false, formats, 5);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString fileName = dialog.getFilename();
+    if (fileName.isEmpty())
+        return;
+    const int n = store.exportTrainingsZeiten(fileName);
+    const QString title = QStringLiteral("Trainingsexport");
+    if (n < 0)
+        LumoPrompt::instance().warn(
+            this, title, tr("Es wurden <b>keine Trainingszeiten exportiert</b>, weil ein Fehler aufgetreten ist!"));
+    else if (n == 0)
+        LumoPrompt::instance().warn(this, title, tr("Es wurden <b>%1 Trainingsblöcke exportiert</b>.").arg(n));
+    else
+        LumoPrompt::instance().inform(this, title, tr("Es wurden <b>%1 Trainingsblöcke exportiert</b>.").arg(n));
+}

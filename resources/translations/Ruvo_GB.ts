@@ -1899,4 +1899,112 @@ competitions</translation>
         <translation>Number:</translation>
     </message>
 </context>
+<context>
+    <name>ZozozTimeStore</name>
+    <message>
+        <source>Pause</source>
+        <translation>Break</translation>
+    </message>
+</context>
+<context>
+    <name>ZozozApplication</name>
+    <message>
+        <source>Es wurden &lt;b&gt;keine Trainingszeiten exportiert&lt;/b&gt;, weil ein Fehler aufgetreten ist!</source>
+        <translation>&lt;b&gt;No training times were exported&lt;/b&gt; because an error occurred!</translation>
+    </message>
+    <message>
+        <source>Es wurden &lt;b&gt;%1 Trainingsblöcke exportiert&lt;/b&gt;.</source>
+        <translation>&lt;b&gt;%1 training blocks were exported&lt;/b&gt;.</translation>
+    </message>
+</context>
+<context>
+    <name>ZozozTrainingszeiten</name>
+    <message>
+        <source>Sie haben &lt;b&gt;Training auf der Wettkampffläche&lt;/b&gt; geplant.&lt;br&gt;&lt;br&gt;Bitte aktivieren Sie &lt;b&gt;vor dem Wettkampf und in den Pause&lt;/b&gt; bei ALLEN Obleuten die &lt;b&gt;Pausen-Taste&lt;/b&gt;. Nur so kann die Trainingszeit automatisch angezeigt werden.&lt;br&gt;&lt;br&gt;&lt;b&gt;Hinweis:&lt;/b&gt;&lt;br&gt;Sie können die Pause auch über das 'Ergebnisse' Fenster des Wettkampfbüros aktivieren.</source>
+        <translation>You have planned &lt;b&gt;training on the competition floor&lt;/b&gt;.&lt;br&gt;&lt;br&gt;Please activate the &lt;b&gt;pause key&lt;/b&gt; of ALL chief judges &lt;b&gt;before the competition and in the breaks&lt;/b&gt;. Only then can the training time be shown automatically.&lt;br&gt;&lt;br&gt;&lt;b&gt;Note:&lt;/b&gt;&lt;br&gt;You can also activate the pause in the 'Results' window of the competition office.</translation>
+    </message>
+    <message>
+        <source>demnächst</source>
+        <translation>soon</translation>
+    </message>
+    <message>
+        <source>jetzt</source>
+        <translation>now</translation>
+    </message>
+    <message>
+        <source>Das Training für den Bock &lt;b&gt;%1 - %2&lt;/b&gt; sollte %4 beginnen.&lt;br&gt;&lt;br&gt;Ist der geplante &lt;b&gt;Wettkampfbeginn&lt;/b&gt; des Blocks &lt;b&gt;%3&lt;/b&gt; noch realistisch?</source>
+        <translation>The training for the block &lt;b&gt;%1 - %2&lt;/b&gt; should begin %4.&lt;br&gt;&lt;br&gt;Is the planned &lt;b&gt;competition start&lt;/b&gt; of the block at &lt;b&gt;%3&lt;/b&gt; still realistic?</translation>
+    </message>
+    <message>
+        <source>Sie haben &lt;b&gt;Training auf extra Trainingsfläche&lt;/b&gt; geplant.&lt;br&gt;Zusätzlich haben Sie &lt;b&gt;TolkaTrainingszeiten&lt;/b&gt; im Einsatz!&lt;br&gt;&lt;br&gt;&lt;b&gt;Das ist nicht erlaubt!!&lt;br&gt;Bitte schalten Sie TolkaTrainingszeiten aus oder verwenden es in einem getrennten Netzwerk!&lt;/b&gt;</source>
+        <translation>You have planned &lt;b&gt;training on an extra training floor&lt;/b&gt;.&lt;br&gt;In addition you are using &lt;b&gt;TolkaTrainingszeiten&lt;/b&gt;!&lt;br&gt;&lt;br&gt;&lt;b&gt;This is not allowed!!&lt;br&gt;Please switch TolkaTrainingszeiten off or use it in a separate network!&lt;/b&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>ZozozTrainingsDialog</name>
+    <message>
+        <source>Training</source>
+        <translation>Training</translation>
+    </message>
+    <message>
+        <source>Zeit</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Fläche %1</source>
+        <translation>Floor %1</translation>
+    </message>
+    <message>
+        <source>Training auf der &lt;b&gt;Wettkampffläche&lt;/b&gt;:</source>
+        <translation>Training on the &lt;b&gt;competition floor&lt;/b&gt;:</translation>
+    </message>
+    <message>
+        <source>Startzeit
+Training</source>
+        <translation>Start time
+training</translation>
+    </message>
+    <message>
+        <source>Startzeit
+Wettkampf</source>
+        <translation>Start time
+competition</translation>
+    </message>
+    <message>
+        <source>Training auf der (extra) &lt;b&gt;Trainingsfläche&lt;/b&gt;:</source>
+        <translation>Training on the (extra) &lt;b&gt;training floor&lt;/b&gt;:</translation>
+    </message>
+    <message>
+        <source>nachfolgende Trainings auch verschieben</source>
+        <translation>move the following trainings too</translation>
+    </message>
+    <message>
+        <source>Es ist kein Training erlaubt (angegeben).&lt;br&gt;Training kann unter &lt;b&gt;'Optionen' - 'Zeiten'&lt;/b&gt; konfiguriert werden.</source>
+        <translation>No training is allowed (given).&lt;br&gt;Training can be configured under &lt;b&gt;'Options' - 'Times'&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>Es ist bereits &lt;b&gt;Training aktiv&lt;/b&gt;!</source>
+        <translation>&lt;b&gt;Training is already running&lt;/b&gt;!</translation>
+    </message>
+    <message>
+        <source>Der ausgewählte Trainingsblock ist &lt;b&gt;nicht der zeitlich nächste Block&lt;/b&gt;!</source>
+        <translation>The chosen training block is &lt;b&gt;not the next block in time&lt;/b&gt;!</translation>
+    </message>
+    <message>
+        <source>Sie wollen das Training auf der Wettkampffläche starten, aber es ist &lt;b&gt;noch nicht auf allen Flächen Pause&lt;/b&gt;!</source>
+        <translation>You want to start the training on the competition floor, but &lt;b&gt;not all floors are in a break yet&lt;/b&gt;!</translation>
+    </message>
+    <message>
+        <source>jetzt</source>
+        <translation>now</translation>
+    </message>
+    <message>
+        <source>trotzdem</source>
+        <translation>anyway</translation>
+    </message>
+    <message>
+        <source>Wollen Sie den Trainingsblock ab &lt;b&gt;%1 Uhr&lt;br&gt;%2 starten&lt;/b&gt;?</source>
+        <translation>Do you want to start the training block at &lt;b&gt;%1&lt;br&gt;%2&lt;/b&gt;?</translation>
+    </message>
+</context>
 </TS>

@@ -3,6 +3,7 @@
 #include "core/lumoprompt.h"
 #include "entryfixtures.h"
 #include "rawsqlite.h"
+#include "timezonescope.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -11,26 +12,6 @@
 #include <ctime>
 
 namespace {
-
-// Runs the rest of a scope under another time zone.
-class TimeZone
-{
-public:
-    explicit TimeZone(const char* zone)
-        : saved(qgetenv("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~TimeZone()
-    {
-        qputenv("TZ", saved);
-        tzset();
-    }
-
-private:
-    QByteArray saved;
-};
 
 template <size_t N> QString bytes(const char (&field)[N])
 {
@@ -310,7 +291,7 @@ private slots:
         QVERIFY(db.open(path));
         int id;
         {
-            TimeZone zone(writeZone.constData());
+            TimeZoneScope zone(writeZone.constData());
             WettkampfEintrag_t w;
             w.Datum = QDate(2016, 6, 15);
             w.Name = QStringLiteral("Pokal");
@@ -318,7 +299,7 @@ private slots:
             QVERIFY(id > 0);
         }
         QCOMPARE(RawSqlite::value(path, "SELECT Datum FROM wettkampf;"), QStringLiteral("1465992000"));
-        TimeZone zone(readZone.constData());
+        TimeZoneScope zone(readZone.constData());
         WettkampfEintrag_t back;
         QVERIFY(db.getWettkampfByID(&back, id));
         QCOMPARE(back.Datum, QDate(2016, 6, 15));
@@ -510,7 +491,7 @@ private slots:
         QFETCH(int, year);
         QFETCH(QByteArray, full);
         QFETCH(QByteArray, brief);
-        TimeZone zone("Pacific/Kiritimati");
+        TimeZoneScope zone("Pacific/Kiritimati");
         Sportler_t a = Sportler_t();
         a.Jahrgang = jahrgang;
         QCOMPARE(a.getJahrgang(), year);

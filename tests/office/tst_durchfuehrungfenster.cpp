@@ -6,6 +6,8 @@
 #include "office/durchfuehrungfenster.h"
 #include "office/zozozergebnisseeinlesen.h"
 #include "preparation/wettkampfedit.h"
+#include "preparation/zozoztrainingsdialog.h"
+#include "preparation/zozoztrainingszeiten.h"
 #include "preparation/zozozwettkampfedit.h"
 
 #include "core/lumoclock.h"
@@ -106,6 +108,7 @@ private slots:
     void init();
     void cleanup();
     void buttonsAndOnceOnlyWindow();
+    void trainingWindow();
     void competitionDialogInExecutionMode();
     void reactions_data();
     void reactions();
@@ -216,8 +219,8 @@ void TestDurchfuehrungFenster::buttonsAndOnceOnlyWindow()
         (b->isEnabled() ? enabled : disabled) << b->text();
     QCOMPARE(enabled,
         QStringList({ "Wettkampf eintragen", "Kampfrichter einteilen", "letzte Änderungen", "Handwertung", "Ergebnisse",
-            "Siegerehrung", "Rekorde" }));
-    QCOMPARE(disabled, QStringList({ "Optionen", "Training", "Urkunden", "email versenden" }));
+            "Training", "Siegerehrung", "Rekorde" }));
+    QCOMPARE(disabled, QStringList({ "Optionen", "Urkunden", "email versenden" }));
 
     QPushButton* results = face->buttonColumn()->findChildren<QPushButton*>().at(5);
     results->click();
@@ -246,6 +249,32 @@ void TestDurchfuehrungFenster::buttonsAndOnceOnlyWindow()
     QTRY_COMPARE(face->mdiArea()->subWindowList().size(), 0);
     results->click();
     QCOMPARE(face->mdiArea()->subWindowList().size(), 1);
+}
+
+// "Training" opens one window over the face's own training service, which lives with the face.
+void TestDurchfuehrungFenster::trainingWindow()
+{
+    QVERIFY(setTrainingInBreaks(true));
+    QVERIFY(setHasTrainingArea(true));
+    DurchfuehrungFenster* face = makeFace();
+    QVERIFY(face->trainingService());
+    QCOMPARE(face->trainingService()->trainingBlocks()->size(), 1);
+    QPushButton* training = nullptr;
+    for (QPushButton* b : face->buttonColumn()->findChildren<QPushButton*>())
+        if (b->text() == QLatin1String("Training"))
+            training = b;
+    QVERIFY(training && training->isEnabled());
+    for (const QSize& size : { QSize(1280, 1024), QSize(1024, 768) }) {
+        face->resize(size);
+        face->show();
+        training->click();
+        QCOMPARE(face->mdiArea()->subWindowList().size(), 1);
+        auto* dialog = qobject_cast<ZozozTrainingsDialog*>(face->mdiArea()->subWindowList().first()->widget());
+        QVERIFY(dialog && dialog->pauseTrainingTable() && dialog->trainingAreaTable());
+        QVERIFY(face->grab().save(QStringLiteral(LUMO_BUILD_DIR "/tests/office/training_%1.png").arg(size.width())));
+    }
+    QVERIFY(setTrainingInBreaks(false));
+    QVERIFY(setHasTrainingArea(false));
 }
 
 void TestDurchfuehrungFenster::competitionDialogInExecutionMode()

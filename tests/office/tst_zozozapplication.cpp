@@ -83,6 +83,17 @@ QStringList buttonTexts(QWidget* w)
     return out;
 }
 
+// The boxes of the export shown since the last clear.
+QList<LumoPrompt::Shown> trainingsExportBoxes()
+{
+    QList<LumoPrompt::Shown> out;
+    const QList<LumoPrompt::Shown> shown = LumoPrompt::instance().shown();
+    for (const LumoPrompt::Shown& s : shown)
+        if (s.title == QLatin1String("Trainingsexport"))
+            out << s;
+    return out;
+}
+
 } // namespace
 
 class TestZozozApplication : public QObject
@@ -100,6 +111,7 @@ private slots:
     void minimumSize_data();
     void minimumSize();
     void menuEntries();
+    void trainingsExport();
     void aboutBox();
     void faceGates_data();
     void faceGates();
@@ -331,7 +343,7 @@ void TestZozozApplication::menuEntries()
         { 13, "Speichern...", true },
         { 12, "Öffnen...", true },
         { 14, "Vergleichen...", false },
-        { 16, "Export...", false },
+        { 16, "Export...", true },
         { 90, "Drucken...", false },
         { 181, "Netzwerkwarnungen", true },
         { 198, "Netzwerk Bugfix", true },
@@ -362,6 +374,56 @@ void TestZozozApplication::menuEntries()
     LumoPrompt::instance().pushAnswer(QMessageBox::No);
     app->menuEntry(197)->trigger();
     QCOMPARE(boxes({ "ask" }).size(), 1);
+}
+
+// "Export..." writes the training times and reports the count, or the failure.
+void TestZozozApplication::trainingsExport()
+{
+    {
+        OfficeFixture fx;
+        QVERIFY2(
+            fx.create(dbFile, 2, QStringLiteral("Landesmeisterschaft"), QDate(2024, 5, 11)), qPrintable(fx.lastError));
+        QVERIFY(setBeginTime(QTime(9, 0)));
+        QVERIFY(fx.addStarter(101, QStringLiteral("Anna Alt")) > 0);
+        QVERIFY(fx.addStarter(102, QStringLiteral("Berta Bach")) > 0);
+        QVERIFY(fx.addStarter(201, QStringLiteral("Carl Christ")) > 0);
+    }
+    makeApp();
+    QAction* entry = app->menuEntry(16);
+    QVERIFY(entry && entry->isEnabled());
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("training.csv"));
+
+    LumoPrompt::instance().clearShown();
+    LumoPrompt::instance().pushFileName(path);
+    entry->trigger();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(),
+        QByteArray("\n\nTRAINING;2024-05-11T08:30:00;2024-05-11T08:42:00;00:06:00;2;;\n"
+                   "Anna Alt;Carl Christ;\n"
+                   "Berta Bach;;\n"));
+    QList<LumoPrompt::Shown> shown = trainingsExportBoxes();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.at(0).kind, QStringLiteral("inform"));
+    QCOMPARE(shown.at(0).text, QStringLiteral("Es wurden <b>1 Trainingsblöcke exportiert</b>."));
+
+    // A cancelled dialog exports nothing and says nothing.
+    LumoPrompt::instance().clearShown();
+    LumoPrompt::instance().pushFileName(QString());
+    entry->trigger();
+    QVERIFY(trainingsExportBoxes().isEmpty());
+
+    // The current competition is gone: the warning, and no file.
+    QVERIFY(setCurrentWettkampf(getCurrentWettkampf() + 41));
+    const QString failed = QDir::current().absoluteFilePath(QStringLiteral("failed.csv"));
+    LumoPrompt::instance().pushFileName(failed);
+    entry->trigger();
+    shown = trainingsExportBoxes();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.at(0).kind, QStringLiteral("warn"));
+    QCOMPARE(shown.at(0).text,
+        QStringLiteral("Es wurden <b>keine Trainingszeiten exportiert</b>, weil ein Fehler aufgetreten ist!"));
+    QVERIFY(!QFile::exists(failed));
 }
 
 void TestZozozApplication::aboutBox()
