@@ -1,6 +1,7 @@
 #include "vorbereitungfenster.h"
 
 #include "preparation/zozozdbadmin.h"
+#include "preparation/zozozemail.h"
 #include "preparation/zozozstarterlisteedit.h"
 #include "preparation/zozozwettkampfedit.h"
 #include "web/zozozrekorde.h"
@@ -64,6 +65,7 @@ VorbereitungFenster::VorbereitungFenster(QWidget* application, VararazavIzidaDB*
         tr("Wettkampf eintragen"),
         tr("Starterliste erstellen"),
         tr("Meldungen"),
+        tr("email versenden"),
     };
     for (QPushButton* button : qAsConst(all))
         if (!built.contains(button->text()))
@@ -111,7 +113,7 @@ void VorbereitungFenster::Kampfrichter()
 
 void VorbereitungFenster::Email()
 {
-    showDialog(nullptr);
+    showDialog(new ZozozEmail(this, m_db, m_reglement, true));
 }
 
 void VorbereitungFenster::Records()

@@ -3,6 +3,7 @@
 #include "frame/wbedit.h"
 #include "frame/wblisting.h"
 #include "preparation/competitionsearch.h"
+#include "preparation/zozozcompare.h"
 #include "preparation/zozozneu.h"
 #include "web/httpcompetitionsearch.h"
 #include "web/zozozrecordcheck.h"
@@ -21,6 +22,7 @@
 #include "core/lumoprops.h"
 #include "core/zozozsettings.h"
 #include "frame/basetext.h"
+#include "frame/dateidialog.h"
 #include "frame/geticon.h"
 #include "frame/lumoaction.h"
 #include "net/netpacket.h"
@@ -55,13 +57,12 @@ ZozozApplication::ZozozApplication()
     new LumoAction(getIcon(19), menuText(1), fileMenu, this, SLOT(neu()), QKeySequence(), 1);
     new LumoAction(getIcon(24), menuText(13), fileMenu, this, SLOT(saveAs()), QKeySequence(), 13);
     new LumoAction(getIcon(18), menuText(12), fileMenu, this, SLOT(open()), QKeySequence(), 12);
-    QAction* compareAction
-        = new LumoAction(getIcon(29), menuText(14), fileMenu, this, SLOT(compare()), QKeySequence(), 14);
+    new LumoAction(getIcon(29), menuText(14), fileMenu, this, SLOT(compare()), QKeySequence(), 14);
     QAction* exportAction
         = new LumoAction(getIcon(23), menuText(16), fileMenu, this, SLOT(Export()), QKeySequence::SaveAs, 16);
     QAction* printAction
         = new LumoAction(getIcon(25), menuText(90), fileMenu, this, SLOT(Drucken()), QKeySequence(), 90);
-    for (QAction* a : { compareAction, exportAction, printAction })
+    for (QAction* a : { exportAction, printAction })
         ZozozMainWindow::notYetAvailable(a);
 
     auto* warningsAction = new QAction(menuText(181), settingsMenu);
@@ -333,6 +334,25 @@ void ZozozApplication::showReglement() { }
 
 void ZozozApplication::showFormulars() { }
 
-void ZozozApplication::compare() { }
+void ZozozApplication::compare()
+{
+    static const DateiFormat_t formats[] = { { "Tolka-Qt Datenbank", 10 }, { nullptr, 0 } };
+    DateiDialog dialog(this, true, formats, 5);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The other office's file is only read: the comparison changes nothing in it.
+    VararazavIzidaDB other;
+    if (!other.open(dialog.getFilename(), true)) {
+        LumoPrompt::instance().critical(this, windowTitle(),
+            tr("Die zu vergleichende Datenbank konnte nicht geöffnet werden!<br><br>Bitte Stellen Sie sicher, das es "
+               "sich um ein <b>Ruvevevivuded Datenbank</b> handelt!"));
+        return;
+    }
+    {
+        ZozozCompare comparison(this, &database, &other, &reglementDB);
+        comparison.exec();
+    }
+    other.close();
+}
 
 void ZozozApplication::Export() { }

@@ -212,8 +212,8 @@ void TestDurchfuehrungFenster::buttonsAndOnceOnlyWindow()
     for (QPushButton* b : face->buttonColumn()->findChildren<QPushButton*>())
         (b->isEnabled() ? enabled : disabled) << b->text();
     QCOMPARE(enabled,
-        QStringList({ "Wettkampf eintragen", "letzte Änderungen", "Handwertung", "Ergebnisse", "Siegerehrung", "Rekorde" }));
-    QCOMPARE(disabled, QStringList({ "Optionen", "Kampfrichter einteilen", "Training", "Urkunden", "email versenden" }));
+        QStringList({ "Wettkampf eintragen", "letzte Änderungen", "Handwertung", "Ergebnisse", "Siegerehrung", "email versenden", "Rekorde" }));
+    QCOMPARE(disabled, QStringList({ "Optionen", "Kampfrichter einteilen", "Training", "Urkunden" }));
 
     QPushButton* results = face->buttonColumn()->findChildren<QPushButton*>().at(5);
     results->click();
