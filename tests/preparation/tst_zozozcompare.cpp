@@ -195,6 +195,9 @@ void TestZozozCompare::printedPortrait()
     QVERIFY2(pdf.ok(), qPrintable(pdf.error()));
     QVERIFY(pdf.pageSize().height() > pdf.pageSize().width());
     QVERIFY(pdf.simplified().contains(QStringLiteral("RV Halle <-> RV Halle")));
+    const QString picture = QStringLiteral(LUMO_BUILD_DIR "/compare_report.pdf");
+    QFile::remove(picture);
+    QFile::copy(path, picture);
 
     // Cancelled: nothing is printed.
     QFile::remove(path);
