@@ -4,6 +4,7 @@
 #include "preparation/zozozkampfrichteredit.h"
 #include "preparation/zozoztrainingsdialog.h"
 #include "preparation/zozoztrainingszeiten.h"
+#include "preparation/zozozemail.h"
 #include "preparation/zozozwettkampfedit.h"
 #include "web/zozozrekorde.h"
 #include "zozozhandwertung.h"
@@ -92,7 +93,6 @@ DurchfuehrungFenster::DurchfuehrungFenster(
     addButton(tr("Siegerehrung"), &DurchfuehrungFenster::Siegerehrung);
     QPushButton* email = addButton(tr("email versenden"), &DurchfuehrungFenster::Email, 10);
     email->setIcon(getIcon(49));
-    ZozozMainWindow::notYetAvailable(email);
     addButton(tr("Rekorde"), &DurchfuehrungFenster::Records, 10);
 
     m_autoPrintBox = new QCheckBox(tr("Autoprint"), buttonColumn());
@@ -198,7 +198,7 @@ void DurchfuehrungFenster::Siegerehrung()
 
 void DurchfuehrungFenster::Email()
 {
-    qDebug("DurchfuehrungFenster::Email: not available");
+    showDialog(new ZozozEmail(this, m_db, m_reglement, false));
 }
 
 void DurchfuehrungFenster::Records()

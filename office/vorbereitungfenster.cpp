@@ -1,6 +1,7 @@
 #include "vorbereitungfenster.h"
 
 #include "preparation/zozozdbadmin.h"
+#include "preparation/zozozemail.h"
 #include "preparation/zozozstarterlisteedit.h"
 #include "preparation/zozozkampfrichteredit.h"
 #include "preparation/zozozwettkampfedit.h"
@@ -66,6 +67,7 @@ VorbereitungFenster::VorbereitungFenster(QWidget* application, VararazavIzidaDB*
         tr("Starterliste erstellen"),
         tr("Meldungen"),
         tr("Kampfrichter einteilen"),
+        tr("email versenden"),
     };
     for (QPushButton* button : qAsConst(all))
         if (!built.contains(button->text()))
@@ -113,7 +115,7 @@ void VorbereitungFenster::Kampfrichter()
 
 void VorbereitungFenster::Email()
 {
-    showDialog(nullptr);
+    showDialog(new ZozozEmail(this, m_db, m_reglement, true));
 }
 
 void VorbereitungFenster::Records()

@@ -5,6 +5,7 @@
 #include "frame/wblisting.h"
 #include "preparation/competitionsearch.h"
 #include "preparation/uciformulardialog.h"
+#include "preparation/zozozcompare.h"
 #include "preparation/zozozneu.h"
 #include "preparation/zozoztimestore.h"
 #include "web/httpcompetitionsearch.h"
@@ -24,6 +25,7 @@
 #include "core/lumoprops.h"
 #include "core/zozozsettings.h"
 #include "frame/basetext.h"
+#include "frame/dateidialog.h"
 #include "frame/geticon.h"
 #include "frame/lumoaction.h"
 #include "frame/reglementviewer.h"
@@ -59,12 +61,11 @@ ZozozApplication::ZozozApplication()
     new LumoAction(getIcon(19), menuText(1), fileMenu, this, SLOT(neu()), QKeySequence(), 1);
     new LumoAction(getIcon(24), menuText(13), fileMenu, this, SLOT(saveAs()), QKeySequence(), 13);
     new LumoAction(getIcon(18), menuText(12), fileMenu, this, SLOT(open()), QKeySequence(), 12);
-    QAction* compareAction
-        = new LumoAction(getIcon(29), menuText(14), fileMenu, this, SLOT(compare()), QKeySequence(), 14);
+    new LumoAction(getIcon(29), menuText(14), fileMenu, this, SLOT(compare()), QKeySequence(), 14);
     new LumoAction(getIcon(23), menuText(16), fileMenu, this, SLOT(Export()), QKeySequence::SaveAs, 16);
     QAction* printAction
         = new LumoAction(getIcon(25), menuText(90), fileMenu, this, SLOT(Drucken()), QKeySequence(), 90);
-    for (QAction* a : { compareAction, printAction })
+    for (QAction* a : { printAction })
         ZozozMainWindow::notYetAvailable(a);
 
     auto* warningsAction = new QAction(menuText(181), settingsMenu);
@@ -349,7 +350,26 @@ void ZozozApplication::showFormulars()
 
 void ZozozApplication::Drucken() { }
 
-void ZozozApplication::compare() { }
+void ZozozApplication::compare()
+{
+    static const DateiFormat_t formats[] = { { "Tolka-Qt Datenbank", 10 }, { nullptr, 0 } };
+    DateiDialog dialog(this, true, formats, 5);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The other office's file is only read: the comparison changes nothing in it.
+    VararazavIzidaDB other;
+    if (!other.open(dialog.getFilename(), true)) {
+        LumoPrompt::instance().critical(this, windowTitle(),
+            tr("Die zu vergleichende Datenbank konnte nicht geöffnet werden!<br><br>Bitte Stellen Sie sicher, das es "
+               "sich um ein <b>Ruvevevivuded Datenbank</b> handelt!"));
+        return;
+    }
+    {
+        ZozozCompare comparison(this, &database, &other, &reglementDB);
+        comparison.exec();
+    }
+    other.close();
+}
 
 // Exports the training times of the competition day.
 void ZozozApplication::Export()

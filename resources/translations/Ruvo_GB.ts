@@ -1916,6 +1916,10 @@ competitions</translation>
         <source>Es wurden &lt;b&gt;%1 Trainingsblöcke exportiert&lt;/b&gt;.</source>
         <translation>&lt;b&gt;%1 training blocks were exported&lt;/b&gt;.</translation>
     </message>
+<message>
+        <source>Die zu vergleichende Datenbank konnte nicht geöffnet werden!&lt;br&gt;&lt;br&gt;Bitte Stellen Sie sicher, das es sich um ein &lt;b&gt;Ruvevevivuded Datenbank&lt;/b&gt; handelt!</source>
+        <translation>The database to compare could not be opened!&lt;br&gt;&lt;br&gt;Please make sure that it is a &lt;b&gt;Ruvevevivuded database&lt;/b&gt;!</translation>
+    </message>
 </context>
 <context>
     <name>ZozozTrainingszeiten</name>
@@ -2005,6 +2009,107 @@ competition</translation>
     <message>
         <source>Wollen Sie den Trainingsblock ab &lt;b&gt;%1 Uhr&lt;br&gt;%2 starten&lt;/b&gt;?</source>
         <translation>Do you want to start the training block at &lt;b&gt;%1&lt;br&gt;%2&lt;/b&gt;?</translation>
+    </message>
+</context>
+<context>
+    <name>ZozozEmail</name>
+    <message>
+        <source>Email versenden</source>
+        <translation>Send e-mail</translation>
+    </message>
+    <message>
+        <source>Wählen Sie die zu benachrichtigenden Vereine und die zu sendenden Daten.</source>
+        <translation>Choose the clubs to be notified and the data to be sent.</translation>
+    </message>
+    <message>
+        <source>Inhalt:</source>
+        <translation>Content:</translation>
+    </message>
+    <message>
+        <source>Liebe Sportfreunde,
+
+im Anhang findet ihr die %1 für %2</source>
+        <translation>Dear sports friends,
+
+attached you will find the %1 for %2</translation>
+    </message>
+    <message>
+        <source>Mit sportlichem Gruss</source>
+        <translation>With sporting regards</translation>
+    </message>
+    <message>
+        <source>Starterliste</source>
+        <translation>Starter list</translation>
+    </message>
+    <message>
+        <source>Ergebnisliste</source>
+        <translation>Result list</translation>
+    </message>
+    <message>
+        <source>Sprache entsprechend Nation</source>
+        <translation>Language by nation</translation>
+    </message>
+    <message>
+        <source>Sprache für den Wertungsbogen wird anhand der Nation des Starters bestimmt</source>
+        <translation>The language of the score sheet follows the nation of the starter</translation>
+    </message>
+    <message>
+        <source>senden</source>
+        <translation>send</translation>
+    </message>
+    <message>
+        <source>Der Wettkampf konnte nicht gefunden werden!</source>
+        <translation>The competition could not be found!</translation>
+    </message>
+    <message>
+        <source>Es ist &lt;b&gt;keine Adresse&lt;/b&gt; ausgewält.</source>
+        <translation>&lt;b&gt;No address&lt;/b&gt; is selected.</translation>
+    </message>
+    <message>
+        <source>email Anhang</source>
+        <translation>e-mail attachment</translation>
+    </message>
+    <message>
+        <source>Es wird jetzt Ihr email-Programm mit den benötigten Daten geöffnet. Leider wird das automatische Anhängen von Dateien nicht von allen Programmen unterstützt.&lt;br&gt;&lt;br&gt;Prüfen Sie bitte, ob die hinter &lt;b&gt;Attachment:&lt;/b&gt; angegebenen Datei(en) angehängt ist/sind.&lt;br&gt;&lt;br&gt;&lt;b&gt;ACHTUNG:&lt;/b&gt;&lt;br&gt;Wenn Sie &lt;b&gt;auch die Wertungsbogen&lt;/b&gt; versenden, wird jeweils eine email pro Verein geöffnet! &lt;br&gt;Dafür ist es dringend erforderlich, das ihr &lt;b&gt;mail-Programm jetzt schon geöffnet ist!&lt;/b&gt;</source>
+        <translation>Your e-mail program will now be opened with the data. Unfortunately not every program supports attaching files automatically.&lt;br&gt;&lt;br&gt;Please check that the file(s) named after &lt;b&gt;Attachment:&lt;/b&gt; is/are attached.&lt;br&gt;&lt;br&gt;&lt;b&gt;ATTENTION:&lt;/b&gt;&lt;br&gt;If you &lt;b&gt;also send the score sheets&lt;/b&gt;, one e-mail per club is opened! &lt;br&gt;For this your &lt;b&gt;mail program must already be open!&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Die Datei '%1' kannn nicht geöffnet werden</source>
+        <translation>The file '%1' cannot be opened</translation>
+    </message>
+    <message>
+        <source>Diese Vereine erhalten keine email (nicht mehr lesbar oder ohne gültige Adresse):</source>
+        <translation>These clubs get no e-mail (no longer readable or without a valid address):</translation>
+    </message>
+</context>
+<context>
+    <name>EmailVereinListing</name>
+    <message>
+        <source>Vereine</source>
+        <translation>Clubs</translation>
+    </message>
+</context>
+<context>
+    <name>ZozozCompare</name>
+    <message>
+        <source>aktueller Wettkampf</source>
+        <translation>current competition</translation>
+    </message>
+    <message>
+        <source>Vergleich der Mannschaften</source>
+        <translation>Comparison of the teams</translation>
+    </message>
+    <message>
+        <source>%1 Vereine ohne Mannschaften</source>
+        <translation>%1 clubs without teams</translation>
+    </message>
+    <message>
+        <source>Vereine nur in einem der Wettkämpfe</source>
+        <translation>Clubs in only one of the competitions</translation>
+    </message>
+    <message>
+        <source>Die Datei '%1' konnte nicht geschrieben werden!</source>
+        <translation>The file '%1' could not be written!</translation>
     </message>
 </context>
 </TS>

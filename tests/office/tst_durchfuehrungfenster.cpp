@@ -8,6 +8,7 @@
 #include "preparation/wettkampfedit.h"
 #include "preparation/zozoztrainingsdialog.h"
 #include "preparation/zozoztrainingszeiten.h"
+#include "preparation/zozozemail.h"
 #include "preparation/zozozwettkampfedit.h"
 
 #include "core/lumoclock.h"
@@ -38,6 +39,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTimer>
 #include <QtTest/QtTest>
 #include <cstring>
 
@@ -219,8 +222,8 @@ void TestDurchfuehrungFenster::buttonsAndOnceOnlyWindow()
         (b->isEnabled() ? enabled : disabled) << b->text();
     QCOMPARE(enabled,
         QStringList({ "Wettkampf eintragen", "Kampfrichter einteilen", "letzte Änderungen", "Handwertung", "Ergebnisse",
-            "Training", "Siegerehrung", "Rekorde" }));
-    QCOMPARE(disabled, QStringList({ "Optionen", "Urkunden", "email versenden" }));
+            "Training", "Siegerehrung", "email versenden", "Rekorde" }));
+    QCOMPARE(disabled, QStringList({ "Optionen", "Urkunden" }));
 
     QPushButton* results = face->buttonColumn()->findChildren<QPushButton*>().at(5);
     results->click();
@@ -249,6 +252,30 @@ void TestDurchfuehrungFenster::buttonsAndOnceOnlyWindow()
     QTRY_COMPARE(face->mdiArea()->subWindowList().size(), 0);
     results->click();
     QCOMPARE(face->mdiArea()->subWindowList().size(), 1);
+
+    // The e-mail to the clubs offers the result list and the judges' sheets.
+    QPushButton* email = nullptr;
+    for (QPushButton* b : face->buttonColumn()->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("email versenden"))
+            email = b;
+    QVERIFY(email);
+    QString offered;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+        // The face's parent is never shown: the dialog is there once its exec runs.
+        auto* dialog = face->mdiArea()->findChild<ZozozEmail*>();
+        if (!dialog)
+            return;
+        closer.stop();
+        offered = dialog->sheetsCheck()->text() + QLatin1Char(' ') + dialog->bodyField()->toPlainText();
+        face->grab().save(QStringLiteral(LUMO_BUILD_DIR "/tests/office/durchfuehrung_email.png"));
+        dialog->close();
+    });
+    closer.start(10);
+    email->click();
+    QVERIFY2(offered.startsWith(QStringLiteral("Wertungsblatt Liebe Sportfreunde,\n\nim Anhang findet ihr die "
+                                               "Ergebnisliste")),
+        qPrintable(offered));
 }
 
 // "Training" opens one window over the face's own training service, which lives with the face.

@@ -13,10 +13,12 @@
 #include "preparation/uciformulardialog.h"
 #include "preparation/wettkampfedit.h"
 #include "preparation/zozozkampfrichteredit.h"
+#include "preparation/zozozcompare.h"
+#include "preparation/zozozemail.h"
 #include "preparation/zozozneu.h"
-#include "preparation/zozozwettkampfedit.h"
 #include "preparation/zozozstarterlisteedit.h"
 #include "preparation/zozozstartlisttree.h"
+#include "preparation/zozozwettkampfedit.h"
 
 #include "core/lumoclock.h"
 #include "core/lumoprompt.h"
@@ -51,6 +53,7 @@
 #include <QSettings>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextEdit>
 #include <QTimer>
 #include <QtTest/QtTest>
 
@@ -122,6 +125,7 @@ private slots:
     void toolsEntries();
     void judgesFromBothFaces();
     void helpAnchors();
+    void compareWithAnotherFile();
     void secondProgramStartHandsOver();
 
 private:
@@ -342,7 +346,7 @@ void TestZozozApplication::menuEntries()
         { 1, "Neu", true },
         { 13, "Speichern...", true },
         { 12, "Öffnen...", true },
-        { 14, "Vergleichen...", false },
+        { 14, "Vergleichen...", true },
         { 16, "Export...", true },
         { 90, "Drucken...", false },
         { 181, "Netzwerkwarnungen", true },
@@ -631,10 +635,14 @@ void TestZozozApplication::hubsOpenTheirDialogs()
     const QStringList available(
         { "Wettkampf eintragen", "Rekorde", "Starterliste erstellen", "Meldungen", "Kampfrichter einteilen" });
     for (QPushButton* b : prep->buttonColumn()->findChildren<QPushButton*>())
-        QVERIFY2(available.contains(b->text())
-                ? b->isEnabled()
-                : !b->isEnabled() && b->toolTip() == QStringLiteral("Noch nicht verfügbar"),
-            qPrintable(b->text()));
+        if (b != prep->emailButton())
+            QVERIFY2(available.contains(b->text())
+                    ? b->isEnabled()
+                    : !b->isEnabled() && b->toolTip() == QStringLiteral("Noch nicht verfügbar"),
+                qPrintable(b->text()));
+    // Mails go out only once there is a result list.
+    QVERIFY(!prep->emailButton()->isEnabled());
+    QVERIFY(prep->emailButton()->toolTip().isEmpty());
     QVERIFY(!prep->printButton()->isEnabled());
     QVERIFY(prep->grab().save(shotPath("preparationface")));
 
@@ -649,6 +657,22 @@ void TestZozozApplication::hubsOpenTheirDialogs()
     QTest::qWait(20);
     QCOMPARE(quiet.count(), 0);
     QVERIFY(prep->hasResultList());
+    QVERIFY(prep->emailButton()->isEnabled());
+    // Its dialog runs in the face's document area until closed.
+    bool mailDialog = false;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+        auto* dialog = prep->mdiArea()->findChild<ZozozEmail*>();
+        if (!dialog || !dialog->isVisible())
+            return;
+        closer.stop();
+        mailDialog = true;
+        app->grab().save(shotPath("preparation_email"));
+        dialog->close();
+    });
+    closer.start(10);
+    prep->emailButton()->click();
+    QVERIFY(mailDialog);
 
     app->setMainWindow(2);
     auto* options = qobject_cast<OptionenFenster*>(app->centralWidget());
@@ -895,6 +919,57 @@ void TestZozozApplication::secondProgramStartHandsOver()
     QCOMPARE(first.state(), QProcess::Running);
     first.kill();
     QVERIFY(first.waitForFinished(5000));
+}
+
+// "Vergleichen..." opens the other file read-only: a file that is no office database gets the
+// critical box, an office file the comparison; neither file changes.
+void TestZozozApplication::compareWithAnotherFile()
+{
+    makeFile(1);
+    const QString otherFile = QStringLiteral("other.ldb");
+    const QString textFile = QStringLiteral("other.txt");
+    QFile::remove(otherFile);
+    {
+        OfficeFixture other;
+        QVERIFY(other.create(otherFile, 1, QStringLiteral("Bezirksmeisterschaft")));
+        other.db.close();
+    }
+    QFile text(textFile);
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("keine Datenbank\n");
+    text.close();
+    auto bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray otherBytes = bytes(otherFile);
+    makeApp();
+    app->show();
+
+    LumoPrompt::instance().pushFileName(QFileInfo(textFile).absoluteFilePath());
+    app->menuEntry(14)->trigger();
+    QVERIFY(boxes({ "critical" })
+                .filter(QStringLiteral("Die zu vergleichende Datenbank konnte nicht geöffnet werden"))
+                .size()
+        == 1);
+    QCOMPARE(bytes(textFile), QByteArray("keine Datenbank\n"));
+
+    QString report;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<ZozozCompare*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        report = dialog->reportView()->toPlainText();
+        dialog->resize(800, 600);
+        dialog->grab().save(shotPath("compare"));
+        dialog->reject();
+    });
+    LumoPrompt::instance().pushFileName(QFileInfo(otherFile).absoluteFilePath());
+    app->menuEntry(14)->trigger();
+    QVERIFY2(report.contains(QStringLiteral("1 Vereine ohne Mannschaften")), qPrintable(report));
+    QCOMPARE(bytes(otherFile), otherBytes);
+    QFile::remove(otherFile);
+    QFile::remove(textFile);
 }
 
 QTEST_MAIN(TestZozozApplication)
