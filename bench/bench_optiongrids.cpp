@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QDoubleSpinBox>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
@@ -83,15 +82,6 @@ private:
     QList<QByteArray> values;
 };
 
-template <typename Work> double timed(Work work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    if (!work())
-        qFatal("a write failed");
-    return timer.nsecsElapsed() / 1e6;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -133,12 +123,12 @@ int main(int argc, char** argv)
     for (int round = 0; round < rounds; ++round) {
         setApart();
         // Both sides take turns going first, so that a busy disk weighs on both alike.
-        const double p1 = round % 2 ? timed([&] { return plain.write(); }) : 0;
-        lumoTotal += timed([&] {
+        const double p1 = round % 2 ? timedWrite([&] { return plain.write(); }) : 0;
+        lumoTotal += timedWrite([&] {
             page.setEtcDefaults();
             return getFactor(makeCombinedID(2, 2, 5)) == 2.43;
         });
-        const double p2 = round % 2 ? 0 : timed([&] { return plain.write(); });
+        const double p2 = round % 2 ? 0 : timedWrite([&] { return plain.write(); });
         plainTotal += p1 + p2;
     }
     printf("\"ETC Koeffizienten\", %d cells, %d rounds: page %.1f ms, plain SQLite %.1f ms, ratio %.2f\n",

@@ -11,7 +11,6 @@
 #include "core/lumoprops.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
@@ -108,15 +107,6 @@ public:
     sqlite3_stmt* update = nullptr;
 };
 
-template <typename Work> double timed(Work work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    if (!work())
-        qFatal("a write failed");
-    return timer.nsecsElapsed() / 1e6;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -137,8 +127,8 @@ int main(int argc, char** argv)
             lumo.clear();
             plain.clear();
         }
-        const double p = timed([&] { return plain.write(keys, round, present); });
-        const double l = timed([&] { return lumo.write(keys, round); });
+        const double p = timedWrite([&] { return plain.write(keys, round, present); });
+        const double l = timedWrite([&] { return lumo.write(keys, round); });
         (present ? plainUpdate : plainInsert) += p;
         (present ? lumoUpdate : lumoInsert) += l;
     }

@@ -11,7 +11,6 @@
 #include "preparation/zozozstartlisttree.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTreeWidgetItem>
 
@@ -98,14 +97,6 @@ public:
     sqlite3_stmt* insertEntry = nullptr;
 };
 
-template <typename Work> double timed(Work work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -136,8 +127,8 @@ int main(int argc, char** argv)
     // Both sides take turns, so that a busy disk or CPU weighs on both alike; the best round counts.
     double lumo = 1e300, baseline = 1e300;
     for (int round = 0; round < rounds; ++round) {
-        baseline = qMin(baseline, timed([&] { plain.save(templates, entries); }));
-        lumo = qMin(lumo, timed([&] {
+        baseline = qMin(baseline, timedWrite([&] { plain.save(templates, entries); }));
+        lumo = qMin(lumo, timedWrite([&] {
             if (!editor.save())
                 qFatal("save failed: %s", qPrintable(db.lastError));
         }));

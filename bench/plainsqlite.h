@@ -1,9 +1,26 @@
 #ifndef BENCH_PLAINSQLITE_H
 #define BENCH_PLAINSQLITE_H
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QtGlobal>
 #include <sqlite3.h>
+
+#include <type_traits>
+
+// Milliseconds one write takes; a write that answers false ends the run.
+template <typename Work> double timedWrite(Work work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if constexpr (std::is_same_v<decltype(work()), bool>) {
+        if (!work())
+            qFatal("a write failed");
+    } else {
+        work();
+    }
+    return timer.nsecsElapsed() / 1e6;
+}
 
 // The baseline's own connection: the plain C API, as durable as the program's (synchronous=FULL),
 // with the table made by createSql.
