@@ -294,6 +294,15 @@ bool WertungListeDB::replaceWertungen(int WbID, int WettID, WertungList& wertung
     return true;
 }
 
+bool WertungListeDB::getSheetResults(WertungList& list, int WbID, int WettID)
+{
+    Wertung_t filter;
+    memset(&filter, 0, sizeof filter);
+    filter.WbID = WbID;
+    filter.WettID = WettID;
+    return getWertung(list, &filter);
+}
+
 bool WertungListeDB::getWertung(WertungList& list, const Wertung_t* filter)
 {
     list.clear();

@@ -99,6 +99,8 @@ public:
     // Filter: null all rows; ID != 0 that row; else WbID > 0 that sheet (and WettID >= 0 that
     // competition); else WettID >= 0 that competition; else all. Each record comes with its times row.
     virtual bool getWertung(WertungList& list, const Wertung_t* filter);
+    // The results of sheet WbID in competition WettID (-1: in any competition).
+    bool getSheetResults(WertungList& list, int WbID, int WettID = -1);
 
     int insertWertung(Wertung_t* w);
     bool updateWertung(Wertung_t* w);

@@ -311,13 +311,9 @@ int ZozozDBAdmin::absenceState(int sheetId)
     auto* db = qobject_cast<WertungListeDB*>(database);
     if (!db)
         return 0;
-    Wertung_t filter;
-    memset(&filter, 0, sizeof filter);
-    filter.WbID = sheetId;
-    filter.WettID = -1;
     WertungList results;
     results.setAutoDelete(true);
-    db->getWertung(results, &filter);
+    db->getSheetResults(results, sheetId);
     if (results.isEmpty())
         return 0;
     return results.count() == 1 && results.at(0)->State > 4 ? 1 : 2;
@@ -794,11 +790,7 @@ void ZozozDBAdmin::exportWB()
             continue;
         WertungList results;
         results.setAutoDelete(true);
-        Wertung_t filter;
-        memset(&filter, 0, sizeof filter);
-        filter.WbID = id;
-        filter.WettID = getCurrentWettkampf();
-        db->getWertung(results, &filter);
+        db->getSheetResults(results, id, getCurrentWettkampf());
         Wertungsbogen sheet(db, &s, reglement, nullptr);
         sheet.setWertungen(results);
         if (!exporter.exportStarter(sheet)) {

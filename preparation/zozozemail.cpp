@@ -270,11 +270,7 @@ bool ZozozEmail::printClubSheets(int clubId, QString& path)
         WertungList results;
         results.setAutoDelete(true);
         if (!beforeCompetition && buffer.Startnummer >= 100) {
-            Wertung_t wanted;
-            memset(&wanted, 0, sizeof wanted);
-            wanted.WbID = buffer.ID;
-            wanted.WettID = current;
-            db->getWertung(results, &wanted);
+            db->getSheetResults(results, buffer.ID, current);
             // Only a scored start gets its sheet.
             if (results.isEmpty() || results.first()->State != 4)
                 continue;

@@ -153,11 +153,7 @@ void ZozozTrainingszeiten::sendTraining(int kind)
                 continue;
             WertungList results;
             results.setAutoDelete(true);
-            Wertung_t filter;
-            memset(&filter, 0, sizeof filter);
-            filter.WbID = wbId;
-            filter.WettID = getCurrentWettkampf();
-            db->getWertung(results, &filter);
+            db->getSheetResults(results, wbId, getCurrentWettkampf());
             if (!results.isEmpty())
                 continue;
             const qint64 begin = t;

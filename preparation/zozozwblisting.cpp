@@ -48,11 +48,7 @@ QTreeWidgetItem* ZozozWbListing::createItem(Starter_t& sheet)
         return item;
     WertungList results;
     results.setAutoDelete(true);
-    Wertung_t filter;
-    memset(&filter, 0, sizeof filter);
-    filter.WbID = sheet.ID;
-    filter.WettID = -1;
-    if (db->getWertung(results, &filter) && !results.isEmpty()) {
+    if (db->getSheetResults(results, sheet.ID) && !results.isEmpty()) {
         if (results.count() == 1 && results.first() && results.first()->State > stateScored) {
             QFont struck = font();
             struck.setStrikeOut(true);
