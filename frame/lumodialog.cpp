@@ -176,7 +176,7 @@ void LumoDialog::preview()
 {
     auto* previewDialog = new PrintPreview(nullptr, Qt::WindowFlags());
     connect(previewDialog, &PrintPreview::paintRequested, this, &LumoDialog::printPreview);
-    previewDialog->exec();
+    previewDialog->run();
     delete previewDialog;
 }
 

@@ -39,6 +39,12 @@ int maxPictureSide(const QString& suffix)
         return 0x7FFFFFFF;
     return 32767;
 }
+
+PrintPreview::Runner& previewRunner()
+{
+    static PrintPreview::Runner runner;
+    return runner;
+}
 } // namespace
 
 QValidator::State ZoomFactorValidator::validate(QString& input, int& pos) const
@@ -69,6 +75,16 @@ PrintPreview::PrintPreview(QPrinter* givenPrinter, QWidget* parent, Qt::WindowFl
     : QDialog(parent, flags)
 {
     init(givenPrinter);
+}
+
+void PrintPreview::setRunner(const Runner& runner)
+{
+    previewRunner() = runner;
+}
+
+int PrintPreview::run()
+{
+    return previewRunner() ? previewRunner()(this) : exec();
 }
 
 PrintPreview::~PrintPreview()

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QDoubleValidator>
 
+#include <functional>
+
 class PrinterDialog;
 class QAction;
 class QActionGroup;
@@ -31,6 +33,12 @@ public:
     explicit PrintPreview(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     PrintPreview(QPrinter* printer, QWidget* parent, Qt::WindowFlags flags);
     ~PrintPreview() override;
+
+    // Runs a preview modally and returns its result; replaced in tests so that no window waits.
+    typedef std::function<int(PrintPreview*)> Runner;
+    static void setRunner(const Runner& runner);
+    // The preview run modally, through the runner when one is set.
+    int run();
 
     QPrintPreviewWidget* previewWidget() const { return preview; }
     QLineEdit* pageEdit() const { return pageNumEdit; }

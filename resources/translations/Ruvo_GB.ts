@@ -1256,4 +1256,61 @@ the following starters were entered into the competition: %1.
         <translation>The routine sheets %1 will be sent as soon as the Chief is connected again.</translation>
     </message>
 </context>
+<context>
+    <name>LumoDocCreator</name>
+    <message>
+        <source>Print Document</source>
+        <translation>Print Document</translation>
+    </message>
+    <message>
+        <source>Die Daten %1 konnten nicht erstellt werden!</source>
+        <translation>The data %1 could not be created!</translation>
+    </message>
+    <message>
+        <source>Export PDF</source>
+        <translation>Export PDF</translation>
+    </message>
+    <message>
+        <source>Export Excel</source>
+        <translation>Export Excel</translation>
+    </message>
+    <message>
+        <source>Export Word</source>
+        <translation>Export Word</translation>
+    </message>
+    <message>
+        <source>Das Verzeichnis ist &lt;b&gt;schreibgeschützt&lt;/b&gt;.&lt;br&gt;Die Datei kann nicht angelegt werden!</source>
+        <translation>The folder is &lt;b&gt;read-only&lt;/b&gt;.&lt;br&gt;The file cannot be created!</translation>
+    </message>
+</context>
+<context>
+    <name>PrintDialog</name>
+    <message>
+        <source>Auswahl</source>
+        <translation>Selection</translation>
+    </message>
+    <message>
+        <source>Ausgabe</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>PDF</source>
+        <translation>PDF</translation>
+    </message>
+    <message>
+        <source>Office</source>
+        <translation>Office</translation>
+    </message>
+    <message>
+        <source>Excel</source>
+        <translation>Excel</translation>
+    </message>
+</context>
+<context>
+    <name>PresentDisziSelector</name>
+    <message>
+        <source>alle Disziplinen</source>
+        <translation>all disciplines</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,402 @@
+#include "lumodoccreator.h"
+
+#include "lumocsvwriter.h"
+#include "lumodesktop.h"
+#include "lumodocprinter.h"
+#include "lumoexcelwriter.h"
+#include "lumohtmlwriter.h"
+#include "lumortfwriter.h"
+
+#include "core/lumohelpers.h"
+#include "core/lumoprompt.h"
+#include "core/lumoprops.h"
+#include "core/vararazavizidadb.h"
+#include "frame/basetext.h"
+#include "frame/dateidialog.h"
+#include "frame/geticon.h"
+#include "frame/printerdialog.h"
+#include "frame/printpreview.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPrinter>
+#include <QTextDocumentWriter>
+
+namespace {
+
+// The extensions a name filter such as "RichText  - rtf( *.rtf )" names.
+QStringList filterExtensions(const QString& filter)
+{
+    const int open = filter.indexOf(QLatin1Char('('));
+    if (open < 0)
+        return QStringList();
+    QString patterns = filter.mid(open + 1);
+    patterns.remove(QLatin1Char('*'));
+    patterns.remove(QLatin1Char('.'));
+    patterns.remove(QLatin1Char(')'));
+    return patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+QSizeF turned(const QSizeF& size, int orientation)
+{
+    return orientation == QPageLayout::Landscape ? size.transposed() : size;
+}
+
+} // namespace
+
+LumoDocCreator::LumoDocCreator(VararazavIzidaDB* dbArg, ReglementDB* reglementArg, int wettkampfIdArg)
+    : QObject(nullptr)
+    , db(dbArg)
+    , reglement(reglementArg)
+    , wettkampfId(wettkampfIdArg)
+{ }
+
+LumoDocCreator::~LumoDocCreator() = default;
+
+void LumoDocCreator::setWettkampf(int id)
+{
+    wettkampfId = id;
+}
+
+QString LumoDocCreator::title()
+{
+    return QStringLiteral("Title");
+}
+
+QWidget* LumoDocCreator::optionsWidget(QWidget* parent)
+{
+    if (!options)
+        options = new QLabel(parent);
+    return options;
+}
+
+int LumoDocCreator::supportedOutputs()
+{
+    return OutputPrint | OutputPreview | OutputPdf | OutputExcel | OutputOffice;
+}
+
+QString LumoDocCreator::documentName()
+{
+    return title();
+}
+
+void LumoDocCreator::createDocument()
+{
+    body.clear();
+}
+
+bool LumoDocCreator::paint(QPainter*)
+{
+    return false;
+}
+
+void LumoDocCreator::print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Orientation(orientation));
+    PrinterDialog dialog(&printer, nullptr);
+    dialog.title = tr("Print Document");
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    outputKind = KindPrint;
+    createDocument();
+    if (printDocument(&printer) == DeviceFailed) {
+        const QString target = printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+        showMessage(tr("Die Daten %1 konnten nicht erstellt werden!").arg(target), QMessageBox::Critical);
+    }
+}
+
+void LumoDocCreator::preview()
+{
+    PrintPreview previewDialog(nullptr, Qt::WindowFlags());
+    connect(&previewDialog, &PrintPreview::paintRequested, this, qOverload<QPrinter*>(&LumoDocCreator::print));
+    outputKind = KindPrint;
+    createDocument();
+    previewDialog.run();
+}
+
+void LumoDocCreator::print(QPrinter* printer)
+{
+    if (printDocument(printer) == DeviceFailed)
+        qWarning("LumoDocCreator: nothing printed on %s", qUtf8Printable(printer->printerName()));
+}
+
+LumoDocCreator::PrintOutcome LumoDocCreator::printDocument(QPrinter* printer)
+{
+    if (!printer)
+        return DeviceFailed;
+    printer->setPageOrientation(QPageLayout::Orientation(orientation));
+    if (body.isEmpty()) {
+        QPainter painter;
+        if (!painter.begin(printer)) {
+            qWarning("LumoDocCreator: the printer cannot be painted on");
+            return DeviceFailed;
+        }
+        const bool painted = paint(&painter);
+        const bool ended = painter.end();
+        if (!painted)
+            return PaintRefused;
+        return ended ? Printed : DeviceFailed;
+    }
+    LumoDocPrinter docPrinter;
+    return docPrinter.print(printer, &body, &header, &footer) ? Printed : DeviceFailed;
+}
+
+bool LumoDocCreator::pdfComplete(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 16)
+        return false;
+    file.seek(file.size() - 16);
+    return file.read(16).trimmed().endsWith("%%EOF");
+}
+
+void LumoDocCreator::finishExport(bool written, const QString& path)
+{
+    if (written)
+        LumoDesktop::openFile(path);
+    else
+        showMessage(tr("Die Daten %1 konnten nicht erstellt werden!").arg(path), QMessageBox::Critical);
+}
+
+void LumoDocCreator::pdf()
+{
+    fileName = askFileName(tr("Export PDF"), { QStringLiteral("PDF document ( *.pdf )") });
+    if (fileName.isEmpty())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(fileName);
+    printer.setPageOrientation(QPageLayout::Orientation(orientation));
+    outputKind = KindPrint;
+    createDocument();
+    const PrintOutcome outcome = printDocument(&printer);
+    // A painting creator that refused has told the user already.
+    if (outcome == PaintRefused)
+        return;
+    // The engine may report success for a file the system cut short (a size limit, a full disk).
+    finishExport(outcome == Printed && pdfComplete(fileName), fileName);
+}
+
+void LumoDocCreator::excel()
+{
+    fileName = askFileName(tr("Export Excel"),
+        { QStringLiteral("Excel 2007  - xslx(") + QStringLiteral(" *.xlsx ") + QStringLiteral(")"),
+            QStringLiteral("Excel 2003   - xls(") + QStringLiteral(" *.xls ") + QStringLiteral(" )"),
+            QStringLiteral("CSV Text document (") + QStringLiteral(" *.csv ") + QStringLiteral(" )") });
+    if (fileName.isEmpty())
+        return;
+    outputKind = KindExcel;
+    createDocument();
+    // Inches: the workbook writer takes the sheets' paper and orientation from them.
+    body.setPageSize(turned(QSizeF(8.26, 11.69), orientation));
+    bool written;
+    if (QFileInfo(fileName).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0) {
+        LumoCsvWriter writer;
+        written = writer.write(fileName, &body);
+    } else {
+        LumoExcelWriter writer;
+        writer.sheetNames = sheetNames;
+        written = writer.write(fileName, &body);
+    }
+    finishExport(written, fileName);
+}
+
+void LumoDocCreator::word()
+{
+    const QString name = askFileName(tr("Export Word"),
+        { QStringLiteral("RichText  - rtf(") + QStringLiteral(" *.rtf ") + QStringLiteral(")"),
+            QStringLiteral("Office 2003  - odt(") + QStringLiteral(" *.odt ") + QStringLiteral(" )"),
+            QStringLiteral("HTML document (") + QStringLiteral(" *.html ") + QStringLiteral(" )") });
+    if (name.isEmpty())
+        return;
+    outputKind = KindOffice;
+    createDocument();
+    body.setPageSize(turned(LumoDocWriter::defaultPageSize(), orientation));
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    bool written;
+    if (suffix == QLatin1String("rtf")) {
+        LumoRtfWriter writer;
+        written = writer.write(name, &body, &header);
+    } else if (suffix == QLatin1String("odt")) {
+        written = writeOdt(name);
+    } else {
+        LumoHtmlWriter writer;
+        written = writer.write(name, &body);
+    }
+    finishExport(written, name);
+}
+
+bool LumoDocCreator::writeOdt(const QString& path)
+{
+    // Through a file of our own: the writer answers true for a file the system cut short, the
+    // file's error after closing does not.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QTextDocumentWriter writer(&file, "ODF");
+    const bool ok = writer.write(&body);
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        qWarning("LumoDocCreator: %s: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
+    return ok && file.error() == QFileDevice::NoError;
+}
+
+QString LumoDocCreator::askFileName(const QString& title, const QStringList& filters)
+{
+    QFileDialog dialog(nullptr, title);
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.first());
+    return askFileName(dialog);
+}
+
+QString LumoDocCreator::askFileName(QFileDialog& dialog)
+{
+    const QString proposal = defaultFileName();
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The overwrite question comes below, after the suffix is settled.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setDirectory(LumoProps::instance()->getString("PrintPath", "."));
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.selectFile(proposal);
+    dialog.setModal(true);
+    dialog.setWindowIcon(getIcon(84));
+
+    QString name;
+    QString filter;
+    if (LumoPrompt::instance().answerFileDialog(&dialog, &name, &filter)) {
+        if (name.isEmpty())
+            return QString();
+        // A bare name is meant in the dialog's folder, as the dialog itself would take it.
+        if (QFileInfo(name).isRelative())
+            name = dialog.directory().absoluteFilePath(name);
+    } else {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        name = dialog.selectedFiles().first();
+    }
+    if (filter.isEmpty())
+        filter = dialog.selectedNameFilter();
+
+    QStringList known;
+    for (const QString& f : dialog.nameFilters())
+        known += filterExtensions(f);
+    const QString suffix = QFileInfo(name).suffix();
+    if (suffix.isEmpty() || !known.contains(suffix, Qt::CaseInsensitive)) {
+        const QStringList chosen = filterExtensions(filter);
+        if (!chosen.isEmpty())
+            addExtension(name, chosen.first());
+    }
+
+    const QFileInfo info(name);
+    const QString dir = info.absolutePath();
+    if (!QFileInfo(dir).isDir() || !QFileInfo(dir).isWritable()) {
+        LumoPrompt::instance().warn(nullptr, QStringLiteral("Dir"),
+            tr("Das Verzeichnis ist <b>schreibgeschützt</b>.<br>Die Datei kann nicht angelegt werden!"));
+        return QString();
+    }
+    LumoProps::instance()->setString("PrintPath", dir);
+    if (info.exists()) {
+        const QMessageBox::StandardButton answer
+            = LumoPrompt::instance().ask(nullptr, QStringLiteral("Datei existiert"), baseText(20).arg(info.fileName()),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes)
+            return QString();
+    }
+    return name;
+}
+
+QString LumoDocCreator::defaultFileName()
+{
+    QString name = documentName() + QLatin1Char('_');
+    WettkampfEintrag_t competition;
+    if (db && db->getWettkampfByID(&competition, wettkampfId)) {
+        name += competition.Name;
+        const QString year = competition.Datum.toString(QStringLiteral("yyyy"));
+        if (!name.contains(year))
+            name += QLatin1Char('_') + year;
+    }
+    name = DateiDialog::checkFilename(name, false);
+    while (name.contains(QLatin1String("__")))
+        name.replace(QLatin1String("__"), QLatin1String("_"));
+    return name;
+}
+
+bool LumoDocCreator::writeLogo(const QImage& logo, const QString& name)
+{
+    if (logo.save(name, "PNG"))
+        return true;
+    qDebug("LumoDocCreator: %s could not be written, the header shows no logo there", qUtf8Printable(name));
+    return false;
+}
+
+void LumoDocCreator::createHeader()
+{
+    WettkampfEintrag_t competition;
+    if (!db || !db->getWettkampfByID(&competition, wettkampfId))
+        return;
+    // The names come from the competition file: text, never markup or pictures of their own.
+    const QString titleText = QStringLiteral("<H2>") + documentName().toHtmlEscaped() + QStringLiteral("</H2>");
+    const QString competitionText
+        = QStringLiteral("<big>") + competition.Name.toHtmlEscaped() + QStringLiteral("</big>\n");
+    const QString placeDate = QStringLiteral("<big>") + competition.Ort.toHtmlEscaped()
+        + QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;") + competition.Datum.toString(QStringLiteral("dd.MM.yyyy"))
+        + QStringLiteral("</big>\n");
+    const QString imageTag = QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%3\">");
+
+    QString html;
+    if (!getHeaderLayout()) {
+        QString logoTags[2];
+        const char* names[2] = { "logo_left.png", "logo_right.png" };
+        for (int side = 0; side < 2; ++side) {
+            const QImage logo = getHeaderLogo(side);
+            if (logo.isNull())
+                continue;
+            const QSize shown = logo.size().scaled(150, 64, Qt::KeepAspectRatio);
+            const QString file = QString::fromLatin1(names[side]);
+            if (writeLogo(logo, file))
+                logoTags[side] = imageTag.arg(file).arg(shown.width()).arg(shown.height());
+        }
+        html = QStringLiteral("<table width=\"100%\">\n") + QStringLiteral("<tr><td width=\"20%\" align=\"left\">\n")
+            + logoTags[0] + QStringLiteral("</td><td width=\"60%\" align=\"center\" valign=\"middle\">\n") + titleText
+            + competitionText + QStringLiteral("<br>") + placeDate
+            + QStringLiteral("</td><td width=\"20%\" align=\"right\">\n") + logoTags[1]
+            + QStringLiteral("</td></tr></table>\n");
+    } else {
+        html = QStringLiteral("<p align=\"center\">\n");
+        const QImage banner = getHeaderLogo(2);
+        const QString file = QStringLiteral("logo_banner.png");
+        if (!banner.isNull() && writeLogo(banner, file)) {
+            if (getBannerLayout()) {
+                const QSize shown = banner.size().scaled(730, getHeaderMaxHeight(), Qt::KeepAspectRatio);
+                html += imageTag.arg(file).arg(shown.width()).arg(shown.height());
+            } else {
+                html += QStringLiteral("<img src=\"%1\" >").arg(file);
+            }
+        }
+        const int content = getHeaderContent();
+        if (content & 1)
+            html += titleText;
+        if (content & 2) {
+            html += competitionText;
+            if (content & 4)
+                html += QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;") + placeDate;
+        } else if (content & 4) {
+            html += placeDate;
+        }
+        html += QStringLiteral("</p>");
+    }
+
+    header.clear();
+    QFont font = header.defaultFont();
+    font.setPointSize(10);
+    header.setDefaultFont(font);
+    header.setPageSize(turned(LumoDocWriter::defaultPageSize(), orientation));
+    header.setHtml(html);
+}

@@ -1,0 +1,100 @@
+#ifndef LUMODOCCREATOR_H
+#define LUMODOCCREATOR_H
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTextDocument>
+
+class QFileDialog;
+class QPainter;
+class QPrinter;
+class QWidget;
+class ReglementDB;
+class VararazavIzidaDB;
+
+// Base of every printable document. A creator builds a body with page header and footer as rich
+// text (or leaves the body empty and paints its pages itself); the base runs the outputs: print,
+// preview, PDF, Excel (XLSX, XLS, CSV) and Office (RTF, ODT, HTML), with their dialogs, the
+// paper and the writer, and hands written files to the desktop.
+class LumoDocCreator : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The output bits of supportedOutputs.
+    enum { OutputPrint = 1, OutputPreview = 2, OutputPdf = 4, OutputExcel = 8, OutputOffice = 16 };
+    // The values of outputKind.
+    enum { KindPrint = 0, KindExcel = 1, KindOffice = 2 };
+
+    LumoDocCreator(VararazavIzidaDB* db, ReglementDB* reglement, int wettkampfId);
+    ~LumoDocCreator() override;
+
+    virtual void setWettkampf(int id);
+    // The name in the print dialog.
+    virtual QString title();
+    // Made on the first call with that parent, the same widget afterwards.
+    virtual QWidget* optionsWidget(QWidget* parent);
+    virtual int supportedOutputs();
+    // The name in the page header and the proposed file name.
+    virtual QString documentName();
+    // Fills the documents for the output in outputKind.
+    virtual void createDocument();
+    // Paints the pages of a creator that leaves the body empty. False: nothing was painted (a
+    // creator that fails shows its own box).
+    virtual bool paint(QPainter* painter);
+
+signals:
+    void supportedOutputChanged();
+
+public slots:
+    void print();
+    void preview();
+    void pdf();
+    void excel();
+    void word();
+    // Prints the documents as they stand on a printer; also what the preview calls for every repaint.
+    void print(QPrinter* printer);
+
+protected:
+    // Fills header from the competition and the print-header settings.
+    void createHeader();
+    // A save name from the dialog; null when none was chosen, the folder is read-only or an
+    // existing file is not to be replaced.
+    QString askFileName(QFileDialog& dialog);
+    // The same for a dialog with that title and those name filters, the first preselected.
+    QString askFileName(const QString& title, const QStringList& filters);
+    QString defaultFileName();
+
+    enum PrintOutcome { Printed, DeviceFailed, PaintRefused };
+    // DeviceFailed: the printer could not be begun or ended. PaintRefused: paint answered false
+    // and has shown its own box.
+    PrintOutcome printDocument(QPrinter* printer);
+    // A file was written whole: PDF files end with their end-of-file marker.
+    static bool pdfComplete(const QString& path);
+    // The outcome of a file output: the file to the desktop, else the message.
+    void finishExport(bool written, const QString& path);
+
+    int outputKind = KindPrint;
+    QString fileName;
+    QTextDocument body;
+    QTextDocument header;
+    QTextDocument footer;
+    int orientation = 0;
+    QStringList sheetNames;
+    VararazavIzidaDB* db; // not owned
+    ReglementDB* reglement; // not owned
+    int wettkampfId;
+    // Owned by the parent given to optionsWidget; cleared when that parent deletes it, so that a
+    // creator outliving its dialog makes a new one.
+    QPointer<QWidget> options;
+
+private:
+    // The page-header picture of one logo, written into the current folder; false when it could
+    // not be written (the tag is then left out).
+    static bool writeLogo(const QImage& logo, const QString& name);
+    bool writeOdt(const QString& path);
+};
+
+#endif

@@ -1,0 +1,664 @@
+// lumo-test: timeout 300
+#include "core/lumoclock.h"
+#include "core/lumoprompt.h"
+#include "core/lumoprops.h"
+#include "core/vararazavizidadb.h"
+#include "documents/lumodoccreator.h"
+#include "frame/printerdialog.h"
+#include "frame/printpreview.h"
+#include "pdftext.h"
+#include "urlhandlerstub.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextTable>
+#include <QtTest>
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+
+namespace {
+
+// A creator that records what the base asks of it: a body of a few lines (or none, and then it
+// paints its page itself), the header from the base.
+class RecordingCreator : public LumoDocCreator
+{
+public:
+    using LumoDocCreator::body;
+    using LumoDocCreator::createHeader;
+    using LumoDocCreator::defaultFileName;
+    using LumoDocCreator::fileName;
+    using LumoDocCreator::header;
+    using LumoDocCreator::LumoDocCreator;
+    using LumoDocCreator::orientation;
+
+    void createDocument() override
+    {
+        ++created;
+        kinds.append(outputKind);
+        LumoDocCreator::createDocument();
+        if (!painting) {
+            createHeader();
+            QTextCursor cursor(&body);
+            cursor.insertText(QStringLiteral("Koerper der Liste"));
+            QTextTable* table = cursor.insertTable(2, 2);
+            table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("Anna"));
+            table->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("123,45"));
+            body.setMetaInformation(QTextDocument::DocumentTitle, QStringLiteral("Ergebnisliste Kunstrad"));
+        }
+        if (afterCreate)
+            afterCreate();
+    }
+
+    bool paint(QPainter* painter) override
+    {
+        ++paints;
+        if (paintResult)
+            painter->drawText(QPointF(200, 400), QStringLiteral("Gemalte Seite"));
+        return paintResult;
+    }
+
+    int created = 0;
+    int paints = 0;
+    QList<int> kinds;
+    bool painting = false;
+    bool paintResult = true;
+    std::function<void()> afterCreate;
+};
+
+// Lowers the file size limit for what follows until it goes out of scope; the signal the system
+// sends for a write past it is ignored so that the write fails instead.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = saved;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+
+private:
+    rlimit saved;
+    void (*oldHandler)(int);
+};
+
+// "1 / 1" as the footer has it (the reader may drop the blanks).
+bool footerNumbers(const QString& text)
+{
+    return text.contains(QRegularExpression(QStringLiteral("\\b1 ?/ ?1\\b")));
+}
+
+QByteArray fileStart(const QString& path, int n)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.read(n) : QByteArray();
+}
+
+// Every image of a document with its name and size.
+QList<QTextImageFormat> images(QTextDocument& doc)
+{
+    QList<QTextImageFormat> found;
+    for (QTextBlock b = doc.begin(); b != doc.end(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isImageFormat())
+                found.append(it.fragment().charFormat().toImageFormat());
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+class TestLumoDocCreator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void fileNamesFollowTheFilter_data();
+    void fileNamesFollowTheFilter();
+    void refusedNamesWriteNothing_data();
+    void refusedNamesWriteNothing();
+    void defaultFileName_data();
+    void defaultFileName();
+    void headerWithoutLogos();
+    void bannerLayoutPlaceAndDateOnly();
+    void logoScaledAndWritten();
+    void logoNotWrittenLosesItsTag();
+    void competitionTextsStayText();
+    void printOnlyWhenAccepted();
+    void pdfWithHeaderBodyAndFooter();
+    void fileCutShortIsNoSuccess_data();
+    void fileCutShortIsNoSuccess();
+    void unwritablePdfTarget();
+    void officeAndExcelBySuffix_data();
+    void officeAndExcelBySuffix();
+    void paintingCreator();
+    void previewCreatesOnceAndRepaints();
+
+private:
+    QString path(const QString& name) const { return dir.filePath(name); }
+    int competition(const QString& name, const QDate& date, const QString& place = QStringLiteral("Erfurt"));
+    QStringList critical() const;
+
+    QTemporaryDir dir;
+    VararazavIzidaDB db;
+    int cup = 0;
+    QScopedPointer<UrlHandlerStub> urls;
+};
+
+void TestLumoDocCreator::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    QStandardPaths::setTestModeEnabled(true);
+    QDir::setCurrent(dir.path());
+    qputenv("HOME", dir.path().toUtf8());
+    LumoPrompt::instance().setTestMode(true);
+    QVERIFY2(db.open(path(QStringLiteral("competition.ldb"))), qPrintable(db.lastError));
+    LumoProps::instance()->setDatabase(&db);
+    cup = competition(QStringLiteral("Cup 2024"), QDate(2024, 6, 1));
+    QVERIFY(cup > 0);
+    urls.reset(new UrlHandlerStub({ QStringLiteral("file") }));
+}
+
+int TestLumoDocCreator::competition(const QString& name, const QDate& date, const QString& place)
+{
+    WettkampfEintrag_t w;
+    w.Name = name;
+    w.Datum = date;
+    w.Ort = place;
+    w.Veranstalter = QStringLiteral("RV Adler");
+    return db.insertWettkampf(&w);
+}
+
+void TestLumoDocCreator::init()
+{
+    LumoPrompt::instance().clearShown();
+    urls->opened.clear();
+    setHeaderLayout(0);
+    setHeaderContent(7);
+    for (int n = 0; n < 3; ++n)
+        setHeaderLogo(n, QImage());
+    LumoProps::instance()->setString("PrintPath", dir.path());
+}
+
+void TestLumoDocCreator::cleanup()
+{
+    PrinterDialog::setExecHandler(PrinterDialog::ExecHandler());
+    PrintPreview::setRunner(PrintPreview::Runner());
+}
+
+QStringList TestLumoDocCreator::critical() const
+{
+    QStringList texts;
+    for (const LumoPrompt::Shown& s : LumoPrompt::instance().shown()) {
+        if (s.kind == QLatin1String("critical"))
+            texts << s.text;
+    }
+    return texts;
+}
+
+void TestLumoDocCreator::fileNamesFollowTheFilter_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("magic");
+
+    QTest::newRow("pdf without suffix") << "pdf"
+                                        << "liste"
+                                        << ""
+                                        << "liste.pdf" << QByteArray("%PDF");
+    QTest::newRow("office, unknown suffix") << "word"
+                                            << "liste.txt"
+                                            << ""
+                                            << "liste.txt.rtf" << QByteArray("{\\rtf");
+    QTest::newRow("office, html filter") << "word"
+                                         << "liste"
+                                         << "HTML document ( *.html )"
+                                         << "liste.html" << QByteArray("<");
+    QTest::newRow("excel, preselected xlsx") << "excel"
+                                             << "liste"
+                                             << ""
+                                             << "liste.xlsx" << QByteArray("PK");
+    QTest::newRow("excel, xls filter") << "excel"
+                                       << "liste"
+                                       << "Excel 2003   - xls( *.xls )"
+                                       << "liste.xls" << QByteArray("\xD0\xCF\x11\xE0");
+    QTest::newRow("excel, CSV typed, xlsx filter") << "excel"
+                                                   << "LISTE.CSV"
+                                                   << ""
+                                                   << "LISTE.CSV" << QByteArray("Koerper");
+}
+
+// The name typed, the filter chosen: the file written and handed over.
+void TestLumoDocCreator::fileNamesFollowTheFilter()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, typed);
+    QFETCH(QString, filter);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, magic);
+
+    QDir(dir.path()).mkpath(QStringLiteral("names"));
+    const QString folder = path(QStringLiteral("names/") + QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(QDir().mkpath(folder));
+    RecordingCreator creator(&db, nullptr, cup);
+    LumoPrompt::instance().pushFileName(folder + QLatin1Char('/') + typed, filter);
+    QMetaObject::invokeMethod(&creator, output.toLatin1().constData());
+
+    const QString expected = folder + QLatin1Char('/') + written;
+    QVERIFY2(critical().isEmpty(), qPrintable(critical().join(QLatin1Char('\n'))));
+    QVERIFY(fileStart(expected, 64).startsWith(magic));
+    QCOMPARE(urls->opened, QList<QUrl>({ QUrl::fromLocalFile(expected) }));
+    QCOMPARE(creator.created, 1);
+    // The Office output keeps its name to itself.
+    QCOMPARE(creator.fileName, output == QLatin1String("word") ? QString() : expected);
+    QCOMPARE(LumoProps::instance()->getString("PrintPath"), folder);
+}
+
+void TestLumoDocCreator::refusedNamesWriteNothing_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("cancelled") << ""
+                               << ""
+                               << "";
+    QTest::newRow("existing, not replaced") << "old.pdf"
+                                            << "Datei existiert"
+                                            << "old.pdf already exists.\nDo you want to replace it?";
+    QTest::newRow("missing folder") << "nowhere/liste.pdf"
+                                    << "Dir"
+                                    << "Das Verzeichnis ist <b>schreibgeschützt</b>.<br>Die Datei kann nicht "
+                                       "angelegt werden!";
+}
+
+void TestLumoDocCreator::refusedNamesWriteNothing()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+
+    QFile old(path(QStringLiteral("old.pdf")));
+    QVERIFY(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    old.write("old contents");
+    old.close();
+
+    RecordingCreator creator(&db, nullptr, cup);
+    LumoPrompt::instance().pushFileName(typed.isEmpty() ? QString() : path(typed));
+    if (box == QLatin1String("Datei existiert"))
+        LumoPrompt::instance().pushAnswer(QMessageBox::No);
+    creator.pdf();
+
+    QCOMPARE(creator.created, 0);
+    QVERIFY(urls->opened.isEmpty());
+    QVERIFY(creator.fileName.isEmpty());
+    QCOMPARE(fileStart(path(QStringLiteral("old.pdf")), 64), QByteArray("old contents"));
+    QVERIFY(!QFile::exists(path(QStringLiteral("nowhere"))));
+    const QList<LumoPrompt::Shown> shown = LumoPrompt::instance().shown();
+    QStringList boxes;
+    for (const LumoPrompt::Shown& s : shown) {
+        if (s.kind != QLatin1String("fileDialog"))
+            boxes << s.title;
+    }
+    QCOMPARE(boxes, box.isEmpty() ? QStringList() : QStringList(box));
+    if (!box.isEmpty())
+        QCOMPARE(shown.last().text, text);
+}
+
+void TestLumoDocCreator::defaultFileName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("year in the name") << "Cup 2024" << QDate(2024, 3, 1) << "Title_Cup_2024";
+    QTest::newRow("other year") << "Cup 2024" << QDate(2023, 11, 4) << "Title_Cup_2024_2023";
+    QTest::newRow("cleaned") << "Cup: A / B" << QDate(2025, 1, 1) << "Title_Cup_A_B_2025";
+    QTest::newRow("no competition") << "" << QDate() << "Title_";
+}
+
+void TestLumoDocCreator::defaultFileName()
+{
+    QFETCH(QString, name);
+    QFETCH(QDate, date);
+    QFETCH(QString, expected);
+
+    const int id = name.isEmpty() ? 9999 : competition(name, date);
+    RecordingCreator creator(&db, nullptr, id);
+    QCOMPARE(creator.defaultFileName(), expected);
+}
+
+void TestLumoDocCreator::headerWithoutLogos()
+{
+    RecordingCreator creator(&db, nullptr, cup);
+    creator.createHeader();
+
+    QTextTable* table = nullptr;
+    for (QTextFrame* f : creator.header.rootFrame()->childFrames()) {
+        if ((table = qobject_cast<QTextTable*>(f)))
+            break;
+    }
+    QVERIFY(table);
+    QCOMPARE(table->rows(), 1);
+    QCOMPARE(table->columns(), 3);
+    const auto cellText = [table](int c) {
+        QTextCursor cursor = table->cellAt(0, c).firstCursorPosition();
+        cursor.setPosition(table->cellAt(0, c).lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        return cursor.selectedText().simplified();
+    };
+    QCOMPARE(cellText(0), QString());
+    QCOMPARE(cellText(2), QString());
+    const QString middle = cellText(1);
+    QVERIFY2(middle.contains(QStringLiteral("Title")) && middle.contains(QStringLiteral("Cup 2024"))
+            && middle.contains(QStringLiteral("01.06.2024")) && middle.contains(QStringLiteral("Erfurt")),
+        qPrintable(middle));
+    QVERIFY(images(creator.header).isEmpty());
+    QCOMPARE(creator.header.defaultFont().pointSize(), 10);
+    QCOMPARE(creator.header.pageSize(), QSizeF(535, 782));
+
+    // A competition that does not exist leaves the header as it was.
+    const QString before = creator.header.toHtml();
+    creator.setWettkampf(9999);
+    creator.createHeader();
+    QCOMPARE(creator.header.toHtml(), before);
+}
+
+void TestLumoDocCreator::bannerLayoutPlaceAndDateOnly()
+{
+    setHeaderLayout(1);
+    setHeaderContent(4);
+    RecordingCreator creator(&db, nullptr, cup);
+    creator.orientation = 1;
+    creator.createHeader();
+    QCOMPARE(creator.header.blockCount(), 1);
+    QCOMPARE(creator.header.firstBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QCOMPARE(creator.header.toPlainText().trimmed(), QStringLiteral("Erfurt    01.06.2024"));
+    QCOMPARE(creator.header.pageSize(), QSizeF(782, 535));
+}
+
+void TestLumoDocCreator::logoScaledAndWritten()
+{
+    QImage logo(600, 128, QImage::Format_RGB32);
+    logo.fill(Qt::darkGreen);
+    setHeaderLogo(0, logo);
+    RecordingCreator creator(&db, nullptr, cup);
+    creator.createHeader();
+
+    const QList<QTextImageFormat> shown = images(creator.header);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.at(0).name(), QStringLiteral("logo_left.png"));
+    QCOMPARE(shown.at(0).width(), 150.0);
+    QCOMPARE(shown.at(0).height(), 32.0);
+    QCOMPARE(QImage(QStringLiteral("logo_left.png")).size(), QSize(600, 128));
+}
+
+// A logo that cannot be written (here a folder stands in its place) is left out of the header,
+// rather than the header showing whatever picture or none lies there.
+void TestLumoDocCreator::logoNotWrittenLosesItsTag()
+{
+    QTemporaryDir blocked;
+    QVERIFY(QDir(blocked.path()).mkdir(QStringLiteral("logo_right.png")));
+    QImage logo(64, 64, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    setHeaderLogo(0, logo);
+    setHeaderLogo(1, logo);
+    RecordingCreator creator(&db, nullptr, cup);
+    QDir::setCurrent(blocked.path());
+    creator.createHeader();
+    QDir::setCurrent(dir.path());
+
+    const QList<QTextImageFormat> shown = images(creator.header);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.at(0).name(), QStringLiteral("logo_left.png"));
+}
+
+void TestLumoDocCreator::competitionTextsStayText()
+{
+    const QString hostile = QStringLiteral("Cup </big><h1>X</h1> & <img src=\"/etc/passwd\"> A");
+    const int id = competition(hostile, QDate(2024, 6, 1), QStringLiteral("<b>Ort</b>"));
+    WettkampfEintrag_t stored; // as the file keeps it: '&' and '"' are replaced on the way in
+    QVERIFY(db.getWettkampfByID(&stored, id));
+    QVERIFY(stored.Name.contains(QStringLiteral("</big><h1>")));
+    for (int layout = 0; layout < 2; ++layout) {
+        setHeaderLayout(layout);
+        RecordingCreator creator(&db, nullptr, id);
+        creator.createHeader();
+        const QString text = creator.header.toPlainText();
+        QVERIFY2(text.contains(stored.Name) && text.contains(QStringLiteral("<b>Ort</b>")), qPrintable(text));
+        QVERIFY(images(creator.header).isEmpty());
+        for (QTextBlock b = creator.header.begin(); b != creator.header.end(); b = b.next())
+            QVERIFY(b.blockFormat().headingLevel() != 1);
+    }
+}
+
+void TestLumoDocCreator::printOnlyWhenAccepted()
+{
+    RecordingCreator creator(&db, nullptr, cup);
+    QString title;
+    PrinterDialog::setExecHandler([&title](QPrintDialog* dialog) {
+        title = dialog->windowTitle();
+        LumoClock::instance().advance(5000);
+        return int(QDialog::Rejected);
+    });
+    creator.print();
+    QCOMPARE(title, QStringLiteral("Print Document"));
+    QCOMPARE(creator.created, 0);
+
+    const QString file = path(QStringLiteral("printed.pdf"));
+    PrinterDialog::setExecHandler([file](QPrintDialog* dialog) {
+        dialog->printer()->setOutputFileName(file);
+        return int(QDialog::Accepted);
+    });
+    creator.print();
+    QCOMPARE(creator.created, 1);
+    QCOMPARE(creator.kinds, QList<int>({ 0 }));
+    const PdfText pdf(file);
+    QVERIFY2(pdf.ok(), qPrintable(pdf.error()));
+    const QString text = pdf.simplified();
+    QVERIFY2(text.contains(QStringLiteral("Koerper der Liste"))
+            && text.contains(QStringLiteral("Ergebnisliste Kunstrad")) && footerNumbers(text),
+        qPrintable(text));
+    QVERIFY(critical().isEmpty());
+
+    // A printer that cannot be begun is reported.
+    const QString lost = path(QStringLiteral("nowhere/printed.pdf"));
+    PrinterDialog::setExecHandler([lost](QPrintDialog* dialog) {
+        dialog->printer()->setOutputFileName(lost);
+        return int(QDialog::Accepted);
+    });
+    creator.print();
+    QCOMPARE(creator.created, 2);
+    QCOMPARE(critical(), QStringList(QStringLiteral("Die Daten %1 konnten nicht erstellt werden!").arg(lost)));
+}
+
+// The PDF output: the header with both logos, the body and the footer; kept for a look in the build
+// folder.
+void TestLumoDocCreator::pdfWithHeaderBodyAndFooter()
+{
+    QImage left(300, 128, QImage::Format_RGB32);
+    left.fill(QColor(0, 100, 0));
+    QImage right(128, 128, QImage::Format_RGB32);
+    right.fill(QColor(200, 0, 0));
+    setHeaderLogo(0, left);
+    setHeaderLogo(1, right);
+    RecordingCreator creator(&db, nullptr, cup);
+    const QString file = QStringLiteral(LUMO_BUILD_DIR "/tests/documents/lumodoccreator.pdf");
+    QFile::remove(file);
+    LumoPrompt::instance().pushFileName(file);
+    creator.pdf();
+
+    QCOMPARE(urls->opened, QList<QUrl>({ QUrl::fromLocalFile(file) }));
+    const PdfText pdf(file);
+    QVERIFY2(pdf.ok(), qPrintable(pdf.error()));
+    QCOMPARE(pdf.pageSize(), QSize(595, 842));
+    const QString text = pdf.simplified();
+    for (const char* expected : { "Title", "Cup 2024", "Erfurt", "01.06.2024", "Koerper der Liste", "Anna", "123,45",
+             "Ergebnisliste Kunstrad" })
+        QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+    QVERIFY(footerNumbers(text));
+}
+
+void TestLumoDocCreator::fileCutShortIsNoSuccess_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("pdf") << "pdf"
+                         << "cut.pdf";
+    QTest::newRow("odt") << "word"
+                         << "cut.odt";
+}
+
+// A file the system cuts short (here at a size limit) is reported, not handed over.
+void TestLumoDocCreator::fileCutShortIsNoSuccess()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, name);
+
+    RecordingCreator creator(&db, nullptr, cup);
+    QScopedPointer<FileSizeLimit> limit;
+    creator.afterCreate = [&limit] { limit.reset(new FileSizeLimit(1000)); };
+    LumoPrompt::instance().pushFileName(path(name));
+    QMetaObject::invokeMethod(&creator, output.toLatin1().constData());
+    limit.reset();
+
+    QCOMPARE(creator.created, 1);
+    QVERIFY(urls->opened.isEmpty());
+    QCOMPARE(critical(), QStringList(QStringLiteral("Die Daten %1 konnten nicht erstellt werden!").arg(path(name))));
+}
+
+void TestLumoDocCreator::unwritablePdfTarget()
+{
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("folder.pdf")));
+    RecordingCreator creator(&db, nullptr, cup);
+    LumoPrompt::instance().pushFileName(path(QStringLiteral("folder.pdf")));
+    LumoPrompt::instance().pushAnswer(QMessageBox::Yes);
+    creator.pdf();
+    QVERIFY(urls->opened.isEmpty());
+    QCOMPARE(critical(),
+        QStringList(
+            QStringLiteral("Die Daten %1 konnten nicht erstellt werden!").arg(path(QStringLiteral("folder.pdf")))));
+}
+
+void TestLumoDocCreator::officeAndExcelBySuffix_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<QByteArray>("magic");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QSizeF>("page");
+
+    QTest::newRow("xlsx") << "excel"
+                          << "s.xlsx" << false << QByteArray("PK") << 1 << QSizeF(8.26, 11.69);
+    QTest::newRow("xls landscape") << "excel"
+                                   << "s.XLS" << true << QByteArray("\xD0\xCF\x11\xE0") << 1 << QSizeF(11.69, 8.26);
+    QTest::newRow("csv") << "excel"
+                         << "s.csv" << false << QByteArray("Koerper der Liste") << 1 << QSizeF(8.26, 11.69);
+    QTest::newRow("rtf landscape") << "word"
+                                   << "w.rtf" << true << QByteArray("{\\rtf") << 2 << QSizeF(782, 535);
+    QTest::newRow("odt") << "word"
+                         << "w.odt" << false << QByteArray("PK") << 2 << QSizeF(535, 782);
+    QTest::newRow("html") << "word"
+                          << "w.HTML" << false << QByteArray("<") << 2 << QSizeF(535, 782);
+}
+
+void TestLumoDocCreator::officeAndExcelBySuffix()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, name);
+    QFETCH(bool, landscape);
+    QFETCH(QByteArray, magic);
+    QFETCH(int, kind);
+    QFETCH(QSizeF, page);
+
+    RecordingCreator creator(&db, nullptr, cup);
+    creator.orientation = landscape ? 1 : 0;
+    LumoPrompt::instance().pushFileName(path(name));
+    QMetaObject::invokeMethod(&creator, output.toLatin1().constData());
+
+    QVERIFY2(critical().isEmpty(), qPrintable(critical().join(QLatin1Char('\n'))));
+    QCOMPARE(creator.kinds, QList<int>({ kind }));
+    QCOMPARE(creator.body.pageSize(), page);
+    QCOMPARE(urls->opened, QList<QUrl>({ QUrl::fromLocalFile(path(name)) }));
+    const QByteArray start = fileStart(path(name), 256);
+    QVERIFY2(start.startsWith(magic), start.constData());
+    if (name.endsWith(QLatin1String(".odt")))
+        QVERIFY(start.contains("application/vnd.oasis.opendocument.text"));
+}
+
+// A creator that leaves the body empty paints its pages; its file outputs write an empty document.
+void TestLumoDocCreator::paintingCreator()
+{
+    RecordingCreator creator(&db, nullptr, cup);
+    creator.painting = true;
+    creator.orientation = 1;
+    LumoPrompt::instance().pushFileName(path(QStringLiteral("painted.pdf")));
+    creator.pdf();
+    QCOMPARE(creator.paints, 1);
+    const PdfText pdf(path(QStringLiteral("painted.pdf")));
+    QVERIFY2(pdf.ok(), qPrintable(pdf.error()));
+    QVERIFY(pdf.simplified().contains(QStringLiteral("Gemalte Seite")));
+    QCOMPARE(pdf.pageSize(), QSize(842, 595));
+    QCOMPARE(urls->opened.size(), 1);
+
+    LumoPrompt::instance().pushFileName(path(QStringLiteral("painted.rtf")));
+    creator.word();
+    QCOMPARE(urls->opened.size(), 2);
+    QVERIFY(fileStart(path(QStringLiteral("painted.rtf")), 8).startsWith("{\\rtf"));
+    LumoPrompt::instance().pushFileName(path(QStringLiteral("painted.xlsx")));
+    creator.excel();
+    QCOMPARE(urls->opened.size(), 3);
+    QVERIFY(fileStart(path(QStringLiteral("painted.xlsx")), 8).startsWith("PK"));
+
+    // A paint that refuses has shown its own box: nothing more, nothing handed over.
+    creator.paintResult = false;
+    LumoPrompt::instance().pushFileName(path(QStringLiteral("refused.pdf")));
+    creator.pdf();
+    QCOMPARE(creator.paints, 2);
+    QCOMPARE(urls->opened.size(), 3);
+    QVERIFY(critical().isEmpty());
+}
+
+void TestLumoDocCreator::previewCreatesOnceAndRepaints()
+{
+    RecordingCreator creator(&db, nullptr, cup);
+    creator.painting = true;
+    int created = -1;
+    PrintPreview::setRunner([&creator, &created](PrintPreview* preview) {
+        created = creator.created;
+        preview->previewWidget()->updatePreview();
+        preview->previewWidget()->updatePreview();
+        return int(QDialog::Accepted);
+    });
+    creator.preview();
+    QCOMPARE(created, 1);
+    QCOMPARE(creator.created, 1);
+    QVERIFY(creator.paints >= 2);
+}
+
+QTEST_MAIN(TestLumoDocCreator)
+#include "tst_lumodoccreator.moc"
