@@ -1372,4 +1372,70 @@ the following starters were entered into the competition: %1.
         <translation>The result list could not be read.</translation>
     </message>
 </context>
+<context>
+    <name>ErgebnislistCreator</name>
+    <message>
+        <source>Ergebnisliste</source>
+        <translation>Result list</translation>
+    </message>
+    <message>
+        <source>Sportler</source>
+        <translation>Riders</translation>
+    </message>
+    <message>
+        <source>Mannschaften mit Namen aller Sportler</source>
+        <translation>Teams with the names of all riders</translation>
+    </message>
+    <message>
+        <source>Jury</source>
+        <translation>Jury</translation>
+    </message>
+    <message>
+        <source>Angabe aller beteiligter Jurymitglieder</source>
+        <translation>All jury members involved</translation>
+    </message>
+    <message>
+        <source>versal</source>
+        <translation>capitals</translation>
+    </message>
+    <message>
+        <source>Nachname in Großbuchstaben</source>
+        <translation>Surname in capitals</translation>
+    </message>
+    <message>
+        <source>Quali.</source>
+        <translation>Quali.</translation>
+    </message>
+    <message>
+        <source>Bestl.</source>
+        <translation>Best</translation>
+    </message>
+    <message>
+        <source>Verein mit Nation</source>
+        <translation>Club with nation</translation>
+    </message>
+    <message>
+        <source>Verein mit Verband</source>
+        <translation>Club with federation</translation>
+    </message>
+    <message>
+        <source>nur Verband</source>
+        <translation>federation only</translation>
+    </message>
+</context>
+<context>
+    <name>QWidget</name>
+    <message>
+        <source>Zeit</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>von</source>
+        <translation>from</translation>
+    </message>
+    <message>
+        <source>bis</source>
+        <translation>to</translation>
+    </message>
+</context>
 </TS>
