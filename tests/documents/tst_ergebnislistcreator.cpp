@@ -4,12 +4,13 @@
 #include "core/lumoprops.h"
 #include "core/reglementdb.h"
 #include "core/vararazavizidadb.h"
+#include "creatorfixture.h"
 #include "documents/ergebnislistcreator.h"
 #include "documents/presentdisziselector.h"
 #include "documents/presentfederationselector.h"
 #include "documents/timefilter.h"
-#include "frame/lumocombobox.h"
 #include "entryfixtures.h"
+#include "frame/lumocombobox.h"
 #include "pdftext.h"
 #include "pythonoracle.h"
 #include "reglementfixture.h"
@@ -127,31 +128,15 @@ bool TestErgebnislistCreator::build(
 {
     if (!target.open(file))
         return false;
-    WettkampfEintrag_t w;
-    w.Name = QStringLiteral("Cup 2024");
-    w.Datum = day;
-    w.Ort = QStringLiteral("Erfurt");
-    cup = target.insertWettkampf(&w);
-    int clubs[2];
-    const char* names[2] = { "RV Nord", "RC Süd" };
-    const char* federations[2] = { "Hessen", "Bayern" };
-    for (int i = 0; i < 2; ++i) {
-        Verein_t c;
-        memset(&c, 0, sizeof(c));
-        toUtf8Buffer(c.Name, QString::fromUtf8(names[i]), sizeof(c.Name));
-        toUtf8Buffer(c.Verband, QString::fromUtf8(federations[i]), sizeof(c.Verband));
-        clubs[i] = target.insertVerein(&c);
-    }
+    cup = CreatorFixture::competition(target, day);
+    const int nord = CreatorFixture::club(target, QStringLiteral("RV Nord"), QStringLiteral("Hessen"));
+    const int sued = CreatorFixture::club(target, QStringLiteral("RC Süd"), QStringLiteral("Bayern"));
     for (int i = 0; i < times.size(); ++i) {
         const int n = 101 + i;
         const int category = i / 2; // 101/102, 103/104, 105
-        Starter_t s = makeStarter(clubs[category == 1 ? 1 : 0], category == 2 ? 2 : 1, category == 1 ? 2 : 1,
+        Starter_t s = makeStarter(category == 1 ? sued : nord, category == 2 ? 2 : 1, category == 1 ? 2 : 1,
             category == 1 ? 2 : 1, qPrintable(QStringLiteral("Nr %1").arg(n)));
         s.aufgestellt = 10000;
-        const int id = target.insertStarter(&s);
-        StartlistEntry_t e { id, n };
-        if (id <= 0 || !target.insertStartlist(&e))
-            return false;
         QString t = times.at(i);
         int state = 4;
         if (t.endsWith(QLatin1Char('F')))
@@ -161,11 +146,8 @@ bool TestErgebnislistCreator::build(
         if (state != 4)
             t.chop(1);
         const QDateTime at(day, QTime::fromString(t, QStringLiteral("hh:mm:ss")), Qt::LocalTime);
-        Wertung_t r = ResultsFixture::wertung(id, cup, 1, qint32(at.toSecsSinceEpoch()), state);
-        r.Startnummer = n;
-        r.AbzugSchw = 5000 + 100 * i;
-        toUtf8Buffer(r.Obmann, QStringLiteral("Olga Obfrau"), sizeof(r.Obmann));
-        if (target.insertWertung(&r) <= 0)
+        if (!CreatorFixture::startAndScore(target, target.insertStarter(&s), cup, n, qint32(at.toSecsSinceEpoch()),
+                state, 5000 + 100 * i, QStringLiteral("Olga Obfrau")))
             return false;
     }
     return true;
@@ -173,13 +155,7 @@ bool TestErgebnislistCreator::build(
 
 void TestErgebnislistCreator::initTestCase()
 {
-    QVERIFY(dir.isValid());
-    QStandardPaths::setTestModeEnabled(true);
-    QDir::setCurrent(dir.path());
-    qputenv("HOME", dir.path().toUtf8());
-    LumoPrompt::instance().setTestMode(true);
-    QVERIFY(ReglementFixture::sample().write(path(QStringLiteral("rules.ldb"))));
-    QVERIFY(rules.open(path(QStringLiteral("rules.ldb")), true));
+    QVERIFY(CreatorFixture::isolate(dir, rules));
     QVERIFY2(build(db, path(QStringLiteral("competition.ldb")), QDate(2024, 6, 1),
                  { "10:00:00", "11:00:00", "10:30:00", "14:00:00", "09:15:00" }),
         qPrintable(db.lastError));

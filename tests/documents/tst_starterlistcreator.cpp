@@ -4,6 +4,7 @@
 #include "core/lumoprops.h"
 #include "core/reglementdb.h"
 #include "core/vararazavizidadb.h"
+#include "creatorfixture.h"
 #include "documents/starterlistcreator.h"
 #include "entryfixtures.h"
 #include "pdftext.h"
@@ -123,17 +124,8 @@ bool TestStarterlistCreator::build(VararazavIzidaDB& target, const QString& file
 {
     if (!target.open(file))
         return false;
-    WettkampfEintrag_t w;
-    w.Name = QStringLiteral("Cup 2024");
-    w.Datum = QDate(2024, 6, 1);
-    w.Ort = QStringLiteral("Erfurt");
-    cup = target.insertWettkampf(&w);
-    Verein_t c;
-    memset(&c, 0, sizeof(c));
-    toUtf8Buffer(c.Name, QStringLiteral("RV Nord"), sizeof(c.Name));
-    toUtf8Buffer(c.Verband, QStringLiteral("Hessen"), sizeof(c.Verband));
-    toUtf8Buffer(c.Nation, QStringLiteral("GER"), sizeof(c.Nation));
-    const int club = target.insertVerein(&c);
+    cup = CreatorFixture::competition(target, QDate(2024, 6, 1));
+    const int club = CreatorFixture::club(target, QStringLiteral("RV Nord"), QStringLiteral("Hessen"));
     const QList<int> team { ResultsFixture::athlete(target, club, "Anna", "Adler"),
         ResultsFixture::athlete(target, club, "Berta", "Bach"),
         ResultsFixture::athlete(target, club, "Carla", "Cramer") };
@@ -147,14 +139,7 @@ bool TestStarterlistCreator::build(VararazavIzidaDB& target, const QString& file
             for (int i = 0; i < team.size(); ++i)
                 s.setSlot(i, team.at(i));
         s.aufgestellt = 10000 + n;
-        const int id = target.insertStarter(&s);
-        StartlistEntry_t e { id, n };
-        if (id <= 0 || !target.insertStartlist(&e))
-            return false;
-        Wertung_t r = ResultsFixture::wertung(id, cup, 1, 1000);
-        r.Startnummer = n;
-        r.AbzugSchw = 5000;
-        if (target.insertWertung(&r) <= 0)
+        if (!CreatorFixture::startAndScore(target, target.insertStarter(&s), cup, n, 1000))
             return false;
     }
     return true;
@@ -162,13 +147,7 @@ bool TestStarterlistCreator::build(VararazavIzidaDB& target, const QString& file
 
 void TestStarterlistCreator::initTestCase()
 {
-    QVERIFY(dir.isValid());
-    QStandardPaths::setTestModeEnabled(true);
-    QDir::setCurrent(dir.path());
-    qputenv("HOME", dir.path().toUtf8());
-    LumoPrompt::instance().setTestMode(true);
-    QVERIFY(ReglementFixture::sample().write(path(QStringLiteral("rules.ldb"))));
-    QVERIFY(rules.open(path(QStringLiteral("rules.ldb")), true));
+    QVERIFY(CreatorFixture::isolate(dir, rules));
     QList<int> numbers;
     for (int n = 101; n <= 112; ++n)
         numbers << n;
