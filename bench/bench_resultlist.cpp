@@ -3,6 +3,8 @@
 // averages without ranking. Usage: bench_resultlist [file]; with a file the competition stays
 // there and the ranked list is written as HTML beside it (<file>.html).
 
+#include "benchcompetition.h"
+
 #include "core/debuglog.h"
 #include "core/lumohelpers.h"
 #include "core/reglementdb.h"
@@ -21,89 +23,9 @@
 
 namespace {
 
-const int kStarters = 1000;
-const int kPanels = 3;
-const int kCompetition = 1;
+using namespace BenchCompetition;
+
 const int kRuns = 15;
-
-// Twenty categories: five disciplines x two sexes x two age classes.
-int categoryOf(int i, int* diszi, int* sex, int* ak)
-{
-    static const int disziplinen[] = { 1, 2, 4, 5, 6 };
-    const int c = i % 20;
-    *diszi = disziplinen[c / 4];
-    *sex = 1 + (c / 2) % 2;
-    *ak = 5 + c % 2;
-    return c;
-}
-
-// 99 starters a floor, as the start list numbers them.
-int startNumber(int i)
-{
-    return 100 * (1 + i / 99) + 1 + i % 99;
-}
-
-bool buildCompetition(VararazavIzidaDB& db)
-{
-    if (!db.exec("BEGIN TRANSACTION bench;"))
-        return false;
-    QVector<int> clubs;
-    for (int c = 0; c < 40; ++c) {
-        Verein_t club;
-        memset(&club, 0, sizeof(club));
-        toUtf8Buffer(club.Name, QString("RV Club %1").arg(c), sizeof(club.Name));
-        toUtf8Buffer(club.Verband, c % 2 ? "Nord" : "Süd", sizeof(club.Verband));
-        toUtf8Buffer(club.Nation, "GER", sizeof(club.Nation));
-        if (db.insertVerein(&club) < 0)
-            return false;
-        clubs.append(club.ID);
-    }
-    for (int i = 0; i < kStarters; ++i) {
-        Sportler_t rider;
-        memset(&rider, 0, sizeof(rider));
-        rider.Verein = clubs.at(i % clubs.size());
-        rider.Jahrgang = 1990 + i % 20;
-        toUtf8Buffer(rider.Vorname, QString("Vorname%1").arg(i), sizeof(rider.Vorname));
-        toUtf8Buffer(rider.Nachname, QString("Nachname%1").arg(i), sizeof(rider.Nachname));
-        toUtf8Buffer(rider.Nation, "GER", sizeof(rider.Nation));
-        if (db.insertSportler(&rider) < 0)
-            return false;
-
-        Starter_t s;
-        memset(&s, 0, sizeof(s));
-        int diszi, sex, ak;
-        categoryOf(i, &diszi, &sex, &ak);
-        s.Verein = rider.Verein;
-        s.s0 = rider.ID;
-        s.Diszi = diszi;
-        s.m_w = sex;
-        s.AK = ak;
-        s.aufgestellt = 15000 + (i * 37) % 5000;
-        s.Bestleistung = 14000;
-        toUtf8Buffer(s.WbName, QString("Starter %1").arg(i), sizeof(s.WbName));
-        if (db.insertStarter(&s) < 0)
-            return false;
-        StartlistEntry_t start { s.ID, startNumber(i) };
-        if (!db.insertStartlist(&start))
-            return false;
-        for (int p = 1; p <= kPanels; ++p) {
-            Wertung_t w;
-            memset(&w, 0, sizeof(w));
-            w.WbID = s.ID;
-            w.WettID = kCompetition;
-            w.Startnummer = startNumber(i);
-            w.timeStamp = 1600000000 + i * 10 + p;
-            w.State = 4;
-            w.Gericht = p;
-            w.AbzugSchw = (i * 13 + p * 7) % 300;
-            w.AbzugAusf = (i * 17 + p * 11) % 900;
-            w.taktisch[0].PKT = (i + p) % 3 * 10;
-            if (db.insertWertung(&w) < 0)
-                return false;
-        }
-    }
-    return db.exec("COMMIT TRANSACTION bench;");
-}
 
 // The same averages in one statement, read the plain way.
 qint64 plainQuery(sqlite3* db, int* rowsOut)

@@ -55,7 +55,7 @@ void PresentDisziSelector::rebuildEntries()
     }
 }
 
-void PresentDisziSelector::getErgebnisListe(StartErgebnisList& out, const QString& federation)
+bool PresentDisziSelector::getErgebnisListe(StartErgebnisList& out, const QString& federation)
 {
     out.clear();
     out.setAutoDelete(true);
@@ -72,14 +72,21 @@ void PresentDisziSelector::getErgebnisListe(StartErgebnisList& out, const QStrin
         categories.append(current->ID);
     }
     if (!db)
-        return;
+        return true;
+    if (categories.isEmpty()) {
+        // Nothing to list; still tell an empty competition from one that cannot be read.
+        StartErgebnisList probe;
+        return db->getErgebnisListe(probe, wettkampfId, 0, federation);
+    }
     for (int combinedID : qAsConst(categories)) {
         StartErgebnisList part;
-        db->getErgebnisListe(part, wettkampfId, combinedID, federation);
+        if (!db->getErgebnisListe(part, wettkampfId, combinedID, federation))
+            return false;
         if (part.isEmpty())
             continue;
         part.setDisziTexts(reglement);
         while (!part.isEmpty())
             out.append(part.takeFirst());
     }
+    return true;
 }

@@ -24,8 +24,8 @@ public:
     // Reads the categories of that competition again.
     void setWettkampf(int id);
     // The results of the chosen category (all of them, one after the other, for the entry for
-    // all) of one federation; an empty federation means all.
-    void getErgebnisListe(StartErgebnisList& out, const QString& federation);
+    // all) of one federation; an empty federation means all. False when a part could not be read.
+    bool getErgebnisListe(StartErgebnisList& out, const QString& federation);
 
 private:
     void rebuildEntries();

@@ -2112,4 +2112,129 @@ attached you will find the %1 for %2</translation>
         <translation>The file '%1' could not be written!</translation>
     </message>
 </context>
+<context>
+    <name>StarterlistCreator</name>
+    <message>
+        <source>Starterliste</source>
+        <translation>Start list</translation>
+    </message>
+    <message>
+        <source>Sportler</source>
+        <translation>Riders</translation>
+    </message>
+    <message>
+        <source>Mannschaften mit Namen aller Sportler</source>
+        <translation>Teams with the names of all riders</translation>
+    </message>
+    <message>
+        <source>versal</source>
+        <translation>capitals</translation>
+    </message>
+    <message>
+        <source>Nachname in Großbuchstaben</source>
+        <translation>Surname in capitals</translation>
+    </message>
+    <message>
+        <source>Verein mit Nation</source>
+        <translation>Club with nation</translation>
+    </message>
+    <message>
+        <source>Verein mit Verband</source>
+        <translation>Club with federation</translation>
+    </message>
+    <message>
+        <source>Prüfs.</source>
+        <translation>Checks.</translation>
+    </message>
+    <message>
+        <source>Quali.</source>
+        <translation>Quali.</translation>
+    </message>
+    <message>
+        <source>Zeit pro Diszi.</source>
+        <translation>Time per cat.</translation>
+    </message>
+    <message>
+        <source>Bestl.</source>
+        <translation>Best</translation>
+    </message>
+    <message>
+        <source>aufgestellte Punkte mit Faktor anstelle Bestl.</source>
+        <translation>submitted points times factor instead of best</translation>
+    </message>
+    <message>
+        <source>Wettkampfdaten nicht gefunden</source>
+        <translation>Competition data not found</translation>
+    </message>
+    <message>
+        <source>Die Ergebnisliste konnte nicht gelesen werden.</source>
+        <translation>The result list could not be read.</translation>
+    </message>
+</context>
+<context>
+    <name>ErgebnislistCreator</name>
+    <message>
+        <source>Ergebnisliste</source>
+        <translation>Result list</translation>
+    </message>
+    <message>
+        <source>Sportler</source>
+        <translation>Riders</translation>
+    </message>
+    <message>
+        <source>Mannschaften mit Namen aller Sportler</source>
+        <translation>Teams with the names of all riders</translation>
+    </message>
+    <message>
+        <source>Jury</source>
+        <translation>Jury</translation>
+    </message>
+    <message>
+        <source>Angabe aller beteiligter Jurymitglieder</source>
+        <translation>All jury members involved</translation>
+    </message>
+    <message>
+        <source>versal</source>
+        <translation>capitals</translation>
+    </message>
+    <message>
+        <source>Nachname in Großbuchstaben</source>
+        <translation>Surname in capitals</translation>
+    </message>
+    <message>
+        <source>Quali.</source>
+        <translation>Quali.</translation>
+    </message>
+    <message>
+        <source>Bestl.</source>
+        <translation>Best</translation>
+    </message>
+    <message>
+        <source>Verein mit Nation</source>
+        <translation>Club with nation</translation>
+    </message>
+    <message>
+        <source>Verein mit Verband</source>
+        <translation>Club with federation</translation>
+    </message>
+    <message>
+        <source>nur Verband</source>
+        <translation>federation only</translation>
+    </message>
+</context>
+<context>
+    <name>QWidget</name>
+    <message>
+        <source>Zeit</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>von</source>
+        <translation>from</translation>
+    </message>
+    <message>
+        <source>bis</source>
+        <translation>to</translation>
+    </message>
+</context>
 </TS>
