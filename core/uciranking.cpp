@@ -1,5 +1,7 @@
 #include "uciranking.h"
 
+#include "lumohelpers.h"
+
 #include <QCoreApplication>
 
 QString uciKategorieText(int index)
@@ -16,4 +18,64 @@ QString uciKategorieText(int index)
     if (index < 0 || index >= int(sizeof texts / sizeof texts[0]))
         return QCoreApplication::translate("UCIRanking", "KEIN UCI-Ranking");
     return QCoreApplication::translate("UCIRanking", texts[index]);
+}
+
+int etcDefaultMultiplier(int combinedID)
+{
+    struct Row
+    {
+        int ak, diszi, sex, multiplier;
+    };
+    static const Row rows[] = {
+        { 5, 1, 1, 157 },
+        { 6, 1, 1, 113 },
+        { 7, 1, 1, 100 },
+        { 5, 1, 2, 164 },
+        { 6, 1, 2, 114 },
+        { 7, 1, 2, 109 },
+        { 5, 2, 1, 233 },
+        { 6, 2, 1, 141 },
+        { 7, 2, 1, 125 },
+        { 5, 2, 2, 243 },
+        { 6, 2, 2, 166 },
+        { 7, 2, 2, 131 },
+        { 5, 4, 1, 152 },
+        { 6, 4, 1, 107 },
+        { 7, 4, 1, 92 },
+        { 5, 4, 2, 152 },
+        { 6, 4, 2, 107 },
+        { 7, 4, 2, 92 },
+        { 5, 5, 1, 176 },
+        { 6, 5, 1, 146 },
+        { 7, 5, 1, 145 },
+        { 5, 5, 2, 176 },
+        { 6, 5, 2, 146 },
+        { 7, 5, 2, 145 },
+        { 5, 6, 1, 164 },
+        { 6, 6, 1, 122 },
+        { 7, 6, 1, 118 },
+        { 5, 6, 2, 164 },
+        { 6, 6, 2, 122 },
+        { 7, 6, 2, 118 },
+        { 5, 7, 1, 188 },
+        { 6, 7, 1, 142 },
+        { 7, 7, 1, 141 },
+        { 5, 7, 2, 188 },
+        { 6, 7, 2, 142 },
+        { 7, 7, 2, 141 },
+    };
+    int diszi = 0, sex = 0, ak = 0;
+    if (!splitCombinedID(&diszi, &sex, &ak, combinedID))
+        return 100;
+    if (ak < 5)
+        ak = 5;
+    for (const Row& row : rows)
+        if (row.ak == ak && row.diszi == diszi && row.sex == sex)
+            return row.multiplier;
+    return 100;
+}
+
+double etcDefaultFactor(int combinedID)
+{
+    return etcDefaultMultiplier(combinedID) / 100.0;
 }

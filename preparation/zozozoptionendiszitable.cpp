@@ -3,7 +3,9 @@
 #include "core/lumohelpers.h"
 #include "core/qptrlist.h"
 #include "core/reglementdb.h"
+#include "core/zozozsettings.h"
 
+#include <QDoubleSpinBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -111,7 +113,8 @@ void ZozozOptionenDisziTable::buildTable(bool showDisciplineLabels)
             const int cut = name.indexOf(QRegularExpression(QStringLiteral("[, ]")));
             if (cut >= 0)
                 name.truncate(cut);
-            const QString label = QStringLiteral("<b>&nbsp;") + name + QStringLiteral("&nbsp;</b>");
+            // The rule book is a file users replace: its names are text, never markup.
+            const QString label = QStringLiteral("<b>&nbsp;") + name.toHtmlEscaped() + QStringLiteral("&nbsp;</b>");
             if (a->ak == 6)
                 juniors = label;
             else if (a->ak == 7)
@@ -167,7 +170,7 @@ void ZozozOptionenDisziTable::addDisciplineRows(int d, int r, bool showDisciplin
         for (int i = 0; i < disciplines.size(); ++i) {
             const Disziplin_t* row = disciplines.at(i);
             if (row->art == d) {
-                label = QStringLiteral("<html><b>") + fieldText(row->name, int(sizeof row->name))
+                label = QStringLiteral("<html><b>") + fieldText(row->name, int(sizeof row->name)).toHtmlEscaped()
                     + QStringLiteral("</b></html>");
                 break;
             }
@@ -216,4 +219,36 @@ void ZozozOptionenDisziTable::addDisciplineRows(int d, int r, bool showDisciplin
             }
         }
     }
+}
+
+bool ZozozOptionenDisziTable::senderCell(int* combinedID) const
+{
+    const QObject* from = sender();
+    if (!from)
+        return false;
+    bool ok = false;
+    *combinedID = from->property("combinedID").toInt(&ok);
+    return ok;
+}
+
+void ZozozOptionenDisziTable::followOfferedCells()
+{
+    for (QWidget* w : qAsConst(inputs)) {
+        const QVariant id = w->property("combinedID");
+        if (id.isValid())
+            w->setVisible(getDisziIncluded(id.toInt()));
+    }
+}
+
+QDoubleSpinBox* ZozozOptionenDisziTable::cellSpinBox(
+    QWidget* parent, int combinedID, double min, double max, double step, int decimals, double value)
+{
+    auto* box = new QDoubleSpinBox(parent);
+    box->setProperty("combinedID", combinedID);
+    box->setRange(min, max);
+    box->setSingleStep(step);
+    box->setDecimals(decimals);
+    box->setAlignment(Qt::AlignRight);
+    box->setValue(value);
+    return box;
 }

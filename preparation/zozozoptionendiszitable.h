@@ -4,6 +4,7 @@
 #include <QList>
 #include <QWidget>
 
+class QDoubleSpinBox;
 class QGridLayout;
 class ReglementDB;
 class VararazavIzidaDB;
@@ -31,6 +32,15 @@ public:
     static int firstRowOfDiscipline(int discipline);
 
 protected:
+    // The cell of the input that sent the running slot; false without a sender or a cell.
+    bool senderCell(int* combinedID) const;
+    // A right-aligned spin box of one cell, showing value; the caller connects it afterwards, so
+    // that building a page stores nothing.
+    static QDoubleSpinBox* cellSpinBox(
+        QWidget* parent, int combinedID, double min, double max, double step, int decimals, double value);
+    // Shows the inputs of offered cells and hides the others (the "Disziplinen" page decides).
+    void followOfferedCells();
+
     VararazavIzidaDB* db; // not owned
     ReglementDB* reglement; // not owned, may be null
     QGridLayout* grid;

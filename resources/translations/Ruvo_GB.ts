@@ -1070,8 +1070,8 @@ Zeichen</source>
         <translation>The start list could not be saved; the previous one is kept.&lt;br&gt;&lt;br&gt;%1</translation>
     </message>
     <message>
-        <source>Die Disziplin &lt;b&gt;&apos;%1&apos;&lt;/b&gt; ist in &lt;b&gt;mehrere Blöcke&lt;/b&gt; aufgeteilt oder einzelne Sportler im &lt;b&gt;Expertenmodus&lt;/b&gt; verteilt.&lt;br&gt;&lt;br&gt;Bitte ordnen sie die Starter manuell zu.</source>
-        <translation>The discipline &lt;b&gt;&apos;%1&apos;&lt;/b&gt; is split into &lt;b&gt;several blocks&lt;/b&gt; or single athletes were placed in &lt;b&gt;expert mode&lt;/b&gt;.&lt;br&gt;&lt;br&gt;Please place the starters by hand.</translation>
+        <source>Die Disziplin &lt;b&gt;'%1'&lt;/b&gt; ist in &lt;b&gt;mehrere Blöcke&lt;/b&gt; aufgeteilt oder einzelne Sportler im &lt;b&gt;Expertenmodus&lt;/b&gt; verteilt.&lt;br&gt;&lt;br&gt;Bitte ordnen sie die Starter manuell zu.</source>
+        <translation>The discipline &lt;b&gt;'%1'&lt;/b&gt; is split into &lt;b&gt;several blocks&lt;/b&gt; or single athletes were placed in &lt;b&gt;expert mode&lt;/b&gt;.&lt;br&gt;&lt;br&gt;Please place the starters by hand.</translation>
     </message>
 </context>
 <context>
@@ -1104,8 +1104,8 @@ Zeichen</source>
         <translation>out of competition</translation>
     </message>
     <message>
-        <source>ermöglicht ausgewählte Starter als &apos;außer Konkurrenz&apos; zu markieren</source>
-        <translation>marks the selected starters as &apos;out of competition&apos;</translation>
+        <source>ermöglicht ausgewählte Starter als 'außer Konkurrenz' zu markieren</source>
+        <translation>marks the selected starters as 'out of competition'</translation>
     </message>
     <message>
         <source>letzte Änderungen</source>
@@ -1116,16 +1116,16 @@ Zeichen</source>
         <translation>Certificate</translation>
     </message>
     <message>
-        <source>ermöglicht ausgewählte Starter als &apos;fehlt mit Attest&apos; zu markieren</source>
-        <translation>marks the selected starters as &apos;absent with medical certificate&apos;</translation>
+        <source>ermöglicht ausgewählte Starter als 'fehlt mit Attest' zu markieren</source>
+        <translation>marks the selected starters as 'absent with medical certificate'</translation>
     </message>
     <message>
         <source>Fehlt</source>
         <translation>Absent</translation>
     </message>
     <message>
-        <source>ermöglicht ausgewählte Starter als &apos;Fehlt&apos; zu markieren</source>
-        <translation>marks the selected starters as &apos;absent&apos;</translation>
+        <source>ermöglicht ausgewählte Starter als 'Fehlt' zu markieren</source>
+        <translation>marks the selected starters as 'absent'</translation>
     </message>
     <message>
         <source>ermöglicht einen ausgewählten Wertungsbogen durch einen Import zu ändern</source>
@@ -1230,12 +1230,12 @@ the following starters were entered into the competition: %1.
         <translation>The export failed!&lt;br&gt;&lt;br&gt;</translation>
     </message>
     <message>
-        <source>Für den Starter &apos;&lt;b&gt;%1&lt;/b&gt;&apos; wurde die Disziplin angepaßt.&lt;br&gt;&lt;br&gt;von &lt;b&gt;%2&lt;/b&gt;&lt;br&gt;auf &lt;b&gt;%3&lt;/b&gt;.</source>
-        <translation>The discipline of the starter &apos;&lt;b&gt;%1&lt;/b&gt;&apos; was adapted&lt;br&gt;&lt;br&gt;from &lt;b&gt;%2&lt;/b&gt;&lt;br&gt;to &lt;b&gt;%3&lt;/b&gt;.</translation>
+        <source>Für den Starter '&lt;b&gt;%1&lt;/b&gt;' wurde die Disziplin angepaßt.&lt;br&gt;&lt;br&gt;von &lt;b&gt;%2&lt;/b&gt;&lt;br&gt;auf &lt;b&gt;%3&lt;/b&gt;.</source>
+        <translation>The discipline of the starter '&lt;b&gt;%1&lt;/b&gt;' was adapted&lt;br&gt;&lt;br&gt;from &lt;b&gt;%2&lt;/b&gt;&lt;br&gt;to &lt;b&gt;%3&lt;/b&gt;.</translation>
     </message>
     <message>
-        <source>Der Starter &apos;&lt;b&gt;%1&lt;/b&gt;&apos; konnte keiner Disziplin des aktuellen Wettkampfes zugeordnet werden!&lt;br&gt;&lt;br&gt;Wollen Sie die Disziplin &apos;&lt;b&gt;%2&lt;/b&gt;&apos; in den Wettkampf &lt;b&gt;aufnehmen&lt;/b&gt; und den Starter speichern?</source>
-        <translation>The starter &apos;&lt;b&gt;%1&lt;/b&gt;&apos; fits no discipline of the current competition!&lt;br&gt;&lt;br&gt;Do you want to &lt;b&gt;add&lt;/b&gt; the discipline &apos;&lt;b&gt;%2&lt;/b&gt;&apos; to the competition and save the starter?</translation>
+        <source>Der Starter '&lt;b&gt;%1&lt;/b&gt;' konnte keiner Disziplin des aktuellen Wettkampfes zugeordnet werden!&lt;br&gt;&lt;br&gt;Wollen Sie die Disziplin '&lt;b&gt;%2&lt;/b&gt;' in den Wettkampf &lt;b&gt;aufnehmen&lt;/b&gt; und den Starter speichern?</source>
+        <translation>The starter '&lt;b&gt;%1&lt;/b&gt;' fits no discipline of the current competition!&lt;br&gt;&lt;br&gt;Do you want to &lt;b&gt;add&lt;/b&gt; the discipline '&lt;b&gt;%2&lt;/b&gt;' to the competition and save the starter?</translation>
     </message>
     <message>
         <source>&lt;b&gt;Bitte schliessen Sie die Fenster&lt;/b&gt; mit bearbeiteten Daten.</source>
@@ -1254,6 +1254,136 @@ the following starters were entered into the competition: %1.
     <message>
         <source>Die Wertungsbögen %1 werden gesendet, sobald der Chief wieder verbunden ist.</source>
         <translation>The routine sheets %1 will be sent as soon as the Chief is connected again.</translation>
+    </message>
+</context>
+<context>
+    <name>ZozozOptionenDisziTable</name>
+    <message>
+        <source>Alter:</source>
+        <translation>Age:</translation>
+    </message>
+    <message>
+        <source>Art</source>
+        <translation>Type</translation>
+    </message>
+</context>
+<context>
+    <name>ZozozOptionenDiszi</name>
+    <message>
+        <source>autom. Anpassung</source>
+        <translation>autom. adaptation</translation>
+    </message>
+    <message>
+        <source>erlaubt dem Programm die Altersklassen der Meldungen an die hier gewählten anzupassen.</source>
+        <translation>allows the program to adapt the age classes of the entries to the ones chosen here.</translation>
+    </message>
+    <message>
+        <source>strikte Alterklassen</source>
+        <translation>strict age classes</translation>
+    </message>
+    <message>
+        <source>Erzwingt die strenge Einhaltung der Altersklasse. Ein Start in einer höheren Alterklasse wird verhindert.&lt;br&gt;&lt;b&gt;Ausnahme:&lt;/b&gt; Schüler U15+U13 können als Schüler starten</source>
+        <translation>Enforces the age classes strictly. A start in a higher age class is prevented.&lt;br&gt;&lt;b&gt;Exception:&lt;/b&gt; pupils U15+U13 may start as pupils</translation>
+    </message>
+    <message>
+        <source>Bitte beachten Sie die Hinweise für die Zuordnung weiblicher&lt;br&gt;und männlicher Starter in den Mannschaftsdisziplinen!</source>
+        <translation>Please note the rules for assigning female&lt;br&gt;and male starters in the team disciplines!</translation>
+    </message>
+    <message>
+        <source>Disziplinen</source>
+        <translation>Disciplines</translation>
+    </message>
+    <message>
+        <source>Die erlaubten Disziplinen wurden geändert.&lt;br&gt;&lt;br&gt;Sie müssen die &lt;b&gt;Starterliste neu erstellen&lt;/b&gt;, damit die Änderungen wirksam werden.</source>
+        <translation>The allowed disciplines were changed.&lt;br&gt;&lt;br&gt;You must &lt;b&gt;create the starter list again&lt;/b&gt; for the changes to take effect.</translation>
+    </message>
+    <message>
+        <source>U13/U11 Mannschaften</source>
+        <translation>U13/U11 teams</translation>
+    </message>
+    <message>
+        <source>Die Altersklasse &lt;b&gt;U13/U11&lt;/b&gt; sind für &lt;b&gt;Mannschaften&lt;/b&gt; z.Z. nur vom &lt;b&gt;Bayrischen Radsportverband&lt;/b&gt; freigegeben!&lt;br&gt;&lt;br&gt;In einer &lt;b&gt;4er&lt;/b&gt; Mannschaft:&lt;ul&gt;&lt;li&gt;U13 darf ein Sportler U15 starten&lt;/li&gt;    &lt;li&gt;U11 darf ein Sportler U13 starten&lt;/li&gt;&lt;/ul&gt;In einer &lt;b&gt;6er&lt;/b&gt; Mannschaft:&lt;ul&gt;&lt;li&gt;U13 dürfen zwei Sportler U15 starten&lt;/li&gt;    &lt;li&gt;U11 dürfen zwei Sportler U13 starten&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;&lt;b&gt;Wollen Sie die Alterklasse wirklich erlauben?&lt;/b&gt;&lt;/html&gt;</source>
+        <translation>The age classes &lt;b&gt;U13/U11&lt;/b&gt; are at present allowed for &lt;b&gt;teams&lt;/b&gt; only by the &lt;b&gt;Bavarian cycling federation&lt;/b&gt;!&lt;br&gt;&lt;br&gt;In a &lt;b&gt;team of 4&lt;/b&gt;:&lt;ul&gt;&lt;li&gt;U13 may include one U15 athlete&lt;/li&gt;    &lt;li&gt;U11 may include one U13 athlete&lt;/li&gt;&lt;/ul&gt;In a &lt;b&gt;team of 6&lt;/b&gt;:&lt;ul&gt;&lt;li&gt;U13 may include two U15 athletes&lt;/li&gt;    &lt;li&gt;U11 may include two U13 athletes&lt;/li&gt;&lt;/ul&gt;&lt;br&gt;&lt;b&gt;Do you really want to allow the age class?&lt;/b&gt;&lt;/html&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>ZozozOptionenZeiten</name>
+    <message>
+        <source>geplante Fahrzeit</source>
+        <translation>planned riding time</translation>
+    </message>
+    <message>
+        <source>alle Disziplinen:</source>
+        <translation>all disciplines:</translation>
+    </message>
+    <message>
+        <source>Doppelstarts:</source>
+        <translation>Double starts:</translation>
+    </message>
+    <message>
+        <source>Beginn:</source>
+        <translation>Begin:</translation>
+    </message>
+    <message>
+        <source>Trainingszeit Wettkampffläche</source>
+        <translation>Training time on the competition area</translation>
+    </message>
+    <message>
+        <source>Training auf Wettkampffläche</source>
+        <translation>Training on the competition area</translation>
+    </message>
+    <message>
+        <source>Trainingsfläche:</source>
+        <translation>Training area:</translation>
+    </message>
+    <message>
+        <source>Training vor Start:</source>
+        <translation>Training before start:</translation>
+    </message>
+    <message>
+        <source>Zeit pro Starter in &lt;b&gt;Minuten&lt;b&gt;</source>
+        <translation>Time per starter in &lt;b&gt;minutes&lt;b&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>ZozozOptionenStartgeld</name>
+    <message>
+        <source>Währung:</source>
+        <translation>Currency:</translation>
+    </message>
+    <message>
+        <source>Das &lt;b&gt;&amp;euro;&lt;/b&gt;-Zeichen wird (entsprechend der aktuellen Währungssituation) als &lt;b&gt;?&lt;/b&gt; angezeigt.Verwenden Sie bitte &lt;b&gt;EUR&lt;b&gt;.</source>
+        <translation>The &lt;b&gt;&amp;euro;&lt;/b&gt; sign is (as things stand) shown as &lt;b&gt;?&lt;/b&gt;. Please use &lt;b&gt;EUR&lt;b&gt;.</translation>
+    </message>
+    <message>
+        <source>Porto: </source>
+        <translation>Postage: </translation>
+    </message>
+    <message>
+        <source>(pro Zusendung)</source>
+        <translation>(per mailing)</translation>
+    </message>
+</context>
+<context>
+    <name>ZozozOptionenQuali</name>
+    <message>
+        <source>&lt;b&gt;0.0&lt;/b&gt; Punkte bedeuten &lt;b&gt;KEINE Qualifikation&lt;/b&gt; möglich</source>
+        <translation>&lt;b&gt;0.0&lt;/b&gt; points mean &lt;b&gt;NO qualification&lt;/b&gt; possible</translation>
+    </message>
+    <message>
+        <source>Eingabefelder sind nur für die &lt;b&gt;ausgewählten Disziplin&lt;/b&gt; vorhanden</source>
+        <translation>Inputs exist only for the &lt;b&gt;chosen disciplines&lt;/b&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>ZozozOptionenFactors</name>
+    <message>
+        <source>Die hier hinterlegten Faktoren werden für die Erstellung einer&lt;br&gt;Gesamtergebnisliste über alle Disziplinen verwendet (Weinpreisliste).</source>
+        <translation>The factors set here are used to build an&lt;br&gt;overall result list across all disciplines (wine price list).</translation>
+    </message>
+    <message>
+        <source>ETC Koeffizienten</source>
+        <translation>ETC coefficients</translation>
     </message>
 </context>
 </TS>
