@@ -1,6 +1,7 @@
 #include "durchfuehrungfenster.h"
 
 #include "preparation/zozozdbadmin.h"
+#include "preparation/zozozoptionen.h"
 #include "preparation/zozozwettkampfedit.h"
 #include "web/zozozrekorde.h"
 #include "zozozhandwertung.h"
@@ -78,7 +79,7 @@ DurchfuehrungFenster::DurchfuehrungFenster(
     };
     // Buttons whose dialogs this program does not have yet stay visible but disabled.
     addButton(tr("Wettkampf eintragen"), &DurchfuehrungFenster::Wettkampf);
-    ZozozMainWindow::notYetAvailable(addButton(tr("Optionen"), &DurchfuehrungFenster::Optionen));
+    addButton(tr("Optionen"), &DurchfuehrungFenster::Optionen);
     // Shown for the look of the column; the judges are assigned in the preparation hub.
     ZozozMainWindow::notYetAvailable(addButton(tr("Kampfrichter einteilen"), nullptr, 30));
     addButton(tr("letzte Änderungen"), &DurchfuehrungFenster::letzteAnderung);
@@ -150,7 +151,11 @@ void DurchfuehrungFenster::letzteAnderung()
 
 void DurchfuehrungFenster::Optionen()
 {
-    qDebug("DurchfuehrungFenster::Optionen: not available");
+    auto* dialog = new ZozozOptionen(this, m_db, m_reglement);
+    // Only during the competition do the displays show the factors.
+    if (m_engine)
+        connect(dialog, &ZozozOptionen::factorsChanged, m_engine, &ZozozNetEngine::sendFactors);
+    showDialog(dialog);
 }
 
 void DurchfuehrungFenster::Training()

@@ -1,6 +1,7 @@
 #include "vorbereitungfenster.h"
 
 #include "preparation/zozozdbadmin.h"
+#include "preparation/zozozoptionen.h"
 #include "preparation/zozozstarterlisteedit.h"
 #include "preparation/zozozwettkampfedit.h"
 #include "web/zozozrekorde.h"
@@ -64,6 +65,7 @@ VorbereitungFenster::VorbereitungFenster(QWidget* application, VararazavIzidaDB*
         tr("Wettkampf eintragen"),
         tr("Starterliste erstellen"),
         tr("Meldungen"),
+        tr("Optionen"),
     };
     for (QPushButton* button : qAsConst(all))
         if (!built.contains(button->text()))
@@ -95,7 +97,7 @@ void VorbereitungFenster::Meldungen()
 
 void VorbereitungFenster::Optionen()
 {
-    showDialog(nullptr);
+    showDialog(new ZozozOptionen(this, m_db, m_reglement));
 }
 
 void VorbereitungFenster::Starterliste()

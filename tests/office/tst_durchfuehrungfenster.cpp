@@ -215,8 +215,9 @@ void TestDurchfuehrungFenster::buttonsAndOnceOnlyWindow()
     for (QPushButton* b : face->buttonColumn()->findChildren<QPushButton*>())
         (b->isEnabled() ? enabled : disabled) << b->text();
     QCOMPARE(enabled,
-        QStringList({ "Wettkampf eintragen", "letzte Änderungen", "Handwertung", "Ergebnisse", "Siegerehrung", "Rekorde" }));
-    QCOMPARE(disabled, QStringList({ "Optionen", "Kampfrichter einteilen", "Training", "Urkunden", "email versenden" }));
+        QStringList({ "Wettkampf eintragen", "Optionen", "letzte Änderungen", "Handwertung", "Ergebnisse", "Siegerehrung",
+            "Rekorde" }));
+    QCOMPARE(disabled, QStringList({ "Kampfrichter einteilen", "Training", "Urkunden", "email versenden" }));
 
     QPushButton* results = face->buttonColumn()->findChildren<QPushButton*>().at(5);
     results->click();

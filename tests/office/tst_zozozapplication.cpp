@@ -11,6 +11,7 @@
 #include "office/zozozstartfenster.h"
 #include "preparation/wettkampfedit.h"
 #include "preparation/zozozneu.h"
+#include "preparation/zozozoptionen.h"
 #include "preparation/zozozwettkampfedit.h"
 #include "preparation/zozozstarterlisteedit.h"
 #include "preparation/zozozstartlisttree.h"
@@ -19,6 +20,7 @@
 #include "core/lumoprompt.h"
 #include "core/lumoprops.h"
 #include "core/zozozsettings.h"
+#include "frame/basetext.h"
 #include "frame/helpviewer.h"
 #include "frame/tolkatitle.h"
 #include "net/netpacket.h"
@@ -45,6 +47,7 @@
 #include <QSettings>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTabWidget>
 #include <QTimer>
 #include <QtTest/QtTest>
 
@@ -551,8 +554,9 @@ void TestZozozApplication::hubsOpenTheirDialogs()
     QCOMPARE(texts,
         QStringList({ "Wettkampf eintragen", "Optionen", "Meldungen", "Starterliste erstellen",
             "Kampfrichter einteilen", "email versenden", "Rekorde" }));
-    // The records, competition, entries and starter list dialogs are there; the other preparation dialogs are not yet.
-    const QStringList available({ "Wettkampf eintragen", "Rekorde", "Starterliste erstellen", "Meldungen" });
+    // The records, competition, options, entries and starter list dialogs are there; the other preparation dialogs are
+    // not yet.
+    const QStringList available({ "Wettkampf eintragen", "Optionen", "Rekorde", "Starterliste erstellen", "Meldungen" });
     for (QPushButton* b : prep->buttonColumn()->findChildren<QPushButton*>())
         QVERIFY2(available.contains(b->text())
                 ? b->isEnabled()
@@ -577,8 +581,24 @@ void TestZozozApplication::hubsOpenTheirDialogs()
     auto* options = qobject_cast<OptionenFenster*>(app->centralWidget());
     QVERIFY(options);
     QSignalSpy optionUpdates(options, &ZozozMainWindow::updateWettkampf);
+    // The options dialog opens by itself; it is looked at and closed.
+    QStringList optionTabs;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+        auto* dialog = options->findChild<ZozozOptionen*>();
+        if (!dialog || !dialog->isVisible())
+            return;
+        closer.stop();
+        for (int i = 0; i < dialog->tabWidget()->count(); ++i)
+            optionTabs << dialog->tabWidget()->tabText(i);
+        options->grab().save(shotPath("optionsdialog"));
+        dialog->close();
+    });
+    closer.start(10);
     LumoClock::instance().advance(OptionenFenster::OptionsDialogDelayMs);
     QTRY_COMPARE(optionUpdates.count(), 1);
+    QCOMPARE(optionTabs.first(), QStringLiteral("Allgemein"));
+    QCOMPARE(optionTabs.last(), baseText(13));
     QCOMPARE(buttonTexts(options->buttonColumn()), QStringList({ "Optionen", "Rekorde" }));
     QVERIFY(options->grab().save(shotPath("optionsface")));
 }
