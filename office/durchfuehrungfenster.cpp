@@ -5,6 +5,7 @@
 #include "preparation/zozoztrainingsdialog.h"
 #include "preparation/zozoztrainingszeiten.h"
 #include "preparation/zozozemail.h"
+#include "preparation/zozozoptionen.h"
 #include "preparation/zozozwettkampfedit.h"
 #include "web/zozozrekorde.h"
 #include "zozozhandwertung.h"
@@ -83,7 +84,7 @@ DurchfuehrungFenster::DurchfuehrungFenster(
     };
     // Buttons whose dialogs this program does not have yet stay visible but disabled.
     addButton(tr("Wettkampf eintragen"), &DurchfuehrungFenster::Wettkampf);
-    ZozozMainWindow::notYetAvailable(addButton(tr("Optionen"), &DurchfuehrungFenster::Optionen));
+    addButton(tr("Optionen"), &DurchfuehrungFenster::Optionen);
     addButton(tr("Kampfrichter einteilen"), &DurchfuehrungFenster::Kampfrichter, 30);
     addButton(tr("letzte Änderungen"), &DurchfuehrungFenster::letzteAnderung);
     addButton(tr("Handwertung"), &DurchfuehrungFenster::Manuell);
@@ -176,7 +177,11 @@ void DurchfuehrungFenster::letzteAnderung()
 
 void DurchfuehrungFenster::Optionen()
 {
-    qDebug("DurchfuehrungFenster::Optionen: not available");
+    auto* dialog = new ZozozOptionen(this, m_db, m_reglement);
+    // Only during the competition do the displays show the factors.
+    if (m_engine)
+        connect(dialog, &ZozozOptionen::factorsChanged, m_engine, &ZozozNetEngine::sendFactors);
+    showDialog(dialog);
 }
 
 void DurchfuehrungFenster::Training()

@@ -1,6 +1,7 @@
 #include "optionenfenster.h"
 
 #include "core/vararazavizidadb.h"
+#include "preparation/zozozoptionen.h"
 #include "web/zozozrekorde.h"
 
 #include <QPushButton>
@@ -20,8 +21,6 @@ OptionenFenster::OptionenFenster(QWidget* application, VararazavIzidaDB* db, Reg
     connect(records, &QPushButton::clicked, this, &OptionenFenster::Records);
     column->addWidget(records);
     column->addSpacing(10);
-    // The options dialog comes with the competition preparation.
-    notYetAvailable(options);
 
     m_timer.setSingleShot(true);
     connect(&m_timer, &LumoTimer::timeout, this, &OptionenFenster::Optionen);
@@ -30,7 +29,7 @@ OptionenFenster::OptionenFenster(QWidget* application, VararazavIzidaDB* db, Reg
 
 void OptionenFenster::Optionen()
 {
-    showDialog(nullptr);
+    showDialog(new ZozozOptionen(this, m_db, m_reglement));
 }
 
 void OptionenFenster::Records()

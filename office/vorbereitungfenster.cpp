@@ -2,6 +2,7 @@
 
 #include "preparation/zozozdbadmin.h"
 #include "preparation/zozozemail.h"
+#include "preparation/zozozoptionen.h"
 #include "preparation/zozozstarterlisteedit.h"
 #include "preparation/zozozkampfrichteredit.h"
 #include "preparation/zozozwettkampfedit.h"
@@ -68,6 +69,7 @@ VorbereitungFenster::VorbereitungFenster(QWidget* application, VararazavIzidaDB*
         tr("Meldungen"),
         tr("Kampfrichter einteilen"),
         tr("email versenden"),
+        tr("Optionen"),
     };
     for (QPushButton* button : qAsConst(all))
         if (!built.contains(button->text()))
@@ -99,7 +101,7 @@ void VorbereitungFenster::Meldungen()
 
 void VorbereitungFenster::Optionen()
 {
-    showDialog(nullptr);
+    showDialog(new ZozozOptionen(this, m_db, m_reglement));
 }
 
 void VorbereitungFenster::Starterliste()

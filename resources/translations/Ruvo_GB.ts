@@ -2237,4 +2237,108 @@ attached you will find the %1 for %2</translation>
         <translation>to</translation>
     </message>
 </context>
+<context>
+    <name>ZozozOptionenAllgemein</name>
+    <message>
+        <source>&lt;b&gt;Hinweis:&lt;/b&gt;&lt;br&gt;Im &lt;b&gt;Urkundenexport&lt;/b&gt; werden die Namen &lt;b&gt;immer&lt;/b&gt; als &lt;b&gt;'Vorname Nachname'&lt;/b&gt; bereitgestellt,&lt;br&gt;unabhängig vom hier eingestellten Format!</source>
+        <translation>&lt;b&gt;Note:&lt;/b&gt;&lt;br&gt;The &lt;b&gt;certificate export&lt;/b&gt; &lt;b&gt;always&lt;/b&gt; provides the names as &lt;b&gt;'first name surname'&lt;/b&gt;,&lt;br&gt;whatever format is set here!</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Hinweis:&lt;/b&gt;&lt;br&gt;Das gewählte &lt;b&gt;Dezimaltrennzeichen gilt nur für die Ausgabe&lt;/b&gt; (Starterliste, Wertungsblatt etc.). &lt;br&gt; Beim Einlesen/Import werden immer beide Trennzeichen unterstützt.</source>
+        <translation>&lt;b&gt;Note:&lt;/b&gt;&lt;br&gt;The chosen &lt;b&gt;decimal separator applies to output only&lt;/b&gt; (starter list, score sheet etc.). &lt;br&gt; Reading/importing always accepts both separators.</translation>
+    </message>
+</context>
+<context>
+    <name>StartgemeinschaftEdit</name>
+    <message>
+        <source>&lt;br&gt;Geben Sie hier die Disziplinen ein, in denen Startgemeinschaften&lt;br&gt;d.h. &lt;b&gt;Sportler aus mehreren Vereinen&lt;/b&gt; zugelassen sind.&lt;br&gt;&lt;br&gt;Beachten Sie hierbei bitte die &lt;b&gt;nationalen Regelungen&lt;b&gt;.&lt;br&gt;</source>
+        <translation>&lt;br&gt;Enter here the disciplines in which start communities,&lt;br&gt;i.e. &lt;b&gt;riders from several clubs&lt;/b&gt;, are admitted.&lt;br&gt;&lt;br&gt;Please mind the &lt;b&gt;national rules&lt;b&gt;.&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Hinweise zu nationalen Regelungen:&lt;/b&gt;&lt;p&gt;Derzeit sind keine nationalen Einschränkungen bekannt.</source>
+        <translation>&lt;b&gt;Notes on national rules:&lt;/b&gt;&lt;p&gt;No national restrictions are known at present.</translation>
+    </message>
+</context>
+<context>
+    <name>ZozozOptionenPrint</name>
+    <message>
+        <source>Kopfzeile:</source>
+        <translation>Header:</translation>
+    </message>
+    <message>
+        <source>Starterliste</source>
+        <translation>Starter list</translation>
+    </message>
+    <message>
+        <source>volle Breite</source>
+        <translation>full width</translation>
+    </message>
+    <message>
+        <source>max. Höhe [mm]:</source>
+        <translation>max. height [mm]:</translation>
+    </message>
+    <message>
+        <source>(standard: 17mm)</source>
+        <translation>(default: 17mm)</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Klicken Sie auf die Logos&lt;/b&gt; links bzw. rechts, um dieses zu ändern.&lt;br&gt;Wählen Sie eine nicht darstellbare Datei, um ein Logo zu löschen.</source>
+        <translation>&lt;b&gt;Click the logos&lt;/b&gt; on the left or right to change them.&lt;br&gt;Choose a file that is no picture to delete a logo.</translation>
+    </message>
+    <message>
+        <source>ca. 1050x640 pixel</source>
+        <translation>approx. 1050x640 pixels</translation>
+    </message>
+    <message>
+        <source>ca. 4200x420 pixel</source>
+        <translation>approx. 4200x420 pixels</translation>
+    </message>
+    <message>
+        <source>Logo Auswahl</source>
+        <translation>Logo selection</translation>
+    </message>
+    <message>
+        <source>Das logo kann nicht gespeichert werden.</source>
+        <translation>The logo cannot be stored.</translation>
+    </message>
+    <message>
+        <source>%1&lt;br&gt;kann nicht angezeigt werden.</source>
+        <translation>%1&lt;br&gt;cannot be shown.</translation>
+    </message>
+</context>
+<context>
+    <name>ZozozOptionen</name>
+    <message>
+        <source>Optionen</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>Allgemein</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>Disziplinen</source>
+        <translation>Disciplines</translation>
+    </message>
+    <message>
+        <source>Startgemeinschaften</source>
+        <translation>Start communities</translation>
+    </message>
+    <message>
+        <source>Zeiten</source>
+        <translation>Times</translation>
+    </message>
+    <message>
+        <source>Nenngeld</source>
+        <translation>Entry fees</translation>
+    </message>
+    <message>
+        <source>Quali</source>
+        <translation>Qualification</translation>
+    </message>
+    <message>
+        <source>Faktoren</source>
+        <translation>Factors</translation>
+    </message>
+</context>
 </TS>

@@ -221,9 +221,9 @@ void TestDurchfuehrungFenster::buttonsAndOnceOnlyWindow()
     for (QPushButton* b : face->buttonColumn()->findChildren<QPushButton*>())
         (b->isEnabled() ? enabled : disabled) << b->text();
     QCOMPARE(enabled,
-        QStringList({ "Wettkampf eintragen", "Kampfrichter einteilen", "letzte Änderungen", "Handwertung", "Ergebnisse",
-            "Training", "Siegerehrung", "email versenden", "Rekorde" }));
-    QCOMPARE(disabled, QStringList({ "Optionen", "Urkunden" }));
+        QStringList({ "Wettkampf eintragen", "Optionen", "Kampfrichter einteilen", "letzte Änderungen", "Handwertung",
+            "Ergebnisse", "Training", "Siegerehrung", "email versenden", "Rekorde" }));
+    QCOMPARE(disabled, QStringList({ "Urkunden" }));
 
     QPushButton* results = face->buttonColumn()->findChildren<QPushButton*>().at(5);
     results->click();

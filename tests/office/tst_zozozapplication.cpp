@@ -12,10 +12,11 @@
 #include "preparation/commissairassign.h"
 #include "preparation/uciformulardialog.h"
 #include "preparation/wettkampfedit.h"
-#include "preparation/zozozkampfrichteredit.h"
 #include "preparation/zozozcompare.h"
 #include "preparation/zozozemail.h"
+#include "preparation/zozozkampfrichteredit.h"
 #include "preparation/zozozneu.h"
+#include "preparation/zozozoptionen.h"
 #include "preparation/zozozstarterlisteedit.h"
 #include "preparation/zozozstartlisttree.h"
 #include "preparation/zozozwettkampfedit.h"
@@ -24,6 +25,7 @@
 #include "core/lumoprompt.h"
 #include "core/lumoprops.h"
 #include "core/zozozsettings.h"
+#include "frame/basetext.h"
 #include "frame/helpviewer.h"
 #include "frame/reglementviewer.h"
 #include "frame/tolkatitle.h"
@@ -54,6 +56,7 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextEdit>
+#include <QTabWidget>
 #include <QTimer>
 #include <QtTest/QtTest>
 
@@ -631,9 +634,9 @@ void TestZozozApplication::hubsOpenTheirDialogs()
     QCOMPARE(texts,
         QStringList({ "Wettkampf eintragen", "Optionen", "Meldungen", "Starterliste erstellen",
             "Kampfrichter einteilen", "email versenden", "Rekorde" }));
-    // The records, competition, entries, starter list and judges dialogs are there; the others are not yet.
-    const QStringList available(
-        { "Wettkampf eintragen", "Rekorde", "Starterliste erstellen", "Meldungen", "Kampfrichter einteilen" });
+    // The preparation dialogs are all there but the certificates.
+    const QStringList available({ "Wettkampf eintragen", "Optionen", "Rekorde", "Starterliste erstellen", "Meldungen",
+        "Kampfrichter einteilen" });
     for (QPushButton* b : prep->buttonColumn()->findChildren<QPushButton*>())
         if (b != prep->emailButton())
             QVERIFY2(available.contains(b->text())
@@ -678,8 +681,24 @@ void TestZozozApplication::hubsOpenTheirDialogs()
     auto* options = qobject_cast<OptionenFenster*>(app->centralWidget());
     QVERIFY(options);
     QSignalSpy optionUpdates(options, &ZozozMainWindow::updateWettkampf);
+    // The options dialog opens by itself; it is looked at and closed.
+    QStringList optionTabs;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+        auto* dialog = options->findChild<ZozozOptionen*>();
+        if (!dialog || !dialog->isVisible())
+            return;
+        closer.stop();
+        for (int i = 0; i < dialog->tabWidget()->count(); ++i)
+            optionTabs << dialog->tabWidget()->tabText(i);
+        options->grab().save(shotPath("optionsdialog"));
+        dialog->close();
+    });
+    closer.start(10);
     LumoClock::instance().advance(OptionenFenster::OptionsDialogDelayMs);
     QTRY_COMPARE(optionUpdates.count(), 1);
+    QCOMPARE(optionTabs.first(), QStringLiteral("Allgemein"));
+    QCOMPARE(optionTabs.last(), baseText(13));
     QCOMPARE(buttonTexts(options->buttonColumn()), QStringList({ "Optionen", "Rekorde" }));
     QVERIFY(options->grab().save(shotPath("optionsface")));
 }

@@ -1,0 +1,69 @@
+#include "zozozoptionen.h"
+
+#include "startgemeinschaftedit.h"
+#include "zozozoptionenallgemein.h"
+#include "zozozoptionendiszi.h"
+#include "zozozoptionenfactors.h"
+#include "zozozoptionenprint.h"
+#include "zozozoptionenquali.h"
+#include "zozozoptionenstartgeld.h"
+#include "zozozoptionenzeiten.h"
+
+#include "core/lumoprops.h"
+#include "core/zozozsettings.h"
+#include "frame/basetext.h"
+#include "frame/dialogbatch.h"
+#include "frame/geticon.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+ZozozOptionen::ZozozOptionen(QWidget* parent, VararazavIzidaDB* database, ReglementDB* reglement)
+    : QDialog(parent)
+    , db(database)
+    , reglement(reglement)
+{
+    setWindowTitle(tr("Optionen"));
+    auto* layout = new QVBoxLayout(this);
+    tabs = new QTabWidget(this);
+    layout->addWidget(tabs);
+
+    // Building the pages stores a few settings (layout values, missing logos): one commit, which a
+    // box of a page ends early.
+    DialogBatch batch(LumoProps::instance()->database());
+    int index = 0;
+    tabs->insertTab(index++, new ZozozOptionenAllgemein(tabs, db), tr("Allgemein"));
+    diszi = new ZozozOptionenDiszi(tabs, db, reglement);
+    tabs->insertTab(index++, diszi, tr("Disziplinen"));
+    tabs->insertTab(index++, new StartgemeinschaftEdit(tabs, reglement), tr("Startgemeinschaften"));
+    tabs->insertTab(index++, new ZozozOptionenZeiten(tabs, db, reglement), getIcon(56), tr("Zeiten"));
+    tabs->insertTab(index++, new ZozozOptionenStartgeld(tabs, db, reglement), getIcon(58), tr("Nenngeld"));
+    // Decided once: switching the competition type later does not add or remove the page.
+    if (getQualiWettkampf())
+        tabs->insertTab(index++, new ZozozOptionenQuali(tabs, db, reglement), tr("Quali"));
+    auto* factors = new ZozozOptionenFactors(tabs, db, reglement);
+    connect(factors, &ZozozOptionenFactors::factorsChanged, this, &ZozozOptionen::factorsChanged);
+    tabs->insertTab(index++, factors, tr("Faktoren"));
+    tabs->insertTab(index++, new ZozozOptionenPrint(tabs, db), getIcon(25), baseText(13));
+    batch.finish();
+    tabs->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+
+    auto* row = new QHBoxLayout;
+    row->addStretch(10);
+    auto* close = new QPushButton(getIcon(20), baseText(2), this);
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+    row->addWidget(close);
+    layout->addLayout(row);
+}
+
+void ZozozOptionen::done(int result)
+{
+    // While every page still lives: the changed disciplines are checked against the entries.
+    if (diszi) {
+        diszi->closingCheck();
+        diszi = nullptr;
+    }
+    QDialog::done(result);
+}
