@@ -2272,4 +2272,23 @@ attached you will find the %1 for %2</translation>
         <translation>&lt;H1&gt;There are no absent starters at present.&lt;/H1&gt;</translation>
     </message>
 </context>
+<context>
+    <name>StatisticsCreator</name>
+    <message>
+        <source>Jury Statistik</source>
+        <translation>Jury statistics</translation>
+    </message>
+    <message>
+        <source>Creator nicht instanziiert!</source>
+        <translation>Creator not instantiated!</translation>
+    </message>
+    <message>
+        <source>Die Ergebnisliste ist noch leer!</source>
+        <translation>The result list is still empty!</translation>
+    </message>
+    <message>
+        <source>Wettkampfdaten nicht gefunden!</source>
+        <translation>Competition data not found!</translation>
+    </message>
+</context>
 </TS>
