@@ -7,6 +7,7 @@
 #include "creatorfixture.h"
 #include "documents/lizenzcontrolcreator.h"
 #include "entryfixtures.h"
+#include "pdftext.h"
 #include "pythonoracle.h"
 #include "resultsfixture.h"
 #include "urlhandlerstub.h"
@@ -220,6 +221,17 @@ void TestLizenzControlCreator::namesShowLiterally()
     QVERIFY(text.contains(QStringLiteral("O'Neil <i>")));
     // The licence is stored as UTF-8.
     QVERIFY(text.contains(QStringLiteral("Lü-17")));
+
+    // On paper as well, with the groups in place.
+    const QString pdfFile = QStringLiteral(LUMO_BUILD_DIR "/tests/documents/lizenzkontrolle.pdf");
+    QFile::remove(pdfFile);
+    LumoPrompt::instance().pushFileName(pdfFile);
+    creator.pdf();
+    const PdfText pdf(pdfFile);
+    QVERIFY2(pdf.ok(), qPrintable(pdf.error()));
+    const QString paper = pdf.simplified();
+    QVERIFY2(paper.contains(QStringLiteral("<b>A</b> <img src=x>")), qPrintable(paper));
+    QVERIFY(paper.contains(QStringLiteral("SG RV A")));
 }
 
 void TestLizenzControlCreator::ausfaelleNameSheetsByFloor()
