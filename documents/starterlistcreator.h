@@ -43,6 +43,8 @@ public:
     void createDocument() override;
     // Fills liste; false when it could not be read.
     virtual bool getList();
+    // "Fläche n" for each floor the start list starts a page at, in order.
+    static QStringList floorSheetNames(const StartErgebnisList& list);
 
 signals:
     void addTimes(StartErgebnisList& liste);
@@ -62,8 +64,6 @@ protected:
     QAbstractButton* addOption(const QString& text, const QString& tip, int id, bool checked = false);
     static QString nationText();
     static QString verbandOptionText();
-    // "Fläche n" for each floor the start list starts a page at, in order.
-    static QStringList floorSheetNames(const StartErgebnisList& list);
 
     int flags = 0;
     WettkampfEintrag_t wettkampf;

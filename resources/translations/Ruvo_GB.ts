@@ -2341,4 +2341,58 @@ attached you will find the %1 for %2</translation>
         <translation>Factors</translation>
     </message>
 </context>
+<context>
+    <name>LizenzControlCreator</name>
+    <message>
+        <source>Checklisten</source>
+        <translation>Check lists</translation>
+    </message>
+    <message>
+        <source>Lizenzkontrolle</source>
+        <translation>Licence check</translation>
+    </message>
+    <message>
+        <source>Lister aller Sportler sortiert nach Verein</source>
+        <translation>List of all athletes by club</translation>
+    </message>
+    <message>
+        <source>Details</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>zusätzlich alle Starts pro Sportler</source>
+        <translation>also every start of each athlete</translation>
+    </message>
+    <message>
+        <source>Startausfälle</source>
+        <translation>Absent starters</translation>
+    </message>
+    <message>
+        <source>&lt;H1&gt;Die Ergebnisliste konnte nicht gelesen werden.&lt;/H1&gt;</source>
+        <translation>&lt;H1&gt;The result list could not be read.&lt;/H1&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;H1&gt;z.Z liegen keine Startausfälle vor.&lt;/H1&gt;</source>
+        <translation>&lt;H1&gt;There are no absent starters at present.&lt;/H1&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>StatisticsCreator</name>
+    <message>
+        <source>Jury Statistik</source>
+        <translation>Jury statistics</translation>
+    </message>
+    <message>
+        <source>Creator nicht instanziiert!</source>
+        <translation>Creator not instantiated!</translation>
+    </message>
+    <message>
+        <source>Die Ergebnisliste ist noch leer!</source>
+        <translation>The result list is still empty!</translation>
+    </message>
+    <message>
+        <source>Wettkampfdaten nicht gefunden!</source>
+        <translation>Competition data not found!</translation>
+    </message>
+</context>
 </TS>
