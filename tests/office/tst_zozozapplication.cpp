@@ -683,18 +683,18 @@ void TestZozozApplication::hubsOpenTheirDialogs()
     QSignalSpy optionUpdates(options, &ZozozMainWindow::updateWettkampf);
     // The options dialog opens by itself; it is looked at and closed.
     QStringList optionTabs;
-    QTimer closer;
-    connect(&closer, &QTimer::timeout, [&] {
+    QTimer optionsCloser;
+    connect(&optionsCloser, &QTimer::timeout, [&] {
         auto* dialog = options->findChild<ZozozOptionen*>();
         if (!dialog || !dialog->isVisible())
             return;
-        closer.stop();
+        optionsCloser.stop();
         for (int i = 0; i < dialog->tabWidget()->count(); ++i)
             optionTabs << dialog->tabWidget()->tabText(i);
         options->grab().save(shotPath("optionsdialog"));
         dialog->close();
     });
-    closer.start(10);
+    optionsCloser.start(10);
     LumoClock::instance().advance(OptionenFenster::OptionsDialogDelayMs);
     QTRY_COMPARE(optionUpdates.count(), 1);
     QCOMPARE(optionTabs.first(), QStringLiteral("Allgemein"));
