@@ -2237,4 +2237,33 @@ attached you will find the %1 for %2</translation>
         <translation>to</translation>
     </message>
 </context>
+<context>
+    <name>WertungsBogenCreator</name>
+    <message>
+        <source>Wertungsbogen</source>
+        <translation>Routine sheet</translation>
+    </message>
+    <message>
+        <source>Sprache entsprechend Nation</source>
+        <translation>Language by nation</translation>
+    </message>
+    <message>
+        <source>Sprache für den Ausdruck wird anhand der Nation des Starters bestimmt</source>
+        <translation>The printout&apos;s language is chosen by the starter&apos;s nation</translation>
+    </message>
+    <message>
+        <source>alle Vereine</source>
+        <translation>all clubs</translation>
+    </message>
+    <message>
+        <source>alle Starter</source>
+        <translation>all starters</translation>
+    </message>
+    <message>
+        <source>Starter &apos;%1&apos; nicht gefunden!
+</source>
+        <translation>Starter &apos;%1&apos; not found!
+</translation>
+    </message>
+</context>
 </TS>
