@@ -155,7 +155,7 @@ QString WertungsBogenCreator::languageOf(Wertungsbogen& sheet)
         return QString();
     const QString nation = riders.first()->nation;
     const QString code = nation2Language(nation);
-    qDebug().noquote() << "nation2Language:" << nation << " -> " << code;
+    qDebug().noquote().nospace() << "nation2Language: " << nation << " -> " << code;
     return code;
 }
 

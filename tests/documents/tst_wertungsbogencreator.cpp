@@ -10,11 +10,16 @@
 #include "frame/lumocombobox.h"
 #include "frame/lumodbselector.h"
 #include "pdftext.h"
+#include "reglementfixture.h"
 
+#include <QCheckBox>
+#include <QDir>
 #include <QPainter>
 #include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstring>
 
 namespace {
 
@@ -24,6 +29,7 @@ public:
     using WertungsBogenCreator::clubEntries;
     using WertungsBogenCreator::clubSelector;
     using WertungsBogenCreator::disziSelector;
+    using WertungsBogenCreator::languageBox;
     using WertungsBogenCreator::starterEntries;
     using WertungsBogenCreator::starterSelector;
     using WertungsBogenCreator::WertungsBogenCreator;
@@ -49,6 +55,7 @@ private slots:
     void selectorsFollowCategoryAndClub();
     void lateEntryListedAfterSetWettkampf();
     void onePagePerChosenStarter();
+    void languageBookOncePerPaint();
 
 private:
     // Starts a sheet of that club and category under that number; its id.
@@ -174,6 +181,54 @@ void TestWertungsBogenCreator::onePagePerChosenStarter()
     QCOMPARE(pages.size(), 1);
     QVERIFY(pages.at(0).contains("102"));
     QVERIFY(LumoPrompt::instance().shown().isEmpty());
+}
+
+void TestWertungsBogenCreator::languageBookOncePerPaint()
+{
+    // Two French starters and one without riders, all with the standing turn 1011a as exercise.
+    VararazavIzidaDB other;
+    QVERIFY(other.open(dir.filePath("language.ldb")));
+    const int wett = CreatorFixture::competition(other, QDate(2024, 6, 1));
+    const int club = CreatorFixture::club(other, QStringLiteral("Club Paris"), QStringLiteral("FRA"), "FRA");
+    for (int n : { 101, 102, 103 }) {
+        Starter_t s = makeStarter(club, 1, 1, 1, qPrintable(QStringLiteral("Nr %1").arg(n)));
+        std::strncpy(s.u[0], "1011a", sizeof s.u[0]);
+        if (n != 103) {
+            Sportler_t rider = makeSportler(club, "Jean", qPrintable(QStringLiteral("Dupont%1").arg(n)));
+            std::strncpy(rider.Nation, "FRA", sizeof rider.Nation);
+            s.s0 = other.insertSportler(&rider);
+            QVERIFY(s.s0 > 0);
+        }
+        QVERIFY(CreatorFixture::startAndScore(other, other.insertStarter(&s), wett, n, 1000 + n));
+    }
+    Creator creator(&other, &rules, wett);
+    QScopedPointer<QWidget> parent(new QWidget);
+    creator.optionsWidget(parent.data());
+    creator.languageBox->setChecked(true);
+
+    // No French book: one box for the paint, every sheet from the creator's book.
+    QDir(QDir::currentPath()).mkpath("FR");
+    QFile::remove("FR/Reglement.ldb");
+    QStringList pages = printPages(creator, "nobook.pdf");
+    QCOMPARE(pages.size(), 3);
+    QCOMPARE(LumoPrompt::instance().shown().size(), 1);
+    QCOMPARE(LumoPrompt::instance().shown().at(0).kind, QStringLiteral("critical"));
+    QVERIFY(!pages.join(' ').contains("Tourner"));
+    LumoPrompt::instance().clearShown();
+
+    // A French book whose text of 1011a differs: the French starters print from it.
+    QVERIFY(ReglementFixture::sample().write("FR/Reglement.ldb"));
+    QCOMPARE(QProcess::execute("/usr/bin/python3",
+                 { "-c",
+                     "import sqlite3; c = sqlite3.connect('FR/Reglement.ldb'); "
+                     "c.execute(\"UPDATE uebungen SET Text = 'Tourner' WHERE Nr = '1011a'\"); c.commit()" }),
+        0);
+    pages = printPages(creator, "french.pdf");
+    QCOMPARE(pages.size(), 3);
+    QVERIFY(LumoPrompt::instance().shown().isEmpty());
+    QVERIFY2(pages.at(0).contains("Tourner") && pages.at(1).contains("Tourner"), qPrintable(pages.at(0)));
+    QVERIFY(!pages.at(2).contains("Tourner"));
+    QFile::remove("FR/Reglement.ldb");
 }
 
 QTEST_MAIN(TestWertungsBogenCreator)
