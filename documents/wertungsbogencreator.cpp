@@ -181,11 +181,15 @@ ReglementDB* WertungsBogenCreator::LanguageBooks::book(const QString& code)
     return book;
 }
 
+Wettkampf_t* WertungsBogenCreator::readWettkampf(WettkampfEintrag_t& buffer)
+{
+    return db->getWettkampfByID(&buffer, wettkampfId) ? &buffer : nullptr;
+}
+
 bool WertungsBogenCreator::paint(QPainter* painter)
 {
     WettkampfEintrag_t wettkampf {};
-    const bool found = db->getWettkampfByID(&wettkampf, wettkampfId);
-    Wettkampf_t* competition = found ? &wettkampf : nullptr;
+    Wettkampf_t* competition = readWettkampf(wettkampf);
     Starter_t starter {};
     Wertungsbogen sheet(db, &starter, reglement, competition);
     LanguageBooks books;

@@ -17,6 +17,7 @@ class QCheckBox;
 class Wertungsbogen;
 struct Starter_t;
 struct Wettkampf_t;
+struct WettkampfEintrag_t;
 
 // The routine sheet of one listed starter or of all of them, one page each, narrowed by category
 // and club, optionally in the language of the starter's nation.
@@ -51,6 +52,8 @@ protected:
         QMap<QString, ReglementDB*> books;
     };
 
+    // The competition read into buffer; null when it is not found (the sheets then use their default).
+    Wettkampf_t* readWettkampf(WettkampfEintrag_t& buffer);
     // The sheet ids chosen for printing, in list order.
     QList<int> chosenSheets() const;
     // The language code of the sheet's first rider when printing by nation, else empty.

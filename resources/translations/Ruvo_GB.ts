@@ -2266,4 +2266,23 @@ attached you will find the %1 for %2</translation>
 </translation>
     </message>
 </context>
+<context>
+    <name>WertungsBlattCreator</name>
+    <message>
+        <source>Wertungsblatt</source>
+        <translation>Judges&apos; scoring sheet</translation>
+    </message>
+    <message>
+        <source>Wertungsbogen ID=&apos;%1&apos; nicht gefunden!&lt;br&gt;</source>
+        <translation>Routine sheet ID=&apos;%1&apos; not found!&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>Starter &apos;%1&apos; ist noch nicht gewertet.&lt;br&gt;</source>
+        <translation>Starter &apos;%1&apos; has not been scored yet.&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>Starter &apos;%1&apos; hat Attest/Fehlt.&lt;br&gt;</source>
+        <translation>Starter &apos;%1&apos; has a medical certificate/is absent.&lt;br&gt;</translation>
+    </message>
+</context>
 </TS>
