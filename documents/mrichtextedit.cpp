@@ -22,6 +22,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+std::function<QColor(const QColor&, QWidget*)> MRichTextEdit::askColor
+    = [](const QColor& initial, QWidget* parent) { return QColorDialog::getColor(initial, parent); };
+
 MRichTextEdit::MRichTextEdit(QWidget* parent)
     : QWidget(parent)
 {
@@ -271,8 +274,7 @@ void MRichTextEdit::textBgColor()
 
 QColor MRichTextEdit::applyColor(bool foreground)
 {
-    const QColor color
-        = QColorDialog::getColor(foreground ? textArea->textColor() : textArea->textBackgroundColor(), this);
+    const QColor color = askColor(foreground ? textArea->textColor() : textArea->textBackgroundColor(), this);
     QTextCursor cursor = textArea->textCursor();
     if (!cursor.hasSelection())
         cursor.select(QTextCursor::WordUnderCursor);

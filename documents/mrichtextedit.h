@@ -6,6 +6,8 @@
 #include <QTextCharFormat>
 #include <QWidget>
 
+#include <functional>
+
 class QComboBox;
 class QHBoxLayout;
 class QSpacerItem;
@@ -30,6 +32,9 @@ public:
     QString toHtml() const;
     QString toPlainText() const;
     QTextEdit* textEdit() const { return textArea; }
+
+    // Asks for a colour (the colour dialog); tests replace it. An invalid colour means cancelled.
+    static std::function<QColor(const QColor& initial, QWidget* parent)> askColor;
 
 signals:
     void textChanged();

@@ -2395,4 +2395,52 @@ attached you will find the %1 for %2</translation>
         <translation>Competition data not found!</translation>
     </message>
 </context>
+<context>
+    <name>WertungsBogenCreator</name>
+    <message>
+        <source>Wertungsbogen</source>
+        <translation>Routine sheet</translation>
+    </message>
+    <message>
+        <source>Sprache entsprechend Nation</source>
+        <translation>Language by nation</translation>
+    </message>
+    <message>
+        <source>Sprache für den Ausdruck wird anhand der Nation des Starters bestimmt</source>
+        <translation>The printout's language is chosen by the starter's nation</translation>
+    </message>
+    <message>
+        <source>alle Vereine</source>
+        <translation>all clubs</translation>
+    </message>
+    <message>
+        <source>alle Starter</source>
+        <translation>all starters</translation>
+    </message>
+    <message>
+        <source>Starter '%1' nicht gefunden!
+</source>
+        <translation>Starter '%1' not found!
+</translation>
+    </message>
+</context>
+<context>
+    <name>WertungsBlattCreator</name>
+    <message>
+        <source>Wertungsblatt</source>
+        <translation>Judges' scoring sheet</translation>
+    </message>
+    <message>
+        <source>Wertungsbogen ID='%1' nicht gefunden!&lt;br&gt;</source>
+        <translation>Routine sheet ID='%1' not found!&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>Starter '%1' ist noch nicht gewertet.&lt;br&gt;</source>
+        <translation>Starter '%1' has not been scored yet.&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>Starter '%1' hat Attest/Fehlt.&lt;br&gt;</source>
+        <translation>Starter '%1' has a medical certificate/is absent.&lt;br&gt;</translation>
+    </message>
+</context>
 </TS>

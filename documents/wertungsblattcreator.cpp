@@ -1,0 +1,62 @@
+#include "wertungsblattcreator.h"
+
+#include "core/addressdb.h"
+#include "core/lumohelpers.h"
+#include "core/vararazavizidadb.h"
+#include "scoring/wertungsblatt.h"
+
+#include <QMessageBox>
+
+WertungsBlattCreator::WertungsBlattCreator(VararazavIzidaDB* db, ReglementDB* reglement, int wettkampfId)
+    : WertungsBogenCreator(db, reglement, wettkampfId)
+{
+    orientation = 1;
+}
+
+QString WertungsBlattCreator::title()
+{
+    return tr("Wertungsblatt");
+}
+
+bool WertungsBlattCreator::paint(QPainter* painter)
+{
+    WettkampfEintrag_t wettkampf {};
+    Wettkampf_t* competition = readWettkampf(wettkampf);
+    Starter_t starter {};
+    Wertungsblatt sheet(db, &starter, reglement, competition);
+    Wertung_t filter {};
+    filter.ID = 0;
+    filter.WettID = wettkampfId;
+    LanguageBooks books;
+    QString messages;
+    int page = 0;
+    for (int id : chosenSheets()) {
+        if (!db->getStarterByID(starter, id)) {
+            messages += tr("Wertungsbogen ID='%1' nicht gefunden!<br>").arg(id);
+            continue;
+        }
+        WertungList results;
+        results.setAutoDelete(true);
+        filter.WbID = id;
+        db->getWertung(results, &filter);
+        if (results.isEmpty()) {
+            messages += tr("Starter '%1' ist noch nicht gewertet.<br>").arg(starter.Startnummer);
+            continue;
+        }
+        if (results.size() == 1 && results.first() && results.first()->State > 4) {
+            messages += tr("Starter '%1' hat Attest/Fehlt.<br>").arg(starter.Startnummer);
+            continue;
+        }
+        sheet.setWertungen(results);
+        if (ReglementDB* book = books.book(languageOf(sheet))) {
+            Wertungsblatt translated(db, &starter, book, competition);
+            translated.setWertungen(results);
+            translated.print(painter, &page);
+        } else {
+            sheet.print(painter, &page);
+        }
+    }
+    if (!messages.isEmpty())
+        showMessage(messages, QMessageBox::Critical);
+    return page > 0;
+}
