@@ -3,6 +3,7 @@
 #include "frame/dateidialog.h"
 #include "frame/wbedit.h"
 #include "frame/wblisting.h"
+#include "office_documents/zozozprintdialog.h"
 #include "preparation/competitionsearch.h"
 #include "preparation/uciformulardialog.h"
 #include "preparation/zozozcompare.h"
@@ -63,10 +64,7 @@ ZozozApplication::ZozozApplication()
     new LumoAction(getIcon(18), menuText(12), fileMenu, this, SLOT(open()), QKeySequence(), 12);
     new LumoAction(getIcon(29), menuText(14), fileMenu, this, SLOT(compare()), QKeySequence(), 14);
     new LumoAction(getIcon(23), menuText(16), fileMenu, this, SLOT(Export()), QKeySequence::SaveAs, 16);
-    QAction* printAction
-        = new LumoAction(getIcon(25), menuText(90), fileMenu, this, SLOT(Drucken()), QKeySequence(), 90);
-    for (QAction* a : { printAction })
-        ZozozMainWindow::notYetAvailable(a);
+    new LumoAction(getIcon(25), menuText(90), fileMenu, this, SLOT(Drucken()), QKeySequence(), 90);
 
     auto* warningsAction = new QAction(menuText(181), settingsMenu);
     warningsAction->setData(181);
@@ -123,6 +121,8 @@ ZozozApplication::~ZozozApplication()
     setStatusBar(nullptr);
     delete engine;
     engine = nullptr;
+    // The print dialog's creators read the database.
+    delete printDialog;
     // The viewer is a window of its own, without parent, over this window's rule book: it goes first.
     delete reglementViewer;
     database.close();
@@ -265,11 +265,8 @@ void ZozozApplication::setMainWindow(int which)
     setCentralWidget(next);
     face = which;
     fileMenu->setEnabled(which == 0);
-    if (auto* hub = qobject_cast<ZozozMainWindow*>(next)) {
+    if (auto* hub = qobject_cast<ZozozMainWindow*>(next))
         connect(hub, &ZozozMainWindow::updateWettkampf, this, &ZozozApplication::displayWettkampf);
-        // The print dialog comes with the office's documents.
-        ZozozMainWindow::notYetAvailable(hub->printButton());
-    }
 }
 
 bool ZozozApplication::open()
@@ -345,10 +342,14 @@ void ZozozApplication::showFormulars()
     (new UciFormularDialog(this))->exec();
 }
 
-// The dialogs behind these entries come with the competition preparation and the documents; until
-// then their entries are disabled and these do nothing.
-
-void ZozozApplication::Drucken() { }
+void ZozozApplication::Drucken()
+{
+    // Made once and kept: its creators keep their options between uses.
+    if (!printDialog)
+        printDialog = new ZozozPrintDialog(this, &database, &reglementDB, 0);
+    printDialog->setWettkampf(getCurrentWettkampf());
+    printDialog->exec();
+}
 
 void ZozozApplication::compare()
 {

@@ -14,6 +14,7 @@
 class QAction;
 class ReglementViewer;
 class ZozozNetEngine;
+class ZozozPrintDialog;
 
 // The competition office's one main window: owns the competition database and the office network
 // engine (its status bar), shows the current competition in the status bar, checks the software
@@ -70,6 +71,7 @@ private:
     LumoTimer initTimer;
     int face = -1;
     QPointer<ReglementViewer> reglementViewer;
+    QPointer<ZozozPrintDialog> printDialog;
 };
 
 #endif

@@ -2443,4 +2443,15 @@ attached you will find the %1 for %2</translation>
         <translation>Starter '%1' has a medical certificate/is absent.&lt;br&gt;</translation>
     </message>
 </context>
+<context>
+    <name>ZozozPrintDialog</name>
+    <message>
+        <source>Disziplinangabe</source>
+        <translation>Discipline</translation>
+    </message>
+    <message>
+        <source>Sie haben die Starterliste viel mit dem Expertenmodus erstellt.&lt;br&gt;&lt;br&gt;Haben Sie dabei die Starter unabhängig von den Disziplinen sortiert und es ist sinnvoll die &lt;b&gt;Disziplin pro Starter anzugeben&lt;/b&gt;?&lt;br&gt;</source>
+        <translation>You built much of the start list in expert mode.&lt;br&gt;&lt;br&gt;Did you order the starters regardless of their disciplines, so that it makes sense to &lt;b&gt;print the discipline with each starter&lt;/b&gt;?&lt;br&gt;</translation>
+    </message>
+</context>
 </TS>

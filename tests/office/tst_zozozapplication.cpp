@@ -9,6 +9,7 @@
 #include "office/zozozapplication.h"
 #include "office/zozoznetengine.h"
 #include "office/zozozstartfenster.h"
+#include "office_documents/zozozprintdialog.h"
 #include "preparation/commissairassign.h"
 #include "preparation/uciformulardialog.h"
 #include "preparation/wettkampfedit.h"
@@ -351,7 +352,7 @@ void TestZozozApplication::menuEntries()
         { 12, "Öffnen...", true },
         { 14, "Vergleichen...", true },
         { 16, "Export...", true },
-        { 90, "Drucken...", false },
+        { 90, "Drucken...", true },
         { 181, "Netzwerkwarnungen", true },
         { 198, "Netzwerk Bugfix", true },
         { 197, "Internetzugriff", true },
@@ -376,6 +377,25 @@ void TestZozozApplication::menuEntries()
         if (!a->isSeparator() && a->data().isValid())
             fileIds << a->data().toInt();
     QCOMPARE(fileIds, QList<int>({ 1, 12, 13, 14, 16, 90, 99 }));
+
+    // "Drucken..." runs the office's print dialog modally, made once and kept.
+    QList<QWidget*> printDialogs;
+    QTimer closer;
+    closer.setInterval(10);
+    connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            printDialogs << modal;
+            closer.stop();
+            qobject_cast<QDialog*>(modal)->reject();
+        }
+    });
+    for (int i = 0; i < 2; ++i) {
+        closer.start();
+        app->menuEntry(90)->trigger();
+    }
+    QCOMPARE(printDialogs.size(), 2);
+    QVERIFY(qobject_cast<ZozozPrintDialog*>(printDialogs.first()));
+    QCOMPARE(printDialogs.first(), printDialogs.last());
 
     // Internet access asks through the prompt service.
     LumoPrompt::instance().pushAnswer(QMessageBox::No);
@@ -646,7 +666,7 @@ void TestZozozApplication::hubsOpenTheirDialogs()
     // Mails go out only once there is a result list.
     QVERIFY(!prep->emailButton()->isEnabled());
     QVERIFY(prep->emailButton()->toolTip().isEmpty());
-    QVERIFY(!prep->printButton()->isEnabled());
+    QVERIFY(prep->printButton()->isEnabled());
     QVERIFY(prep->grab().save(shotPath("preparationface")));
 
     // With one, it does not; the options hub opens its dialog after 100 ms.
