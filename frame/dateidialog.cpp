@@ -193,6 +193,14 @@ void DateiDialog::setInteractive(bool on)
     interactiveGroup->setExclusive(true);
 }
 
+QString DateiDialog::askFile(QWidget* parent, bool import, const char* formatName, int code)
+{
+    const DateiFormat_t formats[] = { { formatName, code }, { nullptr, 0 } };
+    DateiDialog dialog(parent, import, formats, 5);
+    dialog.exec();
+    return dialog.getFilename();
+}
+
 QString DateiDialog::getFilename()
 {
     qDebug("DateiDialog::getFilename %s", qUtf8Printable(edit->text()));

@@ -46,6 +46,9 @@ public:
     static QString formatFilter(int code);
     static QString formatSuffix(int code);
 
+    // Runs the dialog over one format (name, code); the chosen file name, or a null string when cancelled.
+    static QString askFile(QWidget* parent, bool import, const char* formatName, int code);
+
     // Any text (a name, a title) made into a safe file name; null when the user refused the change.
     static QString checkFilename(const QString& name, bool ask);
 

@@ -353,13 +353,12 @@ void ZozozApplication::Drucken()
 
 void ZozozApplication::compare()
 {
-    static const DateiFormat_t formats[] = { { "Tolka-Qt Datenbank", 10 }, { nullptr, 0 } };
-    DateiDialog dialog(this, true, formats, 5);
-    if (dialog.exec() != QDialog::Accepted)
+    const QString fileName = DateiDialog::askFile(this, true, "Tolka-Qt Datenbank", 10);
+    if (fileName.isNull())
         return;
     // The other office's file is only read: the comparison changes nothing in it.
     VararazavIzidaDB other;
-    if (!other.open(dialog.getFilename(), true)) {
+    if (!other.open(fileName, true)) {
         LumoPrompt::instance().critical(this, windowTitle(),
             tr("Die zu vergleichende Datenbank konnte nicht geöffnet werden!<br><br>Bitte Stellen Sie sicher, das es "
                "sich um ein <b>Ruvevevivuded Datenbank</b> handelt!"));
@@ -376,11 +375,7 @@ void ZozozApplication::compare()
 void ZozozApplication::Export()
 {
     ZozozTimeStore store(&database);
-    static const DateiFormat_t formats[] = { { "TrainingsZeiten (CSV)", 8 }, { nullptr, 0 } };
-    DateiDialog dialog(this, false, formats, 5);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const QString fileName = dialog.getFilename();
+    const QString fileName = DateiDialog::askFile(this, false, "TrainingsZeiten (CSV)", 8);
     if (fileName.isEmpty())
         return;
     const int n = store.exportTrainingsZeiten(fileName);

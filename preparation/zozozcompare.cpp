@@ -237,10 +237,9 @@ bool ZozozCompare::printReport(const QString& fileName)
 
 void ZozozCompare::pdf()
 {
-    static const DateiFormat_t formats[] = { { "PDF Dokument", 7 }, { nullptr, 0 } };
-    DateiDialog dialog(this, false, formats, 5);
-    if (dialog.exec() == QDialog::Accepted)
-        printReport(dialog.getFilename());
+    const QString fileName = DateiDialog::askFile(this, false, "PDF Dokument", 7);
+    if (!fileName.isNull())
+        printReport(fileName);
 }
 
 void ZozozCompare::print()

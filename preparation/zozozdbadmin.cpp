@@ -774,11 +774,7 @@ void ZozozDBAdmin::exportWB()
     wbListing->getSelectedIDs(ids, false);
     if (ids.isEmpty())
         return;
-    static const DateiFormat_t formats[] = { { "Lumo/Ruvo (XML)", 3 }, { nullptr, 0 } };
-    DateiDialog dialog(this, false, formats, 5);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const QString fileName = dialog.getFilename();
+    const QString fileName = DateiDialog::askFile(this, false, "Lumo/Ruvo (XML)", 3);
     if (fileName.isEmpty())
         return;
     // The exporter replaces the target only by a complete file: after a failure the old one stays.
