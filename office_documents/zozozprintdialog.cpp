@@ -1,5 +1,7 @@
 #include "zozozprintdialog.h"
 
+#include "startgeldcreator.h"
+
 #include "core/lumoprompt.h"
 #include "core/vararazavizidadb.h"
 #include "core/zozozsettings.h"
@@ -51,7 +53,7 @@ LumoDocCreator* makePlain(ZozozPrintDialog*, VararazavIzidaDB* db, ReglementDB* 
 const MakeCreator creatorTable[] = {
     makeStarterlist,
     makePlain<WertungsBogenCreator>,
-    nullptr, // MISSING: StartgeldCreator (entry-fee receipts)
+    makePlain<StartgeldCreator>,
     nullptr, // MISSING: MedaillenDocCreator (medal table)
     makePlain<LizenzControlCreator>,
     makePlain<WertungsBlattCreator>,

@@ -2220,4 +2220,47 @@ attached you will find the %1 for %2</translation>
         <translation>You built much of the start list in expert mode.&lt;br&gt;&lt;br&gt;Did you order the starters regardless of their disciplines, so that it makes sense to &lt;b&gt;print the discipline with each starter&lt;/b&gt;?&lt;br&gt;</translation>
     </message>
 </context>
+<context>
+    <name>StartgeldCreator</name>
+    <message>
+        <source>Nenngeldquittungen</source>
+        <translation>Entry-fee receipts</translation>
+    </message>
+    <message>
+        <source>alle Vereine</source>
+        <translation>all clubs</translation>
+    </message>
+    <message>
+        <source>Übersicht</source>
+        <translation>Overview</translation>
+    </message>
+    <message>
+        <source>Wettkampfdaten nicht gefunden!</source>
+        <translation>Competition data not found!</translation>
+    </message>
+    <message>
+        <source>Nenngeld</source>
+        <translation>Entry fee</translation>
+    </message>
+    <message>
+        <source>gezahlt</source>
+        <translation>paid</translation>
+    </message>
+    <message>
+        <source>Gesamt:</source>
+        <translation>Total:</translation>
+    </message>
+    <message>
+        <source>Nenngeldquittung</source>
+        <translation>Entry-fee receipt</translation>
+    </message>
+    <message>
+        <source>+ Porto</source>
+        <translation>+ postage</translation>
+    </message>
+    <message>
+        <source>Unterschrift Empfänger</source>
+        <translation>Signature of recipient</translation>
+    </message>
+</context>
 </TS>
