@@ -1,5 +1,7 @@
 #include "zozozprintdialog.h"
 
+#include "bdrdoccreator.h"
+
 #include "core/lumoprompt.h"
 #include "core/vararazavizidadb.h"
 #include "core/zozozsettings.h"
@@ -58,7 +60,7 @@ const MakeCreator creatorTable[] = {
     makeErgebnisliste,
     makePlain<StatisticsCreator>,
     nullptr, // MISSING: UciDocCreator ("Spezialitäten")
-    nullptr, // MISSING: BdrDocCreator ("BDR Dokumente")
+    makePlain<BdrDocCreator>,
 };
 
 int secondsOfBeginTime()
