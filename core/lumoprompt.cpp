@@ -228,6 +228,28 @@ int LumoPrompt::askInt(
     return value;
 }
 
+QString LumoPrompt::askItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
+    int current, bool editable, bool* ok)
+{
+    const QString cancelled = items.value(current);
+    QString answer;
+    if (answerWithoutBox(QStringLiteral("askItem"), title, label, nullptr, &answer, nullptr, items)) {
+        const bool given = !answer.isNull() && (editable || items.contains(answer));
+        if (!testMode() && !ending())
+            qDebug("item question without a screen, cancelled: %s: %s", qUtf8Printable(title), qUtf8Printable(label));
+        if (ok)
+            *ok = given;
+        return given ? answer : cancelled;
+    }
+    shownInLog(QStringLiteral("askItem"), title);
+    const QString item = QInputDialog::getItem(boxParent(parent), title, label, items, current, editable, ok);
+    if (!ending())
+        return item;
+    if (ok)
+        *ok = false;
+    return cancelled;
+}
+
 std::function<void()> LumoPrompt::setBeforeShow(const std::function<void()>& hook)
 {
     QMutexLocker lock(&m_mutex);

@@ -20,11 +20,11 @@ class LumoPrompt
 public:
     struct Shown
     {
-        QString kind; // "ask", "askText", "askInt", "choose", "warn", "inform", "informCheck", "critical",
-                      // "saveFile", "openFile", "directory"
+        QString kind; // "ask", "askText", "askInt", "askItem", "choose", "warn", "inform", "informCheck",
+                      // "critical", "saveFile", "openFile", "directory"
         QString title;
         QString text;
-        QStringList buttons; // choose: the button names offered
+        QStringList buttons; // choose: the button names offered; askItem: the items
         Qt::TextFormat format = Qt::AutoText; // how the box shows the text
     };
 
@@ -51,6 +51,11 @@ public:
     // An integer within min..max; *ok false when cancelled. Test mode answers from the text queue.
     int askInt(
         QWidget* parent, const QString& title, const QString& label, int value, int min, int max, int step, bool* ok);
+    // One of the items, current preselected; when cancelled the current item with *ok false. Test
+    // mode answers from the text queue; a text that is not an item of a list that cannot be edited
+    // counts as cancelled.
+    QString askItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
+        int current = 0, bool editable = false, bool* ok = nullptr);
 
     // Runs right before a box appears (in test mode before each answer): a caller that holds a
     // database transaction open closes it here, since a box runs the event loop. Answers the

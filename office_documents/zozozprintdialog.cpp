@@ -1,5 +1,6 @@
 #include "zozozprintdialog.h"
 
+#include "bdrdoccreator.h"
 #include "startgeldcreator.h"
 
 #include "core/lumoprompt.h"
@@ -60,7 +61,7 @@ const MakeCreator creatorTable[] = {
     makeErgebnisliste,
     makePlain<StatisticsCreator>,
     nullptr, // MISSING: UciDocCreator ("Spezialitäten")
-    nullptr, // MISSING: BdrDocCreator ("BDR Dokumente")
+    makePlain<BdrDocCreator>,
 };
 
 int secondsOfBeginTime()

@@ -2263,4 +2263,39 @@ attached you will find the %1 for %2</translation>
         <translation>Signature of recipient</translation>
     </message>
 </context>
+<context>
+    <name>BdrDocCreator</name>
+    <message>
+        <source>BDR Dokumente</source>
+        <translation>BDR documents</translation>
+    </message>
+    <message>
+        <source>Ergebnisse LV-Meisterschaft</source>
+        <translation>State championship results</translation>
+    </message>
+    <message>
+        <source>&lt;H1&gt;Es ist noch kein Wettkampf definiert.&lt;/H1&gt;</source>
+        <translation>&lt;H1&gt;No competition has been defined yet.&lt;/H1&gt;</translation>
+    </message>
+    <message>
+        <source>Der Wettkampf ist nicht als &lt;b&gt;Qualifikation&lt;/b&gt; gekennzeichnet!&lt;p&gt;Bitte füllen Sie die Spalten&lt;br&gt;&lt;b&gt;'Qualifikationspunkte'&lt;/b&gt; und &lt;b&gt;'IstQualifiziert'&lt;/b&gt; aus!!&lt;br&gt;&lt;br&gt;Alternativ können Sie die Wettkampf noch als &lt;b&gt;Qualifikation&lt;/b&gt; kennzeichnen und die &lt;b&gt;Qualifikationspunkte unter Optionen&lt;/b&gt; eintragen.</source>
+        <translation>The competition is not marked as a &lt;b&gt;qualification&lt;/b&gt;!&lt;p&gt;Please fill in the columns&lt;br&gt;&lt;b&gt;'Qualifikationspunkte'&lt;/b&gt; and &lt;b&gt;'IstQualifiziert'&lt;/b&gt;!!&lt;br&gt;&lt;br&gt;Alternatively you can still mark the competition as a &lt;b&gt;qualification&lt;/b&gt; and enter the &lt;b&gt;qualification points under Options&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>LV Auswahl</source>
+        <translation>State association</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;Bitte wählen Sie &lt;b&gt;Ihren Landesverband&lt;/b&gt; aus</source>
+        <translation>&lt;html&gt;Please choose &lt;b&gt;your state association&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Folgende Starter sind mit &lt;b&gt;Attest/Fehlt&lt;/b&gt; gemeldet, könnten aber zur &lt;b&gt;Bezirksmeisterschaft die Quali zur DM&lt;/b&gt; geschafft haben:&lt;ul&gt;</source>
+        <translation>The following starters are entered with &lt;b&gt;medical certificate/absent&lt;/b&gt;, but might have reached the &lt;b&gt;qualification for the national championship at the district championship&lt;/b&gt;:&lt;ul&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;/ul&gt;&lt;br&gt;&lt;b&gt;Bitte prüfen Sie dies und ergänzen ggf. das Ergebnis!&lt;/b&gt;</source>
+        <translation>&lt;/ul&gt;&lt;br&gt;&lt;b&gt;Please check this and complete the result where needed!&lt;/b&gt;</translation>
+    </message>
+</context>
 </TS>

@@ -3,6 +3,7 @@
 #include "core/lumoprompt.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QThread>
 #include <QTimer>
 #include <QtTest/QtTest>
@@ -19,6 +20,7 @@ private slots:
     void emptyQueueGivesSafeDefault();
     void textAnswers();
     void choiceAnswers();
+    void itemAnswers();
     void recordingFromTwoThreads();
     void outsideGuiThreadNeverShowsBox();
     void whileOpenRunsBeforeTheAnswerReturns();
@@ -151,6 +153,54 @@ void TestLumoPrompt::choiceAnswers()
     QCOMPARE(answer, 1);
 }
 
+void TestLumoPrompt::itemAnswers()
+{
+    LumoPrompt& p = LumoPrompt::instance();
+    const QStringList items { QStringLiteral("Baden"), QStringLiteral("Bayern"), QStringLiteral("Berlin") };
+    bool ok = false;
+    p.pushText(QStringLiteral("Bayern"));
+    QCOMPARE(p.askItem(nullptr, QStringLiteral("LV"), QStringLiteral("Welcher?"), items, 2, false, &ok),
+        QStringLiteral("Bayern"));
+    QVERIFY(ok);
+    // Nothing queued: cancelled, the preselected item.
+    QCOMPARE(p.askItem(nullptr, QStringLiteral("LV"), QStringLiteral("Welcher?"), items, 2, false, &ok),
+        QStringLiteral("Berlin"));
+    QVERIFY(!ok);
+    // A list that cannot be edited gives nothing but its items; an editable one takes the text.
+    p.pushText(QStringLiteral("Bremen"));
+    QCOMPARE(p.askItem(nullptr, QStringLiteral("LV"), QStringLiteral("Welcher?"), items, 0, false, &ok),
+        QStringLiteral("Baden"));
+    QVERIFY(!ok);
+    p.pushText(QStringLiteral("Bremen"));
+    QCOMPARE(p.askItem(nullptr, QStringLiteral("LV"), QStringLiteral("Welcher?"), items, 0, true, &ok),
+        QStringLiteral("Bremen"));
+    QVERIFY(ok);
+    QCOMPARE(p.shown().size(), 4);
+    QCOMPARE(p.shown().at(0).kind, QStringLiteral("askItem"));
+    QCOMPARE(p.shown().at(0).text, QStringLiteral("Welcher?"));
+    QCOMPARE(p.shown().at(0).buttons, items);
+
+    // The real dialog, answered as soon as it is up: a pick, then a cancel.
+    p.setTestMode(false);
+    for (const bool accept : { true, false }) {
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QInputDialog*>(w);
+                if (!dialog || !dialog->isVisible())
+                    continue;
+                dialog->setTextValue(QStringLiteral("Bayern"));
+                if (accept)
+                    dialog->accept();
+                else
+                    dialog->reject();
+            }
+        });
+        QCOMPARE(p.askItem(nullptr, QStringLiteral("LV"), QStringLiteral("Welcher?"), items, 2, false, &ok),
+            accept ? QStringLiteral("Bayern") : QStringLiteral("Berlin"));
+        QCOMPARE(ok, accept);
+    }
+}
+
 void TestLumoPrompt::recordingFromTwoThreads()
 {
     auto writer = [](const QString& title) {
@@ -278,6 +328,10 @@ void TestLumoPrompt::endingAnswersAsCancelled()
     QCOMPARE(p.choose(nullptr, QStringLiteral("t"), QStringLiteral("q"), { "a", "b", "c" }, 2), 2);
     bool ok = true;
     QVERIFY(p.askText(nullptr, QStringLiteral("t"), QStringLiteral("q"), QStringLiteral("alt"), &ok).isEmpty());
+    QVERIFY(!ok);
+    ok = true;
+    QCOMPARE(
+        p.askItem(nullptr, QStringLiteral("t"), QStringLiteral("q"), { "a", "b" }, 1, false, &ok), QStringLiteral("b"));
     QVERIFY(!ok);
     p.warn(nullptr, QStringLiteral("t"), QStringLiteral("w"));
     QCOMPARE(boxesSeen, 1);

@@ -11,6 +11,7 @@
 #include "documents/statisticscreator.h"
 #include "documents/wertungsblattcreator.h"
 #include "documents/wertungsbogencreator.h"
+#include "office_documents/bdrdoccreator.h"
 #include "office_documents/startgeldcreator.h"
 #include "office_documents/zozozprintdialog.h"
 #include "officefixture.h"
@@ -146,15 +147,16 @@ void TestZozozPrintDialog::creatorsInOrderAndConnected()
     WertungsBlattCreator judges(&office->db, &rules, 0);
     ErgebnislistCreator result(&office->db, &rules, 0);
     StatisticsCreator statistics(&office->db, &rules, 0);
+    BdrDocCreator bdr(&office->db, &rules, 0);
     QCOMPARE(titles,
         QStringList({ start.title(), sheets.title(), fees.title(), checks.title(), judges.title(), result.title(),
-            statistics.title() }));
+            statistics.title(), bdr.title() }));
     QVERIFY(radios.first()->isChecked());
 
     // The start list's questions are answered before emit returns; the result list asks only for
     // the qualification points.
     const QList<LumoDocCreator*> made = Peek::creatorsOf(*dialog);
-    QCOMPARE(made.count(), 7);
+    QCOMPARE(made.count(), 8);
     auto* s = qobject_cast<StarterlistCreator*>(made.at(0));
     auto* e = qobject_cast<ErgebnislistCreator*>(made.at(5));
     QVERIFY(s && e && !qobject_cast<ErgebnislistCreator*>(s));
