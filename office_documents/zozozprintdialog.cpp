@@ -9,6 +9,7 @@
 #include "documents/statisticscreator.h"
 #include "documents/wertungsblattcreator.h"
 #include "documents/wertungsbogencreator.h"
+#include "office_documents/medaillendoccreator.h"
 
 #include <QButtonGroup>
 #include <QTime>
@@ -52,7 +53,7 @@ const MakeCreator creatorTable[] = {
     makeStarterlist,
     makePlain<WertungsBogenCreator>,
     nullptr, // MISSING: StartgeldCreator (entry-fee receipts)
-    nullptr, // MISSING: MedaillenDocCreator (medal table)
+    makePlain<MedaillenDocCreator>,
     makePlain<LizenzControlCreator>,
     makePlain<WertungsBlattCreator>,
     makeErgebnisliste,

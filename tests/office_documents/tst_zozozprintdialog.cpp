@@ -11,6 +11,7 @@
 #include "documents/statisticscreator.h"
 #include "documents/wertungsblattcreator.h"
 #include "documents/wertungsbogencreator.h"
+#include "office_documents/medaillendoccreator.h"
 #include "office_documents/zozozprintdialog.h"
 #include "officefixture.h"
 #include "rawsql.h"
@@ -140,21 +141,22 @@ void TestZozozPrintDialog::creatorsInOrderAndConnected()
         titles << b->text();
     StarterlistCreator start(&office->db, &rules, 0);
     WertungsBogenCreator sheets(&office->db, &rules, 0);
+    MedaillenDocCreator medals(&office->db, &rules, 0);
     LizenzControlCreator checks(&office->db, &rules, 0);
     WertungsBlattCreator judges(&office->db, &rules, 0);
     ErgebnislistCreator result(&office->db, &rules, 0);
     StatisticsCreator statistics(&office->db, &rules, 0);
     QCOMPARE(titles,
-        QStringList({ start.title(), sheets.title(), checks.title(), judges.title(), result.title(),
+        QStringList({ start.title(), sheets.title(), medals.title(), checks.title(), judges.title(), result.title(),
             statistics.title() }));
     QVERIFY(radios.first()->isChecked());
 
     // The start list's questions are answered before emit returns; the result list asks only for
     // the qualification points.
     const QList<LumoDocCreator*> made = Peek::creatorsOf(*dialog);
-    QCOMPARE(made.count(), 6);
+    QCOMPARE(made.count(), 7);
     auto* s = qobject_cast<StarterlistCreator*>(made.at(0));
-    auto* e = qobject_cast<ErgebnislistCreator*>(made.at(4));
+    auto* e = qobject_cast<ErgebnislistCreator*>(made.at(5));
     QVERIFY(s && e && !qobject_cast<ErgebnislistCreator*>(s));
     QVERIFY(setQualiWettkampf(true));
     QVERIFY(setQualiPoints(category(0), 16.06));
