@@ -74,6 +74,7 @@ private slots:
     void totalsAndDoubleStarters();
     void firstPageColumns_data();
     void firstPageColumns();
+    void repaintShowsCurrentEntries();
     void competitionNotFoundPaintsNothing();
 
 private:
@@ -360,6 +361,28 @@ void TestMedaillenDocCreator::firstPageColumns()
         QVERIFY(!count.bold);
         QVERIFY2(qAbs(centre(count) - columnCentre(c.ak)) <= 2, qPrintable(c.diszi));
     }
+}
+
+void TestMedaillenDocCreator::repaintShowsCurrentEntries()
+{
+    VararazavIzidaDB own;
+    QVERIFY(own.open(path(QStringLiteral("repaint.ldb"))));
+    const int ownCup = CreatorFixture::competition(own, QDate(2024, 6, 1));
+    const int club = CreatorFixture::club(own, QStringLiteral("RV Nord"), QStringLiteral("Hessen"));
+    MedaillenDocCreator creator(&own, &rules, ownCup);
+    // What a preview shows after each change: the starter total, as often as it repaints.
+    const auto starters = [&creator]() {
+        RecordingDevice device(1240, 1754, 150);
+        QPainter painter(&device);
+        if (!creator.paint(&painter))
+            return QString();
+        painter.end();
+        const RecordingDevice::Text* label = device.find(QStringLiteral("Starter:"));
+        return label ? device.line(label->pos.y()).last().text : QString();
+    };
+    QCOMPARE(starters(), QStringLiteral("0"));
+    QVERIFY(entry(own, ownCup, club, 1, 1, 4, 101, { ResultsFixture::athlete(own, club, "Ben", "Kurz") }));
+    QCOMPARE(starters(), QStringLiteral("1"));
 }
 
 void TestMedaillenDocCreator::competitionNotFoundPaintsNothing()
