@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
 #include <QTextDocumentWriter>
@@ -93,6 +94,15 @@ void LumoDocCreator::createDocument()
 bool LumoDocCreator::paint(QPainter*)
 {
     return false;
+}
+
+void LumoDocCreator::setPagePen(QPainter* painter)
+{
+    QPen pen = painter->pen();
+    const QPaintEngine* engine = painter->paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Picture)
+        pen.setWidth(qMax(pen.width(), qMax(2, int(0.2 * painter->device()->logicalDpiX() / 25.4))));
+    painter->setPen(pen);
 }
 
 void LumoDocCreator::print()

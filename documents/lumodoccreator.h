@@ -66,6 +66,9 @@ protected:
     // The same for a dialog with that title and those name filters, the first preselected.
     QString askFileName(const QString& title, const QStringList& filters);
     QString defaultFileName();
+    // The pen of painted pages: at least max(2 pixels, 0.2 mm) wide on paper; a picture (the
+    // preview) records it as it is.
+    static void setPagePen(QPainter* painter);
 
     enum PrintOutcome { Printed, DeviceFailed, PaintRefused };
     // DeviceFailed: the printer could not be begun or ended. PaintRefused: paint answered false

@@ -10,7 +10,6 @@
 
 #include <QDebug>
 #include <QMessageBox>
-#include <QPaintEngine>
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
@@ -120,12 +119,7 @@ bool StatisticsCreator::paint(QPainter* painter)
         showMessage(tr("Creator nicht instanziiert!"), QMessageBox::Critical);
         return false;
     }
-    QPen pen = painter->pen();
-    // The preview records pens as they are; paper gets at least 0.2 mm.
-    const QPaintEngine* engine = painter->paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Picture)
-        pen.setWidth(qMax(pen.width(), qMax(2, int(0.2 * mmX))));
-    painter->setPen(pen);
+    setPagePen(painter);
 
     StartErgebnisList list;
     list.setAutoDelete(true);

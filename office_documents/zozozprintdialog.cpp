@@ -12,6 +12,7 @@
 #include "documents/statisticscreator.h"
 #include "documents/wertungsblattcreator.h"
 #include "documents/wertungsbogencreator.h"
+#include "office_documents/medaillendoccreator.h"
 
 #include <QButtonGroup>
 #include <QTime>
@@ -55,7 +56,7 @@ const MakeCreator creatorTable[] = {
     makeStarterlist,
     makePlain<WertungsBogenCreator>,
     makePlain<StartgeldCreator>,
-    nullptr, // MISSING: MedaillenDocCreator (medal table)
+    makePlain<MedaillenDocCreator>,
     makePlain<LizenzControlCreator>,
     makePlain<WertungsBlattCreator>,
     makeErgebnisliste,

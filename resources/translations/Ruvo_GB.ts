@@ -2298,4 +2298,79 @@ attached you will find the %1 for %2</translation>
         <translation>&lt;/ul&gt;&lt;br&gt;&lt;b&gt;Please check this and complete the result where needed!&lt;/b&gt;</translation>
     </message>
 </context>
+<context>
+    <name>MedaillenDocCreator</name>
+    <message>
+        <source>Medaillenübersicht</source>
+        <translation>Medal overview</translation>
+    </message>
+    <message>
+        <source>AK %1</source>
+        <translation>AC %1</translation>
+    </message>
+    <message>
+        <source>Wettkampfdaten nicht gefunden!</source>
+        <translation>Competition data not found!</translation>
+    </message>
+    <message>
+        <source>Übersicht</source>
+        <translation>Overview</translation>
+    </message>
+    <message>
+        <source>Starter pro Disziplin:</source>
+        <translation>Starters per discipline:</translation>
+    </message>
+    <message>
+        <source>totale Summen:</source>
+        <translation>Grand totals:</translation>
+    </message>
+    <message>
+        <source>Disziplinen:</source>
+        <translation>Disciplines:</translation>
+    </message>
+    <message>
+        <source>Starter:</source>
+        <translation>Starters:</translation>
+    </message>
+    <message>
+        <source>Sportler:</source>
+        <translation>Athletes:</translation>
+    </message>
+    <message>
+        <source>Doppelstarter:</source>
+        <translation>Multiple starters:</translation>
+    </message>
+    <message>
+        <source>Medaillen und Sportler pro Disziplin:</source>
+        <translation>Medals and athletes per discipline:</translation>
+    </message>
+    <message>
+        <source>Starter</source>
+        <translation>Starters</translation>
+    </message>
+    <message>
+        <source>Sportler</source>
+        <translation>Athletes</translation>
+    </message>
+    <message>
+        <source>Gold</source>
+        <translation>Gold</translation>
+    </message>
+    <message>
+        <source>Silber</source>
+        <translation>Silver</translation>
+    </message>
+    <message>
+        <source>Bronze</source>
+        <translation>Bronze</translation>
+    </message>
+    <message>
+        <source>weitere</source>
+        <translation>Further</translation>
+    </message>
+    <message>
+        <source>SUMME:</source>
+        <translation>TOTAL:</translation>
+    </message>
+</context>
 </TS>

@@ -13,6 +13,7 @@
 #include "documents/wertungsbogencreator.h"
 #include "office_documents/bdrdoccreator.h"
 #include "office_documents/startgeldcreator.h"
+#include "office_documents/medaillendoccreator.h"
 #include "office_documents/zozozprintdialog.h"
 #include "officefixture.h"
 #include "rawsql.h"
@@ -143,22 +144,23 @@ void TestZozozPrintDialog::creatorsInOrderAndConnected()
     StarterlistCreator start(&office->db, &rules, 0);
     WertungsBogenCreator sheets(&office->db, &rules, 0);
     StartgeldCreator fees(&office->db, &rules, 0);
+    MedaillenDocCreator medals(&office->db, &rules, 0);
     LizenzControlCreator checks(&office->db, &rules, 0);
     WertungsBlattCreator judges(&office->db, &rules, 0);
     ErgebnislistCreator result(&office->db, &rules, 0);
     StatisticsCreator statistics(&office->db, &rules, 0);
     BdrDocCreator bdr(&office->db, &rules, 0);
     QCOMPARE(titles,
-        QStringList({ start.title(), sheets.title(), fees.title(), checks.title(), judges.title(), result.title(),
-            statistics.title(), bdr.title() }));
+        QStringList({ start.title(), sheets.title(), fees.title(), medals.title(), checks.title(), judges.title(),
+            result.title(), statistics.title(), bdr.title() }));
     QVERIFY(radios.first()->isChecked());
 
     // The start list's questions are answered before emit returns; the result list asks only for
     // the qualification points.
     const QList<LumoDocCreator*> made = Peek::creatorsOf(*dialog);
-    QCOMPARE(made.count(), 8);
+    QCOMPARE(made.count(), 9);
     auto* s = qobject_cast<StarterlistCreator*>(made.at(0));
-    auto* e = qobject_cast<ErgebnislistCreator*>(made.at(5));
+    auto* e = qobject_cast<ErgebnislistCreator*>(made.at(6));
     QVERIFY(s && e && !qobject_cast<ErgebnislistCreator*>(s));
     QVERIFY(setQualiWettkampf(true));
     QVERIFY(setQualiPoints(category(0), 16.06));
