@@ -9,6 +9,7 @@
 #include "documents/statisticscreator.h"
 #include "documents/wertungsblattcreator.h"
 #include "documents/wertungsbogencreator.h"
+#include "ucidoccreator.h"
 
 #include <QButtonGroup>
 #include <QTime>
@@ -57,7 +58,7 @@ const MakeCreator creatorTable[] = {
     makePlain<WertungsBlattCreator>,
     makeErgebnisliste,
     makePlain<StatisticsCreator>,
-    nullptr, // MISSING: UciDocCreator ("Spezialitäten")
+    makePlain<UciDocCreator>,
     nullptr, // MISSING: BdrDocCreator ("BDR Dokumente")
 };
 

@@ -11,6 +11,7 @@
 #include "documents/statisticscreator.h"
 #include "documents/wertungsblattcreator.h"
 #include "documents/wertungsbogencreator.h"
+#include "office_documents/ucidoccreator.h"
 #include "office_documents/zozozprintdialog.h"
 #include "officefixture.h"
 #include "rawsql.h"
@@ -144,15 +145,17 @@ void TestZozozPrintDialog::creatorsInOrderAndConnected()
     WertungsBlattCreator judges(&office->db, &rules, 0);
     ErgebnislistCreator result(&office->db, &rules, 0);
     StatisticsCreator statistics(&office->db, &rules, 0);
+    UciDocCreator specials(&office->db, &rules, 0);
     QCOMPARE(titles,
-        QStringList({ start.title(), sheets.title(), checks.title(), judges.title(), result.title(),
-            statistics.title() }));
+        QStringList({ start.title(), sheets.title(), checks.title(), judges.title(), result.title(), statistics.title(),
+            specials.title() }));
     QVERIFY(radios.first()->isChecked());
 
     // The start list's questions are answered before emit returns; the result list asks only for
     // the qualification points.
     const QList<LumoDocCreator*> made = Peek::creatorsOf(*dialog);
-    QCOMPARE(made.count(), 6);
+    QCOMPARE(made.count(), 7);
+    QVERIFY(qobject_cast<UciDocCreator*>(made.at(6)));
     auto* s = qobject_cast<StarterlistCreator*>(made.at(0));
     auto* e = qobject_cast<ErgebnislistCreator*>(made.at(4));
     QVERIFY(s && e && !qobject_cast<ErgebnislistCreator*>(s));
