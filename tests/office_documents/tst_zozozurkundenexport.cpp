@@ -341,7 +341,7 @@ void TestZozozUrkundenExport::unwritableTarget()
     QFETCH(QString, blocker);
     QString path = LumoProps::instance()->getString("UrkundenPath");
     if (blocker == "missing") {
-        path += "/fehlt";
+        path += "/fehlt<&>";
         LumoProps::instance()->setString("UrkundenPath", path);
     } else {
         QVERIFY(QDir().mkpath(path + "/1er_Kunst_Elite_Frauen.txt"));
@@ -350,7 +350,11 @@ void TestZozozUrkundenExport::unwritableTarget()
     fillTwoCategories(list);
     ZozozUrkundenExport::exportProDisziplin(&office->db, &rules, list, true);
 
-    const QString shown = lastShown("kind");
+    // The box is rich text: the folder's name is shown as it stands.
+    const QString raw = lastShown("kind");
+    QCOMPARE(raw.contains("fehlt<&>"), false);
+    QCOMPARE(raw.count("fehlt&lt;&amp;&gt;"), blocker == "missing" ? 2 : 0);
+    const QString shown = QString(raw).replace("fehlt&lt;&amp;&gt;", "fehlt<&>");
     QVERIFY2(shown.startsWith("warn: Folgende Urkundendateien konnten <b>nicht geschrieben</b> werden:<ul><li>" + path
                  + "/1er_Kunst_Elite_Frauen.txt</li>"),
         qPrintable(shown));
