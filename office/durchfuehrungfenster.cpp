@@ -7,6 +7,7 @@
 #include "preparation/zozozemail.h"
 #include "preparation/zozozoptionen.h"
 #include "preparation/zozozwettkampfedit.h"
+#include "office_documents/zozozurkundenexport.h"
 #include "web/zozozrekorde.h"
 #include "zozozhandwertung.h"
 #include "zozozsiegerehrung.h"
@@ -82,7 +83,6 @@ DurchfuehrungFenster::DurchfuehrungFenster(
             column->addSpacing(spacing);
         return button;
     };
-    // Buttons whose dialogs this program does not have yet stay visible but disabled.
     addButton(tr("Wettkampf eintragen"), &DurchfuehrungFenster::Wettkampf);
     addButton(tr("Optionen"), &DurchfuehrungFenster::Optionen);
     addButton(tr("Kampfrichter einteilen"), &DurchfuehrungFenster::Kampfrichter, 30);
@@ -90,7 +90,7 @@ DurchfuehrungFenster::DurchfuehrungFenster(
     addButton(tr("Handwertung"), &DurchfuehrungFenster::Manuell);
     addButton(tr("Ergebnisse"), &DurchfuehrungFenster::Einlesen);
     addButton(tr("Training"), &DurchfuehrungFenster::Training);
-    ZozozMainWindow::notYetAvailable(addButton(tr("Urkunden"), &DurchfuehrungFenster::Urkunden));
+    addButton(tr("Urkunden"), &DurchfuehrungFenster::Urkunden);
     addButton(tr("Siegerehrung"), &DurchfuehrungFenster::Siegerehrung);
     QPushButton* email = addButton(tr("email versenden"), &DurchfuehrungFenster::Email, 10);
     email->setIcon(getIcon(49));
@@ -142,7 +142,6 @@ void DurchfuehrungFenster::setPrinterFactory(const PrinterFactory& factory)
 }
 
 // ---- dialogs -------------------------------------------------------------------------------------
-// The dialogs of these buttons are not part of this program yet; their buttons are disabled.
 
 void DurchfuehrungFenster::Wettkampf()
 {
@@ -193,7 +192,7 @@ void DurchfuehrungFenster::Training()
 
 void DurchfuehrungFenster::Urkunden()
 {
-    qDebug("DurchfuehrungFenster::Urkunden: not available");
+    showDialog(new ZozozUrkundenExport(this, m_db, m_reglement));
 }
 
 void DurchfuehrungFenster::Siegerehrung()

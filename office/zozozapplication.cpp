@@ -15,6 +15,7 @@
 #include "durchfuehrungfenster.h"
 #include "optionenfenster.h"
 #include "vorbereitungfenster.h"
+#include "zozozcertificateexport.h"
 #include "zozozmainwindow.h"
 #include "zozoznetengine.h"
 #include "zozozstartfenster.h"
@@ -86,6 +87,8 @@ ZozozApplication::ZozozApplication()
     engine = new ZozozNetEngine(&database, &reglementDB, this);
     // Every stored result is checked against the record sets.
     ZozozRecordCheck::registerFactory(&database, &reglementDB);
+    // A finished category's certificate files are rewritten when "auto Urkunden" is on.
+    ZozozCertificateExport::registerFactory();
     WbListing::setEditorOpener([](MeldeListeDB* db, ReglementDB* rules, int id, bool copy, bool handwertung) {
         return static_cast<QWidget*>(WbEdit::open(db, rules, id, copy, handwertung));
     });
@@ -115,6 +118,7 @@ ZozozApplication::ZozozApplication()
 ZozozApplication::~ZozozApplication()
 {
     RecordCheck::factory() = nullptr;
+    CertificateExport::factory() = nullptr;
     initTimer.stop();
     // The face and the engine work on the database: they go before it closes.
     delete takeCentralWidget();

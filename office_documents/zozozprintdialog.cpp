@@ -13,6 +13,7 @@
 #include "documents/wertungsblattcreator.h"
 #include "documents/wertungsbogencreator.h"
 #include "office_documents/medaillendoccreator.h"
+#include "ucidoccreator.h"
 
 #include <QButtonGroup>
 #include <QTime>
@@ -61,7 +62,7 @@ const MakeCreator creatorTable[] = {
     makePlain<WertungsBlattCreator>,
     makeErgebnisliste,
     makePlain<StatisticsCreator>,
-    nullptr, // MISSING: UciDocCreator ("Spezialitäten")
+    makePlain<UciDocCreator>,
     makePlain<BdrDocCreator>,
 };
 

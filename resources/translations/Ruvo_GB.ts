@@ -2373,4 +2373,99 @@ attached you will find the %1 for %2</translation>
         <translation>TOTAL:</translation>
     </message>
 </context>
+<context>
+    <name>ZozozUrkundenExport</name>
+    <message>
+        <source>Tolka UrkundenExport - Qt</source>
+        <translation>Tolka certificate export - Qt</translation>
+    </message>
+    <message>
+        <source>Urkunden Export</source>
+        <translation>Certificate export</translation>
+    </message>
+    <message>
+        <source>Erstellt eine Textdatei im ausgewählten Verzeichnis</source>
+        <translation>Creates a text file in the chosen directory</translation>
+    </message>
+    <message>
+        <source>Sonderbehandlung 2er Geschwister</source>
+        <translation>Special treatment of pair siblings</translation>
+    </message>
+    <message>
+        <source>Mit dieser Option werden 2ER Geschwister wie folgt exportiert:
+Sportler1='Vorname' Sportler2='Vorname Nachname' </source>
+        <translation>With this option, PAIR siblings are exported as follows:
+Sportler1='first name' Sportler2='first name last name' </translation>
+    </message>
+    <message>
+        <source>alle Starter (auch Attest/Fehlt)</source>
+        <translation>all starters (also medical certificate/absent)</translation>
+    </message>
+    <message>
+        <source>Mit dieser Option werden ALLE Starter exportiert,
+auch wenn sie (noch) nicht gewertet sind.
+Diese Option ist sinnvoll, um die Urkundenvorlage zu testen.</source>
+        <translation>With this option ALL starters are exported,
+even when they have not been scored (yet).
+This option is useful to test the certificate template.</translation>
+    </message>
+    <message>
+        <source>Disziplinart zusammen</source>
+        <translation>discipline types together</translation>
+    </message>
+    <message>
+        <source>Mit dieser Option werden die Starter aller Alterklasse und Geschlecht einer Disziplinart
+in eine Datei geschrieben. (hilfreich bei wenig Startern pro Altersklasse)</source>
+        <translation>With this option the starters of every age class and sex of a discipline type
+are written into one file. (helpful with few starters per age class)</translation>
+    </message>
+    <message>
+        <source>Platzierung mit Faktoren</source>
+        <translation>places with factors</translation>
+    </message>
+    <message>
+        <source>Mit dieser Option wird die Platzierung über alle Starter mit Hilfe der Faktoren
+ermittelt. (z.B. Weinpreis)</source>
+        <translation>With this option the places over all starters are found with the help of the factors.
+(e.g. wine prize)</translation>
+    </message>
+    <message>
+        <source>Punkte mit Faktoren</source>
+        <translation>points with factors</translation>
+    </message>
+    <message>
+        <source>Mit dieser Option werden sie ausgefahrenen Punkte mit Faktoren
+ermittelt. (z.B. Weinpreis)</source>
+        <translation>With this option the scored points are multiplied by the factors.
+(e.g. wine prize)</translation>
+    </message>
+    <message>
+        <source>Optionen:</source>
+        <translation>Options:</translation>
+    </message>
+    <message>
+        <source>Wettkampfdaten nicht gefunden</source>
+        <translation>Competition data not found</translation>
+    </message>
+    <message>
+        <source>Urkunden</source>
+        <translation>Certificates</translation>
+    </message>
+    <message>
+        <source>Urkundendatei &lt;b&gt;'%1'&lt;/b&gt; erstellt.</source>
+        <translation>Certificate file &lt;b&gt;'%1'&lt;/b&gt; created.</translation>
+    </message>
+    <message>
+        <source>Die Urkundendateien wurden pro Disziplin im Verzeichnis: &lt;b&gt;'%1'&lt;/b&gt; erstellt.</source>
+        <translation>The certificate files were created per discipline in the directory: &lt;b&gt;'%1'&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>Für die ausgewählte Disziplin stehen &lt;b&gt;noch keine Ergebnisse&lt;/b&gt; zur Verfügung.&lt;br&gt;&lt;br&gt;Es wurde keine Datei erzeugt!</source>
+        <translation>There are &lt;b&gt;no results yet&lt;/b&gt; for the chosen discipline.&lt;br&gt;&lt;br&gt;No file was created!</translation>
+    </message>
+    <message>
+        <source>Folgende Urkundendateien konnten &lt;b&gt;nicht geschrieben&lt;/b&gt; werden:&lt;ul&gt;%1&lt;/ul&gt;Bitte prüfen Sie das Verzeichnis und die Rechte.</source>
+        <translation>The following certificate files could &lt;b&gt;not be written&lt;/b&gt;:&lt;ul&gt;%1&lt;/ul&gt;Please check the directory and its permissions.</translation>
+    </message>
+</context>
 </TS>

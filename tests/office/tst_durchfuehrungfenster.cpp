@@ -3,6 +3,7 @@
 // questions, and the reactions to a stored result (judges' sheet, result list, certificate files,
 // record check), printed into real PDF files through the printer factory.
 #include "office/certificateexport.h"
+#include "office/zozozcertificateexport.h"
 #include "office/durchfuehrungfenster.h"
 #include "office/zozozergebnisseeinlesen.h"
 #include "preparation/wettkampfedit.h"
@@ -14,6 +15,7 @@
 #include "core/lumoclock.h"
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
+#include "core/lumoprops.h"
 #include "core/reglementdb.h"
 #include "core/zozozsettings.h"
 #include "frame/lumocombobox.h"
@@ -21,6 +23,7 @@
 #include "frame/printerdialog.h"
 #include "frame/tolkatitle.h"
 #include "frame/widgetdialog.h"
+#include "office_documents/zozozurkundenexport.h"
 #include "scoring/startergebnislist.h"
 #include "web/recordcheck.h"
 
@@ -118,6 +121,7 @@ private slots:
     void sheetLanguage_data();
     void sheetLanguage();
     void failedPrinterIsReportedOnce();
+    void certificatesFromTheFace();
     void unregisteredSeamsAreSkipped();
     void printerQuestionCancelledOrFile_data();
     void printerQuestionCancelledOrFile();
@@ -222,8 +226,8 @@ void TestDurchfuehrungFenster::buttonsAndOnceOnlyWindow()
         (b->isEnabled() ? enabled : disabled) << b->text();
     QCOMPARE(enabled,
         QStringList({ "Wettkampf eintragen", "Optionen", "Kampfrichter einteilen", "letzte Änderungen", "Handwertung",
-            "Ergebnisse", "Training", "Siegerehrung", "email versenden", "Rekorde" }));
-    QCOMPARE(disabled, QStringList({ "Urkunden" }));
+            "Ergebnisse", "Training", "Urkunden", "Siegerehrung", "email versenden", "Rekorde" }));
+    QCOMPARE(disabled, QStringList());
 
     QPushButton* results = face->buttonColumn()->findChildren<QPushButton*>().at(5);
     results->click();
@@ -467,6 +471,84 @@ void TestDurchfuehrungFenster::failedPrinterIsReportedOnce()
     QVERIFY(!QFile::exists(dir.filePath("fehlt/print.pdf")));
     // The record check still runs.
     QCOMPARE(FakeCheck::checked().size(), 1);
+}
+
+// The real certificate export: "Urkunden" and the switch open its dialog; the category's file is
+// written with the last result of the category, not before, and a file not written is named.
+void TestDurchfuehrungFenster::certificatesFromTheFace()
+{
+    ZozozCertificateExport::registerFactory();
+    const QString folder = dir.filePath(QStringLiteral("urkunden%1").arg(files));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(LumoProps::instance()->setString("UrkundenPath", folder));
+    DurchfuehrungFenster* face = makeFace();
+    face->show();
+    QPushButton* button = nullptr;
+    for (QPushButton* b : face->buttonColumn()->findChildren<QPushButton*>())
+        if (b->text() == QLatin1String("Urkunden"))
+            button = b;
+    QVERIFY(button && button->isEnabled());
+    QVERIFY(face->autoUrkundenBox()->isEnabled());
+
+    QStringList opened;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+        // The face's parent is never shown: the dialog is there once its exec runs.
+        auto* dialog = face->mdiArea()->findChild<ZozozUrkundenExport*>();
+        if (!dialog)
+            return;
+        for (const QSize& size : { QSize(1280, 1024), QSize(1024, 768) }) {
+            if (!opened.isEmpty())
+                break;
+            face->resize(size);
+            QApplication::processEvents();
+            face->grab().save(QStringLiteral(LUMO_BUILD_DIR "/tests/office/urkunden_%1.png").arg(size.width()));
+        }
+        opened << dialog->windowTitle();
+        dialog->close();
+    });
+    closer.start(10);
+    button->click();
+    QCOMPARE(opened, QStringList({ "Tolka UrkundenExport - Qt" }));
+    // Switched on, the dialog shows where and how the files are written.
+    face->autoUrkundenBox()->setChecked(true);
+    QCOMPARE(opened.size(), 2);
+    closer.stop();
+    QVERIFY(getAutoUrkunden());
+
+    LumoPrompt::instance().clearShown();
+    QVERIFY(storeResult(101, 4));
+    face->wertungReceived(fx->db.getWbIdByStartNr(101));
+    QVERIFY(QDir(folder).entryList(QDir::Files).isEmpty());
+    QVERIFY(LumoPrompt::instance().shown().isEmpty());
+
+    QVERIFY(storeResult(102, 4, 5));
+    face->wertungReceived(fx->db.getWbIdByStartNr(102));
+    const QStringList made = QDir(folder).entryList(QDir::Files);
+    QCOMPARE(made.size(), 1);
+    QFile file(QDir(folder).filePath(made.first()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines.at(0).startsWith("Name;Verein;Disziplin;Platz;Ausgefahren;Sportler1;"));
+    // By place, each starter of the category once.
+    QCOMPARE(lines.at(1).section(';', 3, 3) + lines.at(2).section(';', 3, 3), QString("12"));
+    QCOMPARE(QSet<QString>({ lines.at(1).section(';', 5, 5), lines.at(2).section(';', 5, 5) }),
+        QSet<QString>({ "Anna Alt", "Berta Bach" }));
+    QList<LumoPrompt::Shown> shown = LumoPrompt::instance().shown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().kind, QString("inform"));
+    QVERIFY2(shown.first().text.startsWith("Urkundendatei <b>'"), qPrintable(shown.first().text));
+
+    // The folder gone: the automatic run names the file in a warning.
+    QVERIFY(QDir(folder).removeRecursively());
+    LumoPrompt::instance().clearShown();
+    face->wertungReceived(fx->db.getWbIdByStartNr(102));
+    shown = LumoPrompt::instance().shown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().kind, QString("warn"));
+    QVERIFY2(shown.first().text.contains(QDir(folder).filePath(made.first())), qPrintable(shown.first().text));
+    QVERIFY(!shown.first().text.contains("erstellt"));
 }
 
 void TestDurchfuehrungFenster::unregisteredSeamsAreSkipped()

@@ -42,6 +42,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -793,6 +794,14 @@ void TestZozozApplication::starterListFromThePreparationFace()
     app->setMainWindow(3);
     QCOMPARE(app->currentFace(), 3);
     QVERIFY(boxes({ "critical" }).isEmpty());
+    // The certificate export is registered: "Urkunden" and "auto Urkunden" are usable.
+    auto* execution = qobject_cast<DurchfuehrungFenster*>(app->centralWidget());
+    QVERIFY(execution && execution->autoUrkundenBox()->isEnabled());
+    QStringList certificates;
+    for (QPushButton* b : execution->buttonColumn()->findChildren<QPushButton*>())
+        if (b->text() == QLatin1String("Urkunden") && b->isEnabled() && b->toolTip().isEmpty())
+            certificates << b->text();
+    QCOMPARE(certificates, QStringList({ "Urkunden" }));
 }
 
 void TestZozozApplication::toolsEntries()

@@ -14,6 +14,7 @@
 #include "office_documents/bdrdoccreator.h"
 #include "office_documents/startgeldcreator.h"
 #include "office_documents/medaillendoccreator.h"
+#include "office_documents/ucidoccreator.h"
 #include "office_documents/zozozprintdialog.h"
 #include "officefixture.h"
 #include "rawsql.h"
@@ -149,16 +150,18 @@ void TestZozozPrintDialog::creatorsInOrderAndConnected()
     WertungsBlattCreator judges(&office->db, &rules, 0);
     ErgebnislistCreator result(&office->db, &rules, 0);
     StatisticsCreator statistics(&office->db, &rules, 0);
+    UciDocCreator specials(&office->db, &rules, 0);
     BdrDocCreator bdr(&office->db, &rules, 0);
     QCOMPARE(titles,
         QStringList({ start.title(), sheets.title(), fees.title(), medals.title(), checks.title(), judges.title(),
-            result.title(), statistics.title(), bdr.title() }));
+            result.title(), statistics.title(), specials.title(), bdr.title() }));
     QVERIFY(radios.first()->isChecked());
 
     // The start list's questions are answered before emit returns; the result list asks only for
     // the qualification points.
     const QList<LumoDocCreator*> made = Peek::creatorsOf(*dialog);
-    QCOMPARE(made.count(), 9);
+    QCOMPARE(made.count(), 10);
+    QVERIFY(qobject_cast<UciDocCreator*>(made.at(8)));
     auto* s = qobject_cast<StarterlistCreator*>(made.at(0));
     auto* e = qobject_cast<ErgebnislistCreator*>(made.at(6));
     QVERIFY(s && e && !qobject_cast<ErgebnislistCreator*>(s));

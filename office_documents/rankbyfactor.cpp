@@ -1,0 +1,44 @@
+#include "rankbyfactor.h"
+
+#include "core/zozozsettings.h"
+#include "scoring/startergebnislist.h"
+
+#include <QtGlobal>
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// Results below this are states, not points.
+const int kLowestScored = -99997;
+
+} // namespace
+
+void removeUnscored(StartErgebnisList& liste)
+{
+    for (int i = liste.count() - 1; i >= 0; --i) {
+        const StartErgebnisList_t* e = liste.at(i);
+        if (!e || e->Startnummer <= 0 || e->Ergebnis < kLowestScored)
+            liste.remove(i);
+    }
+}
+
+void rankByFactor(StartErgebnisList& liste)
+{
+    removeUnscored(liste);
+    for (StartErgebnisList_t* e : liste) {
+        // Whole hundredths by rounding: 0.29 is 0.28999... in doubles.
+        const int factor = qRound(getFactor(e->combinedID) * 100.0);
+        qint64 weighted = 0;
+        if (e->Ergebnis < 0)
+            e->Ergebnis = 0;
+        else
+            weighted = qint64(e->Ergebnis) * factor / 100;
+        e->Platz = factor;
+        e->Bestleistung = int32_t(
+            qBound<qint64>(std::numeric_limits<int32_t>::min(), weighted, std::numeric_limits<int32_t>::max()));
+    }
+    // Stable, so that equal weighted results keep the order of the result list.
+    std::stable_sort(liste.begin(), liste.end(),
+        [](const StartErgebnisList_t* a, const StartErgebnisList_t* b) { return a->Bestleistung > b->Bestleistung; });
+}

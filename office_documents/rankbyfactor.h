@@ -1,0 +1,16 @@
+#ifndef RANKBYFACTOR_H
+#define RANKBYFACTOR_H
+
+class StartErgebnisList;
+
+// Keeps only scored starters: header and pause entries go, and so do "Fehlt" (-99999), "Attest"
+// (-99998) and not scored (-100000); results from -99997 up stay.
+void removeUnscored(StartErgebnisList& liste);
+
+// Ranks all scored starts of a result list together by result times the category's factor.
+// Afterwards the list holds scored starters only, best weighted result first; in every entry
+// Platz is the factor in hundredths and Bestleistung the weighted result in hundredths. A negative
+// result counts as 0.
+void rankByFactor(StartErgebnisList& liste);
+
+#endif
