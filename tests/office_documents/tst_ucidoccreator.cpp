@@ -526,6 +526,21 @@ void TestUciDocCreator::etcRanking()
         line = line.simplified();
     QCOMPARE(lines, wanted);
 
+    // The workbook holds the texts as they are, not their markup.
+    const QString xlsx = dir.filePath(QStringLiteral("etc.xlsx"));
+    LumoPrompt::instance().pushFileName(xlsx);
+    creator.excel();
+    QString error;
+    const QJsonValue cells = runPythonOracle(QStringLiteral("import json,sys,openpyxl\n"
+                                                            "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                                                            "print(json.dumps([str(c.value) for ws in wb.worksheets "
+                                                            "for r in ws.iter_rows() for c in r if c.value]))\n"),
+        { xlsx }, &error);
+    QVERIFY2(cells.isArray(), qPrintable(error));
+    const QVariantList texts = cells.toArray().toVariantList();
+    QVERIFY(texts.contains(QStringLiteral("Rad<Kraft")));
+    QVERIFY(texts.contains(QStringLiteral("Ohne <Fahrer>")));
+
     // As a reader of the PDF sees it.
     const QString pdf = QStringLiteral(LUMO_BUILD_DIR "/tests/office_documents/etc_ranking.pdf");
     QFile::remove(pdf);
