@@ -2468,4 +2468,71 @@ ermittelt. (z.B. Weinpreis)</source>
         <translation>The following certificate files could &lt;b&gt;not be written&lt;/b&gt;:&lt;ul&gt;%1&lt;/ul&gt;Please check the directory and its permissions.</translation>
     </message>
 </context>
+<context>
+    <name>UciDocCreator</name>
+    <message>
+        <source>Spezialitäten</source>
+        <translation>Specialities</translation>
+    </message>
+    <message>
+        <source>UCI ranking</source>
+        <translation>UCI ranking</translation>
+    </message>
+    <message>
+        <source>ETC Wertung</source>
+        <translation>ETC team ranking</translation>
+    </message>
+    <message>
+        <source>Ergebnisse mit Faktoren</source>
+        <translation>Results with factors</translation>
+    </message>
+    <message>
+        <source>Abzug</source>
+        <translation>Deductions</translation>
+    </message>
+    <message>
+        <source>Es ist noch kein Wettkampf definiert.</source>
+        <translation>No competition has been defined yet.</translation>
+    </message>
+    <message>
+        <source>Der Wettkampf ist nicht als UCI-Ranking definiert.</source>
+        <translation>The competition is not defined as a UCI ranking event.</translation>
+    </message>
+    <message>
+        <source>Die Vorlage '%1' konnte nicht gelesen werden.</source>
+        <translation>The template '%1' could not be read.</translation>
+    </message>
+    <message>
+        <source>Die Ergebnisse von '%1' konnten nicht gelesen werden, die Datei wurde nicht erstellt.</source>
+        <translation>The results of '%1' could not be read; the file was not created.</translation>
+    </message>
+    <message>
+        <source>Die Datei '%1' konnte nicht gespeichert werden!</source>
+        <translation>The file '%1' could not be saved!</translation>
+    </message>
+    <message>
+        <source>Es wurde je eine Excel Datei pro Disziplin erzeugt und die Ergebnisse eingetragen&lt;p&gt;Bitte prüfen Sie die Angaben!&lt;p&gt;&amp;nbsp;&lt;p&gt;&amp;nbsp;&lt;p&gt;&lt;p&gt;Im Arbeitsblatt &lt;b&gt;'General'&lt;/b&gt; müssen noch folgende Werte eingetragen werden:&lt;p&gt;* Competition Code&lt;p&gt;* Event Code&lt;p&gt;* Competitor type&lt;p&gt;* Result type</source>
+        <translation>One Excel file per discipline was created and the results were entered&lt;p&gt;Please check the data!&lt;p&gt;&amp;nbsp;&lt;p&gt;&amp;nbsp;&lt;p&gt;&lt;p&gt;In the worksheet &lt;b&gt;'General'&lt;/b&gt; the following values still have to be entered:&lt;p&gt;* Competition Code&lt;p&gt;* Event Code&lt;p&gt;* Competitor type&lt;p&gt;* Result type</translation>
+    </message>
+    <message>
+        <source>Die Ergebnisliste konnte nicht gelesen werden.</source>
+        <translation>The result list could not be read.</translation>
+    </message>
+    <message>
+        <source>Ausf.</source>
+        <translation>Exec.</translation>
+    </message>
+    <message>
+        <source>Schw.</source>
+        <translation>Diff.</translation>
+    </message>
+    <message>
+        <source>multi</source>
+        <translation>multi</translation>
+    </message>
+    <message>
+        <source>Ergebnis</source>
+        <translation>Result</translation>
+    </message>
+</context>
 </TS>
