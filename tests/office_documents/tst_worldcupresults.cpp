@@ -23,6 +23,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
+#include <QTranslator>
 #include <QtTest>
 #include <cstring>
 
@@ -190,6 +191,7 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void secondRound();
+    void englishColumnHead();
 
 private:
     QString path(const QString& name) const { return dir.filePath(name); }
@@ -316,9 +318,10 @@ void TestWorldCupResults::choose(Creator& creator, QWidget& parent)
     creator.optionsWidget(&parent);
     QAbstractButton* option = creator.group->button(UciDocCreator::OptionWorldCup);
     QVERIFY(option);
-    QCOMPARE(option->text(), QStringLiteral("Ergebnisse World Cup"));
+    const QString name = QCoreApplication::translate("UciDocCreator", "Ergebnisse World Cup");
+    QCOMPARE(option->text(), name);
     option->click();
-    QCOMPARE(creator.documentName(), QStringLiteral("Ergebnisse World Cup"));
+    QCOMPARE(creator.documentName(), name);
     QCOMPARE(creator.supportedOutputs(), 31);
 }
 
@@ -710,6 +713,23 @@ void TestWorldCupResults::secondRound()
         blockText(*blocks.at(0)).section('\n', 1, 1), QStringLiteral("Tom DREI;AUT;RC Süd;17000,17100,0,0;70,140,0,0"));
     QCOMPARE(blocks.at(2)->name, QStringLiteral("new"));
     QCOMPARE(blocks.at(2)->combinedID, kSingleWomen);
+}
+
+void TestWorldCupResults::englishColumnHead()
+{
+    // A column head of 8 characters or more would be read back as the first athlete.
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(LUMO_BUILD_DIR "/GB/Ruvo.qm")));
+    QCoreApplication::installTranslator(&english);
+    QCOMPARE(QCoreApplication::translate("UciDocCreator", "Platz"), QStringLiteral("Place"));
+    const QString file = path(QStringLiteral("english.xlsx"));
+    exportWorldCup(first, firstCup, file);
+    QCoreApplication::removeTranslator(&english);
+    Blocks blocks;
+    QCOMPARE(readResults(file, blocks, &rules), 2);
+    QCOMPARE(blocks.size(), 2);
+    QCOMPARE(blocks.at(0)->firstRow, 2);
+    QCOMPARE(blocks.at(0)->rows.at(0)->names, QStringLiteral("Max MUSTER"));
 }
 
 QTEST_MAIN(TestWorldCupResults)
