@@ -90,11 +90,6 @@ void totalAndOrder(CupBlock& block)
     }
 }
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("UciDocCreator", text);
-}
-
 } // namespace
 
 QString cleanMatchText(const QString& text)
@@ -277,8 +272,8 @@ void mergeResults(
 QString worldCupHtml(const QList<CupBlock*>& blocks, bool formulas, QStringList& sheetNames)
 {
     sheetNames.clear();
-    const QString place = tr("Platz");
-    const QString total = tr("total");
+    const QString place = QCoreApplication::translate("UciDocCreator", "Platz");
+    const QString total = QCoreApplication::translate("UciDocCreator", "total");
     const QString results = QCoreApplication::translate("StartErgebnisList", "Ergebnisse");
     const QString points = QCoreApplication::translate("StartErgebnisList", "Punkte");
     const QString club = Wertungsbogen::caption(11).remove(QLatin1Char(':'));
