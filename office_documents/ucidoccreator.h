@@ -9,6 +9,7 @@
 class QButtonGroup;
 class QCheckBox;
 class StartErgebnisList;
+struct WettkampfEintrag_t;
 class CupBlock;
 
 // "Spezialitäten" of the office print dialog: four special documents behind one set of options.
@@ -39,6 +40,10 @@ protected:
     // then female), best result first, stable among equals. False, out untouched, when a result
     // list cannot be read.
     virtual bool getUciErgebnisListe(VararazavIzidaDB* db, StartErgebnisList& out, int wettkampfId, int diszi, int sex);
+    // The current competition; false with the refusal in the body when there is none.
+    bool currentWettkampf(WettkampfEintrag_t& wettkampf);
+    // The same, then its whole result list (all categories and federations).
+    bool readErgebnisListe(WettkampfEintrag_t& wettkampf, StartErgebnisList& liste);
     void createUciRanking();
     void createEtcRanking();
     void createFactorResults();

@@ -12,22 +12,16 @@
 
 void UciDocCreator::createWorldCup()
 {
-    const int competition = getCurrentWettkampf();
-    WettkampfEintrag_t wettkampf;
-    if (!db->getWettkampfByID(&wettkampf, competition)) {
-        body.setHtml(tr("<H1>Es ist noch kein Wettkampf definiert.</H1>"));
-        return;
-    }
     {
+        WettkampfEintrag_t wettkampf;
         StartErgebnisList check;
-        if (!db->getErgebnisListe(check, competition, 0, QString())) {
-            body.setHtml(tr("<H1>Die Ergebnisliste konnte nicht gelesen werden.</H1>"));
+        if (!readErgebnisListe(wettkampf, check))
             return;
-        }
     }
     const int category = getUciRanking();
     if (category != 5 && category != 6) {
-        body.setHtml(tr("<H1>Der Wettkampf ist nicht als WorldCup definiert.</H1>"));
+        body.setHtml(
+            QStringLiteral("<H1>") + tr("Der Wettkampf ist nicht als WorldCup definiert.") + QStringLiteral("</H1>"));
         return;
     }
 
@@ -52,7 +46,8 @@ void UciDocCreator::createWorldCup()
                 found, 1, 4, 1, &ok);
             if (!ok) {
                 qDeleteAll(blocks);
-                body.setHtml(tr("<H1>Die Verarbeitung wurde abgebrochen.</H1>"));
+                body.setHtml(
+                    QStringLiteral("<H1>") + tr("Die Verarbeitung wurde abgebrochen.") + QStringLiteral("</H1>"));
                 return;
             }
         }

@@ -2223,6 +2223,70 @@ attached you will find the %1 for %2</translation>
 <context>
     <name>UciDocCreator</name>
     <message>
+        <source>Spezialitäten</source>
+        <translation>Specialities</translation>
+    </message>
+    <message>
+        <source>UCI ranking</source>
+        <translation>UCI ranking</translation>
+    </message>
+    <message>
+        <source>ETC Wertung</source>
+        <translation>ETC team ranking</translation>
+    </message>
+    <message>
+        <source>Ergebnisse mit Faktoren</source>
+        <translation>Results with factors</translation>
+    </message>
+    <message>
+        <source>Abzug</source>
+        <translation>Deductions</translation>
+    </message>
+    <message>
+        <source>Es ist noch kein Wettkampf definiert.</source>
+        <translation>No competition has been defined yet.</translation>
+    </message>
+    <message>
+        <source>Der Wettkampf ist nicht als UCI-Ranking definiert.</source>
+        <translation>The competition is not defined as a UCI ranking event.</translation>
+    </message>
+    <message>
+        <source>Die Vorlage '%1' konnte nicht gelesen werden.</source>
+        <translation>The template '%1' could not be read.</translation>
+    </message>
+    <message>
+        <source>Die Ergebnisse von '%1' konnten nicht gelesen werden, die Datei wurde nicht erstellt.</source>
+        <translation>The results of '%1' could not be read; the file was not created.</translation>
+    </message>
+    <message>
+        <source>Die Datei '%1' konnte nicht gespeichert werden!</source>
+        <translation>The file '%1' could not be saved!</translation>
+    </message>
+    <message>
+        <source>Es wurde je eine Excel Datei pro Disziplin erzeugt und die Ergebnisse eingetragen&lt;p&gt;Bitte prüfen Sie die Angaben!&lt;p&gt;&amp;nbsp;&lt;p&gt;&amp;nbsp;&lt;p&gt;&lt;p&gt;Im Arbeitsblatt &lt;b&gt;'General'&lt;/b&gt; müssen noch folgende Werte eingetragen werden:&lt;p&gt;* Competition Code&lt;p&gt;* Event Code&lt;p&gt;* Competitor type&lt;p&gt;* Result type</source>
+        <translation>One Excel file per discipline was created and the results were entered&lt;p&gt;Please check the data!&lt;p&gt;&amp;nbsp;&lt;p&gt;&amp;nbsp;&lt;p&gt;&lt;p&gt;In the worksheet &lt;b&gt;'General'&lt;/b&gt; the following values still have to be entered:&lt;p&gt;* Competition Code&lt;p&gt;* Event Code&lt;p&gt;* Competitor type&lt;p&gt;* Result type</translation>
+    </message>
+    <message>
+        <source>Die Ergebnisliste konnte nicht gelesen werden.</source>
+        <translation>The result list could not be read.</translation>
+    </message>
+    <message>
+        <source>Ausf.</source>
+        <translation>Exec.</translation>
+    </message>
+    <message>
+        <source>Schw.</source>
+        <translation>Diff.</translation>
+    </message>
+    <message>
+        <source>multi</source>
+        <translation>multi</translation>
+    </message>
+    <message>
+        <source>Ergebnis</source>
+        <translation>Result</translation>
+    </message>
+    <message>
         <source>Ergebnisse World Cup</source>
         <translation>World Cup results</translation>
     </message>
@@ -2235,16 +2299,8 @@ attached you will find the %1 for %2</translation>
         <translation>total</translation>
     </message>
     <message>
-        <source>&lt;H1&gt;Es ist noch kein Wettkampf definiert.&lt;/H1&gt;</source>
-        <translation>&lt;H1&gt;No competition has been defined yet.&lt;/H1&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;H1&gt;Die Ergebnisliste konnte nicht gelesen werden.&lt;/H1&gt;</source>
-        <translation>&lt;H1&gt;The result list could not be read.&lt;/H1&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;H1&gt;Der Wettkampf ist nicht als WorldCup definiert.&lt;/H1&gt;</source>
-        <translation>&lt;H1&gt;The competition is not defined as a World Cup.&lt;/H1&gt;</translation>
+        <source>Der Wettkampf ist nicht als WorldCup definiert.</source>
+        <translation>The competition is not defined as a World Cup.</translation>
     </message>
     <message>
         <source>Haben zur aktuellen Cup Serie bereits Wettkämpfe statt gefunden?&lt;p&gt;Wenn 'ja', kann nun die Excel Datei der bisherigen Ergebnisse als Grundlage verwendet werden.&lt;br&gt;&lt;b&gt;Möchten Sie die aktuellen Ergebnisse mit den bisherigen zusammenführen?&lt;/b&gt;</source>
@@ -2263,8 +2319,8 @@ attached you will find the %1 for %2</translation>
         <translation>&lt;html&gt;The input file holds the data of&lt;b&gt; %1 rounds&lt;/b&gt;.&lt;br&gt;&lt;br&gt;As which round shall the &lt;b&gt;current data&lt;/b&gt; be inserted?</translation>
     </message>
     <message>
-        <source>&lt;H1&gt;Die Verarbeitung wurde abgebrochen.&lt;/H1&gt;</source>
-        <translation>&lt;H1&gt;Processing was cancelled.&lt;/H1&gt;</translation>
+        <source>Die Verarbeitung wurde abgebrochen.</source>
+        <translation>Processing was cancelled.</translation>
     </message>
 </context>
 <context>
