@@ -308,9 +308,11 @@ QString worldCupHtml(const QList<CupBlock*>& blocks, bool formulas, QStringList&
         html += span.arg(QString::number(5), points);
         html += QStringLiteral("</tr>\n<tr>");
 
-        html += QStringLiteral("<th valign=\"middle\" width=\"4%\">%1</th> ").arg(place);
+        // The narrow heads stay whole words.
+        html += QStringLiteral("<th valign=\"middle\" width=\"4%\" style=\"white-space:nowrap\">%1</th> ").arg(place);
         html += QStringLiteral("<th valign=\"middle\" width=\"24%\">%1</th>\n").arg(AddressDB::labelText(16));
-        html += QStringLiteral("<th valign=\"middle\" width=\"5%\">%1</th>\n").arg(AddressDB::labelText(17));
+        html += QStringLiteral("<th valign=\"middle\" width=\"5%\" style=\"white-space:nowrap\">%1</th>\n")
+                    .arg(AddressDB::labelText(17));
         html += QStringLiteral("<th valign=\"middle\" >%1</th>\n").arg(club);
         const QString roundHead = QStringLiteral("<th valign=\"middle\" align=\"center\" width=\"5%\">%1</th>\n");
         html += QStringLiteral("<th valign=\"middle\" align=\"center\" width=\"6%\">%1</th>\n").arg(total);
