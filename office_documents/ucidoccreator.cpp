@@ -151,6 +151,9 @@ QWidget* UciDocCreator::optionsWidget(QWidget* parent)
     abzug = new QCheckBox(tr("Abzug"), box);
     grid->addWidget(abzug, 1, 4);
     // --- Option 4 "Ergebnisse World Cup" (id OptionWorldCup) takes row 1, columns 0 and 1. ---
+    auto* worldCup = new QRadioButton(tr("Ergebnisse World Cup"), box);
+    group->addButton(worldCup, OptionWorldCup);
+    grid->addWidget(worldCup, 1, 0, 1, 2);
     connect(group.data(), QOverload<QAbstractButton*>::of(&QButtonGroup::buttonClicked), this,
         &UciDocCreator::supportedOutputChanged);
     options = box;
@@ -197,6 +200,10 @@ void UciDocCreator::createDocument()
         createFactorResults();
         break;
     // --- case OptionWorldCup: the World Cup results, landscape. ---
+    case OptionWorldCup:
+        orientation = QPageLayout::Landscape;
+        createWorldCup();
+        break;
     default:
         break;
     }

@@ -3,12 +3,14 @@
 
 #include "documents/lumodoccreator.h"
 
+#include <QList>
 #include <QPointer>
 
 class QButtonGroup;
 class QCheckBox;
 class StartErgebnisList;
 struct WettkampfEintrag_t;
+class CupBlock;
 
 // "Spezialitäten" of the office print dialog: four special documents behind one set of options.
 // The UCI ranking fills one copy of the UCI's results workbook per UCI event beside the chosen
@@ -47,6 +49,12 @@ protected:
     void createFactorResults();
 
     // --- Option 4 "Ergebnisse World Cup": declarations of the World Cup results go here. ---
+    // The question for the earlier rounds' workbook and the round, then the standings
+    // (ucidoccreator_worldcup.cpp).
+    void createWorldCup();
+    // Merges the current competition's results into the blocks as round 1 to 4.
+    void updateResults(QList<CupBlock*>& blocks, int round);
+    void createWorldCupHtml(QList<CupBlock*>& blocks);
 
     // --- end of the World Cup results ---
 

@@ -2534,5 +2534,52 @@ ermittelt. (z.B. Weinpreis)</source>
         <source>Ergebnis</source>
         <translation>Result</translation>
     </message>
+<message>
+        <source>Ergebnisse World Cup</source>
+        <translation>World Cup results</translation>
+    </message>
+    <message>
+        <source>Platz</source>
+        <translation>Place</translation>
+    </message>
+    <message>
+        <source>total</source>
+        <translation>total</translation>
+    </message>
+    <message>
+        <source>Der Wettkampf ist nicht als WorldCup definiert.</source>
+        <translation>The competition is not defined as a World Cup.</translation>
+    </message>
+    <message>
+        <source>Haben zur aktuellen Cup Serie bereits Wettkämpfe statt gefunden?&lt;p&gt;Wenn 'ja', kann nun die Excel Datei der bisherigen Ergebnisse als Grundlage verwendet werden.&lt;br&gt;&lt;b&gt;Möchten Sie die aktuellen Ergebnisse mit den bisherigen zusammenführen?&lt;/b&gt;</source>
+        <translation>Have competitions of the current cup series already taken place?&lt;p&gt;If so, the Excel file of the results so far can now be used as the basis.&lt;br&gt;&lt;b&gt;Do you want to merge the current results with the earlier ones?&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Excel Cup Datei</source>
+        <translation>Excel cup file</translation>
+    </message>
+    <message>
+        <source>Cup Serie</source>
+        <translation>Cup series</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;In der Eingabedatei wurden die Daten von&lt;b&gt; %1 Runden gefunden&lt;/b&gt;.&lt;br&gt;&lt;br&gt;Als welche Runde sollen die &lt;b&gt;aktuellen Daten&lt;/b&gt; eingefügt werden?</source>
+        <translation>&lt;html&gt;The input file holds the data of&lt;b&gt; %1 rounds&lt;/b&gt;.&lt;br&gt;&lt;br&gt;As which round shall the &lt;b&gt;current data&lt;/b&gt; be inserted?</translation>
+    </message>
+    <message>
+        <source>Die Verarbeitung wurde abgebrochen.</source>
+        <translation>Processing was cancelled.</translation>
+    </message>
+</context>
+<context>
+    <name>StartErgebnisList</name>
+    <message>
+        <source>Ergebnisse</source>
+        <translation>Results</translation>
+    </message>
+    <message>
+        <source>Punkte</source>
+        <translation>Points</translation>
+    </message>
 </context>
 </TS>

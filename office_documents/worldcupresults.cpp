@@ -1,0 +1,366 @@
+#include "worldcupresults.h"
+
+#include "core/addressdb.h"
+#include "core/decimalseparator.h"
+#include "core/lumohelpers.h"
+#include "core/meldelistedb.h"
+#include "core/reglementdb.h"
+#include "core/uciranking.h"
+#include "documents/excelreader.h"
+#include "documents/lumodocwriter.h"
+#include "scoring/startergebnislist.h"
+#include "scoring/wertungsbogen.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QRegularExpression>
+#include <QScopedPointer>
+#include <cmath>
+
+namespace {
+
+const QString kNewBlock = QStringLiteral("new");
+
+// Columns of the exported table, counted from 0: A place, B names, C nation, D club, E points
+// total, F to I rounds, J UCI total, K to N UCI rounds.
+enum { ColPlace = 0, ColNames = 1, ColNation = 2, ColClub = 3, ColPoints = 4, ColUci = 9 };
+
+QString cellText(const ExcelReader& reader, int row, int column)
+{
+    const QVariant v = reader.cell(row, column);
+    return v.isValid() ? v.toString() : QString();
+}
+
+// A round's UCI points: a whole number of 0 to 9,999, as the tables hold; anything else (a
+// number too large for an int, a negative one, a text) counts 0, so that no sum overflows.
+int uciCell(const ExcelReader& reader, int row, int column)
+{
+    const QVariant v = reader.cell(row, column);
+    const QString text = v.isValid() ? v.toString().trimmed() : QString();
+    if (text.isEmpty())
+        return 0;
+    bool ok = false;
+    const double d = v.type() == QVariant::String ? text.toDouble(&ok) : v.toDouble(&ok);
+    if (ok && std::isfinite(d) && d >= 0 && d <= 9999 && d == std::floor(d))
+        return int(d);
+    qDebug().noquote() << "readResults: UCI points" << text << "in" << reader.currentSheetName() << "row" << row
+                       << "column" << column << "ignored";
+    return 0;
+}
+
+QStringList matchWords(const QString& text)
+{
+    return cleanMatchText(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+// Names and club of a starter: the riders' names join the same words in any order and case.
+bool matches(const CupRow& row, const QStringList& words, const QString& clubKey)
+{
+    if (cleanMatchText(row.club).compare(clubKey, Qt::CaseInsensitive) != 0)
+        return false;
+    if (words.isEmpty())
+        return true;
+    const QStringList own = matchWords(row.names);
+    if (own.size() != words.size())
+        return false;
+    for (const QString& w : words)
+        if (!own.contains(w, Qt::CaseInsensitive))
+            return false;
+    return true;
+}
+
+void totalAndOrder(CupBlock& block)
+{
+    for (CupRow* row : qAsConst(block.rows)) {
+        row->points[0] = row->points[1] + row->points[2] + row->points[3] + row->points[4];
+        row->uciPoints[0] = row->uciPoints[1] + row->uciPoints[2] + row->uciPoints[3] + row->uciPoints[4];
+    }
+    // By UCI total, then by points; on full equality the one met first.
+    for (int i = 0; i < block.rows.count(); ++i) {
+        int best = i;
+        for (int j = i + 1; j < block.rows.count(); ++j) {
+            const CupRow* a = block.rows.at(j);
+            const CupRow* b = block.rows.at(best);
+            if (a->uciPoints[0] > b->uciPoints[0]
+                || (a->uciPoints[0] == b->uciPoints[0] && a->points[0] > b->points[0]))
+                best = j;
+        }
+        if (best != i)
+            block.rows.swapItemsAt(i, best);
+    }
+}
+
+} // namespace
+
+QString cleanMatchText(const QString& text)
+{
+    static const QRegularExpression separators(QStringLiteral("[/,\\-]"));
+    static const QRegularExpression digits(QStringLiteral("\\d"));
+    QString t = text;
+    t.replace(separators, QStringLiteral(" "));
+    t.remove(digits);
+    return t.simplified();
+}
+
+int readResults(const QString& fileName, QList<CupBlock*>& blocks, ReglementDB* reglement)
+{
+    QScopedPointer<ExcelReader> reader(ExcelReader::create(fileName));
+    if (!reader)
+        return 1;
+    QPtrList<LumoDBString*> categories;
+    if (reglement)
+        reglement->getCombinedIDList(categories);
+    categories.setAutoDelete(true);
+
+    int rounds = 0;
+    for (int sheet = 0; sheet < reader->sheetCount(); ++sheet) {
+        if (!reader->selectSheet(sheet))
+            continue;
+        const QString sheetName = reader->currentSheetName();
+        const int rowCount = reader->rowCount();
+        int r = 0;
+        while (r < rowCount) {
+            QString t = cellText(*reader, r, ColPlace).simplified();
+            if (t.isEmpty())
+                t = cellText(*reader, r, ColNames).simplified();
+            if (t.isEmpty()) {
+                ++r;
+                continue;
+            }
+            // A category heading; a text the rule book does not know keeps its rows under 0.
+            auto* block = new CupBlock;
+            block->name = sheetName;
+            block->disziText = t;
+            block->combinedID = 0;
+            for (const LumoDBString* c : qAsConst(categories)) {
+                if (c->text.simplified().compare(t, Qt::CaseInsensitive) == 0) {
+                    block->combinedID = c->ID;
+                    break;
+                }
+            }
+            // A short text that is no place number is the column-head row.
+            int row = r + 1;
+            const QString head = cellText(*reader, row, ColPlace).trimmed();
+            bool isNumber = false;
+            head.toInt(&isNumber);
+            if (!head.isEmpty() && head.length() < 8 && !isNumber)
+                ++row;
+            block->firstRow = row;
+            for (; row < rowCount; ++row) {
+                const QString place = cellText(*reader, row, ColPlace);
+                const QString names = cellText(*reader, row, ColNames);
+                if (place.simplified().isEmpty() && names.simplified().isEmpty())
+                    break;
+                auto* cup = new CupRow;
+                cup->names = names.trimmed();
+                cup->nation = cellText(*reader, row, ColNation).trimmed();
+                cup->club = cellText(*reader, row, ColClub).trimmed();
+                for (int i = 1; i <= 4; ++i) {
+                    const QString points = cellText(*reader, row, ColPoints + i).trimmed();
+                    if (!points.isEmpty())
+                        rounds = qMax(rounds, i);
+                    cup->points[i] = punkteFromQString(points);
+                    cup->uciPoints[i] = uciCell(*reader, row, ColUci + i);
+                }
+                block->rows.append(cup);
+                qDebug().noquote() << "readResults" << sheetName << row << place << cup->names << cup->nation;
+            }
+            if (block->rows.isEmpty())
+                delete block;
+            else
+                blocks.append(block);
+            r = row + 1;
+        }
+    }
+    reader->close();
+    return rounds + 1;
+}
+
+void updateBlockResults(
+    CupBlock& block, StartErgebnisList& results, int round, MeldeListeDB* db, ReglementDB* reglement)
+{
+    const bool roundValid = round >= 1 && round <= 4;
+    for (int i = 0; i < results.count();) {
+        const StartErgebnisList_t* e = results.at(i);
+        if (e->combinedID != block.combinedID) {
+            ++i;
+            continue;
+        }
+        if (e->Startnummer < 1) {
+            results.remove(i);
+            continue;
+        }
+        QString names;
+        QString nation;
+        QString club;
+        Starter_t starter = Starter_t();
+        if (db && db->getStarterByID(starter, e->WbID)) {
+            Wertungsbogen sheet(db, &starter, reglement);
+            WbInfo info;
+            sheet.getInfo(info);
+            club = info.verein;
+            QPtrList<SportlerInfo*> riders;
+            sheet.getSportlerList(riders, false, true);
+            QStringList parts;
+            for (const SportlerInfo* rider : qAsConst(riders))
+                parts << rider->name;
+            names = parts.join(QStringLiteral(" / "));
+            if (!riders.isEmpty())
+                nation = riders.first()->nation;
+        } else {
+            // A sheet that went missing since the list was read: the list's own texts.
+            qDebug() << "updateBlockResults: sheet not found" << e->WbID;
+            names = fromUtf8OrLatin1(e->WbName, int(sizeof(e->WbName)));
+            club = fromUtf8OrLatin1(e->Verein, int(sizeof(e->Verein)));
+            nation = fromUtf8OrLatin1(e->Nation, int(sizeof(e->Nation)));
+        }
+
+        const QStringList words = matchWords(names);
+        const QString clubKey = cleanMatchText(club);
+        CupRow* row = nullptr;
+        for (CupRow* candidate : qAsConst(block.rows)) {
+            if (matches(*candidate, words, clubKey)) {
+                row = candidate;
+                break;
+            }
+        }
+        if (!row) {
+            row = new CupRow;
+            row->names = names;
+            row->nation = nation;
+            row->club = club;
+            row->isNew = block.name != kNewBlock;
+            block.rows.append(row);
+        }
+        if (roundValid) {
+            const bool scored = e->Ergebnis >= -99997;
+            row->points[round] = scored ? e->Ergebnis : 0;
+            row->uciPoints[round] = scored ? uciPlatzPunkte(e->Platz) : 0;
+        }
+        results.remove(i);
+    }
+    totalAndOrder(block);
+}
+
+void mergeResults(
+    QList<CupBlock*>& blocks, StartErgebnisList& results, int round, MeldeListeDB* db, ReglementDB* reglement)
+{
+    qDebug("UciDocCreator::updateResults - try from EXcel");
+    for (CupBlock* block : qAsConst(blocks))
+        updateBlockResults(*block, results, round, db, reglement);
+    qDebug("UciDocCreator::updateResults - update %d", int(blocks.count()));
+    // Every category left begins with its header. A starter without one still gets a block of its
+    // category, so that each pass takes at least that entry and the merge ends.
+    while (!results.isEmpty()) {
+        const StartErgebnisList_t* first = results.first();
+        auto* block = new CupBlock;
+        block->name = kNewBlock;
+        block->firstRow = -1;
+        block->combinedID = first->combinedID;
+        if (first->Startnummer < 1) {
+            block->disziText = StartErgebnisList::disziText(first);
+        } else {
+            qDebug("no diszi at start of curResults!");
+            if (reglement)
+                block->disziText = reglement->getCombinedIDText(first->combinedID);
+        }
+        updateBlockResults(*block, results, round, db, reglement);
+        blocks.append(block);
+    }
+}
+
+QString worldCupHtml(const QList<CupBlock*>& blocks, bool formulas, QStringList& sheetNames)
+{
+    sheetNames.clear();
+    const QString place = QCoreApplication::translate("UciDocCreator", "Platz");
+    const QString total = QCoreApplication::translate("UciDocCreator", "total");
+    const QString results = QCoreApplication::translate("StartErgebnisList", "Ergebnisse");
+    const QString points = QCoreApplication::translate("StartErgebnisList", "Punkte");
+    const QString club = Wertungsbogen::caption(11).remove(QLatin1Char(':'));
+    // One separator for the whole document: the setting is read once.
+    const char separator = lumoDecimalSeparator();
+
+    QString html;
+    bool highlightNew = false;
+    int b = 0;
+    const CupBlock* previous = nullptr;
+    for (const CupBlock* block : blocks) {
+        if (!previous || block->name != previous->name) {
+            if (previous)
+                html += LumoDocWriter::pageBreakHtml();
+            else
+                highlightNew = block->name == kNewBlock;
+            sheetNames << block->name;
+            b = 0;
+        }
+        previous = block;
+
+        html += QStringLiteral("<table border=\"1\" width=\"100%\" cellpadding=\"4\"><thead><tr>\n");
+        // Yellow: a category new to the series, below standings read from the workbook.
+        if (!highlightNew && block->name == kNewBlock)
+            html += QStringLiteral("<th valign=\"middle\" colspan=\"4\" bgcolor=\"#eaf61d\">%1</th> ")
+                        .arg(block->disziText.toHtmlEscaped());
+        else
+            html
+                += QStringLiteral("<th valign=\"middle\" colspan=\"4\">%1</th> ").arg(block->disziText.toHtmlEscaped());
+        const QString span = QStringLiteral("<th valign=\"middle\" align=\"center\" colspan=\"%1\">%2</th>\n");
+        html += span.arg(QString::number(5), results);
+        html += span.arg(QString::number(5), points);
+        html += QStringLiteral("</tr>\n<tr>");
+
+        // The narrow heads stay whole words.
+        html += QStringLiteral("<th valign=\"middle\" width=\"4%\" style=\"white-space:nowrap\">%1</th> ").arg(place);
+        html += QStringLiteral("<th valign=\"middle\" width=\"24%\">%1</th>\n").arg(AddressDB::labelText(16));
+        html += QStringLiteral("<th valign=\"middle\" width=\"5%\" style=\"white-space:nowrap\">%1</th>\n")
+                    .arg(AddressDB::labelText(17));
+        html += QStringLiteral("<th valign=\"middle\" >%1</th>\n").arg(club);
+        const QString roundHead = QStringLiteral("<th valign=\"middle\" align=\"center\" width=\"5%\">%1</th>\n");
+        html += QStringLiteral("<th valign=\"middle\" align=\"center\" width=\"6%\">%1</th>\n").arg(total);
+        for (int i = 1; i <= 4; ++i)
+            html += roundHead.arg(i);
+        html += roundHead.arg(total);
+        for (int i = 1; i <= 4; ++i)
+            html += QStringLiteral("<th valign=\"middle\" align=\"center\" width=\"3%\">%1</th>\n").arg(i);
+        html += QStringLiteral("</tr></thead>\n");
+
+        const QString bold = QStringLiteral("<td align=\"right\"><b>%1</b></td>");
+        const QString small = QStringLiteral("<td align=\"right\"><small>%1</small></td>");
+        int f = b + 2;
+        int k = 0;
+        for (const CupRow* row : qAsConst(block->rows)) {
+            ++k;
+            // The row the spreadsheet export puts this one in (counted from 1).
+            f = b + 2 + k;
+            html += QStringLiteral("<tr>\n<td align=\"center\">");
+            if (row->points[0] > 0)
+                html += QStringLiteral("<b>%1</b>").arg(k);
+            html += QStringLiteral("</td>\n");
+            html += row->isNew ? QStringLiteral("<td bgcolor=\"#eaf61d\">") : QStringLiteral("<td>");
+            if (row->names.contains(QLatin1Char('/')))
+                html += QStringLiteral("<small>") + row->names.toHtmlEscaped() + QStringLiteral("</small>");
+            else
+                html += row->names.toHtmlEscaped();
+            html += QStringLiteral("</td>\n<td align=\"center\">") + row->nation.toHtmlEscaped()
+                + QStringLiteral("</td>\n<td>") + row->club.toHtmlEscaped() + QStringLiteral("</td>\n");
+
+            if (formulas)
+                html += bold.arg(QString::asprintf("=SUM(%c%d:%c%d)", 'F', f, 'I', f));
+            else
+                html += bold.arg(
+                    row->points[0] > 0 ? QString::fromLatin1(punkteToText(row->points[0], separator)) : QString());
+            for (int i = 1; i <= 4; ++i)
+                html += small.arg(
+                    row->points[i] > 0 ? QString::fromLatin1(punkteToText(row->points[i], separator)) : QString());
+            if (formulas)
+                html += bold.arg(QString::asprintf("=SUM(%c%d:%c%d)", 'K', f, 'N', f));
+            else
+                html += bold.arg(row->uciPoints[0] > 0 ? QString::number(row->uciPoints[0]) : QString());
+            for (int i = 1; i <= 4; ++i)
+                html += small.arg(row->uciPoints[i] > 0 ? QString::number(row->uciPoints[i]) : QString());
+            html += QStringLiteral("</tr>\n");
+        }
+        html += QStringLiteral("</table><br><br>");
+        b = f + 2;
+    }
+    return html;
+}

@@ -1,0 +1,736 @@
+// lumo-test: timeout 300
+#include "core/lumohelpers.h"
+#include "core/lumoprompt.h"
+#include "core/lumoprops.h"
+#include "core/reglementdb.h"
+#include "core/vararazavizidadb.h"
+#include "core/zozozsettings.h"
+#include "creatorfixture.h"
+#include "entryfixtures.h"
+#include "office_documents/ucidoccreator.h"
+#include "office_documents/worldcupresults.h"
+#include "officeconvert.h"
+#include "pythonoracle.h"
+#include "scoring/startergebnislist.h"
+#include "urlhandlerstub.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+#include <QTranslator>
+#include <QtTest>
+#include <cstring>
+
+namespace {
+
+class Creator : public UciDocCreator
+{
+public:
+    using UciDocCreator::body;
+    using UciDocCreator::group;
+    using UciDocCreator::sheetNames;
+    using UciDocCreator::UciDocCreator;
+};
+
+const int kSingleMen = makeCombinedID(1, 1, 7);
+const int kPairWomen = makeCombinedID(2, 2, 7);
+const int kSingleWomen = makeCombinedID(1, 2, 7);
+
+// The rows of every table of a document, cells joined by "|".
+QStringList tableRows(QTextDocument& doc)
+{
+    QStringList out;
+    QSet<QTextTable*> seen;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        QTextTable* table = QTextCursor(b).currentTable();
+        if (!table || seen.contains(table))
+            continue;
+        seen.insert(table);
+        for (int r = 0; r < table->rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                if (cell.column() != c || cell.row() != r)
+                    continue; // covered by a spanning cell
+                QTextCursor cursor = cell.firstCursorPosition();
+                cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+                cells << cursor.selectedText();
+            }
+            out << cells.join(QLatin1Char('|'));
+        }
+    }
+    return out;
+}
+
+QStringList tableRows(const QString& html)
+{
+    QTextDocument doc;
+    doc.setHtml(html);
+    return tableRows(doc);
+}
+
+// The workbook as openpyxl reads it: sheet names, and per sheet its cells by row number (from 1)
+// and column letter, with the solid fills under "<column>_fill".
+QJsonObject readWorkbook(const QString& path)
+{
+    QString error;
+    const QJsonValue v = runPythonOracle(
+        QStringLiteral("import json,sys,openpyxl\n"
+                       "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                       "out = {'names': wb.sheetnames, 'sheets': {}}\n"
+                       "for ws in wb.worksheets:\n"
+                       "    rows = {}\n"
+                       "    for row in ws.iter_rows():\n"
+                       "        for c in row:\n"
+                       "            d = rows.setdefault(str(c.row), {})\n"
+                       "            if c.value is not None:\n"
+                       "                d[c.column_letter] = c.value if isinstance(c.value, (int, float)) else "
+                       "str(c.value)\n"
+                       "            if c.fill is not None and c.fill.fill_type == 'solid':\n"
+                       "                d[c.column_letter + '_fill'] = str(c.fill.fgColor.rgb)[-6:].upper()\n"
+                       "    out['sheets'][ws.title] = rows\n"
+                       "print(json.dumps(out))\n"),
+        { path }, &error);
+    if (!v.isObject())
+        qWarning() << "python:" << error;
+    return v.toObject();
+}
+
+// Writes a workbook with openpyxl from a JSON list of sheets: [name, [[cell, ...], ...]].
+bool writeWorkbook(const QString& path, const QJsonArray& sheets)
+{
+    QString error;
+    const QJsonValue v = runPythonOracle(QStringLiteral("import json,sys,openpyxl\n"
+                                                        "wb = openpyxl.Workbook(); wb.remove(wb.active)\n"
+                                                        "for name, rows in json.loads(sys.argv[2]):\n"
+                                                        "    ws = wb.create_sheet(name)\n"
+                                                        "    for row in rows:\n"
+                                                        "        ws.append(row)\n"
+                                                        "wb.save(sys.argv[1])\n"
+                                                        "print(json.dumps({'ok': True}))\n"),
+        { path, QString::fromUtf8(QJsonDocument(sheets).toJson(QJsonDocument::Compact)) }, &error);
+    const bool ok = v.toObject().value(QStringLiteral("ok")).toBool();
+    if (!ok)
+        qWarning() << "python:" << error;
+    return ok;
+}
+
+// Renames a sheet of a workbook in place, as a user does in the spreadsheet program.
+bool renameSheet(const QString& path, const QString& from, const QString& to)
+{
+    QString error;
+    const QJsonValue v = runPythonOracle(QStringLiteral("import json,sys,openpyxl\n"
+                                                        "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                                                        "wb[sys.argv[2]].title = sys.argv[3]\n"
+                                                        "wb.save(sys.argv[1])\n"
+                                                        "print(json.dumps({'ok': True}))\n"),
+        { path, from, to }, &error);
+    const bool ok = v.toObject().value(QStringLiteral("ok")).toBool();
+    if (!ok)
+        qWarning() << "python:" << error;
+    return ok;
+}
+
+QString blockText(const CupBlock& b)
+{
+    QStringList rows;
+    for (const CupRow* r : b.rows)
+        rows << QStringLiteral("%1;%2;%3;%4,%5,%6,%7;%8,%9,%10,%11")
+                    .arg(r->names, r->nation, r->club)
+                    .arg(r->points[1])
+                    .arg(r->points[2])
+                    .arg(r->points[3])
+                    .arg(r->points[4])
+                    .arg(r->uciPoints[1])
+                    .arg(r->uciPoints[2])
+                    .arg(r->uciPoints[3])
+                    .arg(r->uciPoints[4]);
+    return rows.join(QLatin1Char('\n'));
+}
+
+// Frees the blocks also when a check fails.
+struct Blocks : QList<CupBlock*>
+{
+    ~Blocks() { qDeleteAll(*this); }
+};
+
+CupRow* cupRow(const QString& names, const QString& club, int round = 0, int points = 0, int uci = 0)
+{
+    auto* r = new CupRow;
+    r->names = names;
+    r->club = club;
+    r->points[round] = points;
+    r->uciPoints[round] = uci;
+    return r;
+}
+
+} // namespace
+
+class TestWorldCupResults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanMatchText_data();
+    void cleanMatchText();
+    void matching_data();
+    void matching();
+    void roundsKeepAndOrder();
+    void starterBeforeAnyHeader();
+    void oddWorkbook();
+    void dialogue_data();
+    void dialogue();
+    void roundTrip_data();
+    void roundTrip();
+    void secondRound();
+    void englishColumnHead();
+
+private:
+    QString path(const QString& name) const { return dir.filePath(name); }
+    // A scored start (result in hundredths; a negative one is "Fehlt") of riders given as
+    // "First Last" of one nation; returns the sheet id.
+    int start(VararazavIzidaDB& db, int wettId, int club, int combinedID, const QStringList& riders,
+        const QString& nation, int startNr, int result);
+    void bind(VararazavIzidaDB& db, int competition, int ranking);
+    // Results of the first competition of one category, texts of the headers set.
+    void resultsOf(int combinedID, StartErgebnisList& out);
+    // Checks option 4 of the creator's options under parent.
+    void choose(Creator& creator, QWidget& parent);
+    // The document of that competition exported to file, merged with the earlier rounds' workbook
+    // as that round when one is given; its sheet names.
+    QStringList exportWorldCup(VararazavIzidaDB& db, int cup, const QString& file, const QString& earlier = QString(),
+        const QString& round = QString());
+
+    QTemporaryDir dir;
+    ReglementDB rules;
+    QScopedPointer<UrlHandlerStub> urls;
+    // Round 1 in a World Cup: two categories.
+    VararazavIzidaDB first;
+    int firstCup = 0;
+    // Round 2 in a World Cup final: a rider missing, one new, one new category.
+    VararazavIzidaDB second;
+    int secondCup = 0;
+    QString menText;
+    QString pairText;
+};
+
+int TestWorldCupResults::start(VararazavIzidaDB& db, int wettId, int club, int combinedID, const QStringList& riders,
+    const QString& nation, int startNr, int result)
+{
+    int diszi = 0, sex = 0, ak = 0;
+    splitCombinedID(&diszi, &sex, &ak, combinedID);
+    Starter_t s = makeStarter(club, diszi, sex, ak, qPrintable(riders.join(QLatin1Char('/'))));
+    for (int i = 0; i < riders.size(); ++i) {
+        const QStringList parts = riders.at(i).split(QLatin1Char(' '));
+        Sportler_t a = makeSportler(club, qPrintable(parts.first()), parts.last().toUtf8().constData(), sex);
+        toUtf8Buffer(a.Nation, nation, sizeof(a.Nation));
+        a.Jahrgang = 1990;
+        s.setSlot(i, db.insertSportler(&a));
+    }
+    s.aufgestellt = 20000;
+    const int id = db.insertStarter(&s);
+    const bool fehlt = result < 0;
+    if (!CreatorFixture::startAndScore(db, id, wettId, startNr, 1717236000, fehlt ? 6 : 4, fehlt ? 0 : 20000 - result))
+        return -1;
+    return id;
+}
+
+void TestWorldCupResults::bind(VararazavIzidaDB& db, int competition, int ranking)
+{
+    LumoProps::instance()->setDatabase(&db);
+    QVERIFY(setCurrentWettkampf(competition));
+    QVERIFY(setUciRanking(ranking));
+}
+
+void TestWorldCupResults::initTestCase()
+{
+    QVERIFY(CreatorFixture::isolate(dir, rules));
+    urls.reset(new UrlHandlerStub({ QStringLiteral("file") }));
+    menText = rules.getCombinedIDText(kSingleMen);
+    pairText = rules.getCombinedIDText(kPairWomen);
+    QVERIFY(!menText.isEmpty() && !pairText.isEmpty());
+
+    QVERIFY(first.open(path(QStringLiteral("round1.ldb"))));
+    firstCup = CreatorFixture::competition(first, QDate(2024, 3, 2));
+    const int nord = CreatorFixture::club(first, QStringLiteral("RV 1896 Nord"), QStringLiteral("Hessen"));
+    const int brno = CreatorFixture::club(first, QStringLiteral("TJ Sokol Brno"), QString());
+    const int sued = CreatorFixture::club(first, QStringLiteral("RC Süd"), QString());
+    const int pairs = CreatorFixture::club(first, QStringLiteral("RV Nord"), QString());
+    const int kraft = CreatorFixture::club(first, QStringLiteral("Rad<Kraft Ost"), QString());
+    QVERIFY(start(first, firstCup, nord, kSingleMen, { "Max Muster" }, "GER", 101, 18000) > 0);
+    QVERIFY(start(first, firstCup, brno, kSingleMen, { "Jan Novak" }, "CZE", 102, 17500) > 0);
+    QVERIFY(start(first, firstCup, sued, kSingleMen, { "Tom Drei" }, "AUT", 103, 17000) > 0);
+    QVERIFY(start(first, firstCup, pairs, kPairWomen, { "Anna Müller", "Berta Schmidt" }, "GER", 201, 15000) > 0);
+    QVERIFY(start(first, firstCup, kraft, kPairWomen, { "Clara Klein", "Dora Lang" }, "SUI", 202, -1) > 0);
+
+    QVERIFY(second.open(path(QStringLiteral("round2.ldb"))));
+    secondCup = CreatorFixture::competition(second, QDate(2024, 5, 4));
+    const int brno2 = CreatorFixture::club(second, QStringLiteral("TJ Sokol Brno"), QString());
+    const int sued2 = CreatorFixture::club(second, QStringLiteral("rc süd"), QString());
+    const int west = CreatorFixture::club(second, QStringLiteral("RV West"), QString());
+    const int pairs2 = CreatorFixture::club(second, QStringLiteral("RV-Nord 2"), QString());
+    QVERIFY(start(second, secondCup, brno2, kSingleMen, { "Jan Novak" }, "CZE", 101, 19000) > 0);
+    QVERIFY(start(second, secondCup, west, kSingleMen, { "Lars Neu" }, "GER", 102, 18500) > 0);
+    QVERIFY(start(second, secondCup, sued2, kSingleMen, { "Tom Drei" }, "AUT", 103, 17100) > 0);
+    QVERIFY(start(second, secondCup, pairs2, kPairWomen, { "Berta Schmidt", "Anna Müller" }, "GER", 201, 15500) > 0);
+    QVERIFY(start(second, secondCup, west, kSingleWomen, { "Nina Neu" }, "GER", 301, 16000) > 0);
+
+    // Another program's file: a heading in other case and spacing, a column head, UCI cells
+    // that no table holds; an unknown heading right above its data; four rounds.
+    QVERIFY(writeWorkbook(path(QStringLiteral("odd.xlsx")),
+        QJsonArray { QJsonArray { "Serie",
+            QJsonArray {
+                QJsonArray { QStringLiteral("  ") + menText.toUpper().replace(' ', QStringLiteral("   ")) },
+                QJsonArray { "Platz", "Name", "Nation", "Verein" },
+                QJsonArray { 1, "Max MUSTER", "GER", "RV 1896 Nord", QJsonValue(), 150.5, "160,00", 170, 180.25,
+                    QJsonValue(), 3e9, -5, "x", 12 },
+                QJsonArray { QJsonValue(), "Otto OHNE", "ITA", "RV Ohne" },
+                QJsonArray {},
+                QJsonArray { "Unbekannte <Klasse>" },
+                QJsonArray { 1, "Gustav GEIST", "FRA", "Club <1>", QJsonValue(), 100, QJsonValue(), QJsonValue(),
+                    QJsonValue(), QJsonValue(), 50.0, QJsonValue(), QJsonValue(), 7.5 },
+            } } }));
+
+    bind(first, firstCup, 5);
+}
+
+void TestWorldCupResults::init()
+{
+    LumoPrompt::instance().clearShown();
+}
+
+void TestWorldCupResults::resultsOf(int combinedID, StartErgebnisList& out)
+{
+    QVERIFY(first.getErgebnisListe(out, firstCup, combinedID, QString()));
+    out.setDisziTexts(&rules);
+}
+
+void TestWorldCupResults::choose(Creator& creator, QWidget& parent)
+{
+    creator.optionsWidget(&parent);
+    QAbstractButton* option = creator.group->button(UciDocCreator::OptionWorldCup);
+    QVERIFY(option);
+    const QString name = QCoreApplication::translate("UciDocCreator", "Ergebnisse World Cup");
+    QCOMPARE(option->text(), name);
+    option->click();
+    QCOMPARE(creator.documentName(), name);
+    QCOMPARE(creator.supportedOutputs(), 31);
+}
+
+QStringList TestWorldCupResults::exportWorldCup(
+    VararazavIzidaDB& db, int cup, const QString& file, const QString& earlier, const QString& round)
+{
+    LumoPrompt& prompt = LumoPrompt::instance();
+    prompt.pushFileName(file);
+    prompt.pushAnswer(earlier.isEmpty() ? QMessageBox::No : QMessageBox::Yes);
+    if (!earlier.isEmpty()) {
+        prompt.pushFileName(earlier);
+        prompt.pushText(round);
+    }
+    Creator creator(&db, &rules, cup);
+    QWidget parent;
+    choose(creator, parent);
+    creator.excel();
+    return creator.sheetNames;
+}
+
+void TestWorldCupResults::cleanMatchText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("clean");
+    QTest::newRow("digits, dash, comma, slash") << "RV 1896 Nord-Ost, e.V./Abt. 2"
+                                                << "RV Nord Ost e.V. Abt.";
+    QTest::newRow("white space") << "  Anna \t MÜLLER /  Berta  "
+                                 << "Anna MÜLLER Berta";
+    QTest::newRow("only digits") << "1896"
+                                 << "";
+}
+
+void TestWorldCupResults::cleanMatchText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, clean);
+    QCOMPARE(::cleanMatchText(text), clean);
+}
+
+void TestWorldCupResults::matching_data()
+{
+    QTest::addColumn<QString>("names");
+    QTest::addColumn<QString>("club");
+    QTest::addColumn<bool>("matched");
+    QTest::newRow("club differs in digits, dashes, commas, slashes, spacing, case") << "Anna MÜLLER / Berta SCHMIDT"
+                                                                                    << " rv-nord, 1896 /" << true;
+    QTest::newRow("names in another order and case") << "berta schmidt / ANNA müller"
+                                                     << "RV Nord" << true;
+    QTest::newRow("surnames first") << "MÜLLER, Anna / SCHMIDT, Berta"
+                                    << "RV Nord" << true;
+    QTest::newRow("a team with one more rider") << "Anna MÜLLER / Berta SCHMIDT / Clara KLEIN"
+                                                << "RV Nord" << false;
+    QTest::newRow("a word less") << "Anna MÜLLER / Berta"
+                                 << "RV Nord" << false;
+    QTest::newRow("another club") << "Anna MÜLLER / Berta SCHMIDT"
+                                  << "RV Süd" << false;
+}
+
+void TestWorldCupResults::matching()
+{
+    QFETCH(QString, names);
+    QFETCH(QString, club);
+    QFETCH(bool, matched);
+    CupBlock block;
+    block.name = QStringLiteral("Serie");
+    block.combinedID = kPairWomen;
+    CupRow* known = cupRow(names, club, 1, 14000, 100);
+    block.rows.append(known);
+    StartErgebnisList results;
+    resultsOf(0, results);
+    const int others = results.count() - 3; // the pairs' header and two starters
+    updateBlockResults(block, results, 2, &first, &rules);
+    QCOMPARE(results.count(), others);
+
+    // The starter "Fehlt" is a new row without points; place 1 has 100 UCI points in a WC.
+    QCOMPARE(block.rows.count(), matched ? 2 : 3);
+    const CupRow* anna = nullptr;
+    for (const CupRow* r : qAsConst(block.rows))
+        if (r != known && r->names == QStringLiteral("Anna MÜLLER / Berta SCHMIDT"))
+            anna = r;
+    QCOMPARE(anna == nullptr, matched);
+    const CupRow* got = matched ? known : anna;
+    QCOMPARE(got->points[2], 15000);
+    QCOMPARE(got->uciPoints[2], 100);
+    QCOMPARE(got->points[0], matched ? 29000 : 15000);
+    QCOMPARE(got->uciPoints[0], matched ? 200 : 100);
+    QCOMPARE(known->names, names);
+    if (!matched) {
+        QVERIFY(anna->isNew);
+        QCOMPARE(anna->club, QStringLiteral("RV Nord"));
+        QCOMPARE(anna->nation, QStringLiteral("GER"));
+        QCOMPARE(known->points[2], 0);
+    }
+}
+
+void TestWorldCupResults::roundsKeepAndOrder()
+{
+    CupBlock block;
+    block.name = QStringLiteral("Serie");
+    block.disziText = menText;
+    block.combinedID = kSingleMen;
+    CupRow* max = cupRow(QStringLiteral("Max MUSTER"), QStringLiteral("RV Nord"), 1, 1000, 5);
+    max->points[2] = 2000;
+    max->uciPoints[2] = 7;
+    block.rows.append(cupRow(QStringLiteral("Zero NULL"), QStringLiteral("RV Null")));
+    block.rows.append(cupRow(QStringLiteral("Otto ABWESEND"), QStringLiteral("RV Ab"), 1, 30000, 60));
+    block.rows.append(max);
+    block.rows.append(cupRow(QStringLiteral("Paul GLEICH"), QStringLiteral("RV Gleich"), 3, 17600, 80));
+
+    // Round 1 again: those who started again get theirs overwritten, everyone keeps the others.
+    StartErgebnisList results;
+    resultsOf(kSingleMen, results);
+    updateBlockResults(block, results, 1, &first, &rules);
+    QVERIFY(results.isEmpty());
+    QCOMPARE(blockText(block),
+        QStringLiteral("Max MUSTER;;RV Nord;18000,2000,0,0;100,7,0,0\n"
+                       "Paul GLEICH;;RV Gleich;0,0,17600,0;0,0,80,0\n"
+                       "Jan NOVAK;CZE;TJ Sokol Brno;17500,0,0,0;80,0,0,0\n"
+                       "Tom DREI;AUT;RC Süd;17000,0,0,0;70,0,0,0\n"
+                       "Otto ABWESEND;;RV Ab;30000,0,0,0;60,0,0,0\n"
+                       "Zero NULL;;RV Null;0,0,0,0;0,0,0,0"));
+    QVERIFY(block.rows.at(2)->isNew && block.rows.at(3)->isNew);
+    QVERIFY(!block.rows.at(1)->isNew);
+
+    // Printed: totals, rounds, and no place for the row without points.
+    QStringList sheets;
+    const QStringList rows = tableRows(worldCupHtml({ &block }, false, sheets));
+    QCOMPARE(sheets, QStringList { QStringLiteral("Serie") });
+    QCOMPARE(rows.size(), 8);
+    QCOMPARE(rows.at(0), menText + QStringLiteral("|Ergebnisse|Punkte"));
+    QCOMPARE(rows.at(1), QStringLiteral("Platz|Name|Nation|Verein|total|1|2|3|4|total|1|2|3|4"));
+    QCOMPARE(rows.at(2), QStringLiteral("1|Max MUSTER||RV Nord|200,00|180,00|20,00|||107|100|7||"));
+    QCOMPARE(rows.at(3), QStringLiteral("2|Paul GLEICH||RV Gleich|176,00|||176,00||80|||80|"));
+    QCOMPARE(rows.at(4), QStringLiteral("3|Jan NOVAK|CZE|TJ Sokol Brno|175,00|175,00||||80|80|||"));
+    QCOMPARE(rows.at(7), QStringLiteral("|Zero NULL||RV Null||||||||||"));
+}
+
+void TestWorldCupResults::starterBeforeAnyHeader()
+{
+    // Entries as no result list makes them: starters of a category before any header.
+    StartErgebnisList results;
+    resultsOf(kSingleMen, results);
+    QCOMPARE(results.first()->Startnummer, 0);
+    results.remove(0);
+    StartErgebnisList pairs;
+    resultsOf(kPairWomen, pairs);
+    while (!pairs.isEmpty())
+        results.append(pairs.takeFirst());
+    Blocks blocks;
+    mergeResults(blocks, results, 1, &first, &rules);
+    QVERIFY(results.isEmpty());
+    QCOMPARE(blocks.size(), 2);
+    QCOMPARE(blocks.at(0)->name, QStringLiteral("new"));
+    QCOMPARE(blocks.at(0)->combinedID, kSingleMen);
+    QCOMPARE(blocks.at(0)->disziText, menText);
+    QCOMPARE(blocks.at(0)->rows.count(), 3);
+    QVERIFY(!blocks.at(0)->rows.at(0)->isNew);
+    QCOMPARE(blocks.at(1)->disziText, pairText);
+    QCOMPARE(blocks.at(1)->rows.count(), 2);
+}
+
+void TestWorldCupResults::oddWorkbook()
+{
+    Blocks blocks;
+    QCOMPARE(readResults(path(QStringLiteral("missing.xlsx")), blocks, &rules), 1);
+    QVERIFY(blocks.isEmpty());
+
+    const QString file = path(QStringLiteral("odd.xlsx"));
+    QCOMPARE(readResults(file, blocks, &rules), 5);
+    QCOMPARE(blocks.size(), 2);
+    QCOMPARE(blocks.at(0)->name, QStringLiteral("Serie"));
+    QCOMPARE(blocks.at(0)->combinedID, kSingleMen);
+    QCOMPARE(blocks.at(0)->firstRow, 2);
+    QCOMPARE(blockText(*blocks.at(0)),
+        QStringLiteral("Max MUSTER;GER;RV 1896 Nord;15050,16000,17000,18025;0,0,0,12\n"
+                       "Otto OHNE;ITA;RV Ohne;0,0,0,0;0,0,0,0"));
+    QCOMPARE(blocks.at(1)->combinedID, 0);
+    QCOMPARE(blocks.at(1)->disziText, QStringLiteral("Unbekannte <Klasse>"));
+    QCOMPARE(blocks.at(1)->firstRow, 6);
+    QCOMPARE(blockText(*blocks.at(1)), QStringLiteral("Gustav GEIST;FRA;Club <1>;10000,0,0,0;50,0,0,0"));
+
+    // Merged as round 4: the unknown category keeps its rows and is listed as it stands.
+    StartErgebnisList results;
+    resultsOf(0, results);
+    mergeResults(blocks, results, 4, &first, &rules);
+    QCOMPARE(blocks.size(), 3);
+    QCOMPARE(blockText(*blocks.at(1)), QStringLiteral("Gustav GEIST;FRA;Club <1>;10000,0,0,0;50,0,0,0"));
+    QStringList sheets;
+    const QStringList rows = tableRows(worldCupHtml(blocks, false, sheets));
+    QCOMPARE(sheets, (QStringList { QStringLiteral("Serie"), QStringLiteral("new") }));
+    QVERIFY(rows.contains(QStringLiteral("Unbekannte <Klasse>|Ergebnisse|Punkte")));
+    QVERIFY(rows.contains(QStringLiteral("1|Gustav GEIST|FRA|Club <1>|100,00|100,00||||50|50|||")));
+    QVERIFY(
+        rows.contains(QStringLiteral("1|Max MUSTER|GER|RV 1896 Nord|660,50|150,50|160,00|170,00|180,00|100||||100")));
+}
+
+void TestWorldCupResults::dialogue_data()
+{
+    QTest::addColumn<int>("ranking");
+    QTest::addColumn<int>("competition");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("round");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("row");
+
+    const QString novak1 = QStringLiteral("2|Jan NOVAK|CZE|TJ Sokol Brno|175,00|175,00||||80|80|||");
+    QTest::newRow("no competition") << 5 << 0 << true << ""
+                                    << ""
+                                    << ""
+                                    << "Es ist noch kein Wettkampf definiert.";
+    QTest::newRow("no UCI ranking") << -1 << 1 << true << ""
+                                    << ""
+                                    << ""
+                                    << "Der Wettkampf ist nicht als WorldCup definiert.";
+    QTest::newRow("world championship") << 4 << 1 << true << ""
+                                        << ""
+                                        << ""
+                                        << "Der Wettkampf ist nicht als WorldCup definiert.";
+    QTest::newRow("no earlier rounds") << 5 << 1 << false << ""
+                                       << ""
+                                       << "ask" << novak1;
+    QTest::newRow("file choice cancelled") << 5 << 1 << true << ""
+                                           << ""
+                                           << "ask openFile" << novak1;
+    QTest::newRow("round question cancelled") << 5 << 1 << true << "odd.xlsx" << QString() << "ask openFile askInt"
+                                              << "Die Verarbeitung wurde abgebrochen.";
+    QTest::newRow("four rounds: 5 proposed, 4 taken") << 6 << 1 << true << "odd.xlsx"
+                                                      << "5"
+                                                      << "ask openFile askInt"
+                                                      << "2|Jan NOVAK|CZE|TJ Sokol Brno|175,00||||175,00|160||||160";
+}
+
+void TestWorldCupResults::dialogue()
+{
+    QFETCH(int, ranking);
+    QFETCH(int, competition);
+    QFETCH(bool, yes);
+    QFETCH(QString, file);
+    QFETCH(QString, round);
+    QFETCH(QString, asked);
+    QFETCH(QString, row);
+    bind(first, competition ? firstCup : 0, ranking);
+    LumoPrompt& prompt = LumoPrompt::instance();
+    // Only the answers that will be asked for.
+    if (competition && (ranking == 5 || ranking == 6)) {
+        prompt.pushAnswer(yes ? QMessageBox::Yes : QMessageBox::No);
+        if (yes)
+            prompt.pushFileName(file.isEmpty() ? QString() : path(file));
+        if (yes && !file.isEmpty())
+            prompt.pushText(round);
+    }
+
+    Creator creator(&first, &rules, firstCup);
+    QWidget parent;
+    choose(creator, parent);
+    creator.createDocument();
+    bind(first, firstCup, 5);
+
+    QStringList kinds;
+    for (const LumoPrompt::Shown& s : prompt.shown())
+        kinds << s.kind;
+    QCOMPARE(kinds.join(QLatin1Char(' ')), asked);
+    if (asked.contains(QStringLiteral("askInt"))) {
+        QCOMPARE(prompt.shown().at(2).title, QStringLiteral("Cup Serie"));
+        QVERIFY(prompt.shown().at(2).text.contains(QStringLiteral("<b> 4 Runden gefunden</b>")));
+    }
+    if (asked.startsWith(QStringLiteral("ask")))
+        QCOMPARE(prompt.shown().at(0).title, QStringLiteral("Cup Serien"));
+    if (row.contains(QLatin1Char('|')))
+        QVERIFY2(tableRows(creator.body).contains(row), qPrintable(tableRows(creator.body).join('\n')));
+    else
+        QCOMPARE(creator.body.toPlainText().trimmed(), row);
+}
+
+void TestWorldCupResults::roundTrip_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("xlsx") << "xlsx";
+    QTest::newRow("xls") << "xls";
+}
+
+void TestWorldCupResults::roundTrip()
+{
+    QFETCH(QString, suffix);
+    const QString file = path(QStringLiteral("series.") + suffix);
+    QCOMPARE(exportWorldCup(first, firstCup, file), QStringList { QStringLiteral("new") });
+    QVERIFY(QFileInfo::exists(file));
+
+    // Another program sees the sums as formulas on each data row's own row.
+    QString readable = file;
+    if (suffix == QLatin1String("xls")) {
+        readable = convertWithOffice(
+            file, QStringLiteral("xlsx"), path(QStringLiteral("converted")), path(QStringLiteral("office-profile")));
+        QVERIFY2(!readable.isEmpty(), "LibreOffice could not convert the workbook");
+    }
+    const QJsonObject book = readWorkbook(readable);
+    QCOMPARE(book.value("names").toArray(), QJsonArray { "new" });
+    const QJsonObject sheet = book.value("sheets").toObject().value("new").toObject();
+    const QList<int> dataRows { 3, 4, 5, 10, 11 };
+    const QStringList names { "Max MUSTER", "Jan NOVAK", "Tom DREI", "Anna MÜLLER / Berta SCHMIDT",
+        "Clara KLEIN / Dora LANG" };
+    QCOMPARE(sheet.value("1").toObject().value("A").toString(), menText);
+    QCOMPARE(sheet.value("8").toObject().value("A").toString(), pairText);
+    for (int i = 0; i < dataRows.size(); ++i) {
+        const int r = dataRows.at(i);
+        const QJsonObject cells = sheet.value(QString::number(r)).toObject();
+        QCOMPARE(cells.value("B").toString(), names.at(i));
+        QCOMPARE(cells.value("E").toString(), QStringLiteral("=SUM(F%1:I%1)").arg(r));
+        QCOMPARE(cells.value("J").toString(), QStringLiteral("=SUM(K%1:N%1)").arg(r));
+    }
+    QCOMPARE(sheet.value("11").toObject().value("D").toString(), QStringLiteral("Rad<Kraft Ost"));
+    QCOMPARE(sheet.value("5").toObject().value("K").toDouble(), 70.0);
+
+    // Read back as the earlier rounds: the same blocks, one round found.
+    Blocks blocks;
+    QCOMPARE(readResults(file, blocks, &rules), 2);
+    QCOMPARE(blocks.size(), 2);
+    QCOMPARE(blocks.at(0)->name, QStringLiteral("new"));
+    QCOMPARE(blocks.at(0)->combinedID, kSingleMen);
+    QCOMPARE(blocks.at(0)->firstRow, 2);
+    QCOMPARE(blockText(*blocks.at(0)),
+        QStringLiteral("Max MUSTER;GER;RV 1896 Nord;18000,0,0,0;100,0,0,0\n"
+                       "Jan NOVAK;CZE;TJ Sokol Brno;17500,0,0,0;80,0,0,0\n"
+                       "Tom DREI;AUT;RC Süd;17000,0,0,0;70,0,0,0"));
+    QCOMPARE(blocks.at(1)->combinedID, kPairWomen);
+    QCOMPARE(blocks.at(1)->firstRow, 9);
+    QCOMPARE(blockText(*blocks.at(1)),
+        QStringLiteral("Anna MÜLLER / Berta SCHMIDT;GER;RV Nord;15000,0,0,0;100,0,0,0\n"
+                       "Clara KLEIN / Dora LANG;SUI;Rad<Kraft Ost;0,0,0,0;0,0,0,0"));
+}
+
+void TestWorldCupResults::secondRound()
+{
+    // The first round's workbook, its sheet renamed as the organiser keeps the series.
+    const QString earlier = path(QStringLiteral("earlier.xlsx"));
+    LumoPrompt& prompt = LumoPrompt::instance();
+    exportWorldCup(first, firstCup, earlier);
+    QVERIFY(renameSheet(earlier, QStringLiteral("new"), QStringLiteral("WC 2024")));
+
+    // Round 2 in a final: place 3 earns 140.
+    bind(second, secondCup, 6);
+    prompt.clearShown();
+    const QString file = path(QStringLiteral("round2.xlsx"));
+    const QStringList sheetNames = exportWorldCup(second, secondCup, file, earlier, QStringLiteral("2"));
+    bind(first, firstCup, 5);
+    const QList<LumoPrompt::Shown> shown = prompt.shown();
+    QVERIFY(std::any_of(shown.begin(), shown.end(), [](const LumoPrompt::Shown& s) {
+        return s.kind == QLatin1String("askInt") && s.text.contains(QStringLiteral("<b> 1 Runden gefunden</b>"));
+    }));
+    QCOMPARE(sheetNames, (QStringList { QStringLiteral("WC 2024"), QStringLiteral("new") }));
+
+    const QJsonObject book = readWorkbook(file);
+    QCOMPARE(book.value("names").toArray(), (QJsonArray { "WC 2024", "new" }));
+    const QJsonObject series = book.value("sheets").toObject().value("WC 2024").toObject();
+    auto cells = [&](const QJsonObject& sheet, int r) { return sheet.value(QString::number(r)).toObject(); };
+    // Men: Novak 80 + 200, Drei 70 + 140, Neu (new, yellow) 160, Muster absent 100.
+    const QStringList men { "Jan NOVAK", "Tom DREI", "Lars NEU", "Max MUSTER" };
+    const QList<double> uci2 { 200, 140, 160, 0 };
+    for (int i = 0; i < men.size(); ++i) {
+        const QJsonObject row = cells(series, 3 + i);
+        QCOMPARE(row.value("B").toString(), men.at(i));
+        QCOMPARE(row.value("E").toString(), QStringLiteral("=SUM(F%1:I%1)").arg(3 + i));
+        QCOMPARE(row.value("J").toString(), QStringLiteral("=SUM(K%1:N%1)").arg(3 + i));
+        QCOMPARE(row.value("L").toDouble(), uci2.at(i));
+        QCOMPARE(row.contains("B_fill"), i == 2);
+    }
+    QCOMPARE(cells(series, 5).value("B_fill").toString(), QStringLiteral("EAF61D"));
+    QCOMPARE(cells(series, 4).value("G").toDouble(), 171.0);
+    // Pairs: the riders in the other order and the club "RV-Nord 2" are the same team.
+    QCOMPARE(cells(series, 9).value("A").toString(), pairText);
+    QCOMPARE(cells(series, 11).value("B").toString(), QStringLiteral("Anna MÜLLER / Berta SCHMIDT"));
+    QCOMPARE(cells(series, 11).value("J").toString(), QStringLiteral("=SUM(K11:N11)"));
+    QCOMPARE(cells(series, 11).value("L").toDouble(), 200.0);
+    QCOMPARE(cells(series, 12).value("B").toString(), QStringLiteral("Clara KLEIN / Dora LANG"));
+    QVERIFY(!cells(series, 1).contains("A_fill"));
+    // The new category on its own sheet, its heading yellow.
+    const QJsonObject fresh = book.value("sheets").toObject().value("new").toObject();
+    QCOMPARE(cells(fresh, 1).value("A").toString(), rules.getCombinedIDText(kSingleWomen));
+    QCOMPARE(cells(fresh, 1).value("A_fill").toString(), QStringLiteral("EAF61D"));
+    QCOMPARE(cells(fresh, 3).value("B").toString(), QStringLiteral("Nina NEU"));
+    QCOMPARE(cells(fresh, 3).value("J").toString(), QStringLiteral("=SUM(K3:N3)"));
+
+    // And read again for round 3.
+    Blocks blocks;
+    QCOMPARE(readResults(file, blocks, &rules), 3);
+    QCOMPARE(blocks.size(), 3);
+    QCOMPARE(
+        blockText(*blocks.at(0)).section('\n', 1, 1), QStringLiteral("Tom DREI;AUT;RC Süd;17000,17100,0,0;70,140,0,0"));
+    QCOMPARE(blocks.at(2)->name, QStringLiteral("new"));
+    QCOMPARE(blocks.at(2)->combinedID, kSingleWomen);
+}
+
+void TestWorldCupResults::englishColumnHead()
+{
+    // A column head of 8 characters or more would be read back as the first athlete.
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(LUMO_BUILD_DIR "/GB/Ruvo.qm")));
+    QCoreApplication::installTranslator(&english);
+    QCOMPARE(QCoreApplication::translate("UciDocCreator", "Platz"), QStringLiteral("Place"));
+    const QString file = path(QStringLiteral("english.xlsx"));
+    exportWorldCup(first, firstCup, file);
+    QCoreApplication::removeTranslator(&english);
+    Blocks blocks;
+    QCOMPARE(readResults(file, blocks, &rules), 2);
+    QCOMPARE(blocks.size(), 2);
+    QCOMPARE(blocks.at(0)->firstRow, 2);
+    QCOMPARE(blocks.at(0)->rows.at(0)->names, QStringLiteral("Max MUSTER"));
+}
+
+QTEST_MAIN(TestWorldCupResults)
+#include "tst_worldcupresults.moc"
