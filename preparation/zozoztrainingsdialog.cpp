@@ -139,12 +139,10 @@ void ZozozTrainingsDialog::startTrainingBlock(int row, int kind)
 {
     if (row < 0 || row >= blocks->size() || kind < 0 || kind > 1)
         return;
-    auto scheduleOf
-        = [kind](TrainingBlock& b) -> TrainingSchedule& { return kind == 0 ? b.inPause : b.onTrainingArea; };
     QString text;
     int firstPlanned = -1;
     for (int r = 0; r < blocks->size(); ++r) {
-        const int state = scheduleOf((*blocks)[r]).state;
+        const int state = blocks->at(r).schedule(kind).state;
         if (state == 1)
             text = tr("Es ist bereits <b>Training aktiv</b>!") + QStringLiteral("<br><br>");
         if (state == 0 && firstPlanned < 0)
@@ -159,12 +157,12 @@ void ZozozTrainingsDialog::startTrainingBlock(int row, int kind)
             + QStringLiteral("<br><br>");
     const QString when = text.isEmpty() ? tr("jetzt") : tr("trotzdem");
     text += tr("Wollen Sie den Trainingsblock ab <b>%1 Uhr<br>%2 starten</b>?")
-                .arg(hhmm(scheduleOf((*blocks)[row]).start), when);
+                .arg(hhmm(blocks->at(row).schedule(kind).start), when);
     if (LumoPrompt::instance().ask(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::No)
         return;
     service->startTraining(row, kind);
-    const TrainingSchedule& s = scheduleOf((*blocks)[row]);
+    const TrainingSchedule& s = blocks->at(row).schedule(kind);
     if (kind == 1) {
         timeEdits.at(row)->setTime(s.start.addSecs(s.duration).time());
     } else if (auto* label = qobject_cast<QLabel*>(pauseTable->cellWidget(row, 0))) {
@@ -203,7 +201,7 @@ void ZozozTrainingsDialog::updateStatus()
             continue;
         for (int r = 0; r < table->rowCount() && r < blocks->size(); ++r) {
             const TrainingBlock& b = blocks->at(r);
-            const int state = qBound(0, (kind == 0 ? b.inPause : b.onTrainingArea).state, 2);
+            const int state = qBound(0, b.schedule(kind).state, 2);
             for (int c = 0; c < table->columnCount(); ++c) {
                 QWidget* w = table->cellWidget(r, c);
                 if (!w)

@@ -110,10 +110,10 @@ bool ZozozTrainingszeiten::startTraining(int index, int kind)
     // The first full minute more than 30 seconds ahead.
     const qint64 s = (qint64(LumoClock::instance().currentTime()) + 90) / 60 * 60;
     for (TrainingBlock& block : blocks) {
-        if (schedule(block, kind).state == 1)
-            schedule(block, kind).state = 0;
+        if (block.schedule(kind).state == 1)
+            block.schedule(kind).state = 0;
     }
-    TrainingSchedule& chosen = schedule(blocks[index], kind);
+    TrainingSchedule& chosen = blocks[index].schedule(kind);
     chosen.state = 1;
     chosen.start = QDateTime::fromSecsSinceEpoch(s);
     sendTraining(kind);
@@ -126,14 +126,14 @@ void ZozozTrainingszeiten::sendTraining(int kind)
     const qint64 now = LumoClock::instance().currentTime();
     TrainingBlock* running = nullptr;
     for (TrainingBlock& block : *trainingBlocks()) {
-        if (schedule(block, kind).state == 1) {
+        if (block.schedule(kind).state == 1) {
             running = &block;
             break;
         }
     }
     if (!running)
         return;
-    TrainingSchedule& s = schedule(*running, kind);
+    TrainingSchedule& s = running->schedule(kind);
     const qint64 t0 = s.start.toSecsSinceEpoch();
     bool sent = false;
     for (int i = 0; i < Areas; ++i) {

@@ -35,6 +35,10 @@ struct TrainingBlock
     } areaRange[ZozozTimeStore::Areas];
     TrainingSchedule inPause;
     TrainingSchedule onTrainingArea;
+
+    // kind 0 training in the pause, 1 on the training area.
+    TrainingSchedule& schedule(int kind) { return kind == 0 ? inPause : onTrainingArea; }
+    const TrainingSchedule& schedule(int kind) const { return kind == 0 ? inPause : onTrainingArea; }
 };
 
 // The training service of the execution face: plans the training before each training block,
@@ -75,10 +79,6 @@ public slots:
     void dialogFinished(int result);
 
 private:
-    static TrainingSchedule& schedule(TrainingBlock& block, int kind)
-    {
-        return kind == 0 ? block.inPause : block.onTrainingArea;
-    }
     QMessageBox* makeBox(int icon, const QString& text);
 
     QObject* engine = nullptr;
