@@ -6,9 +6,7 @@
 #include "core/zozozsettings.h"
 
 #include <QDebug>
-#include <QHeaderView>
 #include <QSaveFile>
-#include <QTableWidget>
 
 #include <cstring>
 #include <numeric>
@@ -279,19 +277,4 @@ bool ZozozTimeStore::writeTrainingBlock(QIODevice& file, const QDateTime& from, 
     }
     file.write(out);
     return true;
-}
-
-void resizeTableToContents(QTableWidget* table)
-{
-    table->resizeColumnsToContents();
-    table->resizeRowsToContents();
-    QHeaderView* header = table->horizontalHeader();
-    if (header) {
-        header->updateGeometry();
-        header->setSectionResizeMode(QHeaderView::Fixed);
-        const int rowHeight = table->rowCount() > 0 ? table->rowHeight(0) : 0;
-        table->setFixedHeight(header->sizeHint().height() + table->rowCount() * rowHeight + 5);
-        table->setFixedWidth(header->length() + table->verticalHeader()->width() + 5);
-    }
-    table->adjustSize();
 }

@@ -8,7 +8,6 @@
 #include <QObject>
 
 class QIODevice;
-class QTableWidget;
 class VararazavIzidaDB;
 
 // The timetable of a competition day: for each of the three floors the planned begin and end of
@@ -53,8 +52,5 @@ private:
     // One training block of the file; false when it has no lines (no blocks or a step under 30 s).
     bool writeTrainingBlock(QIODevice& file, const QDateTime& from, const QDateTime& to);
 };
-
-// Fits a table's columns, rows and fixed size to its contents.
-void resizeTableToContents(QTableWidget* table);
 
 #endif

@@ -29,6 +29,22 @@ QLabel* cellLabel(const QString& text)
     return label;
 }
 
+// Fits a table's columns, rows and fixed size to its contents.
+void resizeTableToContents(QTableWidget* table)
+{
+    table->resizeColumnsToContents();
+    table->resizeRowsToContents();
+    QHeaderView* header = table->horizontalHeader();
+    if (header) {
+        header->updateGeometry();
+        header->setSectionResizeMode(QHeaderView::Fixed);
+        const int rowHeight = table->rowCount() > 0 ? table->rowHeight(0) : 0;
+        table->setFixedHeight(header->sizeHint().height() + table->rowCount() * rowHeight + 5);
+        table->setFixedWidth(header->length() + table->verticalHeader()->width() + 5);
+    }
+    table->adjustSize();
+}
+
 QString hhmm(const QDateTime& t)
 {
     return t.toString(QStringLiteral("hh:mm"));
