@@ -346,11 +346,10 @@ void ZozozStarterlisteEdit::testDoppelstarts(bool silent)
     QHash<int, QList<Start>> earlier;
     const double allowed = getDoubleTime();
     bool faulty = false;
-    auto check = [&](const QTreeWidgetItem* item, int key, int minute, int area) {
+    auto check = [&](const QTreeWidgetItem* item, const QString& caption, int minute, int area) {
         Starter_t s = Starter_t();
         if (!db->getStarterByID(s, ZozozStartlistTree::wbId(item)))
             return;
-        const QString caption = blockCaption(key);
         for (int i = 0; i < 6; ++i) {
             const int athlete = s.slot(i);
             if (athlete <= 0)
@@ -387,13 +386,15 @@ void ZozozStarterlisteEdit::testDoppelstarts(bool silent)
                 continue;
             }
             const int ride = int(getRidingTime(key) + 0.9);
+            // One caption for the item and all its starters: it depends on the key alone.
+            const QString caption = blockCaption(key);
             if (ZozozStartlistTree::isStarter(item)) {
-                check(item, key, minute, area);
+                check(item, caption, minute, area);
                 minute += ride;
                 continue;
             }
             for (int c = 0; c < item->childCount(); ++c) {
-                check(item->child(c), key, minute, area);
+                check(item->child(c), caption, minute, area);
                 minute += ride;
             }
         }
