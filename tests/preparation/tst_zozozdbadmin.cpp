@@ -39,15 +39,6 @@
 
 namespace {
 
-QStringList shown(const QString& kind)
-{
-    QStringList texts;
-    for (const LumoPrompt::Shown& s : LumoPrompt::instance().shown())
-        if (s.kind == kind)
-            texts << s.text;
-    return texts;
-}
-
 void closeEditors()
 {
     QList<QPointer<QWidget>> editors;
@@ -246,9 +237,9 @@ void TestZozozDBAdmin::startNumbers()
     admin.startNumberField()->setText(number);
     admin.openSelected();
     QVERIFY(admin.startNumberField()->text().isEmpty());
-    QCOMPARE(shown(QStringLiteral("inform")), box.isEmpty() ? QStringList() : QStringList { box });
+    QCOMPARE(shownTexts(QStringLiteral("inform")), box.isEmpty() ? QStringList() : QStringList { box });
     // The blank late entry passes the hook without a question.
-    QCOMPARE(shown(QStringLiteral("ask")), QStringList());
+    QCOMPARE(shownTexts(QStringLiteral("ask")), QStringList());
     QCOMPARE(RawSqlite::value(path, "SELECT COUNT(*) FROM starter").toInt(), 1 + newSheets);
     if (newSheets) {
         QCOMPARE(RawSqlite::rows(path, "SELECT WbId, StartNr FROM starterliste ORDER BY StartNr DESC LIMIT 1"),
@@ -273,7 +264,7 @@ void TestZozozDBAdmin::lateEntryWithoutStartlistRow()
     LumoPrompt::instance().pushText(QStringLiteral("205"));
     admin.openNew();
     QCOMPARE(admin.startNumberField()->text(), QStringLiteral("205"));
-    const QStringList boxes = shown(QStringLiteral("inform"));
+    const QStringList boxes = shownTexts(QStringLiteral("inform"));
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes.first().startsWith(QStringLiteral("Der Starter <b>205</b> konnte nicht angelegt werden!<br><br><b>"))
             && boxes.first().contains(QStringLiteral("starterliste")),
@@ -415,7 +406,7 @@ void TestZozozDBAdmin::duplicateCheck()
         LumoPrompt::instance().pushAnswer(a);
     runImport(admin, file);
 
-    const QStringList asked = shown(QStringLiteral("ask"));
+    const QStringList asked = shownTexts(QStringLiteral("ask"));
     QCOMPARE(asked.size(), 4);
     for (const QString& q : asked)
         qDebug("%s", qUtf8Printable(q));
@@ -426,7 +417,7 @@ void TestZozozDBAdmin::duplicateCheck()
     const QString escapedTeam = QStringLiteral("<b>%1<b>").arg(teamName.toHtmlEscaped());
     QVERIFY2(asked.at(2).contains(escapedTeam), qPrintable(asked.at(2)));
     QVERIFY(asked.at(3).contains(escapedTeam));
-    const QStringList warned = shown(QStringLiteral("warn"));
+    const QStringList warned = shownTexts(QStringLiteral("warn"));
     QCOMPARE(warned.size(), 1);
     QVERIFY2(warned.first().contains(QStringLiteral("weil Wertungen zugeordnet sind")), qPrintable(warned.first()));
 
@@ -470,8 +461,8 @@ void TestZozozDBAdmin::nothingComparedWhenOnlyTheRowMoved()
         LumoPrompt::instance().pushAnswer(QMessageBox::No);
     runImport(admin, file);
 
-    QVERIFY(!shown(QStringLiteral("ask")).filter(QStringLiteral("aufnehmen")).isEmpty());
-    QCOMPARE(shown(QStringLiteral("ask")).filter(QStringLiteral("ersetzen")), QStringList());
+    QVERIFY(!shownTexts(QStringLiteral("ask")).filter(QStringLiteral("aufnehmen")).isEmpty());
+    QCOMPARE(shownTexts(QStringLiteral("ask")).filter(QStringLiteral("ersetzen")), QStringList());
     QCOMPARE(RawSqlite::rows(fx.db.fileName, "SELECT * FROM starter ORDER BY ID"), before);
     QCOMPARE(mails.opened, QList<QUrl>());
 }
@@ -544,7 +535,7 @@ void TestZozozDBAdmin::confirmationMail()
     QCOMPARE(body.count(QStringLiteral(" - 1er Kunst")), 2);
     QVERIFY2(body.contains(QStringLiteral("Evil?attach=/etc/shadow")), qPrintable(body));
     QVERIFY(body.endsWith(QStringLiteral("\n\nMit sportlichen Grüßen\nRV 'Halle'")));
-    const QStringList askedClubs = shown(QStringLiteral("ask")).filter(QStringLiteral("keine email Adresse"));
+    const QStringList askedClubs = shownTexts(QStringLiteral("ask")).filter(QStringLiteral("keine email Adresse"));
     for (const QString& q : askedClubs)
         QVERIFY2(q.contains(QStringLiteral("RSV Öhringen")), qPrintable(q));
 }
@@ -557,14 +548,14 @@ void TestZozozDBAdmin::exportReadsBack()
     // The athletes tab exports nothing.
     admin.tabs()->setCurrentIndex(1);
     admin.exportWB();
-    QCOMPARE(shown(QStringLiteral("inform")), QStringList({ "Es können nur <b>Starter</b> exportiert werden!" }));
+    QCOMPARE(shownTexts(QStringLiteral("inform")), QStringList({ "Es können nur <b>Starter</b> exportiert werden!" }));
 
     admin.tabs()->setCurrentIndex(0);
     admin.sheetListing()->selectAll(true);
     const QString file = dir.filePath(QStringLiteral("export%1.xml").arg(++files));
     LumoPrompt::instance().pushFileName(file, QStringLiteral("Lumo/Ruvo (XML)"));
     admin.exportWB();
-    QCOMPARE(shown(QStringLiteral("ask")), QStringList());
+    QCOMPARE(shownTexts(QStringLiteral("ask")), QStringList());
 
     XmlImport imp(file);
     ImportedLists in;
@@ -658,9 +649,9 @@ void TestZozozDBAdmin::closeGuard()
 
     QVERIFY(!admin->close());
     QVERIFY(admin->isVisible() && editor);
-    QCOMPARE(shown(QStringLiteral("warn")), QStringList());
+    QCOMPARE(shownTexts(QStringLiteral("warn")), QStringList());
     LumoClock::instance().advance(ZozozDBAdmin::CloseFailedDelayMs);
-    QTRY_COMPARE(shown(QStringLiteral("warn")),
+    QTRY_COMPARE(shownTexts(QStringLiteral("warn")),
         QStringList({ "<b>Bitte schliessen Sie die Fenster</b> mit bearbeiteten Daten." }));
 
     // With the changed editor gone, the dialog closes and takes the unchanged one with it.
@@ -722,7 +713,7 @@ void TestZozozDBAdmin::importLastChange()
         more << QMessageBox::StandardButton(pointsAnswer);
     runLateChange(admin, o, file, more);
 
-    const QStringList asked = shown(QStringLiteral("ask"));
+    const QStringList asked = shownTexts(QStringLiteral("ask"));
     QVERIFY(!asked.isEmpty());
     // The sheet's name is shown as text, not markup.
     if (!single)
@@ -738,11 +729,11 @@ void TestZozozDBAdmin::importLastChange()
     } else {
         QCOMPARE(now, changed);
     }
-    const QStringList warned = shown(QStringLiteral("warn"));
+    const QStringList warned = shownTexts(QStringLiteral("warn"));
     QCOMPARE(warned.size(), warning.isEmpty() ? 0 : 1);
     if (!warning.isEmpty())
         QVERIFY2(warned.first().contains(warning), qPrintable(warned.first()));
-    QCOMPARE(shown(QStringLiteral("inform"))
+    QCOMPARE(shownTexts(QStringLiteral("inform"))
                  .contains(QStringLiteral("Es konnte kein passender bzw. geänderter Wertungsbogen gefunden werden.")),
         !taken);
     QVERIFY(LumoDialog::findOpenDialog("WbEdit", o));
@@ -773,7 +764,7 @@ void TestZozozDBAdmin::importLastChangeKeepsStoredSheets()
 
     QCOMPARE(sheetIds(fx.db.fileName), before);
     QCOMPARE(admin.sheetListing()->currentItemID(), fx.community);
-    QVERIFY(shown(QStringLiteral("inform"))
+    QVERIFY(shownTexts(QStringLiteral("inform"))
                 .contains(QStringLiteral("Es konnte kein passender bzw. geänderter Wertungsbogen gefunden werden.")));
 }
 

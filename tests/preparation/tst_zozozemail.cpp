@@ -7,6 +7,7 @@
 #include "preparation/emailvereinlisting.h"
 #include "preparation/zozozemail.h"
 
+#include "importedlists.h"
 #include "officefixture.h"
 #include "pdftext.h"
 #include "rawsqlite.h"
@@ -32,15 +33,6 @@ QString item(const QUrl& url, const char* key)
 QStringList attachments(const QUrl& url)
 {
     return QUrlQuery(url).allQueryItemValues(QStringLiteral("attach"), QUrl::FullyDecoded);
-}
-
-QStringList shown(const QString& kind)
-{
-    QStringList texts;
-    for (const LumoPrompt::Shown& s : LumoPrompt::instance().shown())
-        if (s.kind == kind)
-            texts << s.text;
-    return texts;
 }
 
 // The PDF of a mail: its one attachment that is not the chosen file.
@@ -175,8 +167,8 @@ void TestZozozEmail::clubList()
     UrlHandlerStub mails({ QStringLiteral("mailto") });
     mail.clubListing()->selectAll(false);
     mail.send();
-    QCOMPARE(shown(QStringLiteral("critical")).size(), 1);
-    QVERIFY(shown(QStringLiteral("critical")).first().contains(QStringLiteral("keine Adresse")));
+    QCOMPARE(shownTexts(QStringLiteral("critical")).size(), 1);
+    QVERIFY(shownTexts(QStringLiteral("critical")).first().contains(QStringLiteral("keine Adresse")));
     QVERIFY(mails.opened.isEmpty());
 }
 
@@ -196,7 +188,7 @@ void TestZozozEmail::oneMailWithoutSheets()
     QCOMPARE(item(url, "subject"), QStringLiteral("Starterliste Landesmeisterschaft"));
     QCOMPARE(item(url, "body"), QStringLiteral("Hallo 'Sportfreunde'  Co\nbis bald\n\nAttachment: "));
     QVERIFY(attachments(url).isEmpty());
-    QCOMPARE(shown(QStringLiteral("inform")).size(), 1);
+    QCOMPARE(shownTexts(QStringLiteral("inform")).size(), 1);
 
     // The chosen file goes with the one mail and is named in the body.
     mails.opened.clear();
@@ -287,8 +279,8 @@ void TestZozozEmail::importedTextStaysInItsField()
     QVERIFY2(own.startsWith(QStringLiteral("Cattach=_etc_pw")) && own.endsWith(QStringLiteral("e@x.org#x.pdf")),
         qPrintable(own));
     // The club whose address is not plain gets no mail, and the user is told.
-    QCOMPARE(shown(QStringLiteral("warn")).size(), 1);
-    QVERIFY(shown(QStringLiteral("warn")).first().contains(QStringLiteral("RV Bad")));
+    QCOMPARE(shownTexts(QStringLiteral("warn")).size(), 1);
+    QVERIFY(shownTexts(QStringLiteral("warn")).first().contains(QStringLiteral("RV Bad")));
 }
 
 void TestZozozEmail::sheetsByClubAndCommunity()
@@ -394,7 +386,7 @@ void TestZozozEmail::languageSheets()
     QVERIFY2(pdf.ok(), qPrintable(pdf.error()));
     QCOMPARE(pdf.pageCount(), 3);
     // The French rule book is not there: reported for each French entry, printed with the main one.
-    QCOMPARE(shown(QStringLiteral("critical")).filter(QStringLiteral("FR/Reglement.ldb")).size(), 2);
+    QCOMPARE(shownTexts(QStringLiteral("critical")).filter(QStringLiteral("FR/Reglement.ldb")).size(), 2);
     QVERIFY(pdf.pages().at(1).contains(QStringLiteral("Fleur French")));
     QVERIFY(pdf.pages().at(2).contains(QStringLiteral("Fanny French")));
     ReglementDB english;
@@ -426,7 +418,7 @@ void TestZozozEmail::unreadableClubIsSkipped()
     QCOMPARE(mails.opened.at(0).path(), QStringLiteral("a@club.de"));
     QCOMPARE(mails.opened.at(1).path(), QStringLiteral("z@club.de"));
     QVERIFY(QFileInfo(sheetFile(mails.opened.at(1))).fileName() == QStringLiteral("RV_Zulu.pdf"));
-    const QStringList warned = shown(QStringLiteral("warn"));
+    const QStringList warned = shownTexts(QStringLiteral("warn"));
     QCOMPARE(warned.size(), 1);
     QVERIFY(warned.first().contains(QStringLiteral("RV &lt;b&gt;Weg&lt;/b&gt;")));
 
@@ -437,7 +429,7 @@ void TestZozozEmail::unreadableClubIsSkipped()
     mail.send();
     QCOMPARE(mails.opened.size(), 1);
     QCOMPARE(mails.opened.first().path(), QStringLiteral("a@club.de,z@club.de"));
-    QCOMPARE(shown(QStringLiteral("warn")).size(), 1);
+    QCOMPARE(shownTexts(QStringLiteral("warn")).size(), 1);
 }
 
 void TestZozozEmail::failedPrintIsReported()
@@ -447,8 +439,8 @@ void TestZozozEmail::failedPrintIsReported()
     QString path = dir.filePath(QStringLiteral("missing/RV_Alpha"));
     QVERIFY(!mail.printClubSheets(club, path));
     QCOMPARE(path, dir.filePath(QStringLiteral("missing/RV_Alpha.pdf")));
-    QCOMPARE(shown(QStringLiteral("critical")).size(), 1);
-    QVERIFY(shown(QStringLiteral("critical")).first().contains(path));
+    QCOMPARE(shownTexts(QStringLiteral("critical")).size(), 1);
+    QVERIFY(shownTexts(QStringLiteral("critical")).first().contains(path));
 }
 
 QTEST_MAIN(TestZozozEmail)
