@@ -169,10 +169,8 @@ void ZozozWettkampfEdit::reject()
 
 void ZozozWettkampfEdit::closeEvent(QCloseEvent* event)
 {
-    if (getCurrentWettkampf() != 0) {
+    if (mayClose())
         QDialog::closeEvent(event);
-        return;
-    }
-    mayClose();
-    event->ignore();
+    else
+        event->ignore();
 }
