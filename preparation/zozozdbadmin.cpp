@@ -306,19 +306,6 @@ void ZozozDBAdmin::delSelected()
 
 // ---- absence and out of competition --------------------------------------------------------------
 
-int ZozozDBAdmin::absenceState(int sheetId)
-{
-    auto* db = qobject_cast<WertungListeDB*>(database);
-    if (!db)
-        return 0;
-    WertungList results;
-    results.setAutoDelete(true);
-    db->getSheetResults(results, sheetId);
-    if (results.isEmpty())
-        return 0;
-    return results.count() == 1 && results.at(0)->State > 4 ? 1 : 2;
-}
-
 void ZozozDBAdmin::attest()
 {
     attestFehlt(true);
@@ -352,7 +339,7 @@ void ZozozDBAdmin::attestFehlt(bool attest)
                 continue;
             const QString line
                 = QString::asprintf("<br>%d &nbsp;&nbsp;", s.Startnummer) + fieldText(s.WbName).toHtmlEscaped();
-            switch (absenceState(id)) {
+            switch (wbListing->absenceState(id)) {
             case 0:
                 toMark << s.Startnummer;
                 first += line;
@@ -404,7 +391,7 @@ void ZozozDBAdmin::startAfterAll(const QList<int>& startNumbers)
         // The update of an unchanged sheet drops its lone absence result; whether it did is read back.
         if (db->updateStarter(&s) != 1 && reason.isEmpty())
             reason = db->lastError;
-        if (absenceState(id) == 1)
+        if (wbListing->absenceState(id) == 1)
             stays << QString::number(n);
         // The removal's signal names no sheet: the row is renewed here, or it stays struck through.
         wbListing->updateItem(id);

@@ -80,8 +80,6 @@ private:
     // user agrees; answers the stored sheet's ID, or 0 when NEW stays as it is.
     int replaceOld(QList<Starter_t*>& old, Starter_t& fresh);
     bool sheetsTabCurrent() const;
-    // 0 no result, 1 marked absent (a lone result in state 5 or 6), 2 scored.
-    int absenceState(int sheetId);
     // "Starten": the marked starters ride after all; warns about marks that stay.
     void startAfterAll(const QList<int>& startNumbers);
     void info(const QString& text);

@@ -46,20 +46,29 @@ QTreeWidgetItem* ZozozWbListing::createItem(Starter_t& sheet)
     qDebug("ZozozWbListing::createItem (StartNr=%d)", sheet.Startnummer);
     if (!item || !db)
         return item;
-    WertungList results;
-    results.setAutoDelete(true);
-    if (db->getSheetResults(results, sheet.ID) && !results.isEmpty()) {
-        if (results.count() == 1 && results.first() && results.first()->State > stateScored) {
-            QFont struck = font();
-            struck.setStrikeOut(true);
-            item->setFont(0, struck);
-        } else {
-            item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
-        }
+    switch (absenceState(sheet.ID)) {
+    case 1: {
+        QFont struck = font();
+        struck.setStrikeOut(true);
+        item->setFont(0, struck);
+        break;
+    }
+    case 2:
+        item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+        break;
     }
     if (db->isOOC(getCurrentWettkampf(), sheet.ID))
         item->setText(0, item->text(0) + QStringLiteral(" (") + tr("AK") + QLatin1Char(')'));
     return item;
+}
+
+int ZozozWbListing::absenceState(int sheetId) const
+{
+    WertungList results;
+    results.setAutoDelete(true);
+    if (!db || !db->getSheetResults(results, sheetId) || results.isEmpty())
+        return 0;
+    return results.count() == 1 && results.first() && results.first()->State > stateScored ? 1 : 2;
 }
 
 void ZozozWbListing::updateWertung(int WertungID)

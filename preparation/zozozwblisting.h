@@ -17,6 +17,8 @@ public:
         QWidget* parent, WertungListeDB* database, ReglementDB* reglement, bool startNumbers, bool favourites);
 
     QTreeWidgetItem* createItem(Starter_t& sheet) override;
+    // 0 no result, 1 marked absent (a lone result in state 5 or 6), 2 scored.
+    int absenceState(int sheetId) const;
 
 public slots:
     void updateWertung(int WertungID);
