@@ -88,18 +88,23 @@ void ZozozCompare::compare()
     QList<Verein_t> withoutTeams;
     QList<Verein_t> ownOnly;
     QList<Verein_t> others;
-    for (const Verein_t* c : qAsConst(otherClubs))
+    // The other file's names as matched, each made once: every club of this file is held against them.
+    QStringList otherKeys;
+    for (const Verein_t* c : qAsConst(otherClubs)) {
         others << *c;
+        otherKeys << matchName(*c);
+    }
     for (const Verein_t* own : qAsConst(ownClubs)) {
         const QString key = matchName(*own);
         int found = -1;
-        for (int i = 0; i < others.size() && found < 0; ++i)
-            if (key.compare(matchName(others.at(i)), Qt::CaseInsensitive) == 0)
+        for (int i = 0; i < otherKeys.size() && found < 0; ++i)
+            if (key.compare(otherKeys.at(i), Qt::CaseInsensitive) == 0)
                 found = i;
         if (found < 0) {
             ownOnly << *own;
             continue;
         }
+        otherKeys.removeAt(found);
         const Verein_t other = others.takeAt(found);
         if (!compareClub(*own, other))
             withoutTeams << *own;
