@@ -26,6 +26,12 @@ int32_t multipliedByFactor(int hundredths, int factorHundredths)
     return int32_t(qBound<qint64>(std::numeric_limits<int32_t>::min(), product, std::numeric_limits<int32_t>::max()));
 }
 
+void sortDescending(QList<StartErgebnisList_t*>& list, int32_t StartErgebnisList_t::*field)
+{
+    std::stable_sort(list.begin(), list.end(),
+        [field](const StartErgebnisList_t* a, const StartErgebnisList_t* b) { return a->*field > b->*field; });
+}
+
 void removeUnscored(StartErgebnisList& liste)
 {
     for (int i = liste.count() - 1; i >= 0; --i) {
@@ -45,7 +51,6 @@ void rankByFactor(StartErgebnisList& liste)
         e->Platz = factor;
         e->Bestleistung = multipliedByFactor(e->Ergebnis, factor);
     }
-    // Stable, so that equal weighted results keep the order of the result list.
-    std::stable_sort(liste.begin(), liste.end(),
-        [](const StartErgebnisList_t* a, const StartErgebnisList_t* b) { return a->Bestleistung > b->Bestleistung; });
+    // Equal weighted results keep the order of the result list.
+    sortDescending(liste, &StartErgebnisList_t::Bestleistung);
 }

@@ -1,9 +1,14 @@
 #ifndef RANKBYFACTOR_H
 #define RANKBYFACTOR_H
 
+#include <QList>
 #include <cstdint>
 
 class StartErgebnisList;
+struct StartErgebnisList_t;
+
+// Highest value of the field first; equal ones keep their order.
+void sortDescending(QList<StartErgebnisList_t*>& list, int32_t StartErgebnisList_t::*field);
 
 // The category's factor in whole hundredths (1.15 is 115).
 int factorHundredths(int combinedId);
