@@ -168,16 +168,12 @@ QString UciDocCreator::documentName()
 
 void UciDocCreator::createDocument()
 {
-    const int checked = group ? group->checkedId() : -1;
+    // Before its options exist the creator makes the UCI ranking.
+    const int checked = group ? group->checkedId() : int(OptionUci);
     qDebug("checkedId(): %d", checked);
     sheetNames.clear();
     header.clear();
     body.clear();
-    if (!group) {
-        orientation = QPageLayout::Landscape;
-        createUciRanking();
-        return;
-    }
     switch (checked) {
     case OptionUci:
         orientation = QPageLayout::Landscape;
