@@ -1,5 +1,7 @@
 #include "bdrdoccreator.h"
 
+#include "rankbyfactor.h"
+
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
 #include "core/recordfield.h"
@@ -13,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QPageLayout>
 #include <QRadioButton>
-#include <algorithm>
 
 namespace {
 
@@ -141,8 +142,7 @@ bool BdrDocCreator::getBdrErgebnisListe(
         }
     }
     // Stable: equal results keep their order, and the three unscored marks sort as their values.
-    std::stable_sort(starters.begin(), starters.end(),
-        [](const StartErgebnisList_t* a, const StartErgebnisList_t* b) { return a->Ergebnis > b->Ergebnis; });
+    sortDescending(starters, &StartErgebnisList_t::Ergebnis);
     for (StartErgebnisList_t* e : qAsConst(starters))
         out.append(e);
     return ok;

@@ -14,6 +14,24 @@ const int kLowestScored = -99997;
 
 } // namespace
 
+int factorHundredths(int combinedId)
+{
+    // Rounded: 0.29 is 0.28999... in doubles.
+    return qRound(getFactor(combinedId) * 100.0);
+}
+
+int32_t multipliedByFactor(int hundredths, int factorHundredths)
+{
+    const qint64 product = qint64(hundredths) * factorHundredths / 100;
+    return int32_t(qBound<qint64>(std::numeric_limits<int32_t>::min(), product, std::numeric_limits<int32_t>::max()));
+}
+
+void sortDescending(QList<StartErgebnisList_t*>& list, int32_t StartErgebnisList_t::*field)
+{
+    std::stable_sort(list.begin(), list.end(),
+        [field](const StartErgebnisList_t* a, const StartErgebnisList_t* b) { return a->*field > b->*field; });
+}
+
 void removeUnscored(StartErgebnisList& liste)
 {
     for (int i = liste.count() - 1; i >= 0; --i) {
@@ -27,18 +45,12 @@ void rankByFactor(StartErgebnisList& liste)
 {
     removeUnscored(liste);
     for (StartErgebnisList_t* e : liste) {
-        // Whole hundredths by rounding: 0.29 is 0.28999... in doubles.
-        const int factor = qRound(getFactor(e->combinedID) * 100.0);
-        qint64 weighted = 0;
+        const int factor = factorHundredths(e->combinedID);
         if (e->Ergebnis < 0)
             e->Ergebnis = 0;
-        else
-            weighted = qint64(e->Ergebnis) * factor / 100;
         e->Platz = factor;
-        e->Bestleistung = int32_t(
-            qBound<qint64>(std::numeric_limits<int32_t>::min(), weighted, std::numeric_limits<int32_t>::max()));
+        e->Bestleistung = multipliedByFactor(e->Ergebnis, factor);
     }
-    // Stable, so that equal weighted results keep the order of the result list.
-    std::stable_sort(liste.begin(), liste.end(),
-        [](const StartErgebnisList_t* a, const StartErgebnisList_t* b) { return a->Bestleistung > b->Bestleistung; });
+    // Equal weighted results keep the order of the result list.
+    sortDescending(liste, &StartErgebnisList_t::Bestleistung);
 }

@@ -1,7 +1,20 @@
 #ifndef RANKBYFACTOR_H
 #define RANKBYFACTOR_H
 
+#include <QList>
+#include <cstdint>
+
 class StartErgebnisList;
+struct StartErgebnisList_t;
+
+// Highest value of the field first; equal ones keep their order.
+void sortDescending(QList<StartErgebnisList_t*>& list, int32_t StartErgebnisList_t::*field);
+
+// The category's factor in whole hundredths (1.15 is 115).
+int factorHundredths(int combinedId);
+// Points in hundredths times a factor in hundredths, in hundredths (60,00 x 1.15 is 69,00, not
+// 68,99), kept within int32.
+int32_t multipliedByFactor(int hundredths, int factorHundredths);
 
 // Keeps only scored starters: header and pause entries go, and so do "Fehlt" (-99999), "Attest"
 // (-99998) and not scored (-100000); results from -99997 up stay.

@@ -21,7 +21,6 @@
 #include <QGroupBox>
 #include <QPageLayout>
 #include <QRadioButton>
-#include <algorithm>
 
 namespace {
 
@@ -60,13 +59,6 @@ void moveAll(StartErgebnisList& from, StartErgebnisList& to)
 QString factorText(int hundredths)
 {
     return QString::number(hundredths / 100.0, 'g', 6);
-}
-
-// Best first; equal ones keep their order.
-void sortDescending(StartErgebnisList& list, int StartErgebnisList_t::*field)
-{
-    std::stable_sort(list.begin(), list.end(),
-        [field](const StartErgebnisList_t* a, const StartErgebnisList_t* b) { return a->*field > b->*field; });
 }
 
 QString refusal(const QString& text)
@@ -176,16 +168,12 @@ QString UciDocCreator::documentName()
 
 void UciDocCreator::createDocument()
 {
-    const int checked = group ? group->checkedId() : -1;
+    // Before its options exist the creator makes the UCI ranking.
+    const int checked = group ? group->checkedId() : int(OptionUci);
     qDebug("checkedId(): %d", checked);
     sheetNames.clear();
     header.clear();
     body.clear();
-    if (!group) {
-        orientation = QPageLayout::Landscape;
-        createUciRanking();
-        return;
-    }
     switch (checked) {
     case OptionUci:
         orientation = QPageLayout::Landscape;

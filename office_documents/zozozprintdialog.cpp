@@ -1,6 +1,7 @@
 #include "zozozprintdialog.h"
 
 #include "bdrdoccreator.h"
+#include "rankbyfactor.h"
 #include "startgeldcreator.h"
 
 #include "core/lumoprompt.h"
@@ -107,11 +108,7 @@ void ZozozPrintDialog::replaceBestWithMultiplied(StartErgebnisList& liste, bool&
     for (StartErgebnisList_t* e : liste) {
         if (!e || e->Startnummer <= 0)
             continue;
-        // In hundredths, so that 60,00 × 1.15 gives 69,00 and not 68,99.
-        const qint64 factor = qRound64(getFactor(e->combinedID) * 100.0);
-        const qint64 best = qint64(e->aufgestellt) * factor / 100;
-        e->Bestleistung
-            = int32_t(qBound<qint64>(std::numeric_limits<int32_t>::min(), best, std::numeric_limits<int32_t>::max()));
+        e->Bestleistung = multipliedByFactor(e->aufgestellt, factorHundredths(e->combinedID));
     }
     done = true;
 }
