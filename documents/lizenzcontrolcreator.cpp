@@ -17,13 +17,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-const int Fehlt = -99999;
-const int Attest = -99998;
-
-} // namespace
-
 LizenzControlCreator::LizenzControlCreator(VararazavIzidaDB* dbArg, ReglementDB* reglementArg, int wettkampfIdArg)
     : LumoDocCreator(dbArg, reglementArg, wettkampfIdArg)
 {
@@ -220,7 +213,7 @@ QString LizenzControlCreator::ausfaelleHtml()
         const StartErgebnisList_t* e = resultList.at(i);
         if (e->Startnummer <= 0) {
             ++i;
-        } else if (e->Ergebnis == Fehlt || e->Ergebnis == Attest) {
+        } else if (e->Ergebnis == PUNKTE_FEHLT || e->Ergebnis == PUNKTE_ATTEST) {
             any = true;
             ++i;
         } else {
