@@ -12,7 +12,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -207,11 +206,7 @@ void StatisticsCreator::paintStart(QPainter* painter, const QRect& rect, int wbI
 
     WertungList results;
     results.setAutoDelete(true);
-    Wertung_t filter;
-    memset(&filter, 0, sizeof(filter));
-    filter.WbID = wbId;
-    filter.WettID = wettkampfId;
-    db->getWertung(results, &filter);
+    db->getSheetResults(results, wbId, wettkampfId);
     PanelCounts panels[3];
     for (int i = 0; i < 3; ++i)
         panels[i] = countPanel(i < results.count() ? results.at(i) : nullptr);
