@@ -3,6 +3,7 @@
 #include "presentdisziselector.h"
 
 #include "core/lumohelpers.h"
+#include "core/recordfield.h"
 #include "core/vararazavizidadb.h"
 #include "scoring/lumoprint.h"
 #include "scoring/startergebnislist.h"
@@ -182,8 +183,7 @@ bool StatisticsCreator::paint(QPainter* painter)
         painter->setFont(f);
         const int h12 = int(12 * ptScale);
         painter->drawText(r, Qt::AlignLeft | Qt::AlignTop,
-            QString::number(e->Startnummer) + QStringLiteral("   ")
-                + fromUtf8OrLatin1(e->WbName, int(sizeof(e->WbName))));
+            QString::number(e->Startnummer) + QStringLiteral("   ") + fieldValue(e->WbName));
         r.setTop(r.top() + 2 * h12);
         paintStart(painter, r, e->WbID, ptScale);
         r.translate(0, n);
