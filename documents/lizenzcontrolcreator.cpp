@@ -17,13 +17,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-const int Fehlt = -99999;
-const int Attest = -99998;
-
-} // namespace
-
 LizenzControlCreator::LizenzControlCreator(VararazavIzidaDB* dbArg, ReglementDB* reglementArg, int wettkampfIdArg)
     : LumoDocCreator(dbArg, reglementArg, wettkampfIdArg)
 {
@@ -124,16 +117,16 @@ bool LizenzControlCreator::takeClub(QString& club, QList<SportlerStarts>& athlet
     athletes.clear();
     if (resultList.isEmpty())
         return false;
-    club = fromUtf8OrLatin1(resultList.first()->Verein, int(sizeof(resultList.first()->Verein)));
+    club = fieldValue(resultList.first()->Verein);
     qDebug().noquote() << club;
     QList<int> sheetIds;
     for (int i = 0; i < resultList.count();) {
         const StartErgebnisList_t* e = resultList.at(i);
-        if (fromUtf8OrLatin1(e->Verein, int(sizeof(e->Verein))) != club) {
+        if (fieldValue(e->Verein) != club) {
             ++i;
             continue;
         }
-        qDebug().noquote() << "\t" << e->Startnummer << fromUtf8OrLatin1(e->WbName, int(sizeof(e->WbName))) << e->WbID;
+        qDebug().noquote() << "\t" << e->Startnummer << fieldValue(e->WbName) << e->WbID;
         sheetIds << e->WbID;
         resultList.remove(i);
     }
@@ -188,8 +181,8 @@ QString LizenzControlCreator::lizenzHtml()
                 qDebug() << "athlete not found" << a.sportlerID;
                 continue;
             }
-            const QString first = fromUtf8OrLatin1(sp.Vorname, int(sizeof(sp.Vorname)));
-            const QString last = fromUtf8OrLatin1(sp.Nachname, int(sizeof(sp.Nachname)));
+            const QString first = fieldValue(sp.Vorname);
+            const QString last = fieldValue(sp.Nachname);
             const QString name = surnameFirst ? last + QStringLiteral(", ") + first : first + QLatin1Char(' ') + last;
             html += QStringLiteral(" <tr> <td width=\"5%\"></td> \n<td colspan=\"2\">%1</td> \n<td align=\"center\" "
                                    "width=\"18%\">%2</td>\n<td align=\"center\" width=\"22%\">%3</td>\n<td "
@@ -220,7 +213,7 @@ QString LizenzControlCreator::ausfaelleHtml()
         const StartErgebnisList_t* e = resultList.at(i);
         if (e->Startnummer <= 0) {
             ++i;
-        } else if (e->Ergebnis == Fehlt || e->Ergebnis == Attest) {
+        } else if (e->Ergebnis == PUNKTE_FEHLT || e->Ergebnis == PUNKTE_ATTEST) {
             any = true;
             ++i;
         } else {

@@ -1,6 +1,6 @@
 #include "presentfederationselector.h"
 
-#include "core/lumohelpers.h"
+#include "core/recordfield.h"
 #include "core/vararazavizidadb.h"
 #include "scoring/startergebnislist.h"
 
@@ -28,8 +28,7 @@ void PresentFederationSelector::fill()
     for (const StartErgebnisList_t* e : qAsConst(list)) {
         if (e->Startnummer <= 0)
             continue;
-        // The field may fill its whole size without a terminating zero.
-        const QString federation = fromUtf8OrLatin1(e->Verband, int(qstrnlen(e->Verband, sizeof(e->Verband))));
+        const QString federation = fieldValue(e->Verband);
         if (!federations.contains(federation))
             federations.append(federation);
     }

@@ -3,6 +3,7 @@
 #include "presentdisziselector.h"
 
 #include "core/lumohelpers.h"
+#include "core/recordfield.h"
 #include "core/vararazavizidadb.h"
 #include "scoring/lumoprint.h"
 #include "scoring/startergebnislist.h"
@@ -12,7 +13,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -183,8 +183,7 @@ bool StatisticsCreator::paint(QPainter* painter)
         painter->setFont(f);
         const int h12 = int(12 * ptScale);
         painter->drawText(r, Qt::AlignLeft | Qt::AlignTop,
-            QString::number(e->Startnummer) + QStringLiteral("   ")
-                + fromUtf8OrLatin1(e->WbName, int(sizeof(e->WbName))));
+            QString::number(e->Startnummer) + QStringLiteral("   ") + fieldValue(e->WbName));
         r.setTop(r.top() + 2 * h12);
         paintStart(painter, r, e->WbID, ptScale);
         r.translate(0, n);
@@ -207,11 +206,7 @@ void StatisticsCreator::paintStart(QPainter* painter, const QRect& rect, int wbI
 
     WertungList results;
     results.setAutoDelete(true);
-    Wertung_t filter;
-    memset(&filter, 0, sizeof(filter));
-    filter.WbID = wbId;
-    filter.WettID = wettkampfId;
-    db->getWertung(results, &filter);
+    db->getSheetResults(results, wbId, wettkampfId);
     PanelCounts panels[3];
     for (int i = 0; i < 3; ++i)
         panels[i] = countPanel(i < results.count() ? results.at(i) : nullptr);

@@ -1,5 +1,6 @@
 #include "timefilter.h"
 
+#include "core/lumohelpers.h"
 #include "scoring/startergebnislist.h"
 
 #include <QCheckBox>
@@ -59,7 +60,7 @@ void Timefilter::filter(StartErgebnisList& list) const
         const StartErgebnisList_t* e = list.at(i);
         if (e->Startnummer >= 1) {
             const int at = localSecondOfDay(e->timeStamp);
-            if (e->Ergebnis >= -99997 && at >= from && at <= to)
+            if (e->Ergebnis > PUNKTE_ATTEST && at >= from && at <= to)
                 counted = true;
             continue;
         }

@@ -24,9 +24,6 @@ bool WertungsBlattCreator::paint(QPainter* painter)
     Wettkampf_t* competition = readWettkampf(wettkampf);
     Starter_t starter {};
     Wertungsblatt sheet(db, &starter, reglement, competition);
-    Wertung_t filter {};
-    filter.ID = 0;
-    filter.WettID = wettkampfId;
     LanguageBooks books;
     QString messages;
     int page = 0;
@@ -37,8 +34,7 @@ bool WertungsBlattCreator::paint(QPainter* painter)
         }
         WertungList results;
         results.setAutoDelete(true);
-        filter.WbID = id;
-        db->getWertung(results, &filter);
+        db->getSheetResults(results, id, wettkampfId);
         if (results.isEmpty()) {
             messages += tr("Starter '%1' ist noch nicht gewertet.<br>").arg(starter.Startnummer);
             continue;

@@ -4,6 +4,7 @@
 
 #include "core/addressdb.h"
 #include "core/lumohelpers.h"
+#include "core/recordfield.h"
 #include "core/reglementdb.h"
 #include "core/vararazavizidadb.h"
 #include "frame/lumodbselector.h"
@@ -106,7 +107,7 @@ void WertungsBogenCreator::updateSelectors(const LumoDBString* entry)
         for (const StartErgebnisList_t* e : list) {
             if (!e || e->Startnummer <= 0)
                 continue;
-            const QString club = fromUtf8OrLatin1(e->Verein, sizeof e->Verein);
+            const QString club = fieldValue(e->Verein);
             if (!seen.contains(club)) {
                 seen.insert(club);
                 clubs << club;
@@ -127,10 +128,10 @@ void WertungsBogenCreator::updateSelectors(const LumoDBString* entry)
     for (const StartErgebnisList_t* e : list) {
         if (!e || e->Startnummer <= 0)
             continue;
-        if (filtered && fromUtf8OrLatin1(e->Verein, sizeof e->Verein) != filter)
+        if (filtered && fieldValue(e->Verein) != filter)
             continue;
-        starterEntries.append(new LumoDBString(
-            QStringLiteral("%1 | %2").arg(e->Startnummer).arg(fromUtf8OrLatin1(e->WbName, sizeof e->WbName)), e->WbID));
+        starterEntries.append(
+            new LumoDBString(QStringLiteral("%1 | %2").arg(e->Startnummer).arg(fieldValue(e->WbName)), e->WbID));
     }
     starterSelector->refresh();
     updating = false;

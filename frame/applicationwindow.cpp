@@ -1128,11 +1128,9 @@ bool ApplicationWindow::saveAs()
 {
     if (dbFileName.isEmpty())
         return false;
-    static const DateiFormat_t formats[] = { { "Tolka-Qt Datenbank", 10 }, { nullptr, 0 } };
-    DateiDialog dialog(this, false, formats, 5, nullptr);
-    if (dialog.exec() != QDialog::Accepted)
+    const QString target = DateiDialog::askFile(this, false, "Tolka-Qt Datenbank", 10);
+    if (target.isNull())
         return true;
-    const QString target = dialog.getFilename();
     LumoPrompt& prompt = LumoPrompt::instance();
     const QString failed = tr("Die Sicherung ist fehlgeschlagen!<br><br><b>");
     // The open database cannot be its own backup: replacing it would leave the program writing

@@ -9,7 +9,7 @@
 #include "core/recordfield.h"
 #include "core/wertunglistedb.h"
 
-#include <QDateTime>
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -54,15 +54,6 @@ QByteArray utf8Cut(const QString& text, int bytes)
     QByteArray b(bytes + 1, 0);
     toUtf8Buffer(b.data(), text, bytes + 1);
     return QByteArray(b.constData());
-}
-
-qint32 noonUtc(int year, int month, int day)
-{
-    const QDate d(year, month, day);
-    if (!d.isValid())
-        return 0;
-    const qint64 t = QDateTime(d, QTime(12, 0), Qt::UTC).toSecsSinceEpoch();
-    return t >= INT32_MIN && t <= INT32_MAX ? qint32(t) : 0;
 }
 
 template <size_t N> void store(char (&field)[N], const QString& text)
@@ -410,7 +401,7 @@ bool XmlImport::readSportler(const Element& node, Sportler_t& s)
                 qWarning("XmlImport: no date of birth in Jahrgang '%s', day %d, month %d",
                     qUtf8Printable(jahrgang.text()), day, month);
         } else {
-            const qint32 birth = date.isValid() ? noonUtc(year, month, day) : 0;
+            const qint32 birth = dayAtNoon(date);
             s.Jahrgang = birth != 0 ? birth : year;
         }
     }
@@ -610,11 +601,11 @@ bool XmlImport::readKopfdaten(const Element& node, Starter_t& s)
         if (!parts.isEmpty()) {
             qDebug("Bestl am: '%s'", qUtf8Printable(datum.text()));
             if (parts.size() == 3)
-                s.PbDatum = noonUtc(qStringToInt(parts[2]), qStringToInt(parts[1]), qStringToInt(parts[0]));
+                s.PbDatum = dayAtNoon(QDate(qStringToInt(parts[2]), qStringToInt(parts[1]), qStringToInt(parts[0])));
             else if (parts.size() == 2)
-                s.PbDatum = noonUtc(qStringToInt(parts[1]), qStringToInt(parts[0]), 1);
+                s.PbDatum = dayAtNoon(QDate(qStringToInt(parts[1]), qStringToInt(parts[0]), 1));
             else if (parts.size() == 1)
-                s.PbDatum = noonUtc(qStringToInt(parts[0]), 1, 1);
+                s.PbDatum = dayAtNoon(QDate(qStringToInt(parts[0]), 1, 1));
         }
         const Element ort = find(QStringLiteral("Ort"), best);
         if (!ort.isNull())
