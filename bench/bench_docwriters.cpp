@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -26,27 +25,6 @@
 namespace {
 
 const int kRuns = 5;
-
-double medianMs(QVector<qint64> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2) / 1e6;
-}
-
-// Median time of `runs` calls; false when a call fails.
-bool timed(const std::function<bool()>& f, double* ms)
-{
-    QVector<qint64> times;
-    for (int run = 0; run < kRuns; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        if (!f())
-            return false;
-        times.append(timer.nsecsElapsed());
-    }
-    *ms = medianMs(times);
-    return true;
-}
 
 void setUpPrinter(QPrinter& printer, const QString& file)
 {
@@ -74,30 +52,35 @@ int main(int argc, char** argv)
 
     double htmlOwn, htmlQt, rtfOwn, odfQt, printOwn, printQt;
     bool ok = timed(
+                  kRuns,
                   [&] {
                       LumoHtmlWriter writer;
                       return writer.write(html, &doc);
                   },
                   &htmlOwn)
         && timed(
+            kRuns,
             [&] {
                 QFile file(dir.filePath(QStringLiteral("qt.html")));
                 return file.open(QIODevice::WriteOnly) && file.write(doc.toHtml().toUtf8()) > 0;
             },
             &htmlQt)
         && timed(
+            kRuns,
             [&] {
                 LumoRtfWriter writer;
                 return writer.write(rtf, &doc, nullptr);
             },
             &rtfOwn)
         && timed(
+            kRuns,
             [&] {
                 QTextDocumentWriter writer(dir.filePath(QStringLiteral("qt.odt")), "odf");
                 return writer.write(&doc);
             },
             &odfQt)
         && timed(
+            kRuns,
             [&] {
                 QPrinter printer(QPrinter::HighResolution);
                 setUpPrinter(printer, dir.filePath(QStringLiteral("own.pdf")));
@@ -106,6 +89,7 @@ int main(int argc, char** argv)
             },
             &printOwn)
         && timed(
+            kRuns,
             [&] {
                 QPrinter printer(QPrinter::HighResolution);
                 setUpPrinter(printer, dir.filePath(QStringLiteral("qt.pdf")));

@@ -19,7 +19,6 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -40,26 +39,6 @@ public slots:
 namespace {
 
 const int kRuns = 5;
-
-double medianMs(QVector<qint64> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2) / 1e6;
-}
-
-bool timed(const std::function<bool(int)>& f, double* ms)
-{
-    QVector<qint64> times;
-    for (int run = 0; run < kRuns; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        if (!f(run))
-            return false;
-        times.append(timer.nsecsElapsed());
-    }
-    *ms = medianMs(times);
-    return true;
-}
 
 } // namespace
 
@@ -143,8 +122,9 @@ int main(int argc, char** argv)
     };
 
     double pdfOwn, pdfPlain, htmlOwn, htmlPlain, xlsxOwn, xlsxPlain;
-    const bool ok = timed(viaCreator("pdf", QStringLiteral("pdf")), &pdfOwn)
+    const bool ok = timed(kRuns, viaCreator("pdf", QStringLiteral("pdf")), &pdfOwn)
         && timed(
+            kRuns,
             [&](int run) {
                 QTextDocument doc;
                 render(doc);
@@ -159,8 +139,9 @@ int main(int argc, char** argv)
                 return p.print(&printer, &doc, &header);
             },
             &pdfPlain)
-        && timed(viaCreator("word", QStringLiteral("html")), &htmlOwn)
+        && timed(kRuns, viaCreator("word", QStringLiteral("html")), &htmlOwn)
         && timed(
+            kRuns,
             [&](int run) {
                 QTextDocument doc;
                 render(doc);
@@ -168,8 +149,9 @@ int main(int argc, char** argv)
                 return writer.write(dir.filePath(QStringLiteral("plain%1.html").arg(run)), &doc);
             },
             &htmlPlain)
-        && timed(viaCreator("excel", QStringLiteral("xlsx")), &xlsxOwn)
+        && timed(kRuns, viaCreator("excel", QStringLiteral("xlsx")), &xlsxOwn)
         && timed(
+            kRuns,
             [&](int run) {
                 QTextDocument doc;
                 render(doc);

@@ -1,10 +1,14 @@
 #ifndef RESULTLISTDOCUMENT_H
 #define RESULTLISTDOCUMENT_H
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QString>
 #include <QTextDocument>
+#include <QVector>
 #include <QtGlobal>
+#include <algorithm>
+#include <functional>
 
 // The benchmarks' result list: a heading, a header row and one row of 9 columns per starter,
 // bold places, right-aligned points, umlauts.
@@ -45,6 +49,28 @@ inline void quietBenchmarkRun()
 {
     // The writers log a line per page size; keep the measurement free of the console.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+}
+
+// The median time in ms of `runs` calls of f, each given its run's number; false when a call fails.
+inline bool timed(int runs, const std::function<bool(int)>& f, double* ms)
+{
+    QVector<qint64> times;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!f(run))
+            return false;
+        times.append(timer.nsecsElapsed());
+    }
+    std::sort(times.begin(), times.end());
+    *ms = times.at(times.size() / 2) / 1e6;
+    return true;
+}
+
+inline bool timed(int runs, const std::function<bool()>& f, double* ms)
+{
+    return timed(
+        runs, [&f](int) { return f(); }, ms);
 }
 
 inline void fillResultList(QTextDocument* doc)

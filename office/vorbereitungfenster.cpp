@@ -37,19 +37,16 @@ VorbereitungFenster::VorbereitungFenster(QWidget* application, VararazavIzidaDB*
         { QT_TR_NOOP("email versenden"), SLOT(Email()), 49, true },
         { QT_TR_NOOP("Rekorde"), SLOT(Records()), -1, true },
     };
-    QList<QPushButton*> all;
     for (const auto& b : buttons) {
         auto* button = new QPushButton(tr(b.text), buttonColumn());
         if (b.icon >= 0)
             button->setIcon(getIcon(b.icon));
-        if (b.slot)
-            connect(button, SIGNAL(clicked()), this, b.slot);
+        connect(button, SIGNAL(clicked()), this, b.slot);
         column->addWidget(button);
         if (b.spacing)
             column->addSpacing(10);
         if (b.icon == 49)
             m_email = button;
-        all << button;
     }
 
     m_competitionTimer.setSingleShot(true);
@@ -61,19 +58,6 @@ VorbereitungFenster::VorbereitungFenster(QWidget* application, VararazavIzidaDB*
         // Without a competition there is nothing to prepare: its dialog comes up by itself.
         m_competitionTimer.start(CompetitionDialogDelayMs);
     }
-    // The dialogs of the preparation come with the competition preparation; the records are here.
-    const QStringList built = {
-        tr("Rekorde"),
-        tr("Wettkampf eintragen"),
-        tr("Starterliste erstellen"),
-        tr("Meldungen"),
-        tr("Kampfrichter einteilen"),
-        tr("email versenden"),
-        tr("Optionen"),
-    };
-    for (QPushButton* button : qAsConst(all))
-        if (!built.contains(button->text()))
-            notYetAvailable(button);
 }
 
 bool VorbereitungFenster::hasResultList()
@@ -93,7 +77,6 @@ void VorbereitungFenster::Wettkampf()
     showDialog(new ZozozWettkampfEdit(this, m_db, m_reglement, 0));
 }
 
-// Each slot runs its dialog through showDialog; the dialogs are not in this program yet.
 void VorbereitungFenster::Meldungen()
 {
     showDialog(new ZozozDBAdmin(this, m_db, m_reglement, false));

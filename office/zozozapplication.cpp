@@ -27,7 +27,6 @@
 #include "core/lumoprops.h"
 #include "core/zozozsettings.h"
 #include "frame/basetext.h"
-#include "frame/dateidialog.h"
 #include "frame/geticon.h"
 #include "frame/lumoaction.h"
 #include "frame/reglementviewer.h"
@@ -59,7 +58,6 @@ ZozozApplication::ZozozApplication()
     LumoProps::instance()->setDatabase(&database);
     setLanguage(nullptr);
 
-    // Entries whose dialogs this program does not have yet stay in their place, disabled.
     new LumoAction(getIcon(19), menuText(1), fileMenu, this, SLOT(neu()), QKeySequence(), 1);
     new LumoAction(getIcon(24), menuText(13), fileMenu, this, SLOT(saveAs()), QKeySequence(), 13);
     new LumoAction(getIcon(18), menuText(12), fileMenu, this, SLOT(open()), QKeySequence(), 12);

@@ -512,11 +512,11 @@ bool ZozozErgebnisseEinlesen::patchCells(int index, const QString& html)
     return true;
 }
 
-void ZozozErgebnisseEinlesen::redrawErgebnisse()
+bool ZozozErgebnisseEinlesen::redrawErgebnisse()
 {
     QTextEdit* first = m_views[0];
     if (!first)
-        return;
+        return false;
     const int W = first->width();
     QFont font = first->font();
     const int current = font.pointSize();
@@ -559,7 +559,7 @@ void ZozozErgebnisseEinlesen::redrawErgebnisse()
     }
     result = qMax(result, minimumPointSize);
     if (result == current)
-        return;
+        return false;
     font.setPointSize(result);
     for (QTextEdit* view : m_views)
         if (view)
@@ -569,6 +569,7 @@ void ZozozErgebnisseEinlesen::redrawErgebnisse()
         shown.clear();
     for (int flaeche = 1; flaeche <= Floors; ++flaeche)
         updateErgebnis(flaeche);
+    return true;
 }
 
 void ZozozErgebnisseEinlesen::showEvent(QShowEvent* e)
@@ -579,9 +580,9 @@ void ZozozErgebnisseEinlesen::showEvent(QShowEvent* e)
     m_fitted = true;
     // The lists were made before the window had its size: fitted to it before anyone sees them.
     m_redrawTimer.stop();
-    redrawErgebnisse();
-    for (int flaeche = 1; flaeche <= Floors; ++flaeche)
-        updateErgebnis(flaeche);
+    if (!redrawErgebnisse())
+        for (int flaeche = 1; flaeche <= Floors; ++flaeche)
+            updateErgebnis(flaeche);
 }
 
 void ZozozErgebnisseEinlesen::resizeEvent(QResizeEvent* e)

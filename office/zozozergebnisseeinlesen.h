@@ -45,7 +45,8 @@ public slots:
     void resetClock(int flaeche);
     void Pause(bool on, int flaeche);
     void updateErgebnis(int flaeche);
-    void redrawErgebnisse();
+    // Fits the views' font to their width; true when it changed, and every list was set anew.
+    bool redrawErgebnisse();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

@@ -7,7 +7,6 @@
 #include "frame/tolkatitle.h"
 
 #include <QAbstractButton>
-#include <QAction>
 #include <QDebug>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -75,12 +74,6 @@ void ZozozMainWindow::notYetAvailable(QAbstractButton* button)
 {
     button->setEnabled(false);
     button->setToolTip(tr("Noch nicht verfügbar"));
-}
-
-void ZozozMainWindow::notYetAvailable(QAction* action)
-{
-    action->setEnabled(false);
-    action->setToolTip(tr("Noch nicht verfügbar"));
 }
 
 int ZozozMainWindow::showDialog(QDialog* dialog)

@@ -4,7 +4,6 @@
 #include <QWidget>
 
 class QAbstractButton;
-class QAction;
 class QDialog;
 class QMdiArea;
 class ReglementDB;
@@ -33,7 +32,6 @@ public:
 
     // A button whose dialog this program does not have yet: shown, disabled, with a tooltip saying so.
     static void notYetAvailable(QAbstractButton* button);
-    static void notYetAvailable(QAction* action);
 
 signals:
     void openStartWindow();

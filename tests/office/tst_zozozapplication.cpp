@@ -655,15 +655,10 @@ void TestZozozApplication::hubsOpenTheirDialogs()
     QCOMPARE(texts,
         QStringList({ "Wettkampf eintragen", "Optionen", "Meldungen", "Starterliste erstellen",
             "Kampfrichter einteilen", "email versenden", "Rekorde" }));
-    // The preparation dialogs are all there but the certificates.
-    const QStringList available({ "Wettkampf eintragen", "Optionen", "Rekorde", "Starterliste erstellen", "Meldungen",
-        "Kampfrichter einteilen" });
+    // Every preparation dialog is there.
     for (QPushButton* b : prep->buttonColumn()->findChildren<QPushButton*>())
         if (b != prep->emailButton())
-            QVERIFY2(available.contains(b->text())
-                    ? b->isEnabled()
-                    : !b->isEnabled() && b->toolTip() == QStringLiteral("Noch nicht verfügbar"),
-                qPrintable(b->text()));
+            QVERIFY2(b->isEnabled(), qPrintable(b->text()));
     // Mails go out only once there is a result list.
     QVERIFY(!prep->emailButton()->isEnabled());
     QVERIFY(prep->emailButton()->toolTip().isEmpty());
