@@ -168,6 +168,9 @@ bool insertPlain(sqlite3* db, const Table& t)
 
 int main(int argc, char** argv)
 {
+    // Unattended, with or without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     LumoPrompt::instance().setTestMode(true);
     QTemporaryDir dir;

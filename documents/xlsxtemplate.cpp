@@ -160,14 +160,15 @@ bool XlsxTemplate::readWorkbook()
     if (!stylesPart.isEmpty() && !package.contains(stylesPart))
         stylesPart.clear();
 
+    // The calculation element is found by its own tags, wherever the file has put it; without one,
+    // a new one goes before the first element the schema puts after it.
     int rootClose = -1;
+    int insertAt = -1;
     const bool read
         = XlsxTemplateXml::walk(workbookText, [&](const QXmlStreamReader& r, const XlsxTemplateXml::Token& t) {
               const QStringRef name = r.name();
               if (t.type == QXmlStreamReader::EndElement) {
-                  if (t.depth == 2 && name == QLatin1String("calcPr") && calcExists && calcEnd < 0)
-                      calcEnd = t.end;
-                  else if (t.depth == 1)
+                  if (t.depth == 1)
                       rootClose = t.closeStart;
                   return true;
               }
@@ -178,12 +179,14 @@ bool XlsxTemplate::readWorkbook()
                   return name == QLatin1String("workbook");
               }
               if (t.depth == 2 && name == QLatin1String("calcPr")) {
-                  calcStart = t.start;
-                  calcExists = true;
-              } else if (t.depth == 2 && !calcExists && calcStart < 0) {
+                  if (++calcCount == 1) {
+                      calcStart = t.start;
+                      calcEnd = t.openEnd;
+                  }
+              } else if (t.depth == 2 && insertAt < 0) {
                   for (const char* later : laterThanCalcPr)
                       if (name == QLatin1String(later))
-                          calcStart = calcEnd = t.start;
+                          insertAt = t.start;
               } else if (t.depth == 3 && name == QLatin1String("sheet")) {
                   Sheet s;
                   QString id;
@@ -201,8 +204,8 @@ bool XlsxTemplate::readWorkbook()
           });
     if (!read || rootClose < 0)
         return false;
-    if (calcStart < 0)
-        calcStart = calcEnd = rootClose;
+    if (calcCount == 0)
+        calcStart = calcEnd = insertAt >= 0 ? insertAt : rootClose;
 
     if (!package.read(QStringLiteral("[Content_Types].xml"), &data))
         return false;
@@ -330,35 +333,49 @@ bool XlsxTemplate::anyCellChanged() const
 
 bool XlsxTemplate::changedParts(QMap<QString, QByteArray>* parts)
 {
+    // A part is written anew only when it parses: a workbook that cannot be read is no success.
+    auto put = [parts](const QString& part, const QByteArray& xml) {
+        if (!XlsxTemplateXml::wellFormed(xml)) {
+            qWarning() << "xlsx template: part" << part << "would not be readable, not written";
+            return false;
+        }
+        parts->insert(part.toLower(), xml);
+        return true;
+    };
     for (const Sheet& s : sheets)
-        if (s.content && s.content->isChanged())
-            parts->insert(s.part.toLower(), s.content->toXml());
-    if (styles && styles->isChanged())
-        parts->insert(stylesPart.toLower(), styles->toXml());
+        if (s.content && s.content->isChanged() && !put(s.part, s.content->toXml()))
+            return false;
+    if (styles && styles->isChanged() && !put(stylesPart, styles->toXml()))
+        return false;
     if (!anyCellChanged())
         return true;
 
     // The stored results and their calculation order no longer hold: the calculation chain goes
     // and the workbook is calculated anew when it is opened.
-    QString tag = QLatin1String("<calcPr/>");
-    if (calcExists) {
-        tag = workbookText.mid(calcStart, calcEnd - calcStart);
-    } else if (!workbookPrefix.isEmpty()) {
-        tag = QLatin1Char('<') + workbookPrefix + QLatin1String(":calcPr/>");
+    if (calcCount > 1) {
+        qWarning() << "xlsx template: the workbook has" << calcCount << "calculation elements, refused";
+        return false;
     }
+    QString tag = QLatin1String("<calcPr/>");
+    if (calcCount == 1)
+        tag = workbookText.mid(calcStart, calcEnd - calcStart);
+    else if (!workbookPrefix.isEmpty())
+        tag = QLatin1Char('<') + workbookPrefix + QLatin1String(":calcPr/>");
     XlsxTemplateXml::setAttribute(tag, QStringLiteral("fullCalcOnLoad"), QStringLiteral("1"));
-    parts->insert(
-        workbookPart.toLower(), XlsxTemplateXml::edited(workbookText, { { calcStart, calcEnd, tag } }).toUtf8());
+    if (!put(workbookPart, XlsxTemplateXml::edited(workbookText, { { calcStart, calcEnd, tag } }).toUtf8()))
+        return false;
     if (!calcChainPart.isEmpty()) {
         parts->insert(calcChainPart.toLower(), QByteArray());
-        if (calcChainRelation.first >= 0)
-            parts->insert(relationsPart.toLower(),
+        if (calcChainRelation.first >= 0
+            && !put(relationsPart,
                 XlsxTemplateXml::edited(relationsText, { { calcChainRelation.first, calcChainRelation.second, {} } })
-                    .toUtf8());
-        if (calcChainOverride.first >= 0 && calcChainOverride.second >= 0)
-            parts->insert(QStringLiteral("[content_types].xml"),
+                    .toUtf8()))
+            return false;
+        if (calcChainOverride.first >= 0 && calcChainOverride.second >= 0
+            && !put(QStringLiteral("[Content_Types].xml"),
                 XlsxTemplateXml::edited(contentTypesText, { { calcChainOverride.first, calcChainOverride.second, {} } })
-                    .toUtf8());
+                    .toUtf8()))
+            return false;
     }
     return true;
 }

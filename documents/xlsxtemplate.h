@@ -82,9 +82,10 @@ private:
     QString workbookPart;
     QString workbookText;
     QString workbookPrefix;
-    int calcStart = -1; // the calcPr tag, or where one goes
+    // The start tag of the calculation element as the parse found it, or where one goes.
+    int calcStart = -1;
     int calcEnd = -1;
-    bool calcExists = false;
+    int calcCount = 0;
     QString relationsPart;
     QString relationsText;
     QString calcChainPart;

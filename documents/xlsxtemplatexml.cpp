@@ -202,6 +202,14 @@ QString XlsxTemplateXml::cellRef(int row, int column)
 QString XlsxTemplateXml::edited(const QString& text, QVector<Edit> edits)
 {
     std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.start < b.start; });
+    int last = 0;
+    for (const Edit& e : edits) {
+        if (e.start < last || e.end < e.start || e.end > text.size()) {
+            qWarning() << "xlsx template: edit" << e.start << e.end << "cannot be placed";
+            return QString();
+        }
+        last = e.end;
+    }
     QString out;
     out.reserve(text.size() + 1024);
     int at = 0;
@@ -212,6 +220,19 @@ QString XlsxTemplateXml::edited(const QString& text, QVector<Edit> edits)
     }
     out += QStringRef(&text, at, text.size() - at);
     return out;
+}
+
+bool XlsxTemplateXml::wellFormed(const QByteArray& xml)
+{
+    QXmlStreamReader reader(xml);
+    bool root = false;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType type = reader.readNext();
+        if (type == QXmlStreamReader::DTD)
+            return false;
+        root = root || type == QXmlStreamReader::StartElement;
+    }
+    return root && !reader.hasError();
 }
 
 bool XlsxTemplateXml::declaresDocumentType(const QByteArray& xml)

@@ -18,7 +18,8 @@ public:
         int end;
         QString text;
     };
-    // The text with the edits made; edits at one offset keep their order, none may overlap.
+    // The text with the edits made; edits at one offset keep their order. Null when an edit lies
+    // outside the text, ends before it starts or overlaps another: nothing is guessed.
     static QString edited(const QString& text, QVector<Edit> edits);
 
     // Where a start or end element, or text, lies in the XML.
@@ -36,6 +37,9 @@ public:
     // end element and text. False when the XML is not well-formed, declares a document type, or
     // visit returns false.
     static bool walk(const QString& xml, const std::function<bool(const QXmlStreamReader&, const Token&)>& visit);
+
+    // True when the XML reads to its end without an error and without a document type.
+    static bool wellFormed(const QByteArray& xml);
 
     // True when the XML has a document type declaration (where entities would be declared).
     static bool declaresDocumentType(const QByteArray& xml);

@@ -41,14 +41,15 @@ DorabXmlImport::DorabXmlImport(const QString& name)
     QString message;
     int line = 0;
     int column = 0;
-    const QByteArray data = file.readAll();
-    if (!xmlDepthAcceptable(data, &message, &line, &column)) {
+    // Decoded once: the depth check reads the very text that the DOM parser is given.
+    const QString text = decodeXmlDocument(file.readAll());
+    if (!xmlDepthAcceptable(text, &message, &line, &column)) {
         // Refused before the DOM parse, which would overflow the stack: nothing of it is read.
         errorText = tr("XML-Syntax-Error %1 (line %2, column %3)").arg(message).arg(line).arg(column);
         qWarning("DorabXmlImport: %s: %s", qUtf8Printable(name), qUtf8Printable(errorText));
         return;
     }
-    if (!document.setContent(data, &message, &line, &column)) {
+    if (!document.setContent(text, &message, &line, &column)) {
         // Not fatal: what the parser got so far is read.
         errorText = tr("XML-Syntax-Error %1 (line %2, column %3)").arg(message).arg(line).arg(column);
         LumoPrompt::instance().inform(nullptr, QStringLiteral("DorabXmlImport"),

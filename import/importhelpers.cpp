@@ -4,7 +4,7 @@
 #include "core/lumohelpers.h"
 
 #include <QDateTime>
-#include <QXmlStreamReader>
+#include <QXmlInputSource>
 #include <climits>
 
 int dorabReglementJahr(int version)
@@ -47,22 +47,89 @@ bool plausibleBirthYear(int year)
     return year >= kEarliestBirth.year() && year <= LumoClock::instance().currentDateTime().date().year();
 }
 
-bool xmlDepthAcceptable(const QByteArray& data, QString* message, int* line, int* column)
+QString decodeXmlDocument(const QByteArray& data)
 {
-    QXmlStreamReader reader(data);
-    // Prefixes are names as any other to the DOM parser, which reads without namespaces.
-    reader.setNamespaceProcessing(false);
-    int depth = 0;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement && ++depth > kMaxXmlDepth) {
-            *message = QStringLiteral("elements nested more than %1 levels deep").arg(kMaxXmlDepth);
-            *line = int(reader.lineNumber());
-            *column = int(reader.columnNumber());
-            return false;
+    // The DOM parser's own input source decodes it: what the depth check reads is exactly what
+    // the parser gets, in whatever encoding the document names.
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    QXmlInputSource source;
+    source.setData(data);
+    return source.data();
+    QT_WARNING_POP
+}
+
+bool xmlDepthAcceptable(const QString& text, QString* message, int* line, int* column)
+{
+    // The text is cut into comments, CDATA sections, processing instructions, the document type
+    // and tags by the rules of XML, as the DOM parser cuts it, and every other "<" is looked at:
+    // up to the first error the parser stops at, the count is never below its depth, and past it
+    // the parser builds nothing.
+    const int n = text.size();
+    const QChar* s = text.constData();
+    auto refuse = [&](int offset, const QString& why) {
+        *message = why;
+        const QStringRef before = text.leftRef(offset);
+        *line = before.count(QLatin1Char('\n')) + 1;
+        *column = offset - (before.lastIndexOf(QLatin1Char('\n')) + 1) + 1;
+        return false;
+    };
+    // Past the first terminator from 'from' on; the end of the text when there is none.
+    auto past = [&](int from, QLatin1String terminator) {
+        const int found = text.indexOf(terminator, from);
+        return found < 0 ? n : found + terminator.size();
+    };
+    // The first ">" or 'other' from 'from' on that is outside quoted values; the end of the text
+    // when there is none.
+    auto unquoted = [&](int from, ushort other) {
+        ushort quote = 0;
+        for (int k = from; k < n; ++k) {
+            const ushort u = s[k].unicode();
+            if (quote) {
+                if (u == quote)
+                    quote = 0;
+            } else if (u == '"' || u == '\'') {
+                quote = u;
+            } else if (u == '>' || u == other) {
+                return k;
+            }
         }
-        if (token == QXmlStreamReader::EndElement)
-            --depth;
+        return n;
+    };
+    int depth = 0;
+    int at = 0;
+    while ((at = text.indexOf(QLatin1Char('<'), at)) >= 0 && at + 1 < n) {
+        const int next = at + 1;
+        const ushort c = s[next].unicode();
+        if (c == '?') {
+            at = past(next, QLatin1String("?>"));
+        } else if (c == '!') {
+            if (text.midRef(next, 3) == QLatin1String("!--")) {
+                at = past(next + 3, QLatin1String("-->"));
+            } else if (text.midRef(next, 8) == QLatin1String("![CDATA[")) {
+                at = past(next + 8, QLatin1String("]]>"));
+            } else if (text.midRef(next, 8) == QLatin1String("!DOCTYPE")) {
+                // Entities declared there would expand into elements that the text does not show.
+                const int k = unquoted(next + 8, '[');
+                if (k < n && s[k] == QLatin1Char('['))
+                    return refuse(at, QStringLiteral("document type with declarations of its own"));
+                at = k;
+            } else {
+                at = next;
+            }
+        } else if (c == '/') {
+            if (depth > 0)
+                --depth;
+            at = next;
+        } else {
+            if (++depth > kMaxXmlDepth)
+                return refuse(at, QStringLiteral("elements nested more than %1 levels deep").arg(kMaxXmlDepth));
+            // The tag ends at the first ">" outside its quoted values; "/>" closes the element.
+            const int k = unquoted(next, '<');
+            if (k < n && s[k] == QLatin1Char('>') && s[k - 1] == QLatin1Char('/'))
+                --depth;
+            at = k;
+        }
     }
     return true;
 }

@@ -28,9 +28,15 @@ bool plausibleBirthYear(int year);
 // levels, and the DOM parser and its tree recurse once per level.
 constexpr int kMaxXmlDepth = 256;
 
-// A streaming look at an XML document, before the DOM parse: false, with the message and the
-// place, when its elements nest deeper than kMaxXmlDepth. A syntax error is left to the DOM parser,
-// which reads as far as it gets.
-bool xmlDepthAcceptable(const QByteArray& data, QString* message, int* line, int* column);
+// The document as the DOM parser decodes it: by its byte order mark, else by the encoding its
+// declaration names, else as UTF-8; bytes that are not valid in the encoding become U+FFFD.
+QString decodeXmlDocument(const QByteArray& data);
+
+// A look at the decoded document before the DOM parse: false, with the message and the place,
+// when its elements nest deeper than kMaxXmlDepth or when it has a document type with
+// declarations of its own (entities there would expand into elements that cannot be counted
+// here). It counts the tags in the text itself, so it never gives up on a document it cannot
+// read: a syntax error is left to the DOM parser, which reads as far as it gets.
+bool xmlDepthAcceptable(const QString& text, QString* message, int* line, int* column);
 
 #endif

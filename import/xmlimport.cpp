@@ -130,17 +130,20 @@ XmlImport::XmlImport(const QString& name)
         }
     }
 
+    // Decoded once: the depth check reads the very text that the DOM parser is given.
+    const QString text = decodeXmlDocument(data);
+    data = QByteArray();
     QString message;
     int line = 0;
     int column = 0;
-    if (!xmlDepthAcceptable(data, &message, &line, &column)) {
+    if (!xmlDepthAcceptable(text, &message, &line, &column)) {
         // Refused before the DOM parse, which would overflow the stack: nothing of it is read.
         errorText = QStringLiteral("XML-Syntax-Error %1 (line %2, column %3)").arg(message).arg(line).arg(column);
         qWarning("XmlImport: %s: %s", qUtf8Printable(name), qUtf8Printable(errorText));
         document.clear();
         return;
     }
-    if (!document.setContent(data, &message, &line, &column)) {
+    if (!document.setContent(text, &message, &line, &column)) {
         errorText = QStringLiteral("XML-Syntax-Error %1 (line %2, column %3)").arg(message).arg(line).arg(column);
         syntaxWarning = errorText;
     }

@@ -15,7 +15,9 @@
 #include <QDebug>
 #include <QRegularExpression>
 #include <QScopedPointer>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -24,6 +26,9 @@ const QString kNewBlock = QStringLiteral("new");
 // Columns of the exported table, counted from 0: A place, B names, C nation, D club, E points
 // total, F to I rounds, J UCI total, K to N UCI rounds.
 enum { ColPlace = 0, ColNames = 1, ColNation = 2, ColClub = 3, ColPoints = 4, ColUci = 9 };
+
+// 999,99 points in hundredths.
+const int kMaxRoundPoints = 99999;
 
 QString cellText(const ExcelReader& reader, int row, int column)
 {
@@ -48,6 +53,18 @@ int uciCell(const ExcelReader& reader, int row, int column)
     return 0;
 }
 
+// A round's points in hundredths: at most 999,99 either way, as a result's points are; anything
+// beyond counts 0, so that no total is made of them.
+int roundPoints(const ExcelReader& reader, int row, int column, const QString& text)
+{
+    const int points = punkteFromQString(text);
+    if (points >= -kMaxRoundPoints && points <= kMaxRoundPoints)
+        return points;
+    qDebug().noquote() << "readResults: points" << text << "in" << reader.currentSheetName() << "row" << row << "column"
+                       << column << "ignored";
+    return 0;
+}
+
 QStringList matchWords(const QString& text)
 {
     return cleanMatchText(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -69,25 +86,28 @@ bool matches(const CupRow& row, const QStringList& words, const QString& clubKey
     return true;
 }
 
+// The rounds added up wide, so that no values of a file or a database row can overflow the sum;
+// kept within the int the standings carry.
+int roundsTotal(const int (&values)[5])
+{
+    qint64 sum = 0;
+    for (int i = 1; i <= 4; ++i)
+        sum += values[i];
+    return int(qBound<qint64>(std::numeric_limits<int>::min(), sum, std::numeric_limits<int>::max()));
+}
+
 void totalAndOrder(CupBlock& block)
 {
     for (CupRow* row : qAsConst(block.rows)) {
-        row->points[0] = row->points[1] + row->points[2] + row->points[3] + row->points[4];
-        row->uciPoints[0] = row->uciPoints[1] + row->uciPoints[2] + row->uciPoints[3] + row->uciPoints[4];
+        row->points[0] = roundsTotal(row->points);
+        row->uciPoints[0] = roundsTotal(row->uciPoints);
     }
-    // By UCI total, then by points; on full equality the one met first.
-    for (int i = 0; i < block.rows.count(); ++i) {
-        int best = i;
-        for (int j = i + 1; j < block.rows.count(); ++j) {
-            const CupRow* a = block.rows.at(j);
-            const CupRow* b = block.rows.at(best);
-            if (a->uciPoints[0] > b->uciPoints[0]
-                || (a->uciPoints[0] == b->uciPoints[0] && a->points[0] > b->points[0]))
-                best = j;
-        }
-        if (best != i)
-            block.rows.swapItemsAt(i, best);
-    }
+    // By UCI total, then by points; on full equality the one met first, so the order is stable.
+    std::stable_sort(block.rows.begin(), block.rows.end(), [](const CupRow* a, const CupRow* b) {
+        if (a->uciPoints[0] != b->uciPoints[0])
+            return a->uciPoints[0] > b->uciPoints[0];
+        return a->points[0] > b->points[0];
+    });
 }
 
 } // namespace
@@ -159,7 +179,7 @@ int readResults(const QString& fileName, QList<CupBlock*>& blocks, ReglementDB* 
                     const QString points = cellText(*reader, row, ColPoints + i).trimmed();
                     if (!points.isEmpty())
                         rounds = qMax(rounds, i);
-                    cup->points[i] = punkteFromQString(points);
+                    cup->points[i] = roundPoints(*reader, row, ColPoints + i, points);
                     cup->uciPoints[i] = uciCell(*reader, row, ColUci + i);
                 }
                 block->rows.append(cup);

@@ -106,6 +106,44 @@ print(json.dumps({'sheets': sheets, 'names': names, 'entries': entries,
     default=str))
 )";
 
+// The smallest package, built with Python's zipfile: one sheet of the given XML and its
+// relationships, and a workbook with the given elements after its sheet list.
+const char* buildPackage = R"(
+import sys, zipfile
+ns = 'http://schemas.openxmlformats.org/'
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    sml = 'application/vnd.openxmlformats-officedocument.spreadsheetml.'
+    z.writestr('[Content_Types].xml', '<Types xmlns="%spackage/2006/content-types"><Default Extension="xml" '
+        'ContentType="application/xml"/><Default Extension="rels" ContentType="application/vnd.openxmlformats-'
+        'package.relationships+xml"/><Override PartName="/xl/workbook.xml" ContentType="%ssheet.main+xml"/>'
+        '<Override PartName="/xl/s.xml" ContentType="%sworksheet+xml"/></Types>' % (ns, sml, sml))
+    z.writestr('_rels/.rels', '<Relationships xmlns="%spackage/2006/relationships"><Relationship Id="r1" '
+        'Type="%sofficeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>'
+        % (ns, ns))
+    z.writestr('xl/workbook.xml', '<workbook xmlns="%sspreadsheetml/2006/main" xmlns:r="%sofficeDocument/2006/'
+        'relationships"><sheets><sheet name="S" sheetId="1" r:id="rS"/></sheets>%s</workbook>'
+        % (ns, ns, sys.argv[3]))
+    z.writestr('xl/_rels/workbook.xml.rels', '<Relationships xmlns="%spackage/2006/relationships"><Relationship '
+        'Id="rS" Type="%sofficeDocument/2006/relationships/worksheet" Target="s.xml"/></Relationships>' % (ns, ns))
+    z.writestr('xl/s.xml', open(sys.argv[2], 'rb').read())
+print('[]')
+)";
+
+// The elements of the saved workbook part, as a strict XML parser reads it; the calculation
+// element with its attributes.
+const char* workbookElements = R"(
+import json, sys, zipfile
+import xml.etree.ElementTree as ET
+root = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('xl/workbook.xml'))
+out = []
+for c in root:
+    tag = c.tag.split('}')[-1]
+    if tag == 'calcPr':
+        tag += '(' + ','.join('%s=%s' % (k, v) for k, v in sorted(c.attrib.items())) + ')'
+    out.append(tag)
+print(json.dumps(out))
+)";
+
 // Values as LibreOffice calculated them, read from its xlsx copy of a workbook.
 const char* readConverted = R"(
 import json, sys, openpyxl
@@ -216,11 +254,14 @@ private slots:
     void failedSaveKeepsEarlierFile();
     void unreadableWorkbooks_data();
     void unreadableWorkbooks();
+    void calculationElement_data();
+    void calculationElement();
 
 private:
     QString path(const QString& name) const { return dir.filePath(name); }
     QString standIn() const { return QStringLiteral(LUMO_BUILD_DIR "/UCI/UCI_Event_Results_BLANKO.xlsx"); }
     QString makeOpenpyxlTemplate();
+    bool makePackage(const QString& file, const QByteArray& sheetXml, const QByteArray& workbookTail = QByteArray());
 
     QTemporaryDir dir;
     QTemporaryDir profile;
@@ -239,6 +280,16 @@ QString TestXlsxTemplate::makeOpenpyxlTemplate()
     if (runPythonOracle(QString::fromUtf8(makeTemplate), { file }, &error).isNull())
         qWarning() << "openpyxl:" << error;
     return file;
+}
+
+bool TestXlsxTemplate::makePackage(const QString& file, const QByteArray& sheetXml, const QByteArray& workbookTail)
+{
+    const QString sheet = path(QStringLiteral("s.xml"));
+    QFile f(sheet);
+    if (!f.open(QIODevice::WriteOnly) || f.write(sheetXml) != sheetXml.size())
+        return false;
+    f.close();
+    return !runPythonOracle(QString::fromUtf8(buildPackage), { file, sheet, QString::fromUtf8(workbookTail) }).isNull();
 }
 
 void TestXlsxTemplate::fillsOtherProgramsTemplate()
@@ -543,32 +594,7 @@ void TestXlsxTemplate::unreadableWorkbooks()
     QFETCH(bool, writes);
     const QString file = path(QStringLiteral("roh.xlsx"));
     if (!sheetXml.isEmpty()) {
-        // The smallest package: one sheet and its relationships, built with Python's zipfile.
-        const char* build = R"(
-import sys, zipfile
-ns = 'http://schemas.openxmlformats.org/'
-with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
-    sml = 'application/vnd.openxmlformats-officedocument.spreadsheetml.'
-    z.writestr('[Content_Types].xml', '<Types xmlns="%spackage/2006/content-types"><Default Extension="xml" '
-        'ContentType="application/xml"/><Default Extension="rels" ContentType="application/vnd.openxmlformats-'
-        'package.relationships+xml"/><Override PartName="/xl/workbook.xml" ContentType="%ssheet.main+xml"/>'
-        '<Override PartName="/xl/s.xml" ContentType="%sworksheet+xml"/></Types>' % (ns, sml, sml))
-    z.writestr('_rels/.rels', '<Relationships xmlns="%spackage/2006/relationships"><Relationship Id="r1" '
-        'Type="%sofficeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>'
-        % (ns, ns))
-    z.writestr('xl/workbook.xml', '<workbook xmlns="%sspreadsheetml/2006/main" xmlns:r="%sofficeDocument/2006/'
-        'relationships"><sheets><sheet name="S" sheetId="1" r:id="rS"/></sheets></workbook>' % (ns, ns))
-    z.writestr('xl/_rels/workbook.xml.rels', '<Relationships xmlns="%spackage/2006/relationships"><Relationship '
-        'Id="rS" Type="%sofficeDocument/2006/relationships/worksheet" Target="s.xml"/></Relationships>' % (ns, ns))
-    z.writestr('xl/s.xml', open(sys.argv[2], 'rb').read())
-print('[]')
-)";
-        const QString sheet = path(QStringLiteral("s.xml"));
-        QFile f(sheet);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(sheetXml);
-        f.close();
-        QVERIFY(!runPythonOracle(QString::fromUtf8(build), { file, sheet }).isNull());
+        QVERIFY(makePackage(file, sheetXml));
     }
     if (sheetXml.contains("<!DOCTYPE"))
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("declares a document type"));
@@ -598,6 +624,54 @@ print('[]')
         QCOMPARE(cells["B1"].toArray().at(0).toInt(), 2);
         QCOMPARE(cells["A2"].toArray().at(0).toString(), QStringLiteral("x"));
     }
+}
+
+void TestXlsxTemplate::calculationElement_data()
+{
+    // The workbook's elements after its sheet list; the elements of the saved workbook part, or
+    // nothing when the save is refused.
+    QTest::addColumn<QByteArray>("tail");
+    QTest::addColumn<QString>("saved");
+    const QString full = QStringLiteral("sheets calcPr(calcId=191029,fullCalcOnLoad=1)");
+    QTest::newRow("before the extension list")
+        << QByteArray("<calcPr calcId=\"191029\"/><extLst/>") << full + QStringLiteral(" extLst");
+    QTest::newRow("after the extension list")
+        << QByteArray("<extLst/><calcPr calcId=\"191029\"/>") << QStringLiteral("sheets extLst ") + full.mid(7);
+    QTest::newRow("with an end tag") << QByteArray("<calcPr calcId=\"191029\"></calcPr><extLst/>")
+                                     << full + QStringLiteral(" extLst");
+    QTest::newRow("none, an extension list")
+        << QByteArray("<extLst/>") << QStringLiteral("sheets calcPr(fullCalcOnLoad=1) extLst");
+    QTest::newRow("none") << QByteArray() << QStringLiteral("sheets calcPr(fullCalcOnLoad=1)");
+    QTest::newRow("twice") << QByteArray("<calcPr/><calcPr calcId=\"191029\"/>") << QString();
+}
+
+void TestXlsxTemplate::calculationElement()
+{
+    QFETCH(QByteArray, tail);
+    QFETCH(QString, saved);
+    const QString file = path(QStringLiteral("mappe.xlsx"));
+    QVERIFY(makePackage(file,
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData/></worksheet>",
+        tail));
+    XlsxWriter writer(file, true);
+    QVERIFY(writer.selectSheetAt(0));
+    QVERIFY(writer.setCell(0, 0, 1));
+    const QString copy = path(QStringLiteral("mappe-neu.xlsx"));
+    QFile::remove(copy);
+    if (saved.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("calculation elements, refused")));
+    QCOMPARE(writer.save(copy), !saved.isEmpty());
+    if (saved.isEmpty()) {
+        QVERIFY(!QFile::exists(copy));
+        return;
+    }
+    QString error;
+    const QJsonArray elements = runPythonOracle(QString::fromUtf8(workbookElements), { copy }, &error).toArray();
+    QVERIFY2(!elements.isEmpty(), qPrintable(error));
+    QStringList names;
+    for (const QJsonValue& e : elements)
+        names << e.toString();
+    QCOMPARE(names.join(QLatin1Char(' ')), saved);
 }
 
 QTEST_MAIN(TestXlsxTemplate)

@@ -395,20 +395,26 @@ private slots:
 
     void deepNesting_data()
     {
+        QTest::addColumn<QByteArray>("before");
         QTest::addColumn<int>("levels");
         QTest::addColumn<bool>("read");
-        QTest::newRow("within the limit") << 250 << true;
-        QTest::newRow("20,000 levels") << 20000 << false;
-        QTest::newRow("200,000 levels") << 200000 << false;
+        // A byte that is no UTF-8: a stream reader stops there, the DOM parser reads on.
+        const QByteArray invalid = "<Notiz>Gr\xfc\xdf</Notiz>";
+        QTest::newRow("within the limit") << QByteArray() << 250 << true;
+        QTest::newRow("20,000 levels") << QByteArray() << 20000 << false;
+        QTest::newRow("200,000 levels") << QByteArray() << 200000 << false;
+        QTest::newRow("no UTF-8, within the limit") << invalid << 250 << true;
+        QTest::newRow("no UTF-8, 50,000 levels") << invalid << 50000 << false;
     }
 
     void deepNesting()
     {
+        QFETCH(QByteArray, before);
         QFETCH(int, levels);
         QFETCH(bool, read);
         // The deep branch between the head and the sheet: every search for a later element walks it.
         QByteArray file = document(starter(QByteArray(), sportler("Anna", "Muster")));
-        file.replace("<Wettbewerb>", nested(levels) + "<Wettbewerb>");
+        file.replace("<Wettbewerb>", before + nested(levels) + "<Wettbewerb>");
         if (!read)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("nested more than 256 levels")));
         DorabXmlImport imp(write(file));

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QXmlStreamReader>
 #include <QtTest>
 #include <csignal>
@@ -521,25 +522,62 @@ private slots:
     void deepNesting_data()
     {
         QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("encoding"); // of the file, UTF-8 when empty
+        QTest::addColumn<QByteArray>("prolog");
+        QTest::addColumn<QByteArray>("before");
         QTest::addColumn<int>("levels");
-        QTest::addColumn<bool>("read");
-        QTest::newRow("plain, within the limit") << "a.xml" << 250 << true;
-        QTest::newRow("plain, 200,000 levels") << "a.xml" << 200000 << false;
-        QTest::newRow("compressed, within the limit") << "a.xqz" << 250 << true;
-        QTest::newRow("compressed, 200,000 levels") << "a.xqz" << 200000 << false;
+        QTest::addColumn<QString>("refusal");
+        const QString tooDeep = QStringLiteral("elements nested more than 256 levels deep (line 4, column ");
+        // A byte that is no UTF-8: a stream reader stops there, the DOM parser reads on.
+        const QByteArray invalid = "<Notiz>Gr\xfc\xdf</Notiz>";
+        QTest::newRow("plain, within the limit")
+            << "a.xml" << QByteArray() << QByteArray() << QByteArray() << 250 << QString();
+        QTest::newRow("plain, 200,000 levels")
+            << "a.xml" << QByteArray() << QByteArray() << QByteArray() << 200000 << tooDeep;
+        QTest::newRow("compressed, within the limit")
+            << "a.xqz" << QByteArray() << QByteArray() << QByteArray() << 250 << QString();
+        QTest::newRow("compressed, 200,000 levels")
+            << "a.xqz" << QByteArray() << QByteArray() << QByteArray() << 200000 << tooDeep;
+        QTest::newRow("plain, no UTF-8, within the limit")
+            << "a.xml" << QByteArray() << QByteArray() << invalid << 250 << QString();
+        QTest::newRow("plain, no UTF-8, 200,000 levels")
+            << "a.xml" << QByteArray() << QByteArray() << invalid << 200000 << tooDeep;
+        QTest::newRow("compressed, no UTF-8, 200,000 levels")
+            << "a.xqz" << QByteArray() << QByteArray() << invalid << 200000 << tooDeep;
+        QTest::newRow("UTF-16, within the limit")
+            << "a.xml" << QByteArray("UTF-16") << QByteArray() << QByteArray() << 250 << QString();
+        QTest::newRow("UTF-16, 200,000 levels")
+            << "a.xml" << QByteArray("UTF-16") << QByteArray() << QByteArray() << 200000 << tooDeep;
+        // Each entity holds one element and the next entity: the elements are nowhere in the text.
+        QByteArray entities = "<!DOCTYPE Meldung [";
+        for (int i = 0; i < 300; ++i)
+            entities += "<!ENTITY e" + QByteArray::number(i) + " \"<x>&e" + QByteArray::number(i + 1) + ";</x>\">";
+        entities += "<!ENTITY e300 \"\">]>\n";
+        QTest::newRow("entities in the document type")
+            << "a.xml" << QByteArray() << entities << QByteArray("<y>&e0;</y>") << 0
+            << QStringLiteral("document type with declarations of its own "
+                              "(line 2, column 1)");
     }
 
     void deepNesting()
     {
         QFETCH(QString, fileName);
+        QFETCH(QByteArray, encoding);
+        QFETCH(QByteArray, prolog);
+        QFETCH(QByteArray, before);
         QFETCH(int, levels);
-        QFETCH(bool, read);
+        QFETCH(QString, refusal);
         QTemporaryDir dir;
         const QString path = dir.filePath(fileName);
-        const QByteArray doc = document(starter("<Geschlecht>w</Geschlecht><AK>E</AK>"), nested(levels));
+        QByteArray doc = document(starter("<Geschlecht>w</Geschlecht><AK>E</AK>"), before + nested(levels));
+        doc.replace("\n<Meldung>", "\n" + prolog + "<Meldung>");
+        if (!encoding.isEmpty())
+            doc = QTextCodec::codecForName(encoding)->fromUnicode(
+                QString::fromUtf8(doc.replace("encoding=\"UTF-8\"", "encoding=\"" + encoding + "\"")));
         QVERIFY(writeFile(path, path.endsWith(QLatin1String("xqz")) ? compressDocument(doc) : doc));
+        const bool read = refusal.isEmpty();
         if (!read)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("nested more than 256 levels")));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(refusal.left(30))));
         XmlImport imp(path);
         Imported in;
         QCOMPARE(in.read(imp), read);
@@ -548,9 +586,7 @@ private slots:
             return;
         }
         // Refused before the parse, as a syntax error, and nothing of it is read.
-        QVERIFY2(imp.errorText.startsWith(
-                     QStringLiteral("XML-Syntax-Error elements nested more than 256 levels deep (line 4, column ")),
-            qPrintable(imp.errorText));
+        QVERIFY2(imp.errorText.startsWith(QStringLiteral("XML-Syntax-Error ") + refusal), qPrintable(imp.errorText));
         QVERIFY(imp.document.isNull());
         QVERIFY(in.vereine.isEmpty());
         QVERIFY(LumoPrompt::instance().shown().isEmpty());

@@ -184,8 +184,12 @@ private slots:
     void matching_data();
     void matching();
     void roundsKeepAndOrder();
+    void standingOrder_data();
+    void standingOrder();
     void starterBeforeAnyHeader();
     void oddWorkbook();
+    void roundPointsOutOfRange_data();
+    void roundPointsOutOfRange();
     void dialogue_data();
     void dialogue();
     void roundTrip_data();
@@ -459,6 +463,42 @@ void TestWorldCupResults::roundsKeepAndOrder()
     QCOMPARE(rows.at(7), QStringLiteral("|Zero NULL||RV Null||||||||||"));
 }
 
+void TestWorldCupResults::standingOrder_data()
+{
+    // Rows as met, each "name UCI points of round 1 [points of round 2]", and the standing expected.
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("standing");
+    QTest::newRow("two equal") << QStringList { "Anna 50 10000", "Berta 50 10000" } << QStringList { "Anna", "Berta" };
+    QTest::newRow("two equal, a higher one after them") << QStringList { "Anna 50 10000", "Berta 50 10000",
+        "Carla 80 12000" } << QStringList { "Carla", "Anna", "Berta" };
+    QTest::newRow("equal UCI, the points decide")
+        << QStringList { "Anna 50 10000", "Berta 50 10100" } << QStringList { "Berta", "Anna" };
+    // Rounds as no competition gives them, from a damaged results table.
+    QTest::newRow("a total beyond the int range")
+        << QStringList { "Berta 50 100", "Anna 50 2000000000 2000000000" } << QStringList { "Anna", "Berta" };
+}
+
+void TestWorldCupResults::standingOrder()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, standing);
+    CupBlock block;
+    block.name = QStringLiteral("Serie");
+    block.combinedID = kSingleMen;
+    for (const QString& r : rows) {
+        const QStringList f = r.split(QLatin1Char(' '));
+        CupRow* row = cupRow(f.at(0), QStringLiteral("RV ") + f.at(0), 1, f.at(2).toInt(), f.at(1).toInt());
+        row->points[2] = f.value(3).toInt();
+        block.rows.append(row);
+    }
+    StartErgebnisList none;
+    updateBlockResults(block, none, 3, &first, &rules);
+    QStringList got;
+    for (const CupRow* r : qAsConst(block.rows))
+        got << r->names;
+    QCOMPARE(got, standing);
+}
+
 void TestWorldCupResults::starterBeforeAnyHeader()
 {
     // Entries as no result list makes them: starters of a category before any header.
@@ -516,6 +556,57 @@ void TestWorldCupResults::oddWorkbook()
     QVERIFY(rows.contains(QStringLiteral("1|Gustav GEIST|FRA|Club <1>|100,00|100,00||||50|50|||")));
     QVERIFY(
         rows.contains(QStringLiteral("1|Max MUSTER|GER|RV 1896 Nord|660,50|150,50|160,00|170,00|180,00|100||||100")));
+}
+
+void TestWorldCupResults::roundPointsOutOfRange_data()
+{
+    // Anna's round cells (F on), her points of rounds 1 to 4 and total as read and totalled; Berta
+    // has 1,00 in round 1.
+    QTest::addColumn<QJsonArray>("cells");
+    QTest::addColumn<QString>("anna");
+    QTest::addColumn<QStringList>("standing");
+    QTest::newRow("two rounds of -21474834")
+        << QJsonArray { "-21474834", "-21474834" } << "0,0,0,0;0" << QStringList { "Berta BEST", "Anna ALT" };
+    QTest::newRow("a round of -1000") << QJsonArray { "-1000", "2,00" } << "0,200,0,0;200"
+                                      << QStringList { "Anna ALT", "Berta BEST" };
+    QTest::newRow("999,99 either way") << QJsonArray { "999,99", "-999,99", "999,99", "-999,99" }
+                                       << "99999,-99999,99999,-99999;0" << QStringList { "Berta BEST", "Anna ALT" };
+}
+
+void TestWorldCupResults::roundPointsOutOfRange()
+{
+    QFETCH(QJsonArray, cells);
+    QFETCH(QString, anna);
+    QFETCH(QStringList, standing);
+    QJsonArray annaRow { 1, "Anna ALT", "GER", "RV Alt", QJsonValue() };
+    for (const QJsonValue& c : cells)
+        annaRow.append(c);
+    const QString file = path(QStringLiteral("hostile-%1.xlsx").arg(QTest::currentDataTag()));
+    QVERIFY(writeWorkbook(file,
+        QJsonArray { QJsonArray { "Serie",
+            QJsonArray { QJsonArray { menText }, QJsonArray { "Platz", "Name", "Nation", "Verein" }, annaRow,
+                QJsonArray { 2, "Berta BEST", "GER", "RV Best", QJsonValue(), "1,00" } } } }));
+    Blocks blocks;
+    readResults(file, blocks, &rules);
+    QCOMPARE(blocks.size(), 1);
+    StartErgebnisList none;
+    updateBlockResults(*blocks.at(0), none, 1, &first, &rules);
+    QStringList got;
+    const CupRow* alt = nullptr;
+    for (const CupRow* r : qAsConst(blocks.at(0)->rows)) {
+        got << r->names;
+        if (r->names == QLatin1String("Anna ALT"))
+            alt = r;
+    }
+    QCOMPARE(got, standing);
+    QVERIFY(alt);
+    QCOMPARE(QStringLiteral("%1,%2,%3,%4;%5")
+                 .arg(alt->points[1])
+                 .arg(alt->points[2])
+                 .arg(alt->points[3])
+                 .arg(alt->points[4])
+                 .arg(alt->points[0]),
+        anna);
 }
 
 void TestWorldCupResults::dialogue_data()
