@@ -135,9 +135,7 @@ bool StatisticsCreator::paint(QPainter* painter)
         showMessage(tr("Wettkampfdaten nicht gefunden!"), QMessageBox::Critical);
         return false;
     }
-    const QString titleLine = wettkampf.Name + QLatin1Char(' ') + Wertungsbogen::caption(8) + QLatin1Char(' ')
-        + wettkampf.Datum.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') + Wertungsbogen::caption(9)
-        + QLatin1Char(' ') + wettkampf.Ort;
+    const QString titleLine = competitionLine(wettkampf);
     qDebug().noquote() << titleLine << list.count() << "Wertungen";
 
     LumoPrint page;

@@ -161,9 +161,7 @@ void StartgeldCreator::buildQuittungen()
     WettkampfEintrag_t wettkampf;
     QString heading;
     if (db && db->getWettkampfByID(&wettkampf, wettkampfId))
-        heading = wettkampf.Name + QLatin1Char(' ') + Wertungsbogen::caption(8) + QLatin1Char(' ')
-            + wettkampf.Datum.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') + Wertungsbogen::caption(9)
-            + QLatin1Char(' ') + wettkampf.Ort;
+        heading = competitionLine(wettkampf);
     else
         heading = tr("Wettkampfdaten nicht gefunden!") + QStringLiteral("  ID=%1").arg(wettkampfId);
     header.setHtml(QStringLiteral("<p align=\"center\">") + heading.toHtmlEscaped() + QStringLiteral("<br></p>"));

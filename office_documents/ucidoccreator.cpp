@@ -356,11 +356,12 @@ void UciDocCreator::createEtcRanking()
     removeUnscored(liste);
 
     QString html = QStringLiteral("<p align=\"center\">") + QStringLiteral("<H1>ETC Teamwertung</H1>")
-        + QStringLiteral("<H3>NOM DE L'EPREUVE (Event, Wettkampf):&nbsp;&nbsp;&nbsp;&nbsp;")
-        + wettkampf.Name.toHtmlEscaped() + QStringLiteral("</H3><H3>Date  (Date,Datum):&nbsp;&nbsp;&nbsp;&nbsp;")
-        + wettkampf.Datum.toString(QStringLiteral("dd.MM.yyyy"))
-        + QStringLiteral("</H3><H3>Lieu (Venue, Ort):&nbsp;&nbsp;&nbsp;&nbsp;") + wettkampf.Ort.toHtmlEscaped()
-        + QStringLiteral("</H3></p><p align=\"right\">Multiplikatoren Stand: ") + QStringLiteral("1.1.2023")
+        + competitionText(wettkampf,
+            QStringLiteral("<H3>NOM DE L'EPREUVE (Event, Wettkampf):&nbsp;&nbsp;&nbsp;&nbsp;%1</H3>"
+                           "<H3>Date  (Date,Datum):&nbsp;&nbsp;&nbsp;&nbsp;%2</H3>"
+                           "<H3>Lieu (Venue, Ort):&nbsp;&nbsp;&nbsp;&nbsp;%3</H3>"),
+            true)
+        + QStringLiteral("</p><p align=\"right\">Multiplikatoren Stand: ") + QStringLiteral("1.1.2023")
         + QStringLiteral("</p><br>");
 
     // Teams in the order of their first start; the club text decides, letter case included.

@@ -437,7 +437,7 @@ void TestLumoDocCreator::logoNotWrittenLosesItsTag()
 
 void TestLumoDocCreator::competitionTextsStayText()
 {
-    const QString hostile = QStringLiteral("Cup </big><h1>X</h1> & <img src=\"/etc/passwd\"> A");
+    const QString hostile = QStringLiteral("Cup </big><h1>X</h1> & <img src=\"/etc/passwd\"> A %2 %3");
     const int id = competition(hostile, QDate(2024, 6, 1), QStringLiteral("<b>Ort</b>"));
     WettkampfEintrag_t stored; // as the file keeps it: '&' and '"' are replaced on the way in
     QVERIFY(db.getWettkampfByID(&stored, id));
