@@ -150,6 +150,7 @@ LumoDocCreator::PrintOutcome LumoDocCreator::printDocument(QPrinter* printer)
             qWarning("LumoDocCreator: the printer cannot be painted on");
             return DeviceFailed;
         }
+        painter.setFont(LumoPrint::plainGlyphs(painter.font()));
         const bool painted = paint(&painter);
         const bool ended = painter.end();
         if (!painted)

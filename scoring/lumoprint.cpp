@@ -30,11 +30,14 @@ bool showPrintDialog(QPrinter* printer)
     return dialog.exec() == QDialog::Accepted;
 }
 
+// Smooth lines and text, and the letters of names set one by one.
 void setSheetHints(QPainter* painter)
 {
-    if (painter->isActive())
-        painter->setRenderHints(
-            QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform, true);
+    if (!painter->isActive())
+        return;
+    painter->setRenderHints(
+        QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform, true);
+    painter->setFont(LumoPrint::plainGlyphs(painter->font()));
 }
 
 bool paintsPicture(QPainter* painter)
@@ -276,6 +279,13 @@ QPen LumoPrint::widerPen(QPainter* painter)
     if (!paintsPicture(painter))
         pen.setWidth(qMax(1, pen.width()) * 2);
     return pen;
+}
+
+QFont LumoPrint::plainGlyphs(QFont font)
+{
+    // Latin text needs no shaping; without it no ligatures (and no kerning) are applied.
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    return font;
 }
 
 QFont LumoPrint::sizedFont(QPainter* painter, int pointSize, bool bold)

@@ -52,6 +52,9 @@ public:
     static QPen thickPen(QPainter* painter);
     // Inside a sheet's blocks: the current pen at twice its width.
     static QPen widerPen(QPainter* painter);
+    // The font with one glyph per letter, no ligatures: a PDF reader finds and copies "Hoffmann"
+    // as typed only when "ff" is not set as one glyph.
+    static QFont plainGlyphs(QFont font);
     // The painter's font with another point size and weight.
     static QFont sizedFont(QPainter* painter, int pointSize, bool bold = false);
     // A number with a fixed count of decimals and the program's decimal separator.
