@@ -25,11 +25,6 @@ void readEntries(VararazavIzidaDB* db, int wettkampfId, StartErgebnisList& list)
     list.sortByStartnummer();
 }
 
-QString vereinOf(const StartErgebnisList_t* e)
-{
-    return fromUtf8OrLatin1(e->Verein, int(sizeof(e->Verein)));
-}
-
 QFont sized(const QFont& base, int pointSize)
 {
     QFont f(base);
@@ -102,7 +97,7 @@ void StartgeldCreator::updateVereinList()
     for (const StartErgebnisList_t* e : qAsConst(list)) {
         if (!e || e->Startnummer <= 0)
             continue;
-        const QString club = vereinOf(e);
+        const QString club = list.clubText(e);
         if (seen.contains(club))
             continue;
         seen.insert(club);
@@ -126,7 +121,7 @@ void StartgeldCreator::buildQuittungen()
     QVector<QString> clubs;
     clubs.reserve(list.size());
     for (const StartErgebnisList_t* e : qAsConst(list))
-        clubs.append(e && e->Startnummer > 0 ? vereinOf(e) : QString());
+        clubs.append(e && e->Startnummer > 0 ? list.clubText(e) : QString());
 
     // The entries belong to the selector: a creator whose dialog has gone makes no receipts.
     if (vereinSelector) {

@@ -366,11 +366,11 @@ void UciDocCreator::createEtcRanking()
 
     // Teams in the order of their first start; the club text decides, letter case included.
     while (!liste.isEmpty()) {
-        const QString club = fieldText(liste.first()->Verein, sizeof(liste.first()->Verein));
+        const QString club = liste.clubText(liste.first());
         StartErgebnisList team;
         for (int i = 0; i < liste.count();) {
             StartErgebnisList_t* e = liste.at(i);
-            if (fieldText(e->Verein, sizeof(e->Verein)) != club) {
+            if (liste.clubText(e) != club) {
                 ++i;
                 continue;
             }
@@ -437,7 +437,7 @@ void UciDocCreator::createFactorResults()
     int n = 0;
     for (const StartErgebnisList_t* e : qAsConst(liste)) {
         SheetTexts texts;
-        texts.info.verein = fieldText(e->Verein, sizeof(e->Verein));
+        texts.info.verein = liste.clubText(e);
         readSheet(db, reglement, &wettkampf, e->WbID, texts);
         html += QStringLiteral("<tr>\n") + QStringLiteral("<td align=\"center\">%1</td>").arg(++n)
             + QStringLiteral("<td>\n") + texts.riders.join(QStringLiteral(" / ")).toHtmlEscaped()
