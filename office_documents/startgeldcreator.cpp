@@ -239,14 +239,16 @@ bool StartgeldCreator::paint(QPainter* painter)
         r.setBottom(r.top() + h(14) - 1);
         painter->drawText(r, Qt::AlignHCenter | Qt::AlignTop, tr("Nenngeldquittung"));
         r.translate(0, a(14));
-        painter->drawText(r, Qt::AlignHCenter | Qt::AlignTop, heading);
-        r.translate(0, 2 * a(14));
+        // Long names and places, and the clubs of a start community, wrap within the page; what
+        // follows moves down by the lines they take beyond the first.
+        const int headingLines = LumoPrint::drawWrappedText(painter, r, Qt::AlignHCenter, heading);
+        r.translate(0, 2 * a(14) + qMax(0, headingLines - h(14)));
 
         painter->setFont(sized(font, 20));
         r.setBottom(r.top() + h(20) - 1);
         r.setLeft(int(25 * mmX));
-        painter->drawText(r, Qt::AlignLeft | Qt::AlignTop, q->club);
-        r.translate(0, a(20));
+        const int clubLines = LumoPrint::drawWrappedText(painter, r, Qt::AlignLeft, q->club);
+        r.translate(0, a(20) + qMax(0, clubLines - h(20)));
 
         painter->setFont(sized(font, 10));
         r.setBottom(r.top() + h(10) - 1);

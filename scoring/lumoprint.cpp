@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTextOption>
 #include <QtMath>
 
 namespace {
@@ -340,6 +341,17 @@ void LumoPrint::drawFittedText(QPainter* painter, const QRect& cell, int flags, 
     }
     painter->drawText(cell, flags, text);
     painter->restore();
+}
+
+int LumoPrint::drawWrappedText(QPainter* painter, const QRect& area, Qt::Alignment alignment, const QString& text)
+{
+    QTextOption option((alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Only the width binds: the lines take the height they need.
+    const QRectF box(area.left(), area.top(), area.width(), 1e6);
+    const QRectF used = painter->boundingRect(box, text, option);
+    painter->drawText(box, text, option);
+    return qCeil(used.height());
 }
 
 void LumoPrint::drawExerciseText(QPainter* painter, const QRect& cell, const QString& text, int pointSize)
