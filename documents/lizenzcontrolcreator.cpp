@@ -117,12 +117,12 @@ bool LizenzControlCreator::takeClub(QString& club, QList<SportlerStarts>& athlet
     athletes.clear();
     if (resultList.isEmpty())
         return false;
-    club = fieldValue(resultList.first()->Verein);
+    club = resultList.clubText(resultList.first());
     qDebug().noquote() << club;
     QList<int> sheetIds;
     for (int i = 0; i < resultList.count();) {
         const StartErgebnisList_t* e = resultList.at(i);
-        if (fieldValue(e->Verein) != club) {
+        if (resultList.clubText(e) != club) {
             ++i;
             continue;
         }

@@ -16,6 +16,8 @@
 #include "frame/geticon.h"
 #include "frame/printerdialog.h"
 #include "frame/printpreview.h"
+#include "scoring/lumoprint.h"
+#include "scoring/wertungsbogen.h"
 
 #include <QDebug>
 #include <QFile>
@@ -148,6 +150,7 @@ LumoDocCreator::PrintOutcome LumoDocCreator::printDocument(QPrinter* printer)
             qWarning("LumoDocCreator: the printer cannot be painted on");
             return DeviceFailed;
         }
+        painter.setFont(LumoPrint::plainGlyphs(painter.font()));
         const bool painted = paint(&painter);
         const bool ended = painter.end();
         if (!painted)
@@ -346,18 +349,44 @@ bool LumoDocCreator::writeLogo(const QImage& logo, const QString& name)
     return false;
 }
 
+QString LumoDocCreator::competitionText(const Wettkampf_t& competition, const QString& pattern, bool richText)
+{
+    const QString name = richText ? competition.Name.toHtmlEscaped() : competition.Name;
+    const QString place = richText ? competition.Ort.toHtmlEscaped() : competition.Ort;
+    const QString parts[3] = { name, competition.Datum.toString(QStringLiteral("dd.MM.yyyy")), place };
+    // One pass: a "%2" typed into a name stays text.
+    QString text;
+    text.reserve(pattern.size() + name.size() + place.size() + 10);
+    for (int i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
+        const int part = i + 1 < pattern.size() ? pattern.at(i + 1).unicode() - '1' : -1;
+        if (c == QLatin1Char('%') && part >= 0 && part < 3) {
+            text += parts[part];
+            ++i;
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+QString LumoDocCreator::competitionLine(const Wettkampf_t& competition)
+{
+    return competitionText(competition,
+        QStringLiteral("%1 ") + Wertungsbogen::caption(8) + QStringLiteral(" %2 ") + Wertungsbogen::caption(9)
+            + QStringLiteral(" %3"));
+}
+
 void LumoDocCreator::createHeader()
 {
     WettkampfEintrag_t competition;
     if (!db || !db->getWettkampfByID(&competition, wettkampfId))
         return;
-    // The names come from the competition file: text, never markup or pictures of their own.
     const QString titleText = QStringLiteral("<H2>") + documentName().toHtmlEscaped() + QStringLiteral("</H2>");
-    const QString competitionText
-        = QStringLiteral("<big>") + competition.Name.toHtmlEscaped() + QStringLiteral("</big>\n");
-    const QString placeDate = QStringLiteral("<big>") + competition.Ort.toHtmlEscaped()
-        + QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;") + competition.Datum.toString(QStringLiteral("dd.MM.yyyy"))
-        + QStringLiteral("</big>\n");
+    // The names come from the competition file: text, never markup or pictures of their own.
+    const QString nameText = competitionText(competition, QStringLiteral("<big>%1</big>\n"), true);
+    const QString placeDate
+        = competitionText(competition, QStringLiteral("<big>%3&nbsp;&nbsp;&nbsp;&nbsp;%2</big>\n"), true);
     const QString imageTag = QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%3\">");
 
     QString html;
@@ -375,7 +404,7 @@ void LumoDocCreator::createHeader()
         }
         html = QStringLiteral("<table width=\"100%\">\n") + QStringLiteral("<tr><td width=\"20%\" align=\"left\">\n")
             + logoTags[0] + QStringLiteral("</td><td width=\"60%\" align=\"center\" valign=\"middle\">\n") + titleText
-            + competitionText + QStringLiteral("<br>") + placeDate
+            + nameText + QStringLiteral("<br>") + placeDate
             + QStringLiteral("</td><td width=\"20%\" align=\"right\">\n") + logoTags[1]
             + QStringLiteral("</td></tr></table>\n");
     } else {
@@ -394,7 +423,7 @@ void LumoDocCreator::createHeader()
         if (content & 1)
             html += titleText;
         if (content & 2) {
-            html += competitionText;
+            html += nameText;
             if (content & 4)
                 html += QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;") + placeDate;
         } else if (content & 4) {

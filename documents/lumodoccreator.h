@@ -13,6 +13,7 @@ class QPrinter;
 class QWidget;
 class ReglementDB;
 class VararazavIzidaDB;
+struct Wettkampf_t;
 
 // Base of every printable document. A creator builds a body with page header and footer as rich
 // text (or leaves the body empty and paints its pages itself); the base runs the outputs: print,
@@ -60,6 +61,11 @@ public slots:
 protected:
     // Fills header from the competition and the print-header settings.
     void createHeader();
+    // The competition's name, date ("dd.MM.yyyy") and place put in for %1, %2 and %3 of pattern;
+    // for rich text name and place are escaped (they come from the competition file).
+    static QString competitionText(const Wettkampf_t& competition, const QString& pattern, bool richText = false);
+    // The heading line of painted pages: name, "am:", date, "in", place.
+    static QString competitionLine(const Wettkampf_t& competition);
     // A save name from the dialog; null when none was chosen, the folder is read-only or an
     // existing file is not to be replaced.
     QString askFileName(QFileDialog& dialog);

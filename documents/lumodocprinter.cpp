@@ -1,6 +1,7 @@
 #include "lumodocprinter.h"
 
 #include "core/lumoclock.h"
+#include "scoring/lumoprint.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDebug>
@@ -121,7 +122,7 @@ bool LumoDocPrinter::begin()
 {
     if (!layoutPass)
         return true;
-    QFont font = document->defaultFont();
+    QFont font = LumoPrint::plainGlyphs(document->defaultFont());
     font.setPointSizeF(font.pointSizeF() * scale);
     document->setDefaultFont(font);
     document->setIndentWidth(document->indentWidth() * scale);
@@ -131,6 +132,10 @@ bool LumoDocPrinter::begin()
     QTextBlockFormat noMargin;
     noMargin.setBottomMargin(0);
     cursor.mergeBlockFormat(noMargin);
+    // Text given a whole font of its own keeps that font's strategy over the default's.
+    QTextCharFormat plain;
+    plain.setFontStyleStrategy(font.styleStrategy());
+    cursor.mergeCharFormat(plain);
     cursor.endEditBlock();
     scaleExplicitFontSizes();
     return true;

@@ -85,8 +85,7 @@ bool PresentDisziSelector::getErgebnisListe(StartErgebnisList& out, const QStrin
         if (part.isEmpty())
             continue;
         part.setDisziTexts(reglement);
-        while (!part.isEmpty())
-            out.append(part.takeFirst());
+        out.takeAll(part);
     }
     return true;
 }

@@ -135,9 +135,7 @@ bool StatisticsCreator::paint(QPainter* painter)
         showMessage(tr("Wettkampfdaten nicht gefunden!"), QMessageBox::Critical);
         return false;
     }
-    const QString titleLine = wettkampf.Name + QLatin1Char(' ') + Wertungsbogen::caption(8) + QLatin1Char(' ')
-        + wettkampf.Datum.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') + Wertungsbogen::caption(9)
-        + QLatin1Char(' ') + wettkampf.Ort;
+    const QString titleLine = competitionLine(wettkampf);
     qDebug().noquote() << titleLine << list.count() << "Wertungen";
 
     LumoPrint page;
@@ -163,9 +161,9 @@ bool StatisticsCreator::paint(QPainter* painter)
             painter->setFont(f);
             const int h14 = int(14 * ptScale);
             r.setBottom(r.top() + h14 - 1);
-            painter->drawText(r, Qt::AlignHCenter | Qt::AlignTop, titleLine);
-            r.translate(0, h14);
-            painter->drawText(r, Qt::AlignHCenter | Qt::AlignTop, StartErgebnisList::disziText(e));
+            // A long name and place wrap within the page instead of running off both of its edges.
+            r.translate(0, qMax(h14, LumoPrint::drawWrappedText(painter, r, Qt::AlignHCenter, titleLine)));
+            LumoPrint::drawWrappedText(painter, r, Qt::AlignHCenter, StartErgebnisList::disziText(e));
             r.moveTop(p.bottom());
             continue;
         }

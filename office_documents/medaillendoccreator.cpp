@@ -111,10 +111,10 @@ bool MedaillenDocCreator::paint(QPainter* painter)
 
     // First page: the starters of every category.
     setFont(14, false);
-    painter->drawText(R, Qt::AlignHCenter | Qt::AlignTop, tr("Übersicht") + QStringLiteral("  ") + wettkampf.Name);
+    painter->drawText(
+        R, Qt::AlignHCenter | Qt::AlignTop, competitionText(wettkampf, tr("Übersicht") + QStringLiteral("  %1")));
     R.translate(0, h14);
-    painter->drawText(R, Qt::AlignHCenter | Qt::AlignTop,
-        wettkampf.Ort + QStringLiteral("   ") + wettkampf.Datum.toString(QStringLiteral("dd.MM.yyyy")));
+    painter->drawText(R, Qt::AlignHCenter | Qt::AlignTop, competitionText(wettkampf, QStringLiteral("%3   %2")));
     R.translate(0, 3 * h14);
     setFont(10, true);
     painter->drawText(R, Qt::AlignLeft | Qt::AlignTop, tr("Starter pro Disziplin:"));

@@ -25,11 +25,6 @@ void readEntries(VararazavIzidaDB* db, int wettkampfId, StartErgebnisList& list)
     list.sortByStartnummer();
 }
 
-QString vereinOf(const StartErgebnisList_t* e)
-{
-    return fromUtf8OrLatin1(e->Verein, int(sizeof(e->Verein)));
-}
-
 QFont sized(const QFont& base, int pointSize)
 {
     QFont f(base);
@@ -102,7 +97,7 @@ void StartgeldCreator::updateVereinList()
     for (const StartErgebnisList_t* e : qAsConst(list)) {
         if (!e || e->Startnummer <= 0)
             continue;
-        const QString club = vereinOf(e);
+        const QString club = list.clubText(e);
         if (seen.contains(club))
             continue;
         seen.insert(club);
@@ -126,7 +121,7 @@ void StartgeldCreator::buildQuittungen()
     QVector<QString> clubs;
     clubs.reserve(list.size());
     for (const StartErgebnisList_t* e : qAsConst(list))
-        clubs.append(e && e->Startnummer > 0 ? vereinOf(e) : QString());
+        clubs.append(e && e->Startnummer > 0 ? list.clubText(e) : QString());
 
     // The entries belong to the selector: a creator whose dialog has gone makes no receipts.
     if (vereinSelector) {
@@ -161,9 +156,7 @@ void StartgeldCreator::buildQuittungen()
     WettkampfEintrag_t wettkampf;
     QString heading;
     if (db && db->getWettkampfByID(&wettkampf, wettkampfId))
-        heading = wettkampf.Name + QLatin1Char(' ') + Wertungsbogen::caption(8) + QLatin1Char(' ')
-            + wettkampf.Datum.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') + Wertungsbogen::caption(9)
-            + QLatin1Char(' ') + wettkampf.Ort;
+        heading = competitionLine(wettkampf);
     else
         heading = tr("Wettkampfdaten nicht gefunden!") + QStringLiteral("  ID=%1").arg(wettkampfId);
     header.setHtml(QStringLiteral("<p align=\"center\">") + heading.toHtmlEscaped() + QStringLiteral("<br></p>"));
@@ -246,14 +239,16 @@ bool StartgeldCreator::paint(QPainter* painter)
         r.setBottom(r.top() + h(14) - 1);
         painter->drawText(r, Qt::AlignHCenter | Qt::AlignTop, tr("Nenngeldquittung"));
         r.translate(0, a(14));
-        painter->drawText(r, Qt::AlignHCenter | Qt::AlignTop, heading);
-        r.translate(0, 2 * a(14));
+        // Long names and places, and the clubs of a start community, wrap within the page; what
+        // follows moves down by the lines they take beyond the first.
+        const int headingLines = LumoPrint::drawWrappedText(painter, r, Qt::AlignHCenter, heading);
+        r.translate(0, 2 * a(14) + qMax(0, headingLines - h(14)));
 
         painter->setFont(sized(font, 20));
         r.setBottom(r.top() + h(20) - 1);
         r.setLeft(int(25 * mmX));
-        painter->drawText(r, Qt::AlignLeft | Qt::AlignTop, q->club);
-        r.translate(0, a(20));
+        const int clubLines = LumoPrint::drawWrappedText(painter, r, Qt::AlignLeft, q->club);
+        r.translate(0, a(20) + qMax(0, clubLines - h(20)));
 
         painter->setFont(sized(font, 10));
         r.setBottom(r.top() + h(10) - 1);

@@ -356,20 +356,21 @@ void UciDocCreator::createEtcRanking()
     removeUnscored(liste);
 
     QString html = QStringLiteral("<p align=\"center\">") + QStringLiteral("<H1>ETC Teamwertung</H1>")
-        + QStringLiteral("<H3>NOM DE L'EPREUVE (Event, Wettkampf):&nbsp;&nbsp;&nbsp;&nbsp;")
-        + wettkampf.Name.toHtmlEscaped() + QStringLiteral("</H3><H3>Date  (Date,Datum):&nbsp;&nbsp;&nbsp;&nbsp;")
-        + wettkampf.Datum.toString(QStringLiteral("dd.MM.yyyy"))
-        + QStringLiteral("</H3><H3>Lieu (Venue, Ort):&nbsp;&nbsp;&nbsp;&nbsp;") + wettkampf.Ort.toHtmlEscaped()
-        + QStringLiteral("</H3></p><p align=\"right\">Multiplikatoren Stand: ") + QStringLiteral("1.1.2023")
+        + competitionText(wettkampf,
+            QStringLiteral("<H3>NOM DE L'EPREUVE (Event, Wettkampf):&nbsp;&nbsp;&nbsp;&nbsp;%1</H3>"
+                           "<H3>Date  (Date,Datum):&nbsp;&nbsp;&nbsp;&nbsp;%2</H3>"
+                           "<H3>Lieu (Venue, Ort):&nbsp;&nbsp;&nbsp;&nbsp;%3</H3>"),
+            true)
+        + QStringLiteral("</p><p align=\"right\">Multiplikatoren Stand: ") + QStringLiteral("1.1.2023")
         + QStringLiteral("</p><br>");
 
     // Teams in the order of their first start; the club text decides, letter case included.
     while (!liste.isEmpty()) {
-        const QString club = fieldText(liste.first()->Verein, sizeof(liste.first()->Verein));
+        const QString club = liste.clubText(liste.first());
         StartErgebnisList team;
         for (int i = 0; i < liste.count();) {
             StartErgebnisList_t* e = liste.at(i);
-            if (fieldText(e->Verein, sizeof(e->Verein)) != club) {
+            if (liste.clubText(e) != club) {
                 ++i;
                 continue;
             }
@@ -436,7 +437,7 @@ void UciDocCreator::createFactorResults()
     int n = 0;
     for (const StartErgebnisList_t* e : qAsConst(liste)) {
         SheetTexts texts;
-        texts.info.verein = fieldText(e->Verein, sizeof(e->Verein));
+        texts.info.verein = liste.clubText(e);
         readSheet(db, reglement, &wettkampf, e->WbID, texts);
         html += QStringLiteral("<tr>\n") + QStringLiteral("<td align=\"center\">%1</td>").arg(++n)
             + QStringLiteral("<td>\n") + texts.riders.join(QStringLiteral(" / ")).toHtmlEscaped()

@@ -79,9 +79,9 @@ public:
 
     bool isOpen() const { return file.isOpen(); }
 
-    void write(StartErgebnisList_t* entry)
+    void write(StartErgebnisList_t* entry, const StartErgebnisList& list)
     {
-        if (ok && !ZozozUrkundenExport::writeLine(&file, entry, db, reglement)) {
+        if (ok && !ZozozUrkundenExport::writeLine(&file, entry, db, reglement, &list)) {
             qWarning("ZozozUrkundenExport: writing %s: %s", qPrintable(path), qPrintable(file.errorString()));
             ok = false;
         }
@@ -305,7 +305,7 @@ void ZozozUrkundenExport::exportProDisziplin(
         }
         // A file that did not open takes no lines: the category is named in the warning.
         if (open && open->isOpen())
-            open->write(e);
+            open->write(e, liste);
     }
     finish();
 
@@ -357,7 +357,7 @@ void ZozozUrkundenExport::exportProDisziplinart(StartErgebnisList& liste, bool a
             continue;
         // A type without a file (none in the rule book, or it did not open) is skipped.
         if (files[diszi] && files[diszi]->isOpen())
-            files[diszi]->write(e);
+            files[diszi]->write(e, liste);
     }
     for (auto& slot : files)
         finish(slot);
@@ -370,7 +370,8 @@ void ZozozUrkundenExport::exportProDisziplinart(StartErgebnisList& liste, bool a
         LumoPrompt::instance().inform(QApplication::activeWindow(), tr("Urkunden"), text);
 }
 
-bool ZozozUrkundenExport::writeLine(QIODevice* out, StartErgebnisList_t* entry, QObject* db, ReglementDB* reglement)
+bool ZozozUrkundenExport::writeLine(
+    QIODevice* out, StartErgebnisList_t* entry, QObject* db, ReglementDB* reglement, const StartErgebnisList* list)
 {
     if (!out)
         return false;
@@ -395,8 +396,8 @@ bool ZozozUrkundenExport::writeLine(QIODevice* out, StartErgebnisList_t* entry, 
         return true;
 
     const QString prefix = field(fromUtf8OrLatin1(entry->WbName, sizeof entry->WbName)) + QLatin1Char(';')
-        + field(fromUtf8OrLatin1(entry->Verein, sizeof entry->Verein)) + QLatin1Char(';') + field(info.kategorie)
-        + QLatin1Char(';') + QString::number(entry->Platz) + QLatin1Char(';')
+        + field(list ? list->clubText(entry) : fromUtf8OrLatin1(entry->Verein, sizeof entry->Verein)) + QLatin1Char(';')
+        + field(info.kategorie) + QLatin1Char(';') + QString::number(entry->Platz) + QLatin1Char(';')
         + QString::fromLatin1(punkteToText(qMax(0, entry->Ergebnis)));
 
     const int n = qMin(int(riders.size()), maxAthletes);

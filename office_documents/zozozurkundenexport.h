@@ -29,8 +29,10 @@ public:
     // One file per discipline type of the rule book, in the list's own order.
     void exportProDisziplinart(StartErgebnisList& liste, bool alleStarter);
     // Without an entry the header line; else the entry's lines (none when its sheet or riders cannot
-    // be read). False when the device refused a write.
-    static bool writeLine(QIODevice* out, StartErgebnisList_t* entry, QObject* db, ReglementDB* reglement);
+    // be read). list: the one the entry is from, which holds its club text whole. False when the
+    // device refused a write.
+    static bool writeLine(QIODevice* out, StartErgebnisList_t* entry, QObject* db, ReglementDB* reglement,
+        const StartErgebnisList* list = nullptr);
 
     // The file of a category below dir: the cleaned category text, with "_m"/"_w" where the rule book
     // names both sexes of the category alike (else both would write into one file).

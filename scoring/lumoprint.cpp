@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTextOption>
 #include <QtMath>
 
 namespace {
@@ -30,11 +31,14 @@ bool showPrintDialog(QPrinter* printer)
     return dialog.exec() == QDialog::Accepted;
 }
 
+// Smooth lines and text, and the letters of names set one by one.
 void setSheetHints(QPainter* painter)
 {
-    if (painter->isActive())
-        painter->setRenderHints(
-            QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform, true);
+    if (!painter->isActive())
+        return;
+    painter->setRenderHints(
+        QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform, true);
+    painter->setFont(LumoPrint::plainGlyphs(painter->font()));
 }
 
 bool paintsPicture(QPainter* painter)
@@ -278,6 +282,13 @@ QPen LumoPrint::widerPen(QPainter* painter)
     return pen;
 }
 
+QFont LumoPrint::plainGlyphs(QFont font)
+{
+    // Latin text needs no shaping; without it no ligatures (and no kerning) are applied.
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    return font;
+}
+
 QFont LumoPrint::sizedFont(QPainter* painter, int pointSize, bool bold)
 {
     QFont font = painter->font();
@@ -330,6 +341,17 @@ void LumoPrint::drawFittedText(QPainter* painter, const QRect& cell, int flags, 
     }
     painter->drawText(cell, flags, text);
     painter->restore();
+}
+
+int LumoPrint::drawWrappedText(QPainter* painter, const QRect& area, Qt::Alignment alignment, const QString& text)
+{
+    QTextOption option((alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Only the width binds: the lines take the height they need.
+    const QRectF box(area.left(), area.top(), area.width(), 1e6);
+    const QRectF used = painter->boundingRect(box, text, option);
+    painter->drawText(box, text, option);
+    return qCeil(used.height());
 }
 
 void LumoPrint::drawExerciseText(QPainter* painter, const QRect& cell, const QString& text, int pointSize)

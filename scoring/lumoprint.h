@@ -52,6 +52,9 @@ public:
     static QPen thickPen(QPainter* painter);
     // Inside a sheet's blocks: the current pen at twice its width.
     static QPen widerPen(QPainter* painter);
+    // The font with one glyph per letter, no ligatures: a PDF reader finds and copies "Hoffmann"
+    // as typed only when "ff" is not set as one glyph.
+    static QFont plainGlyphs(QFont font);
     // The painter's font with another point size and weight.
     static QFont sizedFont(QPainter* painter, int pointSize, bool bold = false);
     // A number with a fixed count of decimals and the program's decimal separator.
@@ -65,6 +68,10 @@ public:
     // One size for texts that belong together: the smallest of their fitted sizes.
     static int fittedPointSize(
         QPainter* painter, const QRect& cell, int flags, const QStringList& texts, int pointSize);
+    // Draws text from the top of area, wrapped to its width (at word boundaries, a word wider than
+    // the area anywhere) and aligned horizontally as alignment says; answers the height of the
+    // lines. Headings made of a competition's names can be far wider than a page.
+    static int drawWrappedText(QPainter* painter, const QRect& area, Qt::Alignment alignment, const QString& text);
     // An exercise text, left-aligned and vertically centred: up to three points smaller when it
     // does not fit, never below 7 points (a smaller one cannot be read on the floor), and cut at
     // the cell's right edge when even then too wide, so no glyph lies under the next column.

@@ -59,6 +59,36 @@ StartErgebnisList::StartErgebnisList()
     setAutoDelete(true);
 }
 
+void StartErgebnisList::clear()
+{
+    QPtrList<StartErgebnisList_t*>::clear();
+    clubTexts.clear();
+}
+
+QString StartErgebnisList::clubText(const StartErgebnisList_t* entry) const
+{
+    if (!entry)
+        return QString();
+    const auto whole = clubTexts.constFind(entry->WbID);
+    if (entry->WbID > 0 && whole != clubTexts.constEnd())
+        return whole.value();
+    return fieldText(entry->Verein, sizeof(entry->Verein));
+}
+
+void StartErgebnisList::setClubText(int wbId, const QString& text)
+{
+    clubTexts.insert(wbId, text);
+}
+
+void StartErgebnisList::takeAll(StartErgebnisList& other)
+{
+    while (!other.isEmpty())
+        append(other.takeFirst());
+    for (auto it = other.clubTexts.constBegin(); it != other.clubTexts.constEnd(); ++it)
+        clubTexts.insert(it.key(), it.value());
+    other.clubTexts.clear();
+}
+
 QString StartErgebnisList::pointsText(int mode, const StartErgebnisList_t* entry)
 {
     return pointsText(mode, entry, 0);
@@ -540,7 +570,7 @@ void StartErgebnisList::toHtml(QString& out, StartErgebnisList& list, int mode, 
                 QString club;
                 if (flags & HtmlVerein) {
                     club = (names && names->names.count() >= 3) ? fieldText(r->WbName, sizeof(r->WbName))
-                                                                : fieldText(r->Verein, sizeof(r->Verein));
+                                                                : list.clubText(r);
                     club = club.toHtmlEscaped();
                     if (extraInParens && !extra.isEmpty())
                         club += QString(" (%1)").arg(extra.toHtmlEscaped());

@@ -6,6 +6,7 @@
 #include "core/qptrlist.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -77,6 +78,16 @@ public:
 
     StartErgebnisList();
 
+    // Frees the entries (with auto-delete) and forgets their club texts.
+    void clear();
+    // The club text of a starter entry, whole. The entry's 32-byte field holds what fits, as the
+    // network carries it; a start community's text (the clubs of a pair, a team's sheet name) can
+    // be longer, and the result query keeps it whole here by the entry's sheet id.
+    QString clubText(const StartErgebnisList_t* entry) const;
+    void setClubText(int wbId, const QString& text);
+    // Moves every entry of other to the end of this list, with their club texts.
+    void takeAll(StartErgebnisList& other);
+
     // Text of an entry's result in the given mode.
     static QString pointsText(int mode, const StartErgebnisList_t* entry);
     // The same with the decimal separator given (0: read the setting).
@@ -100,6 +111,9 @@ public:
     // Renders the list as one HTML document (mode 0 final results, 1 start list, 2 results in progress).
     static void toHtml(QString& out, StartErgebnisList& list, int mode, const void* context, int flags, int limit,
         int width, const QStringList* jury, const QPtrList<StarterRiderNames*>* riders);
+
+private:
+    QHash<int, QString> clubTexts; // by sheet id
 };
 
 #endif

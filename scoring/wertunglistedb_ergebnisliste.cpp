@@ -195,6 +195,8 @@ bool WertungListeDB::getErgebnisListe(StartErgebnisList& list, int competition, 
 
     list.clear();
     list.setAutoDelete(true);
+    // The sheets of start communities, with their "SG" text where the query forms one.
+    QHash<int, QString> communities;
 
     QByteArray sql(kSheets);
     QVariantList values;
@@ -335,11 +337,14 @@ bool WertungListeDB::getErgebnisListe(StartErgebnisList& list, int competition, 
                     // no club: the sheet is listed with an empty club
                     entry.Verein[0] = 0;
                 } else if (sheet.verein < 0) {
-                    if (diszi == 1 || diszi == 2)
-                        toUtf8Buffer(entry.Verein, QString("SG %1").arg(QString::fromUtf8(sheet.vereinName)).trimmed(),
-                            sizeof(entry.Verein));
-                    else
+                    if (diszi == 1 || diszi == 2) {
+                        const QString sg = QString("SG %1").arg(QString::fromUtf8(sheet.vereinName)).trimmed();
+                        toUtf8Buffer(entry.Verein, sg, sizeof(entry.Verein));
+                        communities.insert(sheet.id, sg);
+                    } else {
                         memcpy(entry.Verein, sheet.wbName, sizeof(entry.Verein));
+                        communities.insert(sheet.id, QString());
+                    }
                 }
                 entry.Prufsumme = sheet.prufsumme;
             }
@@ -363,19 +368,30 @@ bool WertungListeDB::getErgebnisListe(StartErgebnisList& list, int competition, 
         rankErgebnisListe(list);
     }
 
-    // A pair starting for a start community shows the clubs of both riders.
+    // A pair starting for a start community shows the clubs of both riders, a team its whole sheet
+    // name. The entry's field takes what fits; the list keeps the whole text for the documents.
     for (StartErgebnisList_t* e : qAsConst(list)) {
+        const auto community = communities.constFind(e->WbID);
+        if (e->Startnummer <= 0 || community == communities.constEnd())
+            continue;
+        QString whole = community.value();
         int d = 0, s = 0, a = 0;
         splitCombinedID(&d, &s, &a, e->combinedID);
-        if (d != 2 || strncmp(e->Verein, "SG", 2) != 0)
-            continue;
         Starter_t starter;
-        if (!getStarterByID(starter, e->WbID))
-            continue;
-        Wertungsbogen sheet(this, &starter, nullptr, nullptr);
-        WbInfo info;
-        if (sheet.getInfo(info, nullptr))
-            toUtf8Buffer(e->Verein, info.verein, sizeof(e->Verein));
+        if (d != 1 && getStarterByID(starter, e->WbID)) {
+            if (d == 2) {
+                Wertungsbogen sheet(this, &starter, nullptr, nullptr);
+                WbInfo info;
+                if (sheet.getInfo(info, nullptr)) {
+                    toUtf8Buffer(e->Verein, info.verein, sizeof(e->Verein));
+                    whole = info.verein;
+                }
+            } else {
+                whole = fromUtf8OrLatin1(starter.WbName, int(sizeof(starter.WbName)));
+            }
+        }
+        if (!whole.isEmpty())
+            list.setClubText(e->WbID, whole);
     }
 
     for (const StartErgebnisList_t* e : qAsConst(list))

@@ -108,6 +108,7 @@ private slots:
     void beforeItsOptionsAndUnreadable();
     void oneListThroughEveryOutput_data();
     void oneListThroughEveryOutput();
+    void startCommunityPrintedWhole();
 
 private:
     QString path(const QString& name) const { return dir.filePath(name); }
@@ -327,6 +328,41 @@ void TestErgebnislistCreator::oneListThroughEveryOutput()
         QCOMPARE(names.first().toString(), QStringLiteral("Ergebnisse"));
     if (output != QLatin1String("excel"))
         QVERIFY2(text.contains(QStringLiteral("Olga Obfrau")), qPrintable(text.left(2000)));
+}
+
+// A pair of two clubs: the printed list names both in full, and its names are found as typed
+// (no ligature glyphs for "ff" or "fl").
+void TestErgebnislistCreator::startCommunityPrintedWhole()
+{
+    VararazavIzidaDB own;
+    QVERIFY(own.open(path(QStringLiteral("community.ldb"))));
+    LumoProps::instance()->setDatabase(&own);
+    const int day = CreatorFixture::competition(own, QDate(2024, 6, 1));
+    const int muenster = CreatorFixture::club(own, QStringLiteral("RC Münster-Süd"), QStringLiteral("NRW"));
+    const int seefl = CreatorFixture::club(own, QStringLiteral("Radsportverein Seeflingen"), QStringLiteral("Bayern"));
+    Starter_t pair = makeStarter(-muenster, 2, 2, 5, "Paar");
+    pair.aufgestellt = 10000;
+    pair.setSlot(0, ResultsFixture::athlete(own, muenster, "Anna", "Hoffmann"));
+    pair.setSlot(1, ResultsFixture::athlete(own, seefl, "Berta", "Schiffer"));
+    QVERIFY(CreatorFixture::startAndScore(own, own.insertStarter(&pair), day, 101, 1000));
+
+    Creator creator(&own, &rules, day);
+    QScopedPointer<QWidget> parent(new QWidget);
+    creator.optionsWidget(parent.data());
+    const QString target = QStringLiteral(LUMO_BUILD_DIR "/tests/documents/ergebnisliste_sg.pdf");
+    QFile::remove(target);
+    LumoPrompt::instance().pushFileName(target);
+    creator.pdf();
+    LumoProps::instance()->setDatabase(&db);
+    const PdfText pdf(target);
+    QVERIFY2(pdf.ok(), qPrintable(pdf.error()));
+    // Word by word: the club's cell may wrap.
+    QStringList words;
+    for (const PdfText::Word& w : PdfText::words(target))
+        words << w.text;
+    for (const char* typed : { "RC", "Münster-Süd", "/", "Radsportverein", "Seeflingen", "Hoffmann", "Schiffer" })
+        QVERIFY2(
+            words.contains(QString::fromUtf8(typed)), qPrintable(QString::fromUtf8(typed) + " in " + words.join('|')));
 }
 
 QTEST_MAIN(TestErgebnislistCreator)

@@ -49,6 +49,13 @@ public:
         if (!painting) {
             createHeader();
             QTextCursor cursor(&body);
+            if (!names.isEmpty()) {
+                // Text given a whole font of its own, as the rich-text editor gives it.
+                QTextCharFormat own;
+                own.setFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+                cursor.insertText(names, own);
+                cursor.insertBlock();
+            }
             cursor.insertText(QStringLiteral("Koerper der Liste"));
             QTextTable* table = cursor.insertTable(2, 2);
             table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("Anna"));
@@ -63,7 +70,7 @@ public:
     {
         ++paints;
         if (paintResult)
-            painter->drawText(QPointF(200, 400), QStringLiteral("Gemalte Seite"));
+            painter->drawText(QPointF(200, 400), names.isEmpty() ? QStringLiteral("Gemalte Seite") : names);
         return paintResult;
     }
 
@@ -72,6 +79,7 @@ public:
     QList<int> kinds;
     bool painting = false;
     bool paintResult = true;
+    QString names; // a line of names in the body, or the painted text
     std::function<void()> afterCreate;
 };
 
@@ -153,6 +161,8 @@ private slots:
     void officeAndExcelBySuffix_data();
     void officeAndExcelBySuffix();
     void paintingCreator();
+    void namesAsTyped_data();
+    void namesAsTyped();
     void previewCreatesOnceAndRepaints();
 
 private:
@@ -437,7 +447,7 @@ void TestLumoDocCreator::logoNotWrittenLosesItsTag()
 
 void TestLumoDocCreator::competitionTextsStayText()
 {
-    const QString hostile = QStringLiteral("Cup </big><h1>X</h1> & <img src=\"/etc/passwd\"> A");
+    const QString hostile = QStringLiteral("Cup </big><h1>X</h1> & <img src=\"/etc/passwd\"> A %2 %3");
     const int id = competition(hostile, QDate(2024, 6, 1), QStringLiteral("<b>Ort</b>"));
     WettkampfEintrag_t stored; // as the file keeps it: '&' and '"' are replaced on the way in
     QVERIFY(db.getWettkampfByID(&stored, id));
@@ -641,6 +651,28 @@ void TestLumoDocCreator::paintingCreator()
     QCOMPARE(creator.paints, 2);
     QCOMPARE(urls->opened.size(), 3);
     QVERIFY(critical().isEmpty());
+}
+
+void TestLumoDocCreator::namesAsTyped_data()
+{
+    QTest::addColumn<bool>("painting");
+    QTest::newRow("painted") << true;
+    QTest::newRow("paginated") << false;
+}
+
+// "ff" and "fl" are not set as ligature glyphs, which a reader would not find as typed.
+void TestLumoDocCreator::namesAsTyped()
+{
+    QFETCH(bool, painting);
+    RecordingCreator creator(&db, nullptr, cup);
+    creator.painting = painting;
+    creator.names = QStringLiteral("Hoffmann Schiffer Seefl");
+    const QString file = path(QStringLiteral("names_%1.pdf").arg(QTest::currentDataTag()));
+    LumoPrompt::instance().pushFileName(file);
+    creator.pdf();
+    const PdfText pdf(file);
+    QVERIFY2(pdf.ok(), qPrintable(pdf.error()));
+    QVERIFY2(pdf.simplified().contains(creator.names), qPrintable(pdf.simplified()));
 }
 
 void TestLumoDocCreator::previewCreatesOnceAndRepaints()

@@ -24,6 +24,8 @@ private slots:
     void barRect_data();
     void barRect();
     void pagesPerCategoryAndCorrelations();
+    void headingStaysOnThePage_data();
+    void headingStaysOnThePage();
     void barsStayInsideTheirBlocks();
     void failuresShowOneBoxAndPaintNothing();
 
@@ -137,6 +139,57 @@ void TestStatisticsCreator::pagesPerCategoryAndCorrelations()
              QStringLiteral("Korrelation 2 - 3:") })
         QVERIFY2(second.contains(t), qPrintable(t + QStringLiteral(" in ") + second));
     QVERIFY(!second.contains(QStringLiteral("FEHL")));
+}
+
+void TestStatisticsCreator::headingStaysOnThePage_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("place");
+    QTest::newRow("short") << "Cup 2024"
+                           << "Erfurt";
+    // 14 points of these are wider than A4.
+    QTest::newRow("long") << "Landesmeisterschaft Kunstradsport Württemberg"
+                          << "Öhringen-Großhöchstadt";
+}
+
+void TestStatisticsCreator::headingStaysOnThePage()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, place);
+    WettkampfEintrag_t w;
+    w.Name = name;
+    w.Ort = place;
+    w.Datum = QDate(2024, 6, 1);
+    const int id = db.insertWettkampf(&w);
+    QVERIFY(id > 0);
+    StatisticsCreator creator(&db, &rules, id);
+    QScopedPointer<QWidget> parent(new QWidget);
+    creator.optionsWidget(parent.data());
+    const QString file
+        = QStringLiteral(LUMO_BUILD_DIR "/tests/documents/statistik_%1.pdf").arg(QTest::currentDataTag());
+    QFile::remove(file);
+    LumoPrompt::instance().pushFileName(file);
+    creator.pdf();
+    const PdfText pdf(file);
+    QVERIFY2(pdf.ok(), qPrintable(pdf.error()));
+
+    // The first category's page: the heading, then the category text below its last line.
+    const QList<PdfText::Word> words = pdf.words(0);
+    const QRectF paper(QPointF(0, 0), pdf.pageSize());
+    QStringList texts;
+    for (const PdfText::Word& word : words) {
+        QVERIFY2(paper.contains(word.box), qPrintable(word.text));
+        texts << word.text;
+    }
+    // The heading's words, a line possibly ending after a hyphen.
+    const QString heading = name + QStringLiteral(" am: 01.06.2024 in ") + place;
+    int n = 0;
+    QString read;
+    while (n < words.size() && read.size() < heading.size())
+        read += (read.isEmpty() || read.endsWith(QLatin1Char('-')) ? QString() : QStringLiteral(" ")) + texts.at(n++);
+    QVERIFY2(read == heading && n < words.size(), qPrintable(texts.join('|')));
+    for (int i = 0; i < n; ++i)
+        QVERIFY2(words.at(n).box.top() >= words.at(i).box.bottom() - 1, qPrintable(words.at(i).text));
 }
 
 void TestStatisticsCreator::barsStayInsideTheirBlocks()

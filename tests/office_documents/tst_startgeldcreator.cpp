@@ -249,10 +249,12 @@ void TestStartgeldCreator::receiptsInPdf_data()
     QTest::addColumn<int>("missing"); // added to the competition id
     QTest::addColumn<int>("pages");
     QTest::addColumn<QStringList>("amounts"); // the sum of each receipt painted
+    QTest::addColumn<bool>("longNames"); // a long competition name and place, a pair of two clubs
 
-    QTest::newRow("all clubs") << QString() << 0 << 2 << QStringList { "9.00", "6.00", "3.00" };
-    QTest::newRow("one club") << QStringLiteral("RSV Süd") << 0 << 1 << QStringList { "6.00" };
-    QTest::newRow("competition missing") << QString() << 40 << 2 << QStringList { "9.00", "6.00", "3.00" };
+    QTest::newRow("all clubs") << QString() << 0 << 2 << QStringList { "9.00", "6.00", "3.00" } << false;
+    QTest::newRow("one club") << QStringLiteral("RSV Süd") << 0 << 1 << QStringList { "6.00" } << false;
+    QTest::newRow("competition missing") << QString() << 40 << 2 << QStringList { "9.00", "6.00", "3.00" } << false;
+    QTest::newRow("long names") << QString() << 0 << 2 << QStringList { "9.00", "6.00", "3.00", "3.00" } << true;
 }
 
 void TestStartgeldCreator::receiptsInPdf()
@@ -261,6 +263,29 @@ void TestStartgeldCreator::receiptsInPdf()
     QFETCH(int, missing);
     QFETCH(int, pages);
     QFETCH(QStringList, amounts);
+    QFETCH(bool, longNames);
+    QString heading = missing ? QStringLiteral("Wettkampfdaten nicht gefunden! ID=%1").arg(cup + missing)
+                              : QStringLiteral("Cup 2024 am: 01.06.2024 in Erfurt");
+    const QString pairClubs = QStringLiteral("RV Concordia Münster-Süd 1898 / Radsportverein Großhöchstadt");
+    if (longNames) {
+        // Wider than the page at 14 points; the pair's clubs wider than the receipt at 20.
+        WettkampfEintrag_t w;
+        QVERIFY(db->getWettkampfByID(&w, cup));
+        w.Name = QStringLiteral("Landesmeisterschaft Kunstradsport Württemberg");
+        w.Ort = QStringLiteral("Öhringen-Großhöchstadt");
+        QVERIFY(db->updateWettkampf(&w));
+        heading = w.Name + QStringLiteral(" am: 01.06.2024 in ") + w.Ort;
+        const int muenster
+            = CreatorFixture::club(*db, QStringLiteral("RV Concordia Münster-Süd 1898"), QStringLiteral("NRW"));
+        const int gross = CreatorFixture::club(*db, QStringLiteral("Radsportverein Großhöchstadt"), QString());
+        Sportler_t a = makeSportler(muenster, "Anna", "Hoffmann", 2);
+        Sportler_t b = makeSportler(gross, "Berta", "Schiffer", 2);
+        Starter_t pair = makeStarter(-muenster, 2, 2, 5, "Paar");
+        pair.s0 = db->insertSportler(&a);
+        pair.s1 = db->insertSportler(&b);
+        StartlistEntry_t e { db->insertStarter(&pair), 107 };
+        QVERIFY(pair.s0 > 0 && pair.s1 > 0 && e.WbId > 0 && db->insertStartlist(&e));
+    }
     StartgeldCreator creator(db.get(), &rules, 0);
     auto* selector = qobject_cast<LumoDBSelector*>(creator.optionsWidget(parent.get()));
     creator.setWettkampf(cup + missing);
@@ -271,9 +296,11 @@ void TestStartgeldCreator::receiptsInPdf()
     const PdfText pdf(file);
     QVERIFY2(pdf.ok(), qPrintable(pdf.error()));
     QCOMPARE(pdf.pageCount(), pages);
-    const QString heading = missing ? QStringLiteral("Wettkampfdaten nicht gefunden! ID=%1").arg(cup + missing)
-                                    : QStringLiteral("Cup 2024 am: 01.06.2024 in Erfurt");
-    QCOMPARE(pdf.simplified().count(heading), amounts.size());
+    // A wrapped line may end after a hyphen.
+    const QString shown = pdf.simplified().replace(QStringLiteral("- "), QStringLiteral("-"));
+    QCOMPARE(shown.count(heading), amounts.size());
+    if (longNames)
+        QVERIFY2(shown.contains(pairClubs), qPrintable(shown));
     QCOMPARE(pdf.simplified().count(QStringLiteral("Unterschrift Empfänger")), amounts.size());
 
     const QList<PdfText::Word> words = PdfText::words(file);
@@ -284,6 +311,12 @@ void TestStartgeldCreator::receiptsInPdf()
         if (w.text == QLatin1String("Nenngeldquittung"))
             titles << &w;
     }
+    // Wrapped lines push what follows down: no word lies on another.
+    for (int i = 0; i < words.size(); ++i)
+        for (int k = i + 1; k < words.size(); ++k)
+            QVERIFY2(words.at(i).page != words.at(k).page
+                    || !words.at(i).box.adjusted(1, 1, -1, -1).intersects(words.at(k).box.adjusted(1, 1, -1, -1)),
+                qPrintable(words.at(i).text + QStringLiteral(" on ") + words.at(k).text));
     // Two to a page: the first at the top, the second below the middle.
     QCOMPARE(titles.size(), amounts.size());
     for (int i = 0; i < titles.size(); ++i) {

@@ -93,6 +93,7 @@ private slots:
     void perDisciplineType();
     void optionInterplay();
     void exportFromTheDialog();
+    void startCommunityClubWhole();
     void factorPlacesPerType();
 
 private:
@@ -503,6 +504,26 @@ void TestZozozUrkundenExport::exportFromTheDialog()
     LumoPrompt::instance().clearShown();
     dialog.exportButton()->click();
     QCOMPARE(lastShown("kind"), QString("critical: Wettkampfdaten nicht gefunden"));
+}
+
+// A pair of two clubs: the file names both clubs in full, though the list entry carries 31 bytes.
+void TestZozozUrkundenExport::startCommunityClubWhole()
+{
+    const int muenster = CreatorFixture::club(office->db, QStringLiteral("RC Münster-Süd"), QStringLiteral("NRW"));
+    const int gross = CreatorFixture::club(office->db, QStringLiteral("Radsportverein Großhöchstadt"), QString());
+    Starter_t pair = makeStarter(-muenster, 2, 1, 4, "Paar");
+    pair.setSlot(0, ResultsFixture::athlete(office->db, muenster, "Carl", "Cors"));
+    pair.setSlot(1, ResultsFixture::athlete(office->db, gross, "Dirk", "Dahl"));
+    QVERIFY(CreatorFixture::startAndScore(office->db, office->db.insertStarter(&pair), office->wettId, 201, 1000));
+
+    ZozozUrkundenExport dialog(nullptr, &office->db, &rules);
+    dialog.selector()->selectID(makeCombinedID(2, 1, 4));
+    dialog.exportButton()->click();
+    const QStringList lines
+        = fileLines(LumoProps::instance()->getString("UrkundenPath") + QStringLiteral("/2er_Kunst_Schüler_A.txt"));
+    QCOMPARE(lines.size(), 3);
+    for (const QString& line : lines.mid(1))
+        QCOMPARE(line.section(';', 1, 1), QStringLiteral("RC Münster-Süd / Radsportverein Großhöchstadt"));
 }
 
 // Places 1 to n over all categories by result times factor, into the per-type files; with

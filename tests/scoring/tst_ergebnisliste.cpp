@@ -119,6 +119,8 @@ private slots:
     void wholeCompetition();
     void resultsAndMarkers_data();
     void resultsAndMarkers();
+    void startCommunityClubTexts_data();
+    void startCommunityClubTexts();
     void filters_data();
     void filters();
     void otherCompetitionIsUnscored();
@@ -300,6 +302,72 @@ void TestErgebnisListe::resultsAndMarkers()
     QCOMPARE(e->aufgestellt, 15000);
     QVERIFY(e->WbID > 0);
     QCOMPARE(e->timeStamp != 0, result != -100000);
+}
+
+void TestErgebnisListe::startCommunityClubTexts_data()
+{
+    QTest::addColumn<int>("diszi");
+    QTest::addColumn<QString>("sheetName");
+    QTest::addColumn<QString>("club1"); // the represented club, first rider's
+    QTest::addColumn<QString>("club2"); // second rider's
+    QTest::addColumn<QString>("field"); // what the entry's 32 bytes carry
+    QTest::addColumn<QString>("whole");
+
+    QTest::newRow("pair of two clubs") << 2 << "Paar"
+                                       << "RC Münster-Süd"
+                                       << "Radsportverein Großhöchstadt"
+                                       << "RC Münster-Süd / Radsportvere"
+                                       << "RC Münster-Süd / Radsportverein Großhöchstadt";
+    QTest::newRow("short pair") << 2 << "Paar"
+                                << "RV Nord"
+                                << "RC Süd"
+                                << "RV Nord / RC Süd"
+                                << "RV Nord / RC Süd";
+    QTest::newRow("single") << 1 << "Einer"
+                            << "Radsportverein Großhöchstadt"
+                            << "RC Münster-Süd"
+                            << "SG Radsportverein Großhöchsta"
+                            << "SG Radsportverein Großhöchstadt";
+    QTest::newRow("team by its sheet name") << 4 << "Vierer Münster-Süd und Großhöchstadt"
+                                            << "RC Münster-Süd"
+                                            << "Radsportverein Großhöchstadt"
+                                            << "Vierer Münster-Süd und Großh"
+                                            << "Vierer Münster-Süd und Großhöchstadt";
+}
+
+void TestErgebnisListe::startCommunityClubTexts()
+{
+    QFETCH(int, diszi);
+    QFETCH(QString, sheetName);
+    QFETCH(QString, club1);
+    QFETCH(QString, club2);
+    QFETCH(QString, field);
+    QFETCH(QString, whole);
+    Competition k(dir.filePath(QStringLiteral("community_%1.vvi").arg(QTest::currentDataTag()).replace(' ', '_')));
+    QVERIFY2(k.ok, qPrintable(k.db.lastError));
+    const int first = k.club(club1.toUtf8().constData(), "Hessen");
+    const int second = k.club(club2.toUtf8().constData(), "Bayern");
+    const int r1 = k.rider(first, "Eins");
+    const int r2 = k.rider(second, "Zwei");
+    const int sheet = k.sheet(sheetName.toUtf8().constData(), -first, diszi, 1, 5, 101, r1, r2);
+    QVERIFY(sheet > 0 && r1 > 0 && r2 > 0);
+    // a club of its own for comparison: its text is what it is
+    const int plain = k.sheet("Solo", first, 1, 1, 5, 102, r1);
+    QVERIFY(plain > 0);
+
+    // The list as the documents read it, whole competition or one category at a time.
+    for (const int category : { 0, makeCombinedID(diszi, 1, 5) }) {
+        StartErgebnisList part;
+        QVERIFY(k.db.getErgebnisListe(part, kCompetition, category, QString()));
+        StartErgebnisList list;
+        list.takeAll(part);
+        const StartErgebnisList_t* e = byNumber(list, 101);
+        QVERIFY(e);
+        QCOMPARE(QString::fromUtf8(e->Verein), field);
+        QCOMPARE(list.clubText(e), whole);
+        if (const StartErgebnisList_t* solo = byNumber(list, 102))
+            QCOMPARE(list.clubText(solo), club1);
+    }
 }
 
 void TestErgebnisListe::filters_data()

@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QtTest>
 #include <cstring>
 
@@ -62,6 +64,28 @@ int countOf(const QString& text, const QString& what)
     return text.count(what);
 }
 
+// The rows of every table of a rendered document, each as its cells' texts.
+QList<QStringList> tableRows(const QTextDocument& doc)
+{
+    QList<QStringList> rows;
+    for (QTextFrame* frame : doc.rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        for (int r = 0; table && r < table->rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                if (cell.column() != c)
+                    continue; // the rest of a spanning cell
+                QTextCursor text = cell.firstCursorPosition();
+                text.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+                cells << text.selectedText().trimmed();
+            }
+            rows << cells;
+        }
+    }
+    return rows;
+}
+
 } // namespace
 
 class TestStartErgebnisList : public QObject
@@ -79,6 +103,8 @@ private slots:
     void timesPausesAndNextDay();
     void timeTexts();
     void finalListMarksAndOrder();
+    void qualificationMark_data();
+    void qualificationMark();
     void progressModeKeepsOnlyTitleAndClubFlags();
     void limitAcrossCategories();
     void continuousTableWithCodesAndNation();
@@ -308,6 +334,48 @@ void TestStartErgebnisList::finalListMarksAndOrder()
     QVERIFY(html.contains("<table width=\"600\">"));
     QVERIFY(html.contains("<th width=\"16%\" align=\"center\"><b>Platz</b></th>"));
     QVERIFY(html.contains("<th align=\"left\"><b>Name</b></th>"));
+}
+
+void TestStartErgebnisList::qualificationMark_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<int>("threshold"); // hundredths, in the category's header entry
+    QTest::addColumn<QString>("categoryLine");
+    QTest::addColumn<QStringList>("qualified");
+
+    QTest::newRow("reached exactly") << 0x12 << 3000 << "Kategorie Quali: 30,00" << QStringList { "Above", "Equal" };
+    QTest::newRow("no threshold") << 0x12 << 0 << "Kategorie" << QStringList();
+    QTest::newRow("not asked for") << 0x2 << 3000 << "Kategorie" << QStringList();
+}
+
+void TestStartErgebnisList::qualificationMark()
+{
+    QFETCH(int, flags);
+    QFETCH(int, threshold);
+    QFETCH(QString, categoryLine);
+    QFETCH(QStringList, qualified);
+    StartErgebnisList list;
+    list.append(header(catA, "Kategorie"));
+    list.first()->Ergebnis = threshold;
+    list.append(entry(101, catA, "Above", 1, 3001));
+    list.append(entry(102, catA, "Equal", 2, 3000));
+    list.append(entry(103, catA, "Below", 3, 2999));
+
+    QString html;
+    StartErgebnisList::toHtml(html, list, 0, nullptr, flags, 0, 0, nullptr, nullptr);
+    QTextDocument doc;
+    doc.setHtml(html);
+    const QList<QStringList> rows = tableRows(doc);
+    QVERIFY2(rows.size() == 5, qPrintable(html));
+    QCOMPARE(rows.first().join(QLatin1Char(' ')).simplified(), categoryLine);
+    QStringList marked;
+    // Below the category line and the titles, one row per starter: place, name, ..., the mark.
+    for (const QStringList& row : rows.mid(2)) {
+        QVERIFY2(row.size() >= 3, qPrintable(row.join('|')));
+        if (row.contains(QStringLiteral("Q")))
+            marked << row.at(1);
+    }
+    QCOMPARE(marked, qualified);
 }
 
 void TestStartErgebnisList::progressModeKeepsOnlyTitleAndClubFlags()

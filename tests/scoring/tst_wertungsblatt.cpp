@@ -1,5 +1,6 @@
 // The judges' sheet of one start: the final result of several juries, the per-jury columns,
 // the choice between the mark table and the free-form blocks, and repeated printing.
+#include "core/lumohelpers.h"
 #include "pdftext.h"
 #include "printfixture.h"
 #include "recordingdevice.h"
@@ -16,6 +17,7 @@ private slots:
     void initTestCase();
 
     void finalResultOfTwoJuries();
+    void namesAsTyped();
     void finalResult_data();
     void finalResult();
     void juryValueColumn();
@@ -84,6 +86,17 @@ void TestWertungsblatt::finalResultOfTwoJuries()
     const PdfText second = print(sheet, QStringLiteral("blatt2"));
     QVERIFY2(second.ok(), qPrintable(second.error()));
     QCOMPARE(second.pages(), first.pages());
+}
+
+// "ff" and "fl" are not set as ligature glyphs: a reader finds the names as typed.
+void TestWertungsblatt::namesAsTyped()
+{
+    Starter_t s = fx.single;
+    toUtf8Buffer(s.WbName, QStringLiteral("Hoffmann Schiffer Seefl"), int(sizeof s.WbName));
+    QList<Wertung_t> w { fx.wertung(1, 100, 65) };
+    const PdfText pdf = print(s, w, QStringLiteral("names"));
+    QVERIFY2(pdf.ok(), qPrintable(pdf.error()));
+    QVERIFY2(pdf.simplified().contains(QStringLiteral("Hoffmann Schiffer Seefl")), qPrintable(pdf.simplified()));
 }
 
 void TestWertungsblatt::finalResult_data()
