@@ -10,7 +10,6 @@ OptionalDateEdit::OptionalDateEdit(const QDate& empty, const QDate& last, QWidge
     setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     setDateRange(empty, last);
     setSpecialValueText(QStringLiteral(" "));
-    setDate(empty);
 }
 
 bool OptionalDateEdit::startFromToday()
