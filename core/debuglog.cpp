@@ -31,23 +31,47 @@ DebugLog& debugLog()
     return *log;
 }
 
-// The temp dir is shared with other users: refuse a planted symbolic link or somebody
-// else's file, create the log for the owner only and narrow a wider existing file.
-FILE* openLogFile(const QByteArray& path)
+// The descriptor of the log file at path, or -1: the temp dir is shared with other users, so a
+// planted symbolic link or somebody else's file is refused, the log is created for the owner only
+// and a wider existing file is narrowed.
+int openOwnFile(const QByteArray& path, struct stat& st)
 {
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         fprintf(stderr, "debug log %s refused: %s\n", path.constData(), strerror(errno));
-        return nullptr;
+        return -1;
     }
-    struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
         fprintf(stderr, "debug log %s refused: not a file of this user\n", path.constData());
         ::close(fd);
-        return nullptr;
+        return -1;
     }
     if ((st.st_mode & 077) != 0)
         fchmod(fd, st.st_mode & 0600);
+    return fd;
+}
+
+// Opens the log truncated, after the previous run's log was moved to path + ".1": a run that
+// crashed is read after the restart.
+FILE* openLogFile(const QByteArray& path)
+{
+    struct stat st;
+    int fd = openOwnFile(path, st);
+    if (fd < 0)
+        return nullptr;
+    if (st.st_size > 0) {
+        // Renaming replaces a planted link at the old name instead of following it; in the sticky
+        // temp dir nobody else can swap our file between the check and the rename.
+        const QByteArray previous = path + ".1";
+        if (::rename(path.constData(), previous.constData()) == 0) {
+            ::close(fd);
+            fd = openOwnFile(path, st);
+            if (fd < 0)
+                return nullptr;
+        } else {
+            fprintf(stderr, "debug log %s not kept: %s\n", previous.constData(), strerror(errno));
+        }
+    }
     if (ftruncate(fd, 0) != 0) {
         ::close(fd);
         return nullptr;

@@ -42,13 +42,35 @@ bool LumoDesktop::isPlainAddress(const QString& address)
     return plain.match(address).hasMatch();
 }
 
-QUrl LumoDesktop::mailUrl(
-    const QStringList& recipients, const QString& subject, const QString& body, const QStringList& attachments)
+QStringList LumoDesktop::plainAddresses(const QString& field)
+{
+    static const QRegularExpression separators(QStringLiteral("[;,]"));
+    QStringList addresses;
+    for (const QString& part : field.split(separators, Qt::SkipEmptyParts)) {
+        const QString address = part.trimmed();
+        if (isPlainAddress(address))
+            addresses << address;
+        else if (!address.isEmpty())
+            qDebug() << "mail: no plain address:" << address;
+    }
+    return addresses;
+}
+
+QString LumoDesktop::recipientName(const QString& name)
+{
+    static const QRegularExpression syntax(QStringLiteral("[\\s\\x00-\\x1f\\x7f@,;:<>()\\[\\]\\\\\"']+"));
+    static const QRegularExpression edges(QStringLiteral("^_+|_+$"));
+    return QString(name).replace(syntax, QStringLiteral("_")).remove(edges);
+}
+
+QUrl LumoDesktop::mailUrl(const QStringList& recipients, const QString& subject, const QString& body,
+    const QStringList& attachments, Recipients accepted)
 {
     QList<QByteArray> to;
     for (const QString& r : recipients) {
         const QString address = r.trimmed();
-        if (isPlainAddress(address))
+        const bool name = accepted == AddressesAndNames && !address.isEmpty() && recipientName(address) == address;
+        if (name || isPlainAddress(address))
             to.append(encoded(address));
         else if (!address.isEmpty())
             qWarning() << "mail: address left out:" << address;
@@ -64,8 +86,8 @@ QUrl LumoDesktop::mailUrl(
     return QUrl::fromEncoded(text, QUrl::StrictMode);
 }
 
-bool LumoDesktop::mail(
-    const QStringList& recipients, const QString& subject, const QString& body, const QStringList& attachments)
+bool LumoDesktop::mail(const QStringList& recipients, const QString& subject, const QString& body,
+    const QStringList& attachments, Recipients accepted)
 {
-    return QDesktopServices::openUrl(mailUrl(recipients, subject, body, attachments));
+    return QDesktopServices::openUrl(mailUrl(recipients, subject, body, attachments, accepted));
 }

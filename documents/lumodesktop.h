@@ -17,14 +17,27 @@ public:
     // Marks a file as one a mail may carry: written by this run or picked by the user.
     static void allowAttachment(const QString& path);
 
-    // The mailto: URL of a mail. Addresses that are not plain (name@host) are left out, and so
-    // are attachments that were not allowed.
+    // What a mail takes as recipients besides plain addresses (name@host).
+    enum Recipients {
+        AddressesOnly,
+        // Also names as recipientName makes them: the mail program shows whom the mail misses.
+        AddressesAndNames,
+    };
+
+    // The mailto: URL of a mail. Recipients that are not plain addresses (or, where taken, names)
+    // are left out, and so are attachments that were not allowed.
     static QUrl mailUrl(const QStringList& recipients, const QString& subject, const QString& body,
-        const QStringList& attachments = QStringList());
+        const QStringList& attachments = QStringList(), Recipients accepted = AddressesOnly);
     static bool mail(const QStringList& recipients, const QString& subject, const QString& body,
-        const QStringList& attachments = QStringList());
+        const QStringList& attachments = QStringList(), Recipients accepted = AddressesOnly);
 
     static bool isPlainAddress(const QString& address);
+    // The plain addresses of a stored address field, which may hold several separated by ";" or
+    // ","; each is checked alone and the rest is left out.
+    static QStringList plainAddresses(const QString& field);
+    // A name among the recipients: every character that a mail program reads as address syntax
+    // (or that separates recipients) becomes "_".
+    static QString recipientName(const QString& name);
 };
 
 #endif

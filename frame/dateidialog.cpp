@@ -143,7 +143,6 @@ DateiDialog::DateiDialog(QWidget* parent, bool importMode, const DateiFormat_t* 
     }
 
     auto* ok = new QPushButton(baseText(9), contents);
-    ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &DateiDialog::accept);
     grid->addWidget(ok, 3, 0, Qt::AlignRight);
     auto* cancel = new QPushButton(baseText(4), contents);
@@ -151,6 +150,9 @@ DateiDialog::DateiDialog(QWidget* parent, bool importMode, const DateiFormat_t* 
     grid->addWidget(cancel, 3, 1, Qt::AlignLeft);
 
     area->setWidget(contents);
+    // Only inside the dialog does the button become its default: made default before, it would
+    // leave the dialog without one, and showing the dialog would make "Browse..." default instead.
+    ok->setDefault(true);
     edit->setFocus();
     adjustSize();
     setModal(true);

@@ -3,6 +3,7 @@
 #include "geticon.h"
 #include "lumotoucharea.h"
 #include "nationselector.h"
+#include "optionaldateedit.h"
 #include "recordinput.h"
 #include "ucivalidator.h"
 #include "vereinselector.h"
@@ -14,7 +15,6 @@
 #include "scoring/wertungsbogen.h"
 
 #include <QButtonGroup>
-#include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -140,11 +140,8 @@ void SportlerEdit::buildForm()
     auto* birthRow = new QWidget(form);
     auto* birthLayout = new QHBoxLayout(birthRow);
     birthLayout->setContentsMargins(0, 0, 0, 0);
-    gebDateEdit = new QDateEdit(LumoClock::instance().currentDateTime().date(), birthRow);
+    gebDateEdit = new OptionalDateEdit(noDate(), QDate(2037, 12, 31), birthRow);
     gebDateEdit->setObjectName(QStringLiteral("geboren"));
-    gebDateEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    gebDateEdit->setDateRange(noDate(), QDate(2037, 12, 31));
-    gebDateEdit->setSpecialValueText(QStringLiteral(" "));
     birthLayout->addWidget(gebDateEdit);
     geschlechtGroup = new QButtonGroup(this);
     for (int sex = 1; sex <= 2; ++sex) {

@@ -5,6 +5,7 @@
 #include "fixedfield.h"
 #include "geticon.h"
 #include "lumotoucharea.h"
+#include "optionaldateedit.h"
 #include "punktevalidator.h"
 #include "reglementviewer.h"
 #include "teamselector.h"
@@ -157,8 +158,8 @@ void WbEdit::buildWindow()
     bestPunkte->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText);
     row0->addWidget(bestPunkte);
     row0->addWidget(new QLabel(Wertungsbogen::caption(8) + QLatin1Char(' '), inner));
-    bestAm = new QDateEdit(inner);
-    bestAm->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    // Stored as the seconds of noon UTC, 0 for none: the first day stands for no date.
+    bestAm = new OptionalDateEdit(QDate(1970, 1, 1), QDate(2038, 1, 18), inner);
     bestAm->setCalendarPopup(true);
     bestAm->calendarWidget()->setFirstDayOfWeek(Qt::Monday);
     bestAm->setMinimumWidth(bestAm->sizeHint().width() + 20);

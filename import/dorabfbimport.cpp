@@ -665,6 +665,7 @@ bool DorabFbImport::ImportVereine(QPtrList<Verein_t*>& vereine)
         memcpy(verein.Tel, person.Tel, sizeof verein.Tel);
         memcpy(verein.Email, person.Email, sizeof verein.Email);
         memcpy(verein.Nation, person.Nation, sizeof verein.Nation);
+        contactEmail = fieldValue(verein.Email).trimmed();
         return true;
     });
     if (run == Run::Committed)

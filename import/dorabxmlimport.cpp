@@ -196,6 +196,7 @@ bool DorabXmlImport::ImportVereine(QPtrList<Verein_t*>& vereine)
     putText(verein.Tel, child("TelefonVerantwortlich"));
     putText(verein.Fax, child("FaxVerantwortlich"));
     putText(verein.Email, child("EmailVerantwortlich"));
+    contactEmail = fieldValue(verein.Email).trimmed();
 
     QString meldung = find("VereinMeldung").text();
     if (!stripQuotes(meldung).isEmpty()) {

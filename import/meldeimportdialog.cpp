@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -109,9 +110,10 @@ QString MeldeImportDialog::confirmationText(
     }
     html += QStringLiteral(" </b> ") + tr("meldet");
     if (wettkampf)
+        // In the chosen language: QDate names the month in English whatever the language.
         html += tr(" für:<b> %1</b><br>am <b>%2</b>")
                     .arg(wettkampf->Name.toHtmlEscaped(),
-                        wettkampf->Datum.toString(QStringLiteral("dd MMMM yyyy")).toHtmlEscaped());
+                        QLocale().toString(wettkampf->Datum, QStringLiteral("dd MMMM yyyy")).toHtmlEscaped());
     html += QStringLiteral(".<br><br>");
     const Verein_t* first = clubsOk && !vereine.isEmpty() ? vereine.at(0) : nullptr;
     if (first && (first->Fachwart[0] || first->Email[0])) {

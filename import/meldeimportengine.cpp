@@ -426,8 +426,9 @@ void MeldeImportEngine::rulesYearBox(ReglementDB* reglement, int fileYear)
 bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db, ReglementDB* reglement, bool keepNames,
     bool askStartNumber, bool runSilent)
 {
-    // An earlier run's reason must not show as this run's.
+    // An earlier run's reason or contact must not show as this run's.
     errorText.clear();
+    contactEmail.clear();
     if (!importer) {
         errorText = tr("Das Format wird nicht unterstützt!");
         return false;
@@ -455,6 +456,7 @@ bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db,
     };
     if (!importer->ImportVereine(clubs) || clubs.isEmpty())
         return importerFailed(tr("keinen Verein gefunden"));
+    contactEmail = importer->contactEmail;
     if (!importer->ImportSportler(athletes, clubs))
         return importerFailed(tr("keinen 'Sportler' gefunden."));
     setVereinNation();

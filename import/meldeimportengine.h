@@ -43,6 +43,8 @@ public:
     int checkReglement(ReglementDB* reglement, int fileYear);
 
     QString errorText;
+    // The contact address the last run's source names (MeldeImporter::contactEmail).
+    QString contactEmail;
     bool silent = false;
     bool interactive = false;
     bool askContactChange = false;

@@ -63,6 +63,9 @@ public:
 
     QString errorText;
     QString fileName;
+    // The e-mail address of the person the source names as its contact, as given; set by
+    // ImportVereine, empty when it names none. The entry confirmation goes there.
+    QString contactEmail;
     bool silent = false;
     QPtrList<Verein_t*> clubs;
     QPtrList<Sportler_t*> athletes;

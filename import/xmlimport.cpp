@@ -275,6 +275,7 @@ bool XmlImport::ImportVereine(QPtrList<Verein_t*>& vereine)
         }
     }
 
+    contactEmail = fieldValue(contact.Email).trimmed();
     const Element positions = find(QStringLiteral("Startpositionen"), root());
 
     // The contact person speaks for the club that enters the sheets, not for a club that only

@@ -408,14 +408,14 @@ void ZozozErgebnisseEinlesen::updateErgebnis(int flaeche)
     if (list.isEmpty()) {
         html = tr("Zur Zeit stehen noch keine Daten zur Verfügung");
     } else {
-        const int d = view->fontMetrics().horizontalAdvance(QLatin1Char('8'));
         list.sortByStartnummer();
         list.setDisziTexts(m_reglement);
-        // A view narrower than 55 digits gets a table of that width and scrolls. A wider one shows
-        // the table at its full width: a table of a pixel width gets columns wider than itself in
-        // progress form, which squeezes the result column to a character per line.
-        const int width = view->width() - 1 < digitsPerLine * d ? digitsPerLine * d : 0;
-        StartErgebnisList::toHtml(html, list, StartErgebnisList::ModeProgress, nullptr, 31, 0, width, nullptr, nullptr);
+        // The table takes the view's width, also where 55 digits do not fit at the smallest font
+        // (three floors side by side on a small screen): there the names and clubs wrap, and the
+        // result column stays in view instead of behind a scroll bar. A table of a pixel width
+        // gets columns wider than itself in progress form, which squeezes the result column to a
+        // character per line.
+        StartErgebnisList::toHtml(html, list, StartErgebnisList::ModeProgress, nullptr, 31, 0, 0, nullptr, nullptr);
         fitColumnShares(html);
     }
     // A refresh must not take the reader back to the top of a long list.

@@ -730,20 +730,37 @@ void ZozozDBAdmin::sendConfirmation(const QList<int>& ids)
     // Stored texts carry "+" for "&".
     body.replace(QLatin1Char('+'), QStringLiteral("und"));
 
-    // Only plain addresses: a stored address cannot add recipients or attachments to the mail.
+    // Only plain addresses, each checked alone: a stored address cannot add recipients or
+    // attachments to the mail.
     QStringList recipients;
+    auto addAddresses = [&recipients](const QString& field) {
+        int added = 0;
+        for (const QString& address : LumoDesktop::plainAddresses(field)) {
+            if (address.toUtf8().size() <= 6)
+                continue;
+            ++added;
+            if (!recipients.contains(address, Qt::CaseInsensitive))
+                recipients << address;
+        }
+        return added;
+    };
+    // The file's own contact: a file with several clubs gives its contact to none of them.
+    if (importer)
+        addAddresses(importer->contactEmail);
     for (int club : qAsConst(clubs)) {
         Verein_t verein;
         memset(&verein, 0, sizeof verein);
         if (!db->getVereinByID(&verein, club))
             continue;
-        const QString email = fieldText(verein.Email).trimmed();
-        if (email.toUtf8().size() > 6 && LumoDesktop::isPlainAddress(email))
-            recipients << email;
-        else
-            qDebug("sendConfirmation: club %s has no usable address", qUtf8Printable(fieldText(verein.Name)));
+        if (addAddresses(fieldText(verein.Email)) > 0)
+            continue;
+        // Named, so that the mail program shows whom the confirmation does not reach yet.
+        const QString name = LumoDesktop::recipientName(DateiDialog::checkFilename(fieldText(verein.Name), false));
+        qDebug("sendConfirmation: club %s has no usable address", qUtf8Printable(name));
+        if (!name.isEmpty() && !recipients.contains(name))
+            recipients << name;
     }
-    LumoDesktop::mail(recipients, subject, body);
+    LumoDesktop::mail(recipients, subject, body, QStringList(), LumoDesktop::AddressesAndNames);
 }
 
 // ---- export --------------------------------------------------------------------------------------

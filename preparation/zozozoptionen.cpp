@@ -16,9 +16,28 @@
 #include "frame/geticon.h"
 
 #include <QHBoxLayout>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+// Tabs with half the style's space beside their texts: with the style's own, the eight tabs are
+// wider than the work area of a 1024 pixel screen. The tab bar measures and draws its tabs with
+// the same space.
+class CompactTabStyle : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_TabBarTabHSpace ? value / 2 : value;
+    }
+};
+
+} // namespace
 
 ZozozOptionen::ZozozOptionen(QWidget* parent, VararazavIzidaDB* database, ReglementDB* reglement)
     : QDialog(parent)
@@ -49,6 +68,12 @@ ZozozOptionen::ZozozOptionen(QWidget* parent, VararazavIzidaDB* database, Reglem
     tabs->insertTab(index++, new ZozozOptionenPrint(tabs, db), getIcon(25), baseText(13));
     batch.finish();
     tabs->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+    // Every page in reach: the dialog takes the whole tab bar's width instead of scroll arrows.
+    tabs->setUsesScrollButtons(false);
+    // Owned by the dialog, made after the tabs: it outlives the tab bar that uses it.
+    auto* tabStyle = new CompactTabStyle;
+    tabStyle->setParent(this);
+    tabs->tabBar()->setStyle(tabStyle);
 
     auto* row = new QHBoxLayout;
     row->addStretch(10);

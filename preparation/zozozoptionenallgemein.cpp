@@ -51,15 +51,20 @@ ZozozOptionenAllgemein::ZozozOptionenAllgemein(QWidget* parent, VararazavIzidaDB
     connect(dezimalTrenner, &QButtonGroup::idClicked, this, &ZozozOptionenAllgemein::dezimalTrennerSelected);
 
     layout->addSpacing(20);
-    layout->addWidget(new QLabel(tr("<b>Hinweis:</b><br>Im <b>Urkundenexport</b> werden die Namen <b>immer</b> als "
-                                    "<b>'Vorname Nachname'</b> bereitgestellt,<br>unabhängig vom hier eingestellten "
-                                    "Format!"),
-        this));
+    // The hints wrap: at their full length they would make the options wider than the work area of
+    // a 1024 pixel screen.
+    auto hint = [this](const QString& text) {
+        auto* label = new QLabel(text, this);
+        label->setWordWrap(true);
+        return label;
+    };
+    layout->addWidget(hint(tr("<b>Hinweis:</b><br>Im <b>Urkundenexport</b> werden die Namen <b>immer</b> als "
+                              "<b>'Vorname Nachname'</b> bereitgestellt,<br>unabhängig vom hier eingestellten "
+                              "Format!")));
     layout->addSpacing(20);
-    layout->addWidget(new QLabel(tr("<b>Hinweis:</b><br>Das gewählte <b>Dezimaltrennzeichen gilt nur für die "
-                                    "Ausgabe</b> (Starterliste, Wertungsblatt etc.). <br> Beim Einlesen/Import werden "
-                                    "immer beide Trennzeichen unterstützt."),
-        this));
+    layout->addWidget(hint(tr("<b>Hinweis:</b><br>Das gewählte <b>Dezimaltrennzeichen gilt nur für die "
+                              "Ausgabe</b> (Starterliste, Wertungsblatt etc.). <br> Beim Einlesen/Import werden "
+                              "immer beide Trennzeichen unterstützt.")));
     layout->addStretch(10);
     updateButtons();
 }

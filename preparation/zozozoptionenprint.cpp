@@ -16,6 +16,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -27,6 +29,29 @@ double pixelsPerCentimetre = 96 / 2.54;
 QLabel* rule(QWidget* parent)
 {
     return new QLabel(QStringLiteral("<hr>"), parent);
+}
+
+// The hint of a button without picture in the largest font, up to the page's own, in which each
+// of its lines fits the button's fixed size: cut, "ca. 1050x640 pixe" names no size.
+void fitHint(QPushButton* button, const QFont& pageFont)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.features = QStyleOptionButton::Flat;
+    const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    const int width = room.width() - 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
+    const QStringList lines = button->text().split(QLatin1Char('\n'));
+    QFont font = pageFont;
+    for (int size = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize(); size > 6; --size) {
+        font.setPixelSize(size);
+        const QFontMetrics metrics(font);
+        int widest = 0;
+        for (const QString& line : lines)
+            widest = qMax(widest, metrics.horizontalAdvance(line));
+        if (widest <= width && metrics.lineSpacing() * lines.size() <= room.height())
+            break;
+    }
+    button->setFont(font);
 }
 
 } // namespace
@@ -187,6 +212,7 @@ void ZozozOptionenPrint::updateLogos()
             button->setIcon(QIcon());
             button->setText(
                 QStringLiteral("LOGO\n") + (n == LogoBanner ? tr("ca. 4200x420 pixel") : tr("ca. 1050x640 pixel")));
+            fitHint(button, font());
         } else {
             button->setIcon(QIcon(
                 QPixmap::fromImage(image.scaled(button->iconSize(), Qt::KeepAspectRatio, Qt::FastTransformation))));

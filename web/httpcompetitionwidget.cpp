@@ -19,6 +19,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPointer>
 #include <QSettings>
 #include <QTabWidget>
@@ -76,6 +77,15 @@ HttpCompetitionWidget::HttpCompetitionWidget(QWidget* parent)
 HttpCompetitionWidget::~HttpCompetitionWidget()
 {
     qDeleteAll(m_readers);
+}
+
+QString HttpCompetitionWidget::dateText(const QDate& date)
+{
+    // Qt's text date names days and months in English whatever the language.
+    const QLocale locale;
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    format.replace(QLatin1String("dddd"), QLatin1String("ddd")).replace(QLatin1String("MMMM"), QLatin1String("MMM"));
+    return locale.toString(date, format);
 }
 
 QString HttpCompetitionWidget::probeHost()
@@ -160,7 +170,7 @@ void HttpCompetitionWidget::askReaders()
         setWindowTitle(tr("Startlist"));
     else
         setWindowTitle(tr("Ergebnisse"));
-    m_heading->setText(QStringLiteral("<h2>%1 - %2</h2>").arg(from.toString(Qt::TextDate), to.toString(Qt::TextDate)));
+    m_heading->setText(QStringLiteral("<h2>%1 - %2</h2>").arg(dateText(from), dateText(to)));
     m_dateEdit->setDate(from.addDays((from.daysTo(to) + 1) / 2));
 }
 
@@ -189,7 +199,7 @@ void HttpCompetitionWidget::updateFromHttp(QList<HttpCompetition>& result)
         else
             title = entry.name.toHtmlEscaped();
         const QString text = QStringLiteral("<b>") + title + QStringLiteral("</b><br>") + entry.place.toHtmlEscaped()
-            + QStringLiteral("<br>") + entry.date.toString(Qt::TextDate);
+            + QStringLiteral("<br>") + dateText(entry.date);
 
         auto* row = new QWidget(page);
         auto* rowLayout = new QHBoxLayout(row);

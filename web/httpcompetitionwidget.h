@@ -33,6 +33,9 @@ public:
     // The host and port of the connectivity check (per-user settings).
     static QString probeHost();
     static int probePort();
+    // A date of the heading and the entries: the chosen language's long date with the short day
+    // and month names ("So., 10. März 2019").
+    static QString dateText(const QDate& date);
 
 signals:
     void WettkampfSelected(Wettkampf_t wettkampf);

@@ -7,9 +7,11 @@
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include <csignal>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -40,6 +42,10 @@ int runChild(const QString& mode, const QString& marker)
         const bool onDisk = readAll(logPath(QDir::tempPath())).contains(marker.toUtf8() + " warning");
         printf("WARNING ON DISK: %s\n", onDisk ? "yes" : "no");
         qCritical("%s critical", qPrintable(marker));
+    } else if (mode == QLatin1String("crash")) {
+        qWarning("%s before the crash", qPrintable(marker));
+        // Killed: nothing of the program's own runs after it.
+        ::kill(::getpid(), SIGKILL);
     } else if (mode == QLatin1String("threads")) {
         const QByteArray payload(150, 'x');
         auto writer = [&](char name) {
@@ -58,6 +64,7 @@ int runChild(const QString& mode, const QString& marker)
 struct ChildResult
 {
     int exitCode = -1;
+    bool crashed = false;
     QByteArray out;
 };
 
@@ -69,8 +76,12 @@ ChildResult startChild(const QString& tmpDir, const QString& mode, const QString
     p.setProcessEnvironment(env);
     p.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--log-child"), mode, marker });
     ChildResult r;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+    if (!p.waitForFinished(60000))
         return r;
+    if (p.exitStatus() != QProcess::NormalExit) {
+        r.crashed = true;
+        return r;
+    }
     r.exitCode = p.exitCode();
     r.out = p.readAllStandardOutput();
     if (r.exitCode != 0)
@@ -103,6 +114,8 @@ private slots:
     void linesFormatAndTruncation();
     void fileIsOwnerOnly_data();
     void fileIsOwnerOnly();
+    void crashedRunKeptOnce();
+    void plantedSymlinkRefused_data();
     void plantedSymlinkRefused();
     void twoThreadsKeepLinesWhole();
 };
@@ -157,10 +170,43 @@ void TestDebugLog::fileIsOwnerOnly()
     QCOMPARE(startChild(tmp.path(), QStringLiteral("lines"), QStringLiteral("M")).exitCode, 0);
     QCOMPARE(fileMode(path), mode_t(0600));
     QVERIFY(readAll(path).contains("M warning"));
+    // The old run's log is kept, no more readable than the new one.
+    QCOMPARE(fileMode(path + QStringLiteral(".1")), existingMode >= 0 ? mode_t(0600) : mode_t(-1));
+}
+
+void TestDebugLog::crashedRunKeptOnce()
+{
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QString path = logPath(tmp.path());
+    const QString kept = path + QStringLiteral(".1");
+    QVERIFY(startChild(tmp.path(), QStringLiteral("crash"), QStringLiteral("ERSTER")).crashed);
+
+    // The restart finds the crashed run's log beside its own.
+    QCOMPARE(startChild(tmp.path(), QStringLiteral("lines"), QStringLiteral("ZWEITER")).exitCode, 0);
+    QVERIFY(readAll(kept).contains("Warning ERSTER before the crash\n"));
+    QVERIFY(!readAll(kept).contains("ZWEITER"));
+    QVERIFY(readAll(path).contains("ZWEITER warning"));
+    QVERIFY(!readAll(path).contains("ERSTER"));
+
+    // Only one run back is kept.
+    QCOMPARE(startChild(tmp.path(), QStringLiteral("lines"), QStringLiteral("DRITTER")).exitCode, 0);
+    QVERIFY(readAll(kept).contains("ZWEITER warning"));
+    QVERIFY(!readAll(kept).contains("ERSTER"));
+    QVERIFY(!readAll(path).contains("ZWEITER"));
+    QVERIFY(!QFileInfo::exists(kept + QStringLiteral(".1")));
+}
+
+void TestDebugLog::plantedSymlinkRefused_data()
+{
+    QTest::addColumn<QString>("linkSuffix"); // appended to the log's name
+    QTest::newRow("as the log") << QString();
+    QTest::newRow("as the kept log") << QStringLiteral(".1");
 }
 
 void TestDebugLog::plantedSymlinkRefused()
 {
+    QFETCH(QString, linkSuffix);
     QTemporaryDir tmp;
     QVERIFY(tmp.isValid());
     const QString victim = tmp.filePath(QStringLiteral("victim"));
@@ -168,12 +214,22 @@ void TestDebugLog::plantedSymlinkRefused()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("keep me");
     f.close();
-    QVERIFY(QFile::link(victim, logPath(tmp.path())));
+    const QString link = logPath(tmp.path()) + linkSuffix;
+    QVERIFY(QFile::link(victim, link));
+    if (!linkSuffix.isEmpty())
+        QCOMPARE(startChild(tmp.path(), QStringLiteral("lines"), QStringLiteral("OLD")).exitCode, 0);
 
-    // The program runs on without a log and leaves the link's target alone.
+    // The link's target is left alone: the program runs on without a log, or the kept log takes
+    // the link's place.
     QCOMPARE(startChild(tmp.path(), QStringLiteral("lines"), QStringLiteral("S")).exitCode, 0);
     QCOMPARE(readAll(victim), QByteArray("keep me"));
-    QVERIFY(QFileInfo(logPath(tmp.path())).isSymLink());
+    if (linkSuffix.isEmpty()) {
+        QVERIFY(QFileInfo(link).isSymLink());
+    } else {
+        QVERIFY(!QFileInfo(link).isSymLink());
+        QVERIFY(readAll(link).contains("OLD warning"));
+        QVERIFY(readAll(logPath(tmp.path())).contains("S warning"));
+    }
 }
 
 void TestDebugLog::twoThreadsKeepLinesWhole()

@@ -28,6 +28,7 @@ private slots:
     void fileAsAbsoluteLocalUrl();
     void hostileClubNameStaysInTheText();
     void onlyPlainAddresses();
+    void namesOnlyWhereTaken();
     void onlyAllowedAttachments();
 
 private:
@@ -87,6 +88,22 @@ void TestLumoDesktop::onlyPlainAddresses()
         QStringLiteral("s"), QStringLiteral("b"));
     QCOMPARE(url.path(), QStringLiteral("a@b.de,g@h.de"));
     QCOMPARE(QUrlQuery(url).queryItems().size(), 2);
+}
+
+// A club without an address is named among the recipients; a name never adds a recipient.
+void TestLumoDesktop::namesOnlyWhereTaken()
+{
+    const QString name = LumoDesktop::recipientName(QStringLiteral(" RV <Adler>, Süd; (e.V.) @home "));
+    QCOMPARE(name, QStringLiteral("RV_Adler_Süd_e.V._home"));
+    const QStringList to { QStringLiteral("a@b.de"), name, QStringLiteral("X,y@evil.de"),
+        QStringLiteral("Z?bcc=y@evil.de"), QStringLiteral("Max Mustermann") };
+    QCOMPARE(LumoDesktop::mailUrl(to, QStringLiteral("s"), QStringLiteral("b")).path(), QStringLiteral("a@b.de"));
+    const QUrl url = LumoDesktop::mailUrl(
+        to, QStringLiteral("s"), QStringLiteral("b"), QStringList(), LumoDesktop::AddressesAndNames);
+    QCOMPARE(url.path(), QStringLiteral("a@b.de,RV_Adler_Süd_e.V._home"));
+    QCOMPARE(QUrlQuery(url).queryItems().size(), 2);
+    QCOMPARE(LumoDesktop::plainAddresses(QStringLiteral(" a@b.de;c@d.de ,, Max, e@f.de?bcc=x@y.de")),
+        QStringList({ QStringLiteral("a@b.de"), QStringLiteral("c@d.de") }));
 }
 
 void TestLumoDesktop::onlyAllowedAttachments()

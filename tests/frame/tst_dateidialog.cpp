@@ -65,6 +65,8 @@ private slots:
     void namesOnOk_data();
     void namesOnOk();
     void cancelGivesNothing();
+    void returnInTheNameIsOk_data();
+    void returnInTheNameIsOk();
     void interactiveStaysChecked();
     void importFormatFollowsTheFile();
     void browseOpensQtsDialog();
@@ -302,6 +304,35 @@ void TestDateiDialog::namesOnOk()
         QFile::setPermissions(expand(f), QFile::ReadOwner | QFile::WriteOwner);
         QFile::remove(expand(f));
     }
+}
+
+void TestDateiDialog::returnInTheNameIsOk_data()
+{
+    QTest::addColumn<bool>("import");
+    QTest::addColumn<bool>("withInteractive");
+    QTest::newRow("import, interactive") << true << true;
+    QTest::newRow("import") << true << false;
+    QTest::newRow("export") << false << false;
+}
+
+// Return in the name field is OK, as the default button says, and never "Browse...".
+void TestDateiDialog::returnInTheNameIsOk()
+{
+    QFETCH(bool, import);
+    QFETCH(bool, withInteractive);
+    QVERIFY(writeFile(QStringLiteral("eingabe.xml"), "<Meldung/>"));
+    bool interactive = false;
+    DateiDialog dialog(nullptr, import, nullptr, 5, withInteractive ? &interactive : nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTest::keyClicks(dialog.fileEdit(), QStringLiteral("eingabe.xml"));
+    QTest::keyClick(dialog.fileEdit(), Qt::Key_Return);
+    QStringList kinds;
+    for (const LumoPrompt::Shown& s : LumoPrompt::instance().shown())
+        kinds << s.kind;
+    QVERIFY2(!kinds.contains(QStringLiteral("fileDialog")), qPrintable(kinds.join(QLatin1Char(','))));
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(!dialog.isVisible());
 }
 
 void TestDateiDialog::cancelGivesNothing()

@@ -63,6 +63,8 @@ private slots:
     void storedOrImportedDuplicateIsMerged();
     void sameNameInAnotherClubIsNoDuplicate();
     void newAthleteHasNoDateAndNoClub();
+    void typedBirthDate_data();
+    void typedBirthDate();
     void storedBirthYearSurvivesAnotherEdit_data();
     void storedBirthYearSurvivesAnotherEdit();
     void unchangedRecordClosesWithoutQuestion();
@@ -353,6 +355,38 @@ void TestSportlerEdit::newAthleteHasNoDateAndNoClub()
     QCOMPARE(editor->record().Jahrgang, noonUtc(2004, 7, 1));
     date->setDate(SportlerEdit::noDate());
     QCOMPARE(editor->record().Jahrgang, 0);
+}
+
+void TestSportlerEdit::typedBirthDate_data()
+{
+    QTest::addColumn<bool>("arrowFirst"); // an arrow key before typing
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("date");
+
+    QTest::newRow("with separators") << false << "12.05.2012" << QDate(2012, 5, 12);
+    QTest::newRow("digits only") << false << "12052012" << QDate(2012, 5, 12);
+    QTest::newRow("one-digit day and month") << false << "1.5.2012" << QDate(2012, 5, 1);
+    QTest::newRow("after an arrow key") << true << "12.05.2012" << QDate(2012, 5, 12);
+}
+
+// Typed into the empty field of a new athlete, as a user types a birth date.
+void TestSportlerEdit::typedBirthDate()
+{
+    QFETCH(bool, arrowFirst);
+    QFETCH(QString, typed);
+    QFETCH(QDate, date);
+
+    SportlerEdit* editor = SportlerEdit::open(file.db, nullptr, 0, false, 0);
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    auto* field = editor->findChild<QDateEdit*>(QStringLiteral("geboren"));
+    field->setFocus();
+    if (arrowFirst)
+        QTest::keyClick(field, Qt::Key_Up);
+    QTest::keyClicks(field, typed);
+    QTest::keyClick(field, Qt::Key_Tab);
+    QCOMPARE(field->date(), date);
+    QCOMPARE(field->text(), date.toString(QStringLiteral("dd.MM.yyyy")));
+    QCOMPARE(editor->record().Jahrgang, noonUtc(date.year(), date.month(), date.day()));
 }
 
 void TestSportlerEdit::storedBirthYearSurvivesAnotherEdit_data()

@@ -17,6 +17,7 @@
 #include "sheetfixture.h"
 #include "testdatabase.h"
 
+#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -53,6 +54,7 @@ private slots:
     void failedUpdateAsksTheRenameAgain();
     void openRaisesTheOpenEditor();
     void newSheet();
+    void bestDateEmptyUntilTyped();
     void modifiedState();
     void initialErrorAfterHalfASecond();
     void report_data();
@@ -344,6 +346,25 @@ void TestWbEdit::newSheet()
     editor->athleteTable()->selected(0, 0);
     QVERIFY(editor->clubLabel()->text().isEmpty());
     QCOMPARE(editor->workingCopy().Verein, 0);
+}
+
+void TestWbEdit::bestDateEmptyUntilTyped()
+{
+    const int id = storeSheet();
+    QCOMPARE(RawSqlite::value(file.path, "SELECT PbDatum FROM starter;").toInt(), 0);
+    WbEdit* editor = WbEdit::open(file.db, &rules, id, false, false);
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    // No best result yet: no date, not 1 January 1970.
+    QDateEdit* field = editor->bestDateField();
+    QCOMPARE(field->text().trimmed(), QString());
+    QVERIFY(!editor->isModified());
+
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("12.05.2012"));
+    QTest::keyClick(field, Qt::Key_Tab);
+    QCOMPARE(field->text(), QStringLiteral("12.05.2012"));
+    QCOMPARE(
+        editor->workingCopy().PbDatum, qint32(QDateTime(QDate(2012, 5, 12), QTime(12, 0), Qt::UTC).toSecsSinceEpoch()));
 }
 
 void TestWbEdit::modifiedState()

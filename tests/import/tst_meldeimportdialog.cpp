@@ -4,6 +4,7 @@
 #include "core/reglementdb.h"
 #include "core/vararazavizidadb.h"
 #include "frame/dateidialog.h"
+#include "frame/languagelocale.h"
 #include "frame/lumocombobox.h"
 #include "frame/lumodbselector.h"
 #include "import/meldeimportdialog.h"
@@ -197,9 +198,22 @@ private slots:
         }
     }
 
-    // The confirmation as the user sees it, kept as a picture under the build folder.
+    void confirmationPicture_data()
+    {
+        QTest::addColumn<QString>("language"); // a language folder's code
+        QTest::addColumn<QString>("date");
+        QTest::newRow("German") << "DE"
+                                << "14 Mai 2022";
+        QTest::newRow("English") << "GB"
+                                 << "14 May 2022";
+    }
+
+    // The confirmation as the user sees it, kept as a picture under the build folder: the date in
+    // the language chosen.
     void confirmationPicture()
     {
+        QFETCH(QString, language);
+        QFETCH(QString, date);
         Verein_t v;
         memset(&v, 0, sizeof v);
         qstrncpy(v.Name, "RV Müllerstadt <1892>", sizeof v.Name);
@@ -211,10 +225,14 @@ private slots:
         Wettkampf_t w;
         w.Name = QStringLiteral("Landespokal & Kür");
         w.Datum = QDate(2022, 5, 14);
-        QMessageBox box(QMessageBox::Information, QStringLiteral("MeldungsImport"),
-            MeldeImportDialog::confirmationText(list, true, &w), QMessageBox::Yes | QMessageBox::No);
+        LanguageLocale::apply(LanguageLocale::forLanguage(language, QStringLiteral("de")));
+        const QString html = MeldeImportDialog::confirmationText(list, true, &w);
+        LanguageLocale::apply(QLocale::c());
+        QVERIFY2(html.contains(QStringLiteral("am <b>%1</b>").arg(date)), qPrintable(html));
+        QMessageBox box(
+            QMessageBox::Information, QStringLiteral("MeldungsImport"), html, QMessageBox::Yes | QMessageBox::No);
         box.show();
-        QVERIFY(box.grab().save(QStringLiteral(LUMO_BUILD_DIR "/meldeimport-confirmation.png")));
+        QVERIFY(box.grab().save(QStringLiteral(LUMO_BUILD_DIR "/meldeimport-confirmation-%1.png").arg(language)));
     }
 
     void unreadableClubs()

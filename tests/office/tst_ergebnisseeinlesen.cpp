@@ -407,6 +407,7 @@ void TestErgebnisseEinlesen::opensShowingEveryColumn_data()
     QTest::newRow("1280x1024, two floors") << 2 << QSize(1280, 960);
     QTest::newRow("1024x768, two floors") << 2 << QSize(1024, 704);
     QTest::newRow("1280x1024, three floors") << 3 << QSize(1280, 960);
+    QTest::newRow("1024x768, three floors") << 3 << QSize(1024, 704);
     QTest::newRow("1024x768, one floor") << 1 << QSize(1024, 704);
 }
 

@@ -45,6 +45,8 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEventLoop>
+#include <QFileSystemWatcher>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -55,12 +57,17 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextEdit>
-#include <QTabWidget>
 #include <QTimer>
 #include <QtTest/QtTest>
+
+#include <functional>
 
 namespace {
 
@@ -125,11 +132,15 @@ private slots:
     void faceGates();
     void mainMenuWhileDialogRuns();
     void hubsOpenTheirDialogs();
+    void optionsShowEveryTab_data();
+    void optionsShowEveryTab();
     void neuPreparesTheNextCompetition();
     void starterListFromThePreparationFace();
     void toolsEntries();
     void judgesFromBothFaces();
     void helpAnchors();
+    void helpOpensTheDialogsSection_data();
+    void helpOpensTheDialogsSection();
     void compareWithAnotherFile();
     void secondProgramStartHandsOver();
 
@@ -719,6 +730,70 @@ void TestZozozApplication::hubsOpenTheirDialogs()
     QVERIFY(options->grab().save(shotPath("optionsface")));
 }
 
+void TestZozozApplication::optionsShowEveryTab_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<bool>("quali"); // a qualification competition has one tab more
+    QTest::newRow("1280x1024") << QSize(1280, 1024) << false;
+    QTest::newRow("1024x768") << QSize(1024, 768) << false;
+    QTest::newRow("1024x768, qualification") << QSize(1024, 768) << true;
+}
+
+// Every tab of the options is reached without scroll arrows, and the logo buttons of the last
+// one show their whole hint.
+void TestZozozApplication::optionsShowEveryTab()
+{
+    QFETCH(QSize, screen);
+    QFETCH(bool, quali);
+    makeFile(1);
+    makeApp();
+    QVERIFY(setQualiWettkampf(quali));
+    app->resize(screen);
+    app->show();
+    app->setMainWindow(2);
+    auto* options = qobject_cast<OptionenFenster*>(app->centralWidget());
+    QVERIFY(options);
+    QStringList cut;
+    QStringList hints;
+    bool seen = false;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+        auto* dialog = options->findChild<ZozozOptionen*>();
+        if (!dialog || !dialog->isVisible())
+            return;
+        closer.stop();
+        seen = true;
+        QTabBar* bar = dialog->tabWidget()->tabBar();
+        for (int i = 0; i < bar->count(); ++i)
+            if (!bar->rect().contains(bar->tabRect(i)))
+                cut << bar->tabText(i);
+        const QRect work = options->mdiArea()->viewport()->rect();
+        if (!work.contains(dialog->parentWidget()->geometry()))
+            cut << QStringLiteral("the dialog");
+        dialog->tabWidget()->setCurrentIndex(bar->count() - 1);
+        QApplication::processEvents();
+        for (QPushButton* button : dialog->tabWidget()->currentWidget()->findChildren<QPushButton*>()) {
+            if (!button->text().startsWith(QLatin1String("LOGO")))
+                continue;
+            QStyleOptionButton option;
+            option.initFrom(button);
+            const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
+            for (const QString& line : button->text().split(QLatin1Char('\n')))
+                if (QFontMetrics(button->font()).horizontalAdvance(line) + 2 * margin > button->width())
+                    cut << line;
+            hints << button->text();
+        }
+        app->grab().save(shotPath(qPrintable(
+            QStringLiteral("options_print_%1x%2_%3").arg(screen.width()).arg(screen.height()).arg(bar->count()))));
+        dialog->close();
+    });
+    closer.start(10);
+    LumoClock::instance().advance(OptionenFenster::OptionsDialogDelayMs);
+    QTRY_VERIFY(seen);
+    QCOMPARE(cut, QStringList());
+    QCOMPARE(hints.size(), 3);
+}
+
 void TestZozozApplication::neuPreparesTheNextCompetition()
 {
     makeFile(1, 0, true, 2, "4.3.4.2");
@@ -931,8 +1006,88 @@ void TestZozozApplication::helpAnchors()
     }
 }
 
+// Both copies are real programs started with the sanitizers, which a loaded machine makes slow:
+// every wait is on the event itself (the process, the socket file, the log's growth), and the
+// bounds only keep a broken run from hanging.
+void TestZozozApplication::helpOpensTheDialogsSection_data()
+{
+    QTest::addColumn<int>("face");
+    QTest::newRow("preparation") << 1;
+    QTest::newRow("options") << 2;
+    QTest::newRow("execution") << 3;
+}
+
+// Help over every dialog a hub's buttons open goes to that dialog's section, "<Face>_<Dialog>",
+// in the page and in the table of anchors both pages are checked against.
+void TestZozozApplication::helpOpensTheDialogsSection()
+{
+    QFETCH(int, face);
+    QFile table(QStringLiteral(LUMO_SOURCE_DIR "/resources/help/anchors.txt"));
+    QVERIFY(table.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList listed = QString::fromUtf8(table.readAll()).split(QLatin1Char('\n'));
+    makeFile(1);
+    makeApp();
+    useRuleBook(0);
+    app->show();
+    app->setMainWindow(face);
+    auto* hub = qobject_cast<ZozozMainWindow*>(app->centralWidget());
+    QVERIFY(hub && app->currentFace() == face);
+    QStringList opened;
+    QStringList missing;
+    // Help while the dialog runs; the page is set back to its top first.
+    auto helpOver = [&](QMdiSubWindow* sub) {
+        const QString anchor = QString::fromLatin1(hub->metaObject()->className()) + QLatin1Char('_')
+            + QString::fromLatin1(sub->widget()->metaObject()->className());
+        opened << anchor;
+        hub->mdiArea()->setActiveSubWindow(sub);
+        if (HelpViewer* viewer = HelpViewer::instance())
+            viewer->textBrowser()->verticalScrollBar()->setValue(0);
+        hub->help();
+        QTextBrowser* browser = HelpViewer::instance()->textBrowser();
+        if (browser->verticalScrollBar()->value() == 0 || !listed.contains(anchor))
+            missing << anchor;
+    };
+    // Opens a dialog, asks for help over it and closes it again.
+    auto open = [&](const std::function<void()>& trigger) {
+        const QList<QMdiSubWindow*> before = hub->mdiArea()->subWindowList();
+        QTimer closer;
+        auto closeNew = [&] {
+            for (QMdiSubWindow* sub : hub->mdiArea()->subWindowList())
+                if (!before.contains(sub) && sub->widget() && sub->widget()->isVisible()) {
+                    closer.stop();
+                    helpOver(sub);
+                    sub->widget()->close();
+                    return;
+                }
+        };
+        connect(&closer, &QTimer::timeout, closeNew);
+        closer.start(10);
+        trigger();
+        // A window beside the work (results, training) is open when the click returns.
+        if (closer.isActive())
+            closeNew();
+        if (HelpViewer* viewer = HelpViewer::instance())
+            viewer->hide();
+        return !closer.isActive();
+    };
+    // The options hub opens its dialog by itself first.
+    if (face == 2)
+        QVERIFY(open([&] {
+            LumoClock::instance().advance(OptionenFenster::OptionsDialogDelayMs);
+            QTRY_VERIFY(!opened.isEmpty());
+        }));
+    for (QPushButton* button : hub->buttonColumn()->findChildren<QPushButton*>())
+        if (button->isEnabled())
+            QVERIFY2(open([button] { button->click(); }), qPrintable(button->text()));
+    QVERIFY(!opened.isEmpty());
+    QCOMPARE(missing, QStringList());
+    app->setMainWindow(0);
+    app->reglement()->close();
+}
+
 void TestZozozApplication::secondProgramStartHandsOver()
 {
+    const int safetyMs = 120000;
     const QString exe = QStringLiteral(LUMO_BUILD_DIR "/VararazavIzida");
     QVERIFY2(QFileInfo(exe).isExecutable(), qPrintable(exe));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -942,26 +1097,49 @@ void TestZozozApplication::secondProgramStartHandsOver()
     QProcess first;
     first.setProcessEnvironment(env);
     first.setProcessChannelMode(QProcess::ForwardedChannels);
-    first.start(exe, QStringList());
-    QVERIFY(first.waitForStarted(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QStringLiteral(".VararazavIzidapipe")), 30000);
+
+    // Waits until done() holds, woken by the file system's notices of the working directory and
+    // of the log; false when the first copy ended or the safety bound passed first.
     const QString log = QDir::current().filePath(QStringLiteral("VararazavIzida.log"));
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(log), 30000);
+    auto waitOnFiles = [&](const std::function<bool()>& done) {
+        QFileSystemWatcher watcher({ QDir::currentPath() });
+        QEventLoop loop;
+        auto check = [&] {
+            if (QFileInfo::exists(log) && !watcher.files().contains(log))
+                watcher.addPath(log);
+            if (done())
+                loop.quit();
+        };
+        connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, check);
+        connect(&watcher, &QFileSystemWatcher::fileChanged, &loop, check);
+        connect(&first, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), &loop, &QEventLoop::quit);
+        QTimer::singleShot(safetyMs, &loop, &QEventLoop::quit);
+        check();
+        if (!done() && first.state() != QProcess::NotRunning)
+            loop.exec();
+        return done();
+    };
+
+    first.start(exe, QStringList());
+    QVERIFY(first.waitForStarted(safetyMs));
+    QVERIFY(waitOnFiles([] { return QFileInfo::exists(QStringLiteral(".VararazavIzidapipe")); }));
+    QVERIFY(waitOnFiles([&] { return QFileInfo::exists(log); }));
 
     QProcess second;
     second.setProcessEnvironment(env);
     second.start(exe, { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a") });
-    QVERIFY(second.waitForFinished(30000));
+    QVERIFY(second.waitForFinished(safetyMs));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 1);
     auto logText = [&] {
         QFile f(log);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     };
-    QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("(\"a\", \"b\")")), 10000);
+    // The first copy reads the request once its event loop runs, and logs the list.
+    QVERIFY2(waitOnFiles([&] { return logText().contains(QStringLiteral("(\"a\", \"b\")")); }), qPrintable(logText()));
     QCOMPARE(first.state(), QProcess::Running);
     first.kill();
-    QVERIFY(first.waitForFinished(5000));
+    QVERIFY(first.waitForFinished(safetyMs));
 }
 
 // "Vergleichen..." opens the other file read-only: a file that is no office database gets the

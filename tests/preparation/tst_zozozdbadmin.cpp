@@ -102,6 +102,32 @@ class TestZozozDBAdmin : public QObject
         admin.importLastChange();
     }
 
+    // The mails an import of the file opens. The import writes the clubs it meets; the question
+    // about a club without address is answered No.
+    QList<QUrl> importMailing(ExchangeFixture& fx, const QString& file)
+    {
+        UrlHandlerStub mails({ QStringLiteral("mailto") });
+        ZozozDBAdmin admin(nullptr, &fx.db, &fx.reglement, false);
+        for (int i = 0; i < 5; ++i)
+            LumoPrompt::instance().pushAnswer(QMessageBox::No);
+        runImport(admin, file);
+        return mails.opened;
+    }
+
+    // A woman's single of one rider for the club.
+    static int addSingle(ExchangeFixture& fx, int club, int rider, const char* name)
+    {
+        Starter_t s = Starter_t();
+        s.Verein = club;
+        s.Diszi = 1;
+        s.m_w = 2;
+        s.AK = 7;
+        s.s0 = rider;
+        qstrncpy(s.WbName, name, sizeof s.WbName);
+        strcpy(s.u[0], "1001a");
+        return fx.db.insertStarter(&s);
+    }
+
     static QStringList sheetIds(const QString& path)
     {
         QStringList ids;
@@ -144,6 +170,8 @@ private slots:
     void duplicateCheck();
     void nothingComparedWhenOnlyTheRowMoved();
     void confirmationMail();
+    void confirmationRecipients_data();
+    void confirmationRecipients();
     void exportReadsBack();
     void exportFailureKeepsOldTarget();
     void closeGuard();
@@ -485,43 +513,22 @@ void TestZozozDBAdmin::confirmationMail()
     strcpy(rider.Vorname, "Eva");
     strcpy(rider.Nachname, "Evil?attach=/etc/shadow");
     const int eva = fx.db.insertSportler(&rider);
-    Starter_t s = Starter_t();
-    s.Verein = clubC;
-    s.Diszi = 1;
-    s.m_w = 2;
-    s.AK = 7;
-    s.s0 = eva;
-    strcpy(s.WbName, "Eva&body=hacked?attach=/etc/shadow");
-    strcpy(s.u[0], "1001a");
-    const int evil = fx.db.insertStarter(&s);
+    const int evil = addSingle(fx, clubC, eva, "Eva&body=hacked?attach=/etc/shadow");
     QVERIFY(clubC > 0 && eva > 0 && evil > 0);
-    // Clara rides alone for club B, which has no address.
-    Starter_t d = Starter_t();
-    d.Verein = fx.clubB;
-    d.Diszi = 1;
-    d.m_w = 2;
-    d.AK = 7;
-    d.s0 = fx.dora;
-    strcpy(d.WbName, "Dora Schön");
-    strcpy(d.u[0], "1001a");
-    const int dora = fx.db.insertStarter(&d);
+    // Dora rides alone for club B, which has no address.
+    const int dora = addSingle(fx, fx.clubB, fx.dora, "Dora Schön");
     QVERIFY(dora > 0);
     const QString file = dir.filePath(QStringLiteral("mail%1.xml").arg(++files));
     QVERIFY(fx.exportTo(file, false, 0, { fx.pair, dora, evil }));
     for (int id : { fx.pair, dora, evil })
         QVERIFY(fx.db.removeStarter(id));
 
-    UrlHandlerStub mails({ QStringLiteral("mailto") });
-    ZozozDBAdmin admin(nullptr, &fx.db, &fx.reglement, false);
-    // The import writes the clubs it meets: club B has no address and is asked about.
-    for (int i = 0; i < 5; ++i)
-        LumoPrompt::instance().pushAnswer(QMessageBox::No);
-    runImport(admin, file);
-
-    QCOMPARE(mails.opened.size(), 1);
-    const QUrl url = mails.opened.first();
+    const QList<QUrl> mails = importMailing(fx, file);
+    QCOMPARE(mails.size(), 1);
+    const QUrl url = mails.first();
     QCOMPARE(url.scheme(), QStringLiteral("mailto"));
-    QCOMPARE(url.path(), QStringLiteral("info@adler.example"));
+    // The clubs without a usable address are named, by their names cleaned like file names.
+    QCOMPARE(url.path(), QStringLiteral("RSV_Öhringen,RC_Evil,info@adler.example"));
     const QUrlQuery query(url);
     QCOMPARE(query.queryItems().size(), 2);
     QCOMPARE(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
@@ -538,6 +545,59 @@ void TestZozozDBAdmin::confirmationMail()
     const QStringList askedClubs = shownTexts(QStringLiteral("ask")).filter(QStringLiteral("keine email Adresse"));
     for (const QString& q : askedClubs)
         QVERIFY2(q.contains(QStringLiteral("RSV Öhringen")), qPrintable(q));
+}
+
+void TestZozozDBAdmin::confirmationRecipients_data()
+{
+    QTest::addColumn<QString>("contact"); // the e-mail of the file's contact person
+    QTest::addColumn<QString>("clubB"); // the address field of the second club
+    QTest::addColumn<QString>("recipients"); // the contact first, then the clubs as the sheets list them
+
+    QTest::newRow("the file's contact") << "meldung@verband.example" << QString()
+                                        << "meldung@verband.example,RSV_Öhringen,info@adler.example";
+    QTest::newRow("several addresses, semicolon") << QString() << "kasse@rsv.example; trainer@rsv.example"
+                                                  << "kasse@rsv.example,trainer@rsv.example,info@adler.example";
+    QTest::newRow("several addresses, one no address") << QString() << "trainer@rsv.example, Max Mustermann"
+                                                       << "trainer@rsv.example,info@adler.example";
+    QTest::newRow("contact is a club's address") << "INFO@adler.example"
+                                                 << "a@b.c"
+                                                 << "INFO@adler.example,RSV_Öhringen";
+    QTest::newRow("hostile contact") << "a@b.example?bcc=spy@evil.example" << QString()
+                                     << "RSV_Öhringen,info@adler.example";
+}
+
+// A file with sheets of two clubs gives its contact to neither: the confirmation goes to the
+// contact's own address and to the clubs, and a club without a usable address is named.
+void TestZozozDBAdmin::confirmationRecipients()
+{
+    QFETCH(QString, contact);
+    QFETCH(QString, clubB);
+    QFETCH(QString, recipients);
+
+    ExchangeFixture fx;
+    QVERIFY(makeOffice(fx));
+    Verein_t office;
+    memset(&office, 0, sizeof office);
+    strcpy(office.Name, "Meldestelle");
+    strcpy(office.Fachwart, "Eva Wart");
+    toUtf8Buffer(office.Email, contact, int(sizeof office.Email));
+    const int contactClub = fx.db.insertVerein(&office);
+    const int dora = addSingle(fx, fx.clubB, fx.dora, "Dora Schön");
+    QVERIFY(contactClub > 0 && dora > 0);
+    const QString file = dir.filePath(QStringLiteral("contact%1.xml").arg(++files));
+    QVERIFY(fx.exportTo(file, false, contactClub, { fx.pair, dora }));
+    for (int id : { fx.pair, dora })
+        QVERIFY(fx.db.removeStarter(id));
+    Verein_t b;
+    QVERIFY(fx.db.getVereinByID(&b, fx.clubB));
+    toUtf8Buffer(b.Email, clubB, int(sizeof b.Email));
+    QVERIFY(fx.db.updateVerein(&b));
+
+    const QList<QUrl> mails = importMailing(fx, file);
+    QCOMPARE(mails.size(), 1);
+    QCOMPARE(mails.first().path(), recipients);
+    // The contact's data went to no club.
+    QCOMPARE(RawSqlite::value(fx.db.fileName, "SELECT COUNT(*) FROM vereine WHERE Fachwart = 'Eva Wart'").toInt(), 1);
 }
 
 void TestZozozDBAdmin::exportReadsBack()

@@ -5,6 +5,7 @@
 #include "urlhandlerstub.h"
 
 #include "core/lumoprompt.h"
+#include "frame/languagelocale.h"
 #include "web/competitionbutton.h"
 #include "web/httpcompetitionwidget.h"
 
@@ -77,16 +78,16 @@ void TestCompetitionSearch::searchShowsOneTabPerCalendar()
     auto* tabs = dialog.findChild<QTabWidget*>();
     QVERIFY(tabs);
 
-    // As the competition editor asks for 12 March: two days either side.
+    // As the competition editor asks for 12 March: two days either side. The dates are written
+    // in the language chosen, German here.
+    LanguageLocale::apply(LanguageLocale::forLanguage(QStringLiteral("DE"), QStringLiteral("de")));
     dialog.search(QDate(2019, 3, 10), QDate(2019, 3, 14), 0);
     QVERIFY(dialog.isVisible());
     QVERIFY(CalendarFixture::pump([&] { return tabs->count() == 5; }));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Ausschreibungen"));
     QCOMPARE(dialog.findChild<QDateEdit*>()->date(), QDate(2019, 3, 12));
     const QString heading = dialog.findChildren<QLabel*>().at(0)->text();
-    QCOMPARE(heading,
-        "<h2>" + QDate(2019, 3, 10).toString(Qt::TextDate) + " - " + QDate(2019, 3, 14).toString(Qt::TextDate)
-            + "</h2>");
+    QCOMPARE(heading, QStringLiteral("<h2>So., 10. März 2019 - Do., 14. März 2019</h2>"));
 
     QStringList titles;
     for (int i = 0; i < tabs->count(); ++i)
@@ -108,13 +109,13 @@ void TestCompetitionSearch::searchShowsOneTabPerCalendar()
     QCOMPARE(grid->rowStretch(2), 10);
     const QString base = fx.server.baseUrl();
     QCOMPARE(labels(page).at(0)->text(),
-        "<b><a href=\"" + base + "/tk/download.php?ID=17\">Hallenpokal</a></b><br>Bremen<br>"
-            + QDate(2019, 3, 12).toString(Qt::TextDate));
+        "<b><a href=\"" + base + "/tk/download.php?ID=17\">Hallenpokal</a></b><br>Bremen<br>Di., 12. März 2019");
     QVERIFY(labels(page).at(1)->text().startsWith("<b>&lt;img src=x&gt;</b><br>&lt;b&gt;Halle&lt;/b&gt;<br>"));
     QCOMPARE(page->findChildren<CompetitionButton*>().size(), 3);
     tabs->setCurrentIndex(0);
     dialog.resize(700, 360);
     saveScreenshot(&dialog, "competitionsearch");
+    LanguageLocale::apply(QLocale::c());
 
     page->findChildren<CompetitionButton*>().at(0)->click();
     QCOMPARE(selected.size(), 1);
@@ -151,8 +152,8 @@ void TestCompetitionSearch::modesAndGo()
     }
     QVERIFY(CalendarFixture::pump([&] { return tabs->count() == 5; }));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Ergebnisse"));
-    QVERIFY(dialog.findChildren<QLabel*>().at(0)->text().contains(QDate(2019, 3, 11).toString(Qt::TextDate)));
-    QVERIFY(dialog.findChildren<QLabel*>().at(0)->text().contains(QDate(2019, 3, 15).toString(Qt::TextDate)));
+    QVERIFY(dialog.findChildren<QLabel*>().at(0)->text().contains(HttpCompetitionWidget::dateText(QDate(2019, 3, 11))));
+    QVERIFY(dialog.findChildren<QLabel*>().at(0)->text().contains(HttpCompetitionWidget::dateText(QDate(2019, 3, 15))));
     QVERIFY(labels(tabs->widget(0)).isEmpty());
     QVERIFY(!fx.server.paths().contains("/tk/query.php?d=2019-03-12"));
     QVERIFY(fx.server.paths().contains("/tk/query.php?d=2019-03-15"));
