@@ -6,6 +6,7 @@
 #include "printerdialog.h"
 
 #include "core/lumoprompt.h"
+#include "core/lumosavefile.h"
 
 #include <QActionGroup>
 #include <QComboBox>
@@ -305,8 +306,16 @@ void PrintPreview::pdf()
         fileName += QStringLiteral(".pdf");
     if (!mayWrite(asked, fileName))
         return;
+    // Printed beside the target, which only a complete file replaces.
+    LumoSaveFile file;
+    if (file.open(fileName)) {
+        printer->setOutputFileName(file.temporaryName());
+        print();
+        if (!file.finish(pdfComplete(file.temporaryName())))
+            qWarning("PrintPreview: %s not written", qUtf8Printable(fileName));
+    }
+    // The next export proposes this name again.
     printer->setOutputFileName(fileName);
-    print();
 }
 
 void PrintPreview::print()
