@@ -32,7 +32,8 @@ QString LumoCsvWriter::field(const QString& text)
 
 void LumoCsvWriter::put(const QByteArray& bytes)
 {
-    if (file.device()->write(bytes) != bytes.size())
+    QFile* out = file.device();
+    if (!out || out->write(bytes) != bytes.size())
         writeFailed = true;
 }
 

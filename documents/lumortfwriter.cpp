@@ -75,7 +75,8 @@ bool LumoRtfWriter::write(const QString& name, QTextDocument* body, QTextDocumen
 
 void LumoRtfWriter::put(const QByteArray& bytes)
 {
-    if (file.device()->write(bytes) != bytes.size())
+    QFile* out = file.device();
+    if (!out || out->write(bytes) != bytes.size())
         writeFailed = true;
 }
 
