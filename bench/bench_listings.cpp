@@ -3,7 +3,7 @@
 // ID-to-row map, replaced with their check state), once by a plain follower that reads the athlete
 // and walks the tree for its row. The last line holds the totals and their ratio.
 #include "core/addressdb.h"
-#include "core/lumodbbatch.h"
+#include "core/lumocommitgroup.h"
 #include "core/lumohelpers.h"
 #include "frame/sportlerlisting.h"
 
@@ -22,7 +22,7 @@ const int rounds = 3;
 
 void fillDatabase(AddressDB& db)
 {
-    LumoDBBatch batch(&db);
+    LumoCommitGroup batch(&db);
     QList<int> clubs;
     for (int c = 0; c < 30; ++c) {
         Verein_t club = Verein_t();
@@ -38,14 +38,14 @@ void fillDatabase(AddressDB& db)
         toUtf8Buffer(s.Nachname, QStringLiteral("Nachname%1").arg(i), int(sizeof s.Nachname));
         db.insertSportler(&s);
     }
-    batch.commit();
+    batch.finish();
 }
 
 double changeAthletes(AddressDB& db, int round)
 {
     QElapsedTimer timer;
     timer.start();
-    LumoDBBatch batch(&db);
+    LumoCommitGroup batch(&db);
     for (int i = 0; i < changes; ++i) {
         Sportler_t s;
         if (!db.getSportlerByID(&s, 1 + (i * 7 + round) % athletes))
@@ -53,7 +53,7 @@ double changeAthletes(AddressDB& db, int round)
         toUtf8Buffer(s.Tel, QStringLiteral("%1/%2").arg(round).arg(i), int(sizeof s.Tel));
         db.updateSportler(&s);
     }
-    batch.commit();
+    batch.finish();
     return double(timer.nsecsElapsed()) / 1e6;
 }
 

@@ -3,7 +3,7 @@
 // then the button's slot, which stores all 52 in one batch. The baseline updates the same 52 rows
 // with prepared statements on the SQLite C API in one transaction. Both commit with
 // synchronous=FULL. The last line holds the totals and their ratio.
-#include "core/lumodbbatch.h"
+#include "core/lumocommitgroup.h"
 #include "core/lumohelpers.h"
 #include "core/lumoprops.h"
 #include "core/uciranking.h"
@@ -110,7 +110,7 @@ int main(int argc, char** argv)
 
     // Every factor stored and shown apart from its default, so that the button writes all of them.
     auto setApart = [&]() {
-        LumoDBBatch batch(&db);
+        LumoCommitGroup batch(&db);
         for (QDoubleSpinBox* box : boxes) {
             const QSignalBlocker quiet(box);
             box->setValue(apart);

@@ -1,14 +1,14 @@
 // What a batch of settings costs over plain SQLite: the 600 settings an options dialog writes at
 // once (per-category factors, thresholds, fees, times and flags, and a few common keys), once as
-// LumoProps writes inside one LumoDBBatch, once as the same rows written with prepared statements
+// LumoProps writes inside one LumoCommitGroup, once as the same rows written with prepared statements
 // on the SQLite C API in one transaction. Rounds alternate between a fresh table (every key
 // inserted) and a full one (every key updated); both sides commit with synchronous=FULL. The last
 // line holds the totals and their ratio.
-#include "plainsqlite.h"
+#include "core/lumocommitgroup.h"
 #include "core/lumodb.h"
-#include "core/lumodbbatch.h"
 #include "core/lumohelpers.h"
 #include "core/lumoprops.h"
+#include "plainsqlite.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -57,11 +57,11 @@ public:
     bool write(const QList<QByteArray>& keys, int round)
     {
         LumoProps* props = LumoProps::instance();
-        LumoDBBatch batch(&db);
+        LumoCommitGroup batch(&db);
         bool ok = true;
         for (int i = 0; i < keys.size(); ++i)
             ok = props->setInt(keys.at(i).constData(), valueOf(i, round)) && ok;
-        return batch.commit() && ok;
+        return batch.finish() && ok;
     }
 
     LumoDB db;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QMutexLocker>
+#include <QThread>
 
 #include <algorithm>
 #include <crypt.h>
@@ -185,8 +186,9 @@ void LumoDB::close()
         sqlite3_close_v2(handle);
         handle = nullptr;
     }
-    // An open batch ends with the file (SQLite rolls it back).
+    // An open batch or transaction ends with the file (SQLite rolls it back).
     batchDepth = 0;
+    transactionLevels.clear();
     qDebug("LumoDB::close()");
 }
 
@@ -197,19 +199,27 @@ bool LumoDB::exec(const char* sql, const QVariantList& values, qint64* rowId, in
         lastError = errorText(ErrNoDatabase);
         return false;
     }
-    if (readProtected || writeProtected) {
-        lastError = errorText(ErrProtected);
+    const auto failed = [this](const QString& error) {
+        lastError = error;
+        ++failedWrites;
+        if (firstFailedWrite.isNull())
+            firstFailedWrite = error;
         return false;
+    };
+    if (readProtected || writeProtected)
+        return failed(errorText(ErrProtected));
+    if (writesHeld()) {
+        qDebug("SQL REFUSED: '%s': its transaction is gone", sql);
+        return failed(heldWritesText());
     }
     const bool wasAutocommit = sqlite3_get_autocommit(handle) != 0;
     QString error;
     if (!runStatements(sql, values, error)) {
-        lastError = error;
-        qDebug("SQL FAILED: '%s': %s", sql, qPrintable(lastError));
+        qDebug("SQL FAILED: '%s': %s", sql, qPrintable(error));
         // A text that opened a transaction and then failed must not leave it open.
         if (wasAutocommit && !sqlite3_get_autocommit(handle))
             sqlite3_exec(handle, "ROLLBACK;", nullptr, nullptr, nullptr);
-        return false;
+        return failed(error);
     }
     if (rowId)
         *rowId = sqlite3_last_insert_rowid(handle);
@@ -237,15 +247,36 @@ bool LumoDB::execTransaction(const char* name, const char* statements, const QVa
 {
     if (!beginTransaction(name))
         return false;
-    const bool nested = inBatch();
+    bool nested;
+    {
+        QMutexLocker locker(&mutex);
+        nested = !transactionLevels.isEmpty() && transactionLevels.last();
+    }
     if (!exec(statements, values) || !commitTransaction(name)) {
+        const QString error = lastError;
         rollbackTransaction(name);
+        lastError = error;
         return false;
     }
-    // VACUUM cannot run inside the batch's transaction; the batch is a bulk write anyway.
+    // VACUUM cannot run inside the enclosing transaction; that one is a bulk write anyway.
     if (vacuumAfter && !nested && !exec("VACUUM;"))
         qDebug("VACUUM after %s failed: %s", name, qPrintable(lastError));
     return true;
+}
+
+bool LumoDB::writesHeld() const
+{
+    if (!transactionLevels.isEmpty() && handle && sqlite3_get_autocommit(handle))
+        return true;
+    if (heldLevels.isEmpty())
+        return false;
+    const int level = QThread::currentThread()->loopLevel();
+    return std::any_of(heldLevels.cbegin(), heldLevels.cend(), [level](int held) { return held >= level; });
+}
+
+QString LumoDB::heldWritesText()
+{
+    return tr("Die zusammengehörigen Änderungen wurden zurückgenommen.");
 }
 
 bool LumoDB::beginTransaction(const char* name)
@@ -255,29 +286,56 @@ bool LumoDB::beginTransaction(const char* name)
         qWarning("invalid transaction name");
         return false;
     }
-    if (!inBatch() && inTransaction()) {
-        lastError = errorText(ErrUnknown);
-        qWarning("transaction %s: another transaction is open", name);
-        return false;
+    bool savepoint;
+    {
+        QMutexLocker locker(&mutex);
+        savepoint = handle && !sqlite3_get_autocommit(handle);
+        if (savepoint && batchDepth == 0 && transactionLevels.isEmpty()) {
+            lastError = errorText(ErrUnknown);
+            qWarning("transaction %s: another transaction is open", name);
+            return false;
+        }
     }
-    const QByteArray sql = (inBatch() ? QByteArray("SAVEPOINT ") : QByteArray("BEGIN TRANSACTION ")) + name + ";";
-    return exec(sql.constData());
+    const QByteArray sql = (savepoint ? QByteArray("SAVEPOINT ") : QByteArray("BEGIN TRANSACTION ")) + name + ";";
+    if (!exec(sql.constData()))
+        return false;
+    QMutexLocker locker(&mutex);
+    transactionLevels.append(savepoint);
+    return true;
 }
 
 bool LumoDB::commitTransaction(const char* name)
 {
-    const QByteArray sql = (inBatch() ? QByteArray("RELEASE ") : QByteArray("COMMIT TRANSACTION ")) + name + ";";
-    return exec(sql.constData());
+    bool savepoint;
+    {
+        QMutexLocker locker(&mutex);
+        if (transactionLevels.isEmpty()) {
+            lastError = errorText(ErrUnknown);
+            qWarning("commit of %s: no transaction is open", name);
+            return false;
+        }
+        savepoint = transactionLevels.last();
+    }
+    const QByteArray sql = (savepoint ? QByteArray("RELEASE ") : QByteArray("COMMIT TRANSACTION ")) + name + ";";
+    // A failed commit stays open for the rollback that follows it.
+    if (!exec(sql.constData()))
+        return false;
+    QMutexLocker locker(&mutex);
+    transactionLevels.removeLast();
+    return true;
 }
 
 void LumoDB::rollbackTransaction(const char* name)
 {
     QMutexLocker locker(&mutex);
+    if (transactionLevels.isEmpty())
+        return;
+    const bool savepoint = transactionLevels.takeLast();
     if (!handle || sqlite3_get_autocommit(handle) || !isIdentifier(name))
         return;
-    // Inside a batch only the savepoint's own statements go; the batch goes on.
-    const QByteArray sql = batchDepth > 0 ? QByteArray("ROLLBACK TO ") + name + "; RELEASE " + name + ";"
-                                          : QByteArray("ROLLBACK TRANSACTION ") + name + ";";
+    // A savepoint takes only its own statements back; the enclosing transaction goes on.
+    const QByteArray sql = savepoint ? QByteArray("ROLLBACK TO ") + name + "; RELEASE " + name + ";"
+                                     : QByteArray("ROLLBACK TRANSACTION ") + name + ";";
     if (sqlite3_exec(handle, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
         qDebug("SQL FAILED: '%s': %s", sql.constData(), sqlite3_errmsg(handle));
 }
@@ -290,6 +348,9 @@ bool LumoDB::beginBatch()
             ++batchDepth;
             return true;
         }
+        // The all-or-nothing write's own commit groups these writes; a batch's would break it up.
+        if (!transactionLevels.isEmpty())
+            return false;
     }
     if (inTransaction()) {
         lastError = errorText(ErrUnknown);

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVarLengthArray>
 #include <QVariant>
+#include <QVector>
 #include <functional>
 
 struct sqlite3;
@@ -54,15 +55,19 @@ public:
     bool exec(const QString& sql, const QVariantList& values = QVariantList(), qint64* rowId = nullptr);
     // exec(), then the last insert row id; -1 when the statement failed or was refused.
     int execInsert(const char* sql, const QVariantList& values = QVariantList());
-    // Runs "BEGIN TRANSACTION name", the statements, then "COMMIT TRANSACTION name". Anything that
-    // fails rolls the whole transaction back and answers false; a committed transaction is followed
-    // by "VACUUM;" when vacuumAfter is set (its result does not undo the commit).
+    // All or nothing: runs "BEGIN TRANSACTION name", the statements, then "COMMIT TRANSACTION name".
+    // Anything that fails rolls the whole transaction back and answers false; a committed transaction
+    // is followed by "VACUUM;" when vacuumAfter is set (its result does not undo the commit). Inside
+    // a commit group or another all-or-nothing write it is a savepoint of that transaction: a failure
+    // undoes its own statements only, and the vacuum is left out.
     bool execTransaction(
         const char* name, const char* statements, const QVariantList& values = QVariantList(), bool vacuumAfter = true);
-    // Groups every write up to the matching endBatch() into one durable commit (each commit waits
-    // for the disk). Batches nest; the outermost one commits. Named transactions inside a batch run
-    // as its savepoints: a failed one undoes only its own statements. Refused while a transaction
-    // of another kind is open. Never keep a batch open across anything that runs the event loop.
+    // Commit grouping, for durability only (LumoCommitGroup is the scope to use): every write up to
+    // the matching endBatch() reaches the disk in one commit (each commit waits for the disk). It
+    // promises nothing about failures: a failed write is undone alone, the others stay. Batches
+    // nest; the outermost one commits. Refused while a transaction of another kind is open; inside
+    // an all-or-nothing write it is refused too, whose own commit groups the writes already. Never
+    // keep a batch open across anything that runs the event loop.
     bool beginBatch();
     // False when the batch could not be committed; everything it wrote is then rolled back.
     bool endBatch();
@@ -135,15 +140,24 @@ protected:
     bool readRows(const char* sql, const QVariantList& values, const std::function<void(sqlite3_stmt*)>& row,
         const std::function<void(sqlite3_stmt*)>& columns = nullptr);
 
-    // A named transaction for writes that must stand or fall together; a savepoint of the open
-    // batch when there is one. name: letters, digits and '_' only. Refused while another
-    // transaction (not a batch) is open: joining it would commit or roll back foreign work.
+    // A named transaction for writes that must stand or fall together (LumoAllOrNothing is the
+    // scope for callers outside the database classes); a savepoint when a batch or another named
+    // transaction of this object is open. name: letters, digits and '_' only. Refused while a
+    // foreign transaction is open: joining it would commit or roll back foreign work. Every
+    // successful begin ends with exactly one commit that answers true or one rollback.
     bool beginTransaction(const char* name);
     bool commitTransaction(const char* name);
     void rollbackTransaction(const char* name);
 
 private:
+    friend class LumoAllOrNothing;
+
     static QString storedText(const QVariant& value);
+    // Writes are refused while a named transaction has lost its transaction (a full disk, a
+    // trigger's ROLLBACK) or an all-or-nothing write given up early is still under way: one by one
+    // they would reach the file after all. Caller holds mutex.
+    bool writesHeld() const;
+    static QString heldWritesText();
     bool runStatements(const char* sql, const QVariantList& values, QString& error);
     // The UTF-8 texts of one statement's values, alive until it has run.
     using TextBuffers = QVarLengthArray<QByteArray, 48>;
@@ -162,4 +176,13 @@ private:
     QHash<QByteArray, sqlite3_stmt*> statementCache;
     // Open beginBatch() calls; the outermost one holds the file's transaction.
     int batchDepth = 0;
+    // The open named transactions, innermost last: true for a savepoint inside another transaction.
+    QVector<bool> transactionLevels;
+    // The event-loop levels of all-or-nothing writes that were given up before their end and are
+    // still under way: writes on those levels are refused, those of a box's loop above them not.
+    QVector<int> heldLevels;
+    // Failed and refused statements so far, and the text of the first failure since the outermost
+    // all-or-nothing write began: the cause its caller shows.
+    quint64 failedWrites = 0;
+    QString firstFailedWrite;
 };

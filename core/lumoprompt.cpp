@@ -69,7 +69,7 @@ bool LumoPrompt::answerWithoutBox(const QString& kind, const QString& title, con
     bool* checkAnswer, Qt::TextFormat format)
 {
     std::function<void(const Shown&)> whileOpen;
-    std::function<void()> beforeShow;
+    QList<QPair<int, std::function<void()>>> beforeShow;
     {
         QMutexLocker lock(&m_mutex);
         if (m_ending) {
@@ -81,8 +81,8 @@ bool LumoPrompt::answerWithoutBox(const QString& kind, const QString& title, con
             return true;
         beforeShow = m_beforeShow;
     }
-    if (beforeShow)
-        beforeShow();
+    for (auto hook = beforeShow.crbegin(); hook != beforeShow.crend(); ++hook)
+        hook->second();
     {
         QMutexLocker lock(&m_mutex);
         if (!m_testMode)
@@ -250,12 +250,24 @@ QString LumoPrompt::askItem(QWidget* parent, const QString& title, const QString
     return cancelled;
 }
 
-std::function<void()> LumoPrompt::setBeforeShow(const std::function<void()>& hook)
+LumoPrompt::BeforeShow::BeforeShow(const std::function<void()>& hook)
 {
-    QMutexLocker lock(&m_mutex);
-    std::function<void()> previous = m_beforeShow;
-    m_beforeShow = hook;
-    return previous;
+    LumoPrompt& prompt = instance();
+    QMutexLocker lock(&prompt.m_mutex);
+    id = ++prompt.m_nextBeforeShow;
+    prompt.m_beforeShow.append(qMakePair(id, hook));
+}
+
+LumoPrompt::BeforeShow::~BeforeShow()
+{
+    LumoPrompt& prompt = instance();
+    QMutexLocker lock(&prompt.m_mutex);
+    for (int i = prompt.m_beforeShow.size() - 1; i >= 0; --i) {
+        if (prompt.m_beforeShow.at(i).first == id) {
+            prompt.m_beforeShow.removeAt(i);
+            break;
+        }
+    }
 }
 
 int LumoPrompt::choose(

@@ -57,10 +57,20 @@ public:
     QString askItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
         int current = 0, bool editable = false, bool* ok = nullptr);
 
-    // Runs right before a box appears (in test mode before each answer): a caller that holds a
-    // database transaction open closes it here, since a box runs the event loop. Answers the
-    // callback it replaces, so the caller can put that back when done.
-    std::function<void()> setBeforeShow(const std::function<void()>& hook);
+    // Runs a callback right before every box (in test mode before each answer) while it lives: a
+    // caller that holds a database transaction open ends it there, since a box runs the event loop.
+    // Callbacks of scopes inside each other all run, the innermost first.
+    class BeforeShow
+    {
+    public:
+        explicit BeforeShow(const std::function<void()>& hook);
+        ~BeforeShow();
+
+    private:
+        BeforeShow(const BeforeShow&) = delete;
+        BeforeShow& operator=(const BeforeShow&) = delete;
+        int id;
+    };
     // A choice among named buttons, in their order: the index of the clicked one. The box cannot be
     // closed without a choice; with nobody to ask the answer is defaultIndex.
     int choose(
@@ -127,7 +137,8 @@ private:
     QQueue<QPair<QString, QString>> m_fileNames;
     QList<Shown> m_shown;
     std::function<void(const Shown&)> m_whileOpen;
-    std::function<void()> m_beforeShow;
+    QList<QPair<int, std::function<void()>>> m_beforeShow;
+    int m_nextBeforeShow = 0;
     std::function<void(QWidget*)> m_fileDialogHook;
 };
 

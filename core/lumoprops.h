@@ -29,8 +29,9 @@ public:
     int getInt(const char* key, int defaultValue = 0, bool* found = nullptr);
     // True only when getInt gives exactly 1.
     bool getBool(const char* key, bool defaultValue = false, bool* found = nullptr);
-    // A null value deletes the key. Runs in a transaction of its own, or joins the database's open
-    // batch (LumoDBBatch): many settings written together then cost one commit.
+    // A null value deletes the key. Runs in a transaction of its own, or as a savepoint of the
+    // database's open commit group (many settings written together then cost one commit) or
+    // all-or-nothing write.
     bool setValue(const char* key, const char* value);
     bool setInt(const char* key, int value);
     // Stores at most 1023 bytes of UTF-8, never a split character.

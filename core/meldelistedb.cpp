@@ -433,10 +433,21 @@ void MeldeListeDB::announceStarter(const Starter_t& starter)
 
 bool MeldeListeDB::removeStarter(int ID)
 {
-    if (!execForID("DELETE FROM starter WHERE ID = ?;", ID))
+    if (!beginTransaction("remove_starter"))
         return false;
+    if (!removeStarterRows(ID) || !commitTransaction("remove_starter")) {
+        const QString error = lastError;
+        rollbackTransaction("remove_starter");
+        lastError = error;
+        return false;
+    }
     emit signalStarterRemoved(ID);
     return true;
+}
+
+bool MeldeListeDB::removeStarterRows(int ID)
+{
+    return execForID("DELETE FROM starter WHERE ID = ?;", ID);
 }
 
 bool MeldeListeDB::setWbName(int ID, const QString& name)

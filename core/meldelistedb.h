@@ -72,7 +72,10 @@ public:
     bool upgradeDatabase() override;
     // 1 written, 0 failed or refused.
     virtual int updateStarter(Starter_t* starter);
-    virtual bool removeStarter(int ID);
+    // Deletes the sheet with everything the classes of the chain keep for it, in one transaction:
+    // false and nothing deleted when any part fails or is refused; the removal is signalled after
+    // the commit.
+    bool removeStarter(int ID);
     virtual int getStartNrByWbId(int ID);
     // Set while the network engine stores a sheet a Chief sent with its results: that routine was
     // ridden as sent, so receivers of starterHook let it pass and never ask in the result path.
@@ -111,6 +114,9 @@ protected:
     // stored, when given, receives the row as a read of it gives it back (without the team's values).
     bool writeStarter(Starter_t* starter, bool insert, QStringList* stored = nullptr);
     void announceStarter(const Starter_t& starter);
+    // The deletes of removeStarter, run inside its transaction; each class of the chain adds the
+    // rows it keeps for the sheet. False (lastError set) refuses the removal.
+    virtual bool removeStarterRows(int ID);
 
 private:
     auto readStarter()

@@ -37,12 +37,9 @@ bool VararazavIzidaDB::upgradeDatabase()
     return WertungListeDB::upgradeDatabase();
 }
 
-bool VararazavIzidaDB::removeStarter(int WbID)
+bool VararazavIzidaDB::removeStarterRows(int WbID)
 {
-    if (!WertungListeDB::removeStarter(WbID))
-        return false;
-    deleteStartlistEntry(WbID);
-    return true;
+    return WertungListeDB::removeStarterRows(WbID) && deleteStartlistEntry(WbID);
 }
 
 int VararazavIzidaDB::getStartNrByWbId(int WbID)

@@ -34,7 +34,6 @@ public:
 
     bool setupDatabase() override;
     bool upgradeDatabase() override;
-    bool removeStarter(int WbID) override;
     int getStartNrByWbId(int WbID) override;
     QHash<int, int> getStartNumbers() override;
 
@@ -55,6 +54,10 @@ public:
 
     // 100 x floor + position, or 0 when the position does not fit on a floor (1..99) or floor < 1.
     static int makeStartNr(int floor, int position);
+
+protected:
+    // Takes the sheet's start-list row along.
+    bool removeStarterRows(int WbID) override;
 
 private:
     bool createTables();

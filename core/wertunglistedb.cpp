@@ -629,17 +629,13 @@ bool WertungListeDB::deleteAllSportler()
     return true;
 }
 
-bool WertungListeDB::removeStarter(int ID)
+bool WertungListeDB::removeStarterRows(int ID)
 {
     const QString refusal = tr("Der Starter kann nicht gelöscht werden, weil Wertungen zugeordnet sind!");
     if (ID > 0 ? refuseIfAny(WERTUNG, "WbID = ?", QVariantList { ID }, refusal)
                : refuseIfAny(WERTUNG, nullptr, QVariantList(), refusal))
         return false;
-    if (!MeldeListeDB::removeStarter(ID))
-        return false;
-    if (!exec("DELETE FROM OOC WHERE wb = ?;", QVariantList { ID }))
-        qWarning() << "removeStarter: out-of-competition marks of" << ID << "stay:" << lastError;
-    return true;
+    return MeldeListeDB::removeStarterRows(ID) && exec("DELETE FROM OOC WHERE wb = ?;", QVariantList { ID });
 }
 
 bool WertungListeDB::removeWettkampf(int ID)

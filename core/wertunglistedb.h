@@ -91,7 +91,6 @@ public:
     bool removeWettkampf(int ID) override;
     bool upgradeDatabase() override;
     int updateStarter(Starter_t* s) override;
-    bool removeStarter(int ID) override;
     int getStartNrByWbId(int WbID) override;
     // The start numbers getStartNrByWbId gives, of every sheet that has one (not 0), by sheet id:
     // the lists of a whole competition read them at once instead of sheet by sheet.
@@ -149,6 +148,8 @@ signals:
     void signalWertungRemoved(int ID);
 
 protected:
+    // Refuses a sheet with results; takes its out-of-competition marks along.
+    bool removeStarterRows(int ID) override;
     // Number of rows of table that match "where" (with its bound values), -1 when the query failed.
     int countWhere(const char* table, const char* where, const QVariantList& values);
     // True (refused) while a row matches or when that cannot be read; lastError is then refusal or

@@ -32,23 +32,21 @@ QString LumoCsvWriter::field(const QString& text)
 
 void LumoCsvWriter::put(const QByteArray& bytes)
 {
-    if (file.write(bytes) != bytes.size())
+    QFile* out = file.device();
+    if (!out || out->write(bytes) != bytes.size())
         writeFailed = true;
 }
 
 bool LumoCsvWriter::begin()
 {
     writeFailed = false;
-    file.setFileName(fileName);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    return file.open(fileName);
 }
 
 bool LumoCsvWriter::end()
 {
-    // A full disk shows only at flush or close; the caller must not open a truncated file.
-    const bool ok = file.flush() && !writeFailed;
-    file.close();
-    return ok && file.error() == QFileDevice::NoError;
+    // Only a complete file replaces the one there.
+    return file.finish(!writeFailed);
 }
 
 void LumoCsvWriter::rowStart(bool)

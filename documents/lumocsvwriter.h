@@ -3,7 +3,7 @@
 
 #include "lumodocwriter.h"
 
-#include <QFile>
+#include "core/lumosavefile.h"
 
 // Writes a document as a semicolon-separated text file: one line per table row, one field per
 // cell paragraph, one line per paragraph outside tables.
@@ -27,7 +27,7 @@ protected:
 private:
     void put(const QByteArray& bytes);
 
-    QFile file;
+    LumoSaveFile file;
     bool writeFailed = false;
 };
 

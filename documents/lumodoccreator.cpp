@@ -10,6 +10,7 @@
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
 #include "core/lumoprops.h"
+#include "core/lumosavefile.h"
 #include "core/vararazavizidadb.h"
 #include "frame/basetext.h"
 #include "frame/dateidialog.h"
@@ -161,15 +162,6 @@ LumoDocCreator::PrintOutcome LumoDocCreator::printDocument(QPrinter* printer)
     return docPrinter.print(printer, &body, &header, &footer) ? Printed : DeviceFailed;
 }
 
-bool LumoDocCreator::pdfComplete(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() < 16)
-        return false;
-    file.seek(file.size() - 16);
-    return file.read(16).trimmed().endsWith("%%EOF");
-}
-
 void LumoDocCreator::finishExport(bool written, const QString& path)
 {
     if (written)
@@ -183,18 +175,24 @@ void LumoDocCreator::pdf()
     fileName = askFileName(tr("Export PDF"), { QStringLiteral("PDF document ( *.pdf )") });
     if (fileName.isEmpty())
         return;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(fileName);
-    printer.setPageOrientation(QPageLayout::Orientation(orientation));
     outputKind = KindPrint;
     createDocument();
+    // Printed beside the target: a failed print leaves an earlier file as it was.
+    LumoSaveFile file;
+    if (!file.open(fileName)) {
+        finishExport(false, fileName);
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file.temporaryName());
+    printer.setPageOrientation(QPageLayout::Orientation(orientation));
     const PrintOutcome outcome = printDocument(&printer);
     // A painting creator that refused has told the user already.
     if (outcome == PaintRefused)
         return;
     // The engine may report success for a file the system cut short (a size limit, a full disk).
-    finishExport(outcome == Printed && pdfComplete(fileName), fileName);
+    finishExport(file.finish(outcome == Printed && pdfComplete(file.temporaryName())), fileName);
 }
 
 void LumoDocCreator::excel()
@@ -249,16 +247,12 @@ void LumoDocCreator::word()
 bool LumoDocCreator::writeOdt(const QString& path)
 {
     // Through a file of our own: the writer answers true for a file the system cut short, the
-    // file's error after closing does not.
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // file's errors at its end do not. Written beside the target, which only a complete file replaces.
+    LumoSaveFile file;
+    if (!file.open(path))
         return false;
-    QTextDocumentWriter writer(&file, "ODF");
-    const bool ok = writer.write(&body);
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        qWarning("LumoDocCreator: %s: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
-    return ok && file.error() == QFileDevice::NoError;
+    QTextDocumentWriter writer(file.device(), "ODF");
+    return file.finish(writer.write(&body));
 }
 
 QString LumoDocCreator::askFileName(const QString& title, const QStringList& filters)

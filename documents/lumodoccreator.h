@@ -80,8 +80,6 @@ protected:
     // DeviceFailed: the printer could not be begun or ended. PaintRefused: paint answered false
     // and has shown its own box.
     PrintOutcome printDocument(QPrinter* printer);
-    // A file was written whole: PDF files end with their end-of-file marker.
-    static bool pdfComplete(const QString& path);
     // The outcome of a file output: the file to the desktop, else the message.
     void finishExport(bool written, const QString& path);
 

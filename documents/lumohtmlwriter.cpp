@@ -80,9 +80,8 @@ bool LumoHtmlWriter::begin()
     writeFailed = false;
     bool ok = true;
     if (!(toDevice && device)) {
-        file.setFileName(fileName);
-        ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        device = ok ? &file : nullptr;
+        ok = file.open(fileName);
+        device = file.device();
     }
     sizeLevel = 0;
     const qreal size = document->defaultFont().pointSizeF();
@@ -109,7 +108,10 @@ bool LumoHtmlWriter::end()
     if (!bodyOnly)
         put("\n</body></html>");
     bool ok = !writeFailed;
-    if (QFileDevice* f = qobject_cast<QFileDevice*>(device)) {
+    if (!toDevice) {
+        // Only a complete file replaces the one there.
+        ok = file.finish(ok);
+    } else if (QFileDevice* f = qobject_cast<QFileDevice*>(device)) {
         // A full disk shows only at flush or close; the caller must not open a truncated file.
         ok = f->flush() && ok;
         f->close();

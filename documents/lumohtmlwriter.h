@@ -3,7 +3,7 @@
 
 #include "lumodocwriter.h"
 
-#include <QFile>
+#include "core/lumosavefile.h"
 #include <QTextCharFormat>
 
 class QIODevice;
@@ -52,7 +52,7 @@ private:
     QTextList* currentList = nullptr;
     QTextCharFormat lastFormat;
     bool firstBlock = true;
-    QFile file;
+    LumoSaveFile file;
     QIODevice* device = nullptr;
     bool toDevice = false;
     int baseFontSize = -1;

@@ -75,7 +75,8 @@ bool LumoRtfWriter::write(const QString& name, QTextDocument* body, QTextDocumen
 
 void LumoRtfWriter::put(const QByteArray& bytes)
 {
-    if (file.write(bytes) != bytes.size())
+    QFile* out = file.device();
+    if (!out || out->write(bytes) != bytes.size())
         writeFailed = true;
 }
 
@@ -88,8 +89,7 @@ bool LumoRtfWriter::begin()
 {
     writeFailed = false;
     cellPending = false;
-    file.setFileName(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(fileName))
         return false;
     put("{\\rtf1\\ansi\\deff0 {\\fonttbl {\\f0 Arial;}}\n{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;}\n"
         "{\\info{\\author Tolka-Qt}}\n");
@@ -120,10 +120,8 @@ bool LumoRtfWriter::begin()
 bool LumoRtfWriter::end()
 {
     put("}");
-    // A full disk shows only at flush or close; the caller must not open a truncated file.
-    bool ok = file.flush() && !writeFailed;
-    file.close();
-    return ok && file.error() == QFileDevice::NoError;
+    // Only a complete file replaces the one there.
+    return file.finish(!writeFailed);
 }
 
 void LumoRtfWriter::tableStart(QTextTable*)

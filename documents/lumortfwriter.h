@@ -3,7 +3,7 @@
 
 #include "lumodocwriter.h"
 
-#include <QFile>
+#include "core/lumosavefile.h"
 #include <QTextDocument>
 
 // Writes a rich-text document as an RTF file for word processors, with the page header of the
@@ -40,7 +40,7 @@ private:
     void put(const char* text) { put(QByteArray(text)); }
     qreal pointSize(const QTextCharFormat& format) const;
 
-    QFile file;
+    LumoSaveFile file;
     int textWidth = -1;
     int textHeight = -1;
     bool cellPending = false;

@@ -2,14 +2,13 @@
 
 #include "xlsxtemplate.h"
 
+#include "core/lumosavefile.h"
+
 #include <QDebug>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 #include <cmath>
-#include <cstdio>
 #include <xlsxwriter/format.h>
 #include <xlsxwriter/workbook.h>
 #include <xlsxwriter/worksheet.h>
@@ -357,23 +356,13 @@ bool XlsxWriter::save(const QString& name)
 {
     if (name.isEmpty())
         return false;
-    // Written beside the target and renamed when complete, so a failed save leaves an earlier file.
-    const QFileInfo target(name);
-    // Never replace a device or folder by a rename.
-    if (target.exists() && !target.isFile())
+    // Written beside the target and moved into place when complete, so a failed save leaves an
+    // earlier file.
+    LumoSaveFile file;
+    if (!file.open(name))
         return false;
-    QTemporaryFile temporary(
-        target.absolutePath() + QLatin1String("/.") + target.fileName() + QLatin1String(".XXXXXX"));
-    if (!temporary.open())
+    if (!file.finish(render(file.temporaryName())))
         return false;
-    const QString path = temporary.fileName();
-    temporary.close();
-    if (!render(path)) {
-        return false;
-    }
-    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-        return false;
-    temporary.setAutoRemove(false);
     changed = false;
     return true;
 }

@@ -1,9 +1,9 @@
 #include "lumodblisting.h"
 
 #include "basetext.h"
-#include "dialogbatch.h"
 #include "geticon.h"
 
+#include "core/lumocommitgroup.h"
 #include "core/lumodb.h"
 #include "core/lumoprompt.h"
 
@@ -228,7 +228,7 @@ void LumoDBListing::delSelected()
     QList<int> ids;
     getSelectedIDs(ids, false);
     // One commit for all rows; a refusal shown on the way ends it first.
-    DialogBatch batch(qobject_cast<LumoDB*>(database));
+    LumoCommitGroup batch(qobject_cast<LumoDB*>(database));
     for (int id : qAsConst(ids))
         deleteEntry(id);
 }

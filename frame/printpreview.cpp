@@ -6,6 +6,7 @@
 #include "printerdialog.h"
 
 #include "core/lumoprompt.h"
+#include "core/lumosavefile.h"
 
 #include <QActionGroup>
 #include <QComboBox>
@@ -305,8 +306,19 @@ void PrintPreview::pdf()
         fileName += QStringLiteral(".pdf");
     if (!mayWrite(asked, fileName))
         return;
+    // Printed beside the target, which only a complete file replaces.
+    LumoSaveFile file;
+    bool written = file.open(fileName);
+    if (written) {
+        printer->setOutputFileName(file.temporaryName());
+        print();
+        written = file.finish(pdfComplete(file.temporaryName()));
+    }
+    // The next export proposes this name again.
     printer->setOutputFileName(fileName);
-    print();
+    if (!written)
+        LumoPrompt::instance().warn(
+            this, windowTitle(), tr("Die Datei '%1' konnte nicht geschrieben werden!").arg(fileName.toHtmlEscaped()));
 }
 
 void PrintPreview::print()
@@ -369,10 +381,21 @@ void PrintPreview::picture()
             painter.restore();
         }
     }
-    QImageWriter writer(fileName);
-    if (!writer.write(image)) {
+    // Written beside the target, which only a complete picture replaces.
+    LumoSaveFile file;
+    QString error;
+    if (file.open(fileName)) {
+        QImageWriter writer(file.device(), suffix.toLatin1());
+        if (!writer.write(image))
+            error = writer.errorString();
+        if (!file.finish(error.isEmpty()) && error.isEmpty())
+            error = file.errorString();
+    } else {
+        error = file.errorString();
+    }
+    if (!error.isEmpty()) {
         LumoPrompt::instance().warn(this, windowTitle(),
             tr("Das Bild konnte nicht als <b>%1</b> gespeichert werden:<br>%2")
-                .arg(fileName.toHtmlEscaped(), writer.errorString().toHtmlEscaped()));
+                .arg(fileName.toHtmlEscaped(), error.toHtmlEscaped()));
     }
 }

@@ -1,12 +1,12 @@
 #include "vereinedit.h"
 
 #include "ansprechpartnerview.h"
-#include "dialogbatch.h"
 #include "geticon.h"
 #include "lumotoucharea.h"
 #include "recordinput.h"
 #include "vereinview.h"
 
+#include "core/lumocommitgroup.h"
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
 
@@ -166,7 +166,8 @@ int VereinEdit::handDownNation(AddressDB* db, QString* error)
         *error = db->lastError;
         return -1;
     }
-    DialogBatch batch(db);
+    // Each athlete on its own (the count tells how many kept the old nation); one commit for all.
+    LumoCommitGroup batch(db);
     int kept = 0;
     for (Sportler_t* athlete : qAsConst(athletes)) {
         std::memcpy(athlete->Nation, verein.Nation, sizeof(athlete->Nation));

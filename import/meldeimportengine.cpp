@@ -41,19 +41,6 @@ template <size_t N> bool empty(const char (&field)[N])
     return field[0] == 0;
 }
 
-// The prompt service's before-show callback for the time of one run.
-class BeforeShowGuard
-{
-public:
-    explicit BeforeShowGuard(const std::function<void()>& hook)
-        : previous(LumoPrompt::instance().setBeforeShow(hook))
-    { }
-    ~BeforeShowGuard() { LumoPrompt::instance().setBeforeShow(previous); }
-
-private:
-    std::function<void()> previous;
-};
-
 // The rule book's answers kept for the time of one run: every sheet is checked against the same rows.
 class RuleCacheGuard
 {
@@ -446,7 +433,7 @@ bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db,
     m_pending.clear();
     m_newClubs = m_newAthletes = m_newSheets = 0;
     m_report = QStringLiteral("<html>");
-    const BeforeShowGuard guard([this]() { commitBatch(); });
+    const LumoPrompt::BeforeShow beforeBox([this]() { commitBatch(); });
     const RuleCacheGuard ruleCache(reglement);
 
     auto importerFailed = [&](const QString& what) {

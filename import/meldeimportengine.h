@@ -14,10 +14,11 @@ class ReglementDB;
 
 // One import: asks an importer for clubs, athletes and routine sheets, finds what the database
 // already holds, stores what is new, checks every sheet against the rule book and reports.
-// Writes go in batches, one transaction each, since every commit waits for the disk; a batch is
-// committed before anything runs the event loop (a box, an editor), because results arriving
-// meanwhile are stored on the same connection. The import dialog derives from it and replaces
-// the hooks by the editors.
+// Writes go in batches, one transaction each, since every commit waits for the disk: commit
+// grouping for durability only, as with LumoCommitGroup (a refused row takes no other back). A
+// batch is committed before anything runs the event loop (a box, an editor), because results
+// arriving meanwhile are stored on the same connection. The import dialog derives from it and
+// replaces the hooks by the editors.
 class MeldeImportEngine : public QObject
 {
     Q_OBJECT

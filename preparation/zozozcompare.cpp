@@ -2,6 +2,7 @@
 
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
+#include "core/lumosavefile.h"
 #include "core/reglementdb.h"
 #include "core/vararazavizidadb.h"
 #include "frame/basetext.h"
@@ -217,10 +218,20 @@ void ZozozCompare::insertRow(const QString& left, const QString& right)
 
 bool ZozozCompare::printReport(const QString& fileName)
 {
+    const auto notWritten = [&] {
+        LumoPrompt::instance().warn(this, windowTitle(),
+            tr("Die Datei '%1' konnte nicht geschrieben werden!")
+                .arg(QDir::toNativeSeparators(fileName).toHtmlEscaped()));
+        return false;
+    };
+    // A PDF is printed beside its target, which only a complete file replaces.
+    LumoSaveFile file;
     QPrinter printer(QPrinter::HighResolution);
     if (!fileName.isEmpty()) {
+        if (!file.open(fileName))
+            return notWritten();
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(fileName);
+        printer.setOutputFileName(file.temporaryName());
     } else {
         PrinterDialog dialog(&printer, parentWidget());
         if (dialog.exec() != QDialog::Accepted)
@@ -228,15 +239,9 @@ bool ZozozCompare::printReport(const QString& fileName)
     }
     // The report is laid out for portrait, whatever the printer dialog chose.
     printer.setPageOrientation(QPageLayout::Portrait);
-    if (!fileName.isEmpty())
-        QFile::remove(fileName);
     report->print(&printer);
-    if (!fileName.isEmpty() && !QFileInfo(fileName).isFile()) {
-        LumoPrompt::instance().warn(this, windowTitle(),
-            tr("Die Datei '%1' konnte nicht geschrieben werden!")
-                .arg(QDir::toNativeSeparators(fileName).toHtmlEscaped()));
-        return false;
-    }
+    if (!fileName.isEmpty() && !file.finish(pdfComplete(file.temporaryName())))
+        return notWritten();
     return true;
 }
 

@@ -1,10 +1,10 @@
 #include "zozozneu.h"
 
+#include "core/lumocommitgroup.h"
 #include "core/lumoprompt.h"
 #include "core/vararazavizidadb.h"
 #include "core/zozozsettings.h"
 #include "frame/applicationwindow.h"
-#include "frame/dialogbatch.h"
 #include "scoring/wertungsbogen.h"
 
 #include <QButtonGroup>
@@ -102,7 +102,7 @@ void ZozozNeu::accept()
     bool committed;
     {
         // Each deletion is its own step (a refused one leaves its table); the disk sees one commit.
-        DialogBatch batch(db);
+        LumoCommitGroup batch(db);
         step(db->deleteWertung(0), tr("Wertungen"));
         if (choice(Starter)->isChecked()) {
             // Each of these refuses while rows depend on what it deletes: scores, starters,

@@ -9,10 +9,10 @@
 #include "zozozoptionenstartgeld.h"
 #include "zozozoptionenzeiten.h"
 
+#include "core/lumocommitgroup.h"
 #include "core/lumoprops.h"
 #include "core/zozozsettings.h"
 #include "frame/basetext.h"
-#include "frame/dialogbatch.h"
 #include "frame/geticon.h"
 
 #include <QHBoxLayout>
@@ -51,7 +51,7 @@ ZozozOptionen::ZozozOptionen(QWidget* parent, VararazavIzidaDB* database, Reglem
 
     // Building the pages stores a few settings (layout values, missing logos): one commit, which a
     // box of a page ends early.
-    DialogBatch batch(LumoProps::instance()->database());
+    LumoCommitGroup batch(LumoProps::instance()->database());
     int index = 0;
     tabs->insertTab(index++, new ZozozOptionenAllgemein(tabs, db), tr("Allgemein"));
     diszi = new ZozozOptionenDiszi(tabs, db, reglement);

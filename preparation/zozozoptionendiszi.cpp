@@ -1,15 +1,16 @@
 #include "zozozoptionendiszi.h"
 
+#include "core/lumoallornothing.h"
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
 #include "core/lumoprops.h"
 #include "core/vararazavizidadb.h"
 #include "core/zozozsettings.h"
-#include "frame/dialogbatch.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QSignalBlocker>
 
 bool ZozozOptionenDiszi::teamYouthAgreed = false;
 
@@ -96,16 +97,22 @@ void ZozozOptionenDiszi::inputAutoAdapt(int state)
 
 void ZozozOptionenDiszi::inputStrictAk(int state)
 {
-    DialogBatch batch(LumoProps::instance()->database());
-    modified = true;
     const bool strict = state != Qt::Unchecked;
-    setForceStrictAk(strict);
-    if (!strict) {
-        autoAdapt->setEnabled(true);
-    } else {
+    // Strict age classes always come with the automatic adaptation: both settings or neither.
+    LumoAllOrNothing group(LumoProps::instance()->database());
+    bool written = setForceStrictAk(strict);
+    if (written && strict) {
+        written = setAutoDisziAdapt(true);
+        const QSignalBlocker stored(autoAdapt);
         autoAdapt->setChecked(true);
-        autoAdapt->setEnabled(false);
     }
+    if (!written || !group.commit()) {
+        group.rollback();
+        showStored();
+        return;
+    }
+    modified = true;
+    autoAdapt->setEnabled(!strict);
 }
 
 void ZozozOptionenDiszi::input(int state)
@@ -144,22 +151,44 @@ void ZozozOptionenDiszi::input(int state)
         return;
     }
 
-    // The cell and the youth classes it excludes go to the disk in one commit.
-    DialogBatch batch(LumoProps::instance()->database());
-    modified = true;
+    // The cell and the youth classes it excludes stand or fall together: never both offered.
+    LumoAllOrNothing group(LumoProps::instance()->database());
     const bool checked = state != Qt::Unchecked;
-    setDisziIncluded(id, checked);
+    const bool written = setDisziIncluded(id, checked);
 
     // "U9 - U15" and the single classes U9 to U15 exclude each other within one discipline and sex.
-    if (!checked || a > 5 || d > 3)
-        return;
+    const bool excludes = checked && a <= 5 && d <= 3;
     for (QWidget* w : qAsConst(inputs)) {
         int wd = 0, ws = 0, b = 0;
-        if (!splitCombinedID(&wd, &ws, &b, w->property("combinedID").toInt()))
+        if (!excludes || !splitCombinedID(&wd, &ws, &b, w->property("combinedID").toInt()))
             continue;
         if (wd != d || ws != s || b > 5 || b == a || (a != 5 && b != 5))
             continue;
         if (auto* other = qobject_cast<QCheckBox*>(w))
             other->setChecked(false);
     }
+    if (!written || !group.commit()) {
+        group.rollback();
+        showStored();
+        return;
+    }
+    modified = true;
+}
+
+void ZozozOptionenDiszi::showStored()
+{
+    for (QWidget* w : qAsConst(inputs)) {
+        auto* box = qobject_cast<QCheckBox*>(w);
+        const QVariant id = w->property("combinedID");
+        if (box && id.isValid()) {
+            const QSignalBlocker quiet(box);
+            box->setChecked(getDisziIncluded(id.toInt()));
+        }
+    }
+    const bool strict = getForceStrictAk();
+    const QSignalBlocker quietStrict(strictAk);
+    const QSignalBlocker quietAdapt(autoAdapt);
+    strictAk->setChecked(strict);
+    autoAdapt->setChecked(getAutoDisziAdapt());
+    autoAdapt->setEnabled(!strict);
 }

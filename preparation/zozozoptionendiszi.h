@@ -34,6 +34,8 @@ public slots:
 private:
     // Sets the forced adaptation when entries exist; true when a start list exists as well.
     bool forceAdaptation();
+    // The stored settings in every box, after writes that were taken back.
+    void showStored();
 
     bool modified = false;
     QCheckBox* autoAdapt = nullptr;

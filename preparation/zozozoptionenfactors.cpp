@@ -1,10 +1,10 @@
 #include "zozozoptionenfactors.h"
 
+#include "core/lumocommitgroup.h"
 #include "core/lumohelpers.h"
 #include "core/lumoprops.h"
 #include "core/uciranking.h"
 #include "core/zozozsettings.h"
-#include "frame/dialogbatch.h"
 
 #include <QDebug>
 #include <QDoubleSpinBox>
@@ -53,8 +53,8 @@ void ZozozOptionenFactors::input(double factor)
 
 void ZozozOptionenFactors::setEtcDefaults()
 {
-    // Up to 52 cells: one commit, not one per cell.
-    DialogBatch batch(LumoProps::instance()->database());
+    // Up to 52 cells, each on its own: one commit, not one per cell.
+    LumoCommitGroup batch(LumoProps::instance()->database());
     for (QWidget* w : qAsConst(inputs)) {
         auto* box = qobject_cast<QDoubleSpinBox*>(w);
         const QVariant id = w->property("combinedID");

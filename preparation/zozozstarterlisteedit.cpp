@@ -5,12 +5,12 @@
 #include "zozozoptionenzeiten.h"
 #include "zozozstartlisttree.h"
 
+#include "core/lumocommitgroup.h"
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
 #include "core/reglementdb.h"
 #include "core/vararazavizidadb.h"
 #include "core/zozozsettings.h"
-#include "frame/dialogbatch.h"
 #include "frame/geticon.h"
 #include "frame/widgetdialog.h"
 #include "scoring/startergebnislist.h"
@@ -140,8 +140,8 @@ ZozozStarterlisteEdit::ZozozStarterlisteEdit(QWidget* parent, VararazavIzidaDB* 
             tr("Es werden jetzt die Altersklassen aller Starter an die ausgewählten Disziplinen angepaßt.<br><b<>Je "
                "nach Anzahl der Starter kann dies etwas dauern..."));
         {
-            // Every sheet of the file may change: one commit.
-            DialogBatch batch(db);
+            // Every sheet of the file may change, each on its own: one commit for all.
+            LumoCommitGroup batch(db);
             ZozozAdaptDiszi(db, reglement).adaptAll();
         }
         setForceDisziAdapt(false);

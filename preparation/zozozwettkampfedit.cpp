@@ -2,14 +2,15 @@
 
 #include "wettkampfedit.h"
 
+#include "core/lumoallornothing.h"
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
+#include "core/lumoprops.h"
 #include "core/reglementdb.h"
 #include "core/uciranking.h"
 #include "core/vararazavizidadb.h"
 #include "core/zozozsettings.h"
 #include "frame/basetext.h"
-#include "frame/dialogbatch.h"
 #include "frame/lumodbselector.h"
 
 #include <QCheckBox>
@@ -27,11 +28,10 @@ QLabel* boldLabel(const QString& text, QWidget* parent)
     return new QLabel(QStringLiteral("<b>") + text + QStringLiteral("</b>"), parent);
 }
 
-QComboBox* countBox(int current, QWidget* parent)
+QComboBox* countBox(QWidget* parent)
 {
     auto* box = new QComboBox(parent);
     box->addItems({ QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3") });
-    box->setCurrentIndex(current - 1);
     return box;
 }
 } // namespace
@@ -46,7 +46,6 @@ ZozozWettkampfEdit::ZozozWettkampfEdit(QWidget* parent, QObject* database, Regle
     auto* layout = new QVBoxLayout(this);
 
     m_editor = new WettkampfEdit(this, qobject_cast<AddressDB*>(database), false, execution != 0);
-    m_editor->selectWettkampf(getCurrentWettkampf());
     layout->addWidget(m_editor);
 
     auto* uciRow = new QHBoxLayout();
@@ -58,51 +57,60 @@ ZozozWettkampfEdit::ZozozWettkampfEdit(QWidget* parent, QObject* database, Regle
     for (int category = -1; category <= 6; ++category)
         m_uciEntries.append(new LumoDBString(uciKategorieText(category), category));
     m_uci->setList(&m_uciEntries);
-    m_uci->selectID(getUciRanking());
 
     auto* countRow = new QHBoxLayout();
     countRow->addWidget(boldLabel(tr("Fahrflächen:"), this));
-    m_areas = countBox(getAreaCount(), this);
+    m_areas = countBox(this);
     countRow->addWidget(m_areas);
     countRow->addStretch(10);
     countRow->addWidget(boldLabel(tr("Jurys:"), this));
-    m_juries = countBox(getJuryCount(), this);
+    m_juries = countBox(this);
     countRow->addWidget(m_juries);
     // The terminals of the running competition are set up for these.
     m_areas->setEnabled(execution == 0);
     m_juries->setEnabled(execution == 0);
     layout->addLayout(countRow);
 
-    auto checkRow = [&](const QString& text, bool on) {
+    auto checkRow = [&](const QString& text) {
         auto* row = new QHBoxLayout();
         row->addWidget(boldLabel(text, this));
         auto* box = new QCheckBox(this);
-        box->setChecked(on);
         row->addWidget(box);
         row->addStretch(10);
         layout->addLayout(row);
         return box;
     };
-    m_quali = checkRow(tr("Quali-Wettkampf:"), getQualiWettkampf());
-    m_handwertung = checkRow(tr("Handwertung:"), getIsHandwertung());
+    m_quali = checkRow(tr("Quali-Wettkampf:"));
+    m_handwertung = checkRow(tr("Handwertung:"));
 
     layout->addSpacing(10);
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(10);
     m_cancel = new QPushButton(baseText(4), this);
     connect(m_cancel, &QPushButton::clicked, this, &QWidget::close);
-    m_cancel->setEnabled(getCurrentWettkampf() != 0);
     buttons->addWidget(m_cancel);
     m_ok = new QPushButton(baseText(9), this);
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &ZozozWettkampfEdit::change);
     buttons->addWidget(m_ok);
     layout->addLayout(buttons);
+    showStored();
 }
 
 ZozozWettkampfEdit::~ZozozWettkampfEdit()
 {
     m_uci->setList(nullptr);
+}
+
+void ZozozWettkampfEdit::showStored()
+{
+    m_editor->selectWettkampf(getCurrentWettkampf());
+    m_uci->selectID(getUciRanking());
+    m_areas->setCurrentIndex(getAreaCount() - 1);
+    m_juries->setCurrentIndex(getJuryCount() - 1);
+    m_quali->setChecked(getQualiWettkampf());
+    m_handwertung->setChecked(getIsHandwertung());
+    m_cancel->setEnabled(getCurrentWettkampf() != 0);
 }
 
 void ZozozWettkampfEdit::change()
@@ -130,23 +138,23 @@ void ZozozWettkampfEdit::change()
             return;
     }
 
-    bool stored = true;
+    LumoDB* settings = LumoProps::instance()->database();
+    bool stored = false;
     {
-        // The six settings stand or fall together and reach the disk in one commit.
-        DialogBatch batch(db);
-        stored &= setCurrentWettkampf(id);
-        stored &= setAreaCount(areas);
-        stored &= setJuryCount(juries);
-        stored &= setQualiWettkampf(m_quali->isChecked());
-        stored &= setIsHandwertung(m_handwertung->isChecked());
-        stored &= setUciRanking(m_uci->currentID());
-        stored &= batch.finish();
+        // The six settings stand or fall together: after a failure the file keeps the definition
+        // that the dialog then shows again.
+        LumoAllOrNothing group(settings);
+        if (setCurrentWettkampf(id) && setAreaCount(areas) && setJuryCount(juries)
+            && setQualiWettkampf(m_quali->isChecked()) && setIsHandwertung(m_handwertung->isChecked())
+            && setUciRanking(m_uci->currentID()))
+            stored = group.commit();
     }
     if (!stored) {
+        // Read before the widgets are filled again: every read resets it.
+        const QString error = settings ? settings->lastError : QString();
+        showStored();
         LumoPrompt::instance().warn(this, windowTitle(),
-            tr("Die Einstellungen konnten <b>nicht gespeichert</b> werden!<br><br>%1")
-                .arg(db ? db->lastError.toHtmlEscaped() : QString()));
-        m_cancel->setEnabled(getCurrentWettkampf() != 0);
+            tr("Die Einstellungen konnten <b>nicht gespeichert</b> werden!<br><br>%1").arg(error.toHtmlEscaped()));
         return;
     }
     accept();

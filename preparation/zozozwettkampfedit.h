@@ -47,6 +47,8 @@ protected:
 private:
     // False (after telling the user) while no competition is current.
     bool mayClose();
+    // The stored competition and settings in the widgets.
+    void showStored();
 
     WettkampfEdit* m_editor;
     QComboBox* m_areas;

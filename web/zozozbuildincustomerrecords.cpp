@@ -1,6 +1,6 @@
 #include "zozozbuildincustomerrecords.h"
 
-#include "core/lumodbbatch.h"
+#include "core/lumocommitgroup.h"
 #include "core/lumoprops.h"
 
 const BuiltinRecordSet_t ZozozBuildinCustomerRecords::builtinSets[3] = {
@@ -132,7 +132,7 @@ void ZozozBuildinCustomerRecords::installBuiltinSets()
         if (present && (!recordList().contains(name) || dateStamp(true) > date))
             continue;
 
-        LumoDBBatch batch(LumoProps::instance()->database());
+        LumoCommitGroup batch(LumoProps::instance()->database());
         if (!present) {
             addToRecordList(name);
             setTitle(QString::fromUtf8(row.title));

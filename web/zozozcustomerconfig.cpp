@@ -1,8 +1,8 @@
 #include "zozozcustomerconfig.h"
 
 #include "core/addressdb.h"
+#include "core/lumocommitgroup.h"
 #include "core/lumodb.h"
-#include "core/lumodbbatch.h"
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
 #include "core/lumoprops.h"
@@ -368,9 +368,9 @@ bool ZozozCustomerConfig::save()
     LumoDB* database = LumoProps::instance()->database();
     bool written;
     {
-        LumoDBBatch batch(database);
+        LumoCommitGroup batch(database);
         written = writeSet(type, white, black) && addToRecordList(name);
-        written = batch.commit() && written;
+        written = batch.finish() && written;
     }
     if (!written) {
         if (isNew)

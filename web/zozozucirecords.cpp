@@ -1,6 +1,6 @@
 #include "zozozucirecords.h"
 
-#include "core/lumodbbatch.h"
+#include "core/lumocommitgroup.h"
 #include "core/lumoprops.h"
 #include "frame/geticon.h"
 
@@ -41,7 +41,7 @@ double ZozozUciRecords::defaultValue(int discipline, int ageClass, int sex)
 void ZozozUciRecords::initBuiltin()
 {
     // Some forty settings: one commit.
-    LumoDBBatch batch(LumoProps::instance()->database());
+    LumoCommitGroup batch(LumoProps::instance()->database());
     bool raised = false;
     for (int d = 1; d <= 7; ++d) {
         for (int a = 5; a <= 7; ++a) {

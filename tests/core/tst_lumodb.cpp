@@ -1,6 +1,7 @@
 // Database file base: opening and refusing files, protection, statements, transactions, crash safety.
+#include "core/lumoallornothing.h"
+#include "core/lumocommitgroup.h"
 #include "core/lumodb.h"
-#include "core/lumodbbatch.h"
 #include "core/lumoprompt.h"
 #include "lumotestdb.h"
 #include "rawsql.h"
@@ -66,6 +67,9 @@ private slots:
     void failedStatementsLeaveNoTransaction();
     void failedCommitRollsBack();
     void batchCommitsOnce();
+    void allOrNothing_data();
+    void allOrNothing();
+    void boxEndsEveryOpenGroup();
     void queryErrorWhileSteppingFails();
     void smallOperations();
     void concurrentStatements();
@@ -367,13 +371,13 @@ void TestLumoDB::batchCommitsOnce()
     QVERIFY(db.exec("INSERT INTO things (name, amount) VALUES ('before', 0);"));
     auto rows = [] { return rawRows("batch.ldb", "SELECT name FROM things ORDER BY id;"); };
     {
-        LumoDBBatch outer(&db);
+        LumoCommitGroup outer(&db);
         QVERIFY(db.execTransaction("first", "INSERT INTO things (name, amount) VALUES (?, 1);", { "one" }));
         {
             // A nested batch joins the outer one: its end commits nothing yet.
-            LumoDBBatch inner(&db);
+            LumoCommitGroup inner(&db);
             QVERIFY(db.exec("INSERT INTO things (name, amount) VALUES ('two', 2);"));
-            QVERIFY(inner.commit());
+            QVERIFY(inner.finish());
         }
         // A named transaction that fails inside the batch undoes its own statements only.
         QVERIFY(!db.execTransaction(
@@ -381,7 +385,7 @@ void TestLumoDB::batchCommitsOnce()
         QVERIFY(db.execTransaction("third", "UPDATE things SET amount = 9 WHERE name = 'before';"));
         // Another connection still sees the file as it was.
         QCOMPARE(rows(), QList<QStringList>({ { "before" } }));
-        QVERIFY(outer.commit());
+        QVERIFY(outer.finish());
     }
     QCOMPARE(rows(), QList<QStringList>({ { "before" }, { "one" }, { "two" } }));
     QCOMPARE(rawRows("batch.ldb", "SELECT amount FROM things WHERE name = 'before';"), QList<QStringList>({ { "9" } }));
@@ -395,13 +399,124 @@ void TestLumoDB::batchCommitsOnce()
     {
         HeldReader reader("batch.ldb");
         QVERIFY(reader.reading);
-        LumoDBBatch batch(&db);
+        LumoCommitGroup batch(&db);
         QVERIFY(db.execTransaction("blocked", "DELETE FROM things;"));
-        QVERIFY(!batch.commit());
+        QVERIFY(!batch.finish());
     }
     QCOMPARE(db.countRows("things"), 3);
     QVERIFY(db.execTransaction("after", "DELETE FROM things WHERE name = ?;", { "two" }));
     QCOMPARE(rows(), QList<QStringList>({ { "before" }, { "one" } }));
+}
+
+void TestLumoDB::allOrNothing_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<bool>("inCommitGroup");
+    QTest::newRow("kept") << QString() << false;
+    QTest::newRow("kept in a commit group") << QString() << true;
+    QTest::newRow("failed statement") << "statement" << false;
+    QTest::newRow("failed statement in a commit group") << "statement" << true;
+    QTest::newRow("transaction lost") << "lost" << false;
+    QTest::newRow("refused by the caller") << "refusal" << false;
+    QTest::newRow("left without commit") << "scope" << false;
+    QTest::newRow("box") << "box" << false;
+    QTest::newRow("box in a commit group") << "box" << true;
+}
+
+// Writes that stand or fall together: all of them stay, or none, whatever makes them fail; the
+// writes of an enclosing commit group are not touched.
+void TestLumoDB::allOrNothing()
+{
+    QFETCH(QString, failure);
+    QFETCH(bool, inCommitGroup);
+    const QString path = QStringLiteral("all_%1.ldb").arg(QTest::currentDataTag()).replace(' ', '_');
+    LumoTestDB db;
+    QVERIFY(db.open(path));
+    QVERIFY(db.exec("INSERT INTO things (name) VALUES ('before');"
+                    "CREATE TRIGGER broken BEFORE INSERT ON things WHEN NEW.name = 'bad' "
+                    "BEGIN SELECT RAISE(ABORT, 'kaputt'); END;"
+                    "CREATE TRIGGER gone BEFORE INSERT ON things WHEN NEW.name = 'lost' "
+                    "BEGIN SELECT RAISE(ROLLBACK, 'Platte voll'); END;"));
+    bool openDuringBox = false;
+    LumoPrompt::instance().setWhileOpen([&](const LumoPrompt::Shown&) { openDuringBox = db.inTransaction(); });
+    auto insert = [&db](const char* name) { return db.exec("INSERT INTO things (name) VALUES (?);", { name }); };
+
+    bool kept = false;
+    {
+        LumoCommitGroup group(inCommitGroup ? &db : nullptr);
+        QVERIFY(insert("group"));
+        {
+            LumoAllOrNothing writes(&db);
+            QVERIFY(insert("one"));
+            QVERIFY(db.execTransaction("named", "INSERT INTO things (name) VALUES ('two');"));
+            if (failure == "statement") {
+                QVERIFY(!insert("bad"));
+            } else if (failure == "lost") {
+                QVERIFY(!insert("lost"));
+            } else if (failure == "refusal") {
+                writes.rollback();
+            } else if (failure == "box") {
+                LumoPrompt::instance().inform(nullptr, "Box", "mitten drin");
+                QVERIFY(!openDuringBox);
+            }
+            // After a lost transaction or a box the rest is refused, never written one by one.
+            QCOMPARE(insert("three"), failure != "lost" && failure != "box" && failure != "refusal");
+            if (failure != "scope")
+                kept = writes.commit();
+        }
+        QVERIFY(group.finish());
+    }
+    LumoPrompt::instance().setWhileOpen(nullptr);
+
+    QCOMPARE(kept, failure.isEmpty());
+    if (failure == "statement")
+        QCOMPARE(db.lastError, QString("kaputt"));
+    if (failure == "lost")
+        QCOMPARE(db.lastError, QString("Platte voll"));
+    QVERIFY(!db.inTransaction());
+    QStringList expected { "before", "group" };
+    if (failure.isEmpty())
+        expected << "one"
+                 << "two"
+                 << "three";
+    QStringList names;
+    for (const QStringList& row : rawRows(path, "SELECT name FROM things ORDER BY id;"))
+        names << row.value(0);
+    QCOMPARE(names, expected);
+    // Afterwards every write stands on its own again.
+    QVERIFY(insert("later"));
+    QCOMPARE(rawRows(path, "SELECT COUNT(*) FROM things WHERE name = 'later';"), QList<QStringList>({ { "1" } }));
+}
+
+// A box shown while commit groups are open inside each other waits with no transaction open; what
+// follows it commits on its own.
+void TestLumoDB::boxEndsEveryOpenGroup()
+{
+    LumoTestDB db;
+    QVERIFY(db.open("boxed.ldb"));
+    bool openDuringBox = true;
+    QList<QStringList> fileDuringBox;
+    LumoPrompt::instance().setWhileOpen([&](const LumoPrompt::Shown&) {
+        openDuringBox = db.inTransaction();
+        fileDuringBox = rawRows("boxed.ldb", "SELECT name FROM things ORDER BY id;");
+    });
+    {
+        LumoCommitGroup outer(&db);
+        QVERIFY(db.exec("INSERT INTO things (name) VALUES ('outer');"));
+        {
+            LumoCommitGroup inner(&db);
+            QVERIFY(db.exec("INSERT INTO things (name) VALUES ('inner');"));
+            LumoPrompt::instance().warn(nullptr, "Box", "zwei Gruppen offen");
+            QVERIFY(db.exec("INSERT INTO things (name) VALUES ('after');"));
+            QVERIFY(!db.inTransaction());
+        }
+        QVERIFY(outer.finish());
+    }
+    LumoPrompt::instance().setWhileOpen(nullptr);
+    QVERIFY(!openDuringBox);
+    QCOMPARE(fileDuringBox, QList<QStringList>({ { "outer" }, { "inner" } }));
+    QCOMPARE(rawRows("boxed.ldb", "SELECT name FROM things ORDER BY id;"),
+        QList<QStringList>({ { "outer" }, { "inner" }, { "after" } }));
 }
 
 void TestLumoDB::queryErrorWhileSteppingFails()

@@ -1,6 +1,6 @@
 // Settings table: exact round trip of keys and values, typed readers, images, binding to the database.
 #include "core/decimalseparator.h"
-#include "core/lumodbbatch.h"
+#include "core/lumocommitgroup.h"
 #include "core/lumohelpers.h"
 #include "core/lumoprops.h"
 #include "lumotestdb.h"
@@ -294,7 +294,7 @@ void TestLumoProps::batchOfSettings()
     QVERIFY(props->setInt("KEEP", 1));
     QVERIFY(props->setInt("GONE", 2));
     {
-        LumoDBBatch batch(props->database());
+        LumoCommitGroup batch(props->database());
         for (int i = 0; i < 100; ++i)
             QVERIFY(props->setInt(QByteArray("KEY_" + QByteArray::number(i)).constData(), i));
         QVERIFY(props->setInt("KEY_7", 77));
@@ -304,7 +304,7 @@ void TestLumoProps::batchOfSettings()
         QCOMPARE(props->getInt("GONE", -1), -1);
         QCOMPARE(rows("SELECT key, value FROM LumoProps ORDER BY key;"),
             QList<QStringList>({ { "GONE", "2" }, { "KEEP", "1" } }));
-        QVERIFY(batch.commit());
+        QVERIFY(batch.finish());
     }
     QCOMPARE(rows("SELECT COUNT(*), COUNT(DISTINCT key) FROM LumoProps;"), QList<QStringList>({ { "101", "101" } }));
     QCOMPARE(rows("SELECT value FROM LumoProps WHERE key IN ('KEEP', 'KEY_7', 'KEY_99') ORDER BY key;"),
@@ -313,7 +313,7 @@ void TestLumoProps::batchOfSettings()
     // Another file opened in the same object gets its table inside a batch too.
     QVERIFY(db->open("batch_second.ldb"));
     {
-        LumoDBBatch batch(props->database());
+        LumoCommitGroup batch(props->database());
         QVERIFY(props->setInt("SECOND", 2));
     }
     QCOMPARE(

@@ -1,5 +1,6 @@
 // The office's competition file: creation of the whole chain, upgrade of an old file, refusal of other
 // file types, and the start list with its start numbers.
+#include "core/lumocommitgroup.h"
 #include "core/lumoprompt.h"
 #include "core/vararazavizidadb.h"
 #include "entryfixtures.h"
@@ -7,6 +8,7 @@
 #include "resultsfixture.h"
 #include "testdatabase.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 #include <cstring>
 
@@ -293,6 +295,62 @@ private slots:
         QCOMPARE(db->getStartNrByWbId(free), 0);
         QCOMPARE(t.count("starterliste"), 1);
     }
+    // A sheet goes with its out-of-competition marks and its start number, or not at all; the
+    // removal is signalled only once it is in the file.
+    void removalStandsOrFallsWhole_data()
+    {
+        QTest::addColumn<QByteArray>("table"); // whose delete fails in the file
+        QTest::addColumn<bool>("inCommitGroup");
+        QTest::newRow("start-list row") << QByteArray("starterliste") << false;
+        QTest::newRow("out-of-competition marks") << QByteArray("OOC") << false;
+        QTest::newRow("sheet") << QByteArray("starter") << false;
+        QTest::newRow("start-list row in a commit group") << QByteArray("starterliste") << true;
+    }
+
+    void removalStandsOrFallsWhole()
+    {
+        QFETCH(QByteArray, table);
+        QFETCH(bool, inCommitGroup);
+        const int sheet = ResultsFixture::sheet(*db, 1, "Nummer 101");
+        const int other = ResultsFixture::sheet(*db, 1, "Nummer 102");
+        for (const StartlistEntry_t& e : { StartlistEntry_t { sheet, 101 }, StartlistEntry_t { other, 102 } })
+            QVERIFY(db->insertStartlist(&e));
+        db->insertOOC(1, sheet);
+        const char* const tables = "SELECT 'starter', ID FROM starter UNION ALL SELECT 'OOC', wb FROM OOC "
+                                   "UNION ALL SELECT 'starterliste', WbId || '/' || StartNr FROM starterliste;";
+        const QList<QStringList> before = RawSqlite::rows(path, tables);
+        QVERIFY(RawSqlite::exec(path,
+            ("CREATE TRIGGER broken BEFORE DELETE ON " + table + " BEGIN SELECT RAISE(ABORT, 'Platte voll'); END;")
+                .constData()));
+        QSignalSpy removed(db, &MeldeListeDB::signalStarterRemoved);
+
+        bool answer;
+        {
+            LumoCommitGroup group(inCommitGroup ? db : nullptr);
+            // Written in the same group before: a failed removal takes only itself back.
+            QVERIFY(db->setWbName(other, "Vorher"));
+            answer = db->removeStarter(sheet);
+            QVERIFY(group.finish());
+        }
+        QVERIFY(!answer);
+        QCOMPARE(db->lastError, QString("Platte voll"));
+        QCOMPARE(RawSqlite::rows(path, tables), before);
+        QCOMPARE(RawSqlite::value(path, qPrintable(QString("SELECT WbName FROM starter WHERE ID = %1;").arg(other))),
+            QString("Vorher"));
+        QVERIFY(removed.isEmpty());
+        QCOMPARE(db->getWbIdByStartNr(101), sheet);
+        QVERIFY(!db->inTransaction());
+
+        // Once the file takes it, everything goes, and the signal follows.
+        QVERIFY(RawSqlite::exec(path, "DROP TRIGGER broken;"));
+        QVERIFY(db->removeStarter(sheet));
+        QCOMPARE(RawSqlite::rows(path, tables),
+            QList<QStringList>(
+                { { "starter", QString::number(other) }, { "starterliste", QString("%1/102").arg(other) } }));
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(removed.at(0).at(0).toInt(), sheet);
+    }
+
     // The old list, then a replacement; what stands in the file afterwards, in stored order.
     void storeStartlist_data()
     {

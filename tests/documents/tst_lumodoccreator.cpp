@@ -4,6 +4,7 @@
 #include "core/lumoprops.h"
 #include "core/vararazavizidadb.h"
 #include "documents/lumodoccreator.h"
+#include "filesizelimit.h"
 #include "frame/printerdialog.h"
 #include "frame/printpreview.h"
 #include "pdftext.h"
@@ -22,9 +23,8 @@
 #include <QTextCursor>
 #include <QTextTable>
 #include <QtTest>
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -83,30 +83,6 @@ public:
     std::function<void()> afterCreate;
 };
 
-// Lowers the file size limit for what follows until it goes out of scope; the signal the system
-// sends for a write past it is ignored so that the write fails instead.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = saved;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
-    }
-
-private:
-    rlimit saved;
-    void (*oldHandler)(int);
-};
-
 // "1 / 1" as the footer has it (the reader may drop the blanks).
 bool footerNumbers(const QString& text)
 {
@@ -158,6 +134,10 @@ private slots:
     void fileCutShortIsNoSuccess_data();
     void fileCutShortIsNoSuccess();
     void unwritablePdfTarget();
+    void failedExportKeepsTheEarlierFile_data();
+    void failedExportKeepsTheEarlierFile();
+    void outputsGetTheUsualMode_data();
+    void outputsGetTheUsualMode();
     void officeAndExcelBySuffix_data();
     void officeAndExcelBySuffix();
     void paintingCreator();
@@ -571,6 +551,91 @@ void TestLumoDocCreator::unwritablePdfTarget()
     QCOMPARE(critical(),
         QStringList(
             QStringLiteral("Die Daten %1 konnten nicht erstellt werden!").arg(path(QStringLiteral("folder.pdf")))));
+}
+
+// Every file output of a creator, by its slot and the suffix that chooses the writer.
+static void fileOutputRows()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("pdf") << "pdf"
+                         << "out.pdf";
+    QTest::newRow("xlsx") << "excel"
+                          << "out.xlsx";
+    QTest::newRow("xls") << "excel"
+                         << "out.xls";
+    QTest::newRow("csv") << "excel"
+                         << "out.csv";
+    QTest::newRow("rtf") << "word"
+                         << "out.rtf";
+    QTest::newRow("odt") << "word"
+                         << "out.odt";
+    QTest::newRow("html") << "word"
+                          << "out.html";
+}
+
+void TestLumoDocCreator::failedExportKeepsTheEarlierFile_data()
+{
+    fileOutputRows();
+}
+
+// A second export over a good file that fails on the way (the size limit stands in for a full
+// disk): the earlier file stays byte for byte, no temporary file is left, the failure is told once.
+void TestLumoDocCreator::failedExportKeepsTheEarlierFile()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, name);
+    const QString target = path(QLatin1String("keep-") + name);
+
+    RecordingCreator creator(&db, nullptr, cup);
+    LumoPrompt::instance().pushFileName(target);
+    QVERIFY(QMetaObject::invokeMethod(&creator, output.toLatin1().constData()));
+    QVERIFY2(critical().isEmpty(), qPrintable(critical().join(QLatin1Char('\n'))));
+    QFile earlier(target);
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    const QByteArray good = earlier.readAll();
+    earlier.close();
+    QVERIFY(good.size() > 16);
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+
+    QScopedPointer<FileSizeLimit> limit;
+    creator.afterCreate = [&limit] { limit.reset(new FileSizeLimit(16)); };
+    LumoPrompt::instance().pushFileName(target);
+    LumoPrompt::instance().pushAnswer(QMessageBox::Yes);
+    urls->opened.clear();
+    QVERIFY(QMetaObject::invokeMethod(&creator, output.toLatin1().constData()));
+    limit.reset();
+
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QVERIFY2(earlier.readAll() == good, "the earlier file was changed");
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
+    QVERIFY(urls->opened.isEmpty());
+    QCOMPARE(critical(), QStringList(QStringLiteral("Die Daten %1 konnten nicht erstellt werden!").arg(target)));
+}
+
+void TestLumoDocCreator::outputsGetTheUsualMode_data()
+{
+    fileOutputRows();
+}
+
+// A written file gets the mode any new file gets from the user's umask, whatever the writer.
+void TestLumoDocCreator::outputsGetTheUsualMode()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, name);
+    for (const mode_t mask : { mode_t(022), mode_t(027) }) {
+        const QString target = path(QStringLiteral("mode%1-").arg(mask, 0, 8) + name);
+        const mode_t saved = ::umask(mask);
+        RecordingCreator creator(&db, nullptr, cup);
+        LumoPrompt::instance().pushFileName(target);
+        const bool invoked = QMetaObject::invokeMethod(&creator, output.toLatin1().constData());
+        ::umask(saved);
+        QVERIFY(invoked);
+        QVERIFY2(critical().isEmpty(), qPrintable(critical().join(QLatin1Char('\n'))));
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0666 & ~mask);
+    }
 }
 
 void TestLumoDocCreator::officeAndExcelBySuffix_data()

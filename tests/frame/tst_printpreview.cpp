@@ -4,6 +4,7 @@
 #include "frame/printpreview.h"
 
 #include "core/lumoprompt.h"
+#include "filesizelimit.h"
 #include "pdftext.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
+#include <sys/stat.h>
 
 namespace {
 // Paints "Seite n" and a black mark 40 px high at the top left of every page.
@@ -74,6 +76,8 @@ private slots:
     void pdfExport();
     void pictureExport();
     void pictureFailuresAreTold();
+    void failedExportKeepsTheEarlierFile_data();
+    void failedExportKeepsTheEarlierFile();
     void looksRight();
 
 private:
@@ -242,6 +246,60 @@ void TestPrintPreview::pictureFailuresAreTold()
         QVERIFY(shown.at(1).text.contains(QStringLiteral("höchstens %1 Seiten").arg(65500 / measure.height())));
         QVERIFY(!QFileInfo::exists(target));
     }
+}
+
+void TestPrintPreview::failedExportKeepsTheEarlierFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("filter"); // empty for the PDF export
+    QTest::newRow("pdf") << "liste.pdf" << QString();
+    QTest::newRow("png") << "liste.png"
+                         << "PNG ( *.png )";
+}
+
+// A new file gets the mode the umask gives; an export over it that cannot be written whole (the
+// size limit stands in for a full disk) leaves it byte for byte and no temporary file, and says so.
+void TestPrintPreview::failedExportKeepsTheEarlierFile()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, filter);
+    const QDir folder(temp.filePath(QTest::currentDataTag()));
+    QVERIFY(folder.mkpath(QStringLiteral(".")));
+    const QString target = folder.filePath(name);
+    Preview preview(2);
+    const auto exportTo = [&] {
+        LumoPrompt::instance().clearShown();
+        LumoPrompt::instance().pushFileName(target, filter);
+        if (filter.isEmpty())
+            preview.dialog.pdf();
+        else
+            preview.dialog.picture();
+    };
+
+    const mode_t savedMask = ::umask(022);
+    exportTo();
+    ::umask(savedMask);
+    QCOMPARE(LumoPrompt::instance().shown().size(), 1);
+    struct stat st;
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, mode_t(0644));
+    QFile earlier(target);
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    const QByteArray good = earlier.readAll();
+    earlier.close();
+    QVERIFY(good.size() > 16);
+
+    {
+        const FileSizeLimit limit(16);
+        exportTo();
+    }
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QVERIFY2(earlier.readAll() == good, "the earlier file was changed");
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), QStringList(name));
+    const auto shown = LumoPrompt::instance().shown();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.at(1).kind, QStringLiteral("warn"));
+    QVERIFY(shown.at(1).text.contains(target));
 }
 
 void TestPrintPreview::looksRight()

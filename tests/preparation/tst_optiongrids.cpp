@@ -62,6 +62,15 @@ template <class T> T* cellInput(QWidget* page, int combinedID)
     return found.isEmpty() ? nullptr : found.first();
 }
 
+// The page's check box with that text.
+QCheckBox* namedBox(QWidget* page, const QString& text)
+{
+    for (QCheckBox* box : page->findChildren<QCheckBox*>())
+        if (box->text() == text)
+            return box;
+    return nullptr;
+}
+
 int id(int d, int s, int a)
 {
     return makeCombinedID(d, s, a);
@@ -89,6 +98,8 @@ private slots:
     void teamQuestion_data();
     void teamQuestion();
     void strictClassesForceAdaptation();
+    void refusedGroupShowsStoredBoxes_data();
+    void refusedGroupShowsStoredBoxes();
     void closingCheck_data();
     void closingCheck();
     void commonRidingTime();
@@ -233,14 +244,8 @@ void TestOptionGrids::strictClassesForceAdaptation()
 {
     QVERIFY(setAutoDisziAdapt(false));
     ZozozOptionenDiszi page(nullptr, file.db, nullptr);
-    QCheckBox* autoAdapt = nullptr;
-    QCheckBox* strict = nullptr;
-    for (QCheckBox* box : page.findChildren<QCheckBox*>()) {
-        if (box->text() == QStringLiteral("autom. Anpassung"))
-            autoAdapt = box;
-        else if (box->text() == QStringLiteral("strikte Alterklassen"))
-            strict = box;
-    }
+    QCheckBox* autoAdapt = namedBox(&page, QStringLiteral("autom. Anpassung"));
+    QCheckBox* strict = namedBox(&page, QStringLiteral("strikte Alterklassen"));
     QVERIFY(autoAdapt && strict);
     QVERIFY(!autoAdapt->isChecked() && autoAdapt->isEnabled());
 
@@ -254,6 +259,50 @@ void TestOptionGrids::strictClassesForceAdaptation()
     QVERIFY(autoAdapt->isChecked() && autoAdapt->isEnabled());
     QCOMPARE(setting("ZozozForceStrictAk"), QStringLiteral("0"));
     QCOMPARE(setting("ZozozAutoDisziAdapt"), QStringLiteral("1"));
+}
+
+void TestOptionGrids::refusedGroupShowsStoredBoxes_data()
+{
+    QTest::addColumn<QByteArray>("refused"); // the group's last write
+    QTest::addColumn<bool>("strictClasses"); // else "U9 - U15" of 1er Kunst for men is checked
+    QTest::newRow("youth exclusion") << key("ZozozDisziIncluded_", 1, 4, 1) << false;
+    QTest::newRow("strict age classes") << QByteArray("ZozozAutoDisziAdapt") << true;
+}
+
+// Settings that belong together, one of them refused by the file: none is stored, and the page
+// shows what is stored.
+void TestOptionGrids::refusedGroupShowsStoredBoxes()
+{
+    QFETCH(QByteArray, refused);
+    QFETCH(bool, strictClasses);
+    for (int a = 1; a <= 4; ++a)
+        QVERIFY(setDisziIncluded(id(1, 1, a), true));
+    QVERIFY(setAutoDisziAdapt(false));
+    QVERIFY(setForceStrictAk(false));
+    ZozozOptionenDiszi page(nullptr, file.db, nullptr);
+    QCheckBox* autoAdapt = namedBox(&page, QStringLiteral("autom. Anpassung"));
+    QCheckBox* strict = namedBox(&page, QStringLiteral("strikte Alterklassen"));
+    QVERIFY(autoAdapt && strict);
+    const QList<QStringList> before = allSettings();
+    for (const char* when : { "INSERT", "UPDATE" }) {
+        const QByteArray trigger = QByteArray("CREATE TRIGGER broken_") + when + " BEFORE " + when
+            + " ON LumoProps WHEN NEW.key = '" + refused + "' BEGIN SELECT RAISE(ABORT, 'Platte voll'); END;";
+        QVERIFY(RawSqlite::exec(file.path, trigger.constData()));
+    }
+
+    if (strictClasses)
+        strict->setChecked(true);
+    else
+        cellInput<QCheckBox>(&page, id(1, 1, 5))->setChecked(true);
+
+    QCOMPARE(allSettings(), before);
+    QVERIFY(!file.db->inTransaction());
+    QVERIFY(!cellInput<QCheckBox>(&page, id(1, 1, 5))->isChecked());
+    for (int a = 1; a <= 4; ++a)
+        QVERIFY(cellInput<QCheckBox>(&page, id(1, 1, a))->isChecked());
+    QVERIFY(!strict->isChecked());
+    QVERIFY(!autoAdapt->isChecked() && autoAdapt->isEnabled());
+    QVERIFY(shown().isEmpty());
 }
 
 void TestOptionGrids::closingCheck_data()

@@ -6,11 +6,13 @@
 #include "frame/printerdialog.h"
 #include "preparation/zozozcompare.h"
 
+#include "filesizelimit.h"
 #include "officefixture.h"
 #include "pdftext.h"
 #include "rawsqlite.h"
 #include "sheetfixture.h"
 
+#include <QDir>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTextDocument>
@@ -89,6 +91,7 @@ private slots:
     void outsideTextShowsLiterally();
     void printedPortrait();
     void pdfIntoMissingFolderWarns();
+    void failedPdfKeepsTheEarlierReport();
 };
 
 void TestZozozCompare::pairing_data()
@@ -224,6 +227,32 @@ void TestZozozCompare::pdfIntoMissingFolderWarns()
     PdfText pdf(written);
     QVERIFY2(pdf.ok(), qPrintable(pdf.error()));
     QVERIFY(pdf.simplified().contains(QStringLiteral("Vergleich der Mannschaften")));
+}
+
+// A PDF that cannot be written whole (the size limit stands in for a full disk) leaves the earlier
+// report as it was and no temporary file; the user is told once.
+void TestZozozCompare::failedPdfKeepsTheEarlierReport()
+{
+    addClub(own, QStringLiteral("RV Halle"));
+    ZozozCompare c(nullptr, &own.db, &other.db, &reglement);
+    const QString path = dir.filePath(QStringLiteral("earlier.pdf"));
+    QVERIFY(c.printReport(path));
+    QFile earlier(path);
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    const QByteArray good = earlier.readAll();
+    earlier.close();
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    {
+        const FileSizeLimit limit(16);
+        QVERIFY(!c.printReport(path));
+    }
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QVERIFY2(earlier.readAll() == good, "the earlier report was changed");
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
+    const QList<LumoPrompt::Shown> shown = LumoPrompt::instance().shown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().kind, QStringLiteral("warn"));
+    QVERIFY(shown.first().text.contains(QStringLiteral("earlier.pdf")));
 }
 
 QTEST_MAIN(TestZozozCompare)

@@ -288,7 +288,8 @@ void TestZozozDBAdmin::lateEntryWithoutStartlistRow()
     QVERIFY(reglement.open(OfficeFixture::reglementPath(), true));
     ZozozDBAdmin admin(nullptr, &office.db, &reglement, true);
     // The start list cannot take the row: the blank sheet goes again, the database says why.
-    setField(path, "DROP TABLE starterliste;");
+    setField(
+        path, "CREATE TRIGGER full BEFORE INSERT ON starterliste BEGIN SELECT RAISE(ABORT, 'starterliste voll'); END;");
     LumoPrompt::instance().pushText(QStringLiteral("205"));
     admin.openNew();
     QCOMPARE(admin.startNumberField()->text(), QStringLiteral("205"));

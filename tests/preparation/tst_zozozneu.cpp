@@ -47,6 +47,8 @@ private slots:
     void choices();
     void cancelChangesNothing();
     void refusedDeletionIsNamed();
+    void stepFailingAtItsLastWrite_data();
+    void stepFailingAtItsLastWrite();
     void lockedFileIsLeftAlone();
     void foreignFileIsSetAside();
 
@@ -222,6 +224,40 @@ void TestZozozNeu::refusedDeletionIsNamed()
     QCOMPARE(value("SELECT value FROM LumoProps WHERE key = 'ZozozCurrentWettkampf';"), QStringLiteral("0"));
     // The starters of the old version are still there.
     QCOMPARE(value("SELECT value FROM LumoProps WHERE key = 'ZozozCreationVersion';"), QStringLiteral("4.0.1"));
+}
+
+void TestZozozNeu::stepFailingAtItsLastWrite_data()
+{
+    QTest::addColumn<QByteArray>("table"); // whose delete the file refuses
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("left");
+    const QString kept = QStringLiteral(" starterliste=0 vorlage=0 Teams=1 mannschaft=1 wettkampf=1 namen=1");
+    // With the scores kept, every deletion after them is refused as well.
+    QTest::newRow("times of the scores") << QByteArray("zeiten") << "Wertungen"
+                                         << "wertung=1 zeiten=1 starter=2 OOC=1 sportler=2 vereine=1" + kept;
+    QTest::newRow("out-of-competition marks of the starters")
+        << QByteArray("OOC") << "Starter"
+        << "wertung=0 zeiten=0 starter=2 OOC=1 sportler=2 vereine=1" + kept;
+}
+
+// A deletion step whose last write fails leaves all of its tables as they were.
+void TestZozozNeu::stepFailingAtItsLastWrite()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(QString, step);
+    QFETCH(QString, left);
+    const QByteArray trigger
+        = "CREATE TRIGGER broken BEFORE DELETE ON " + table + " BEGIN SELECT RAISE(ABORT, 'Platte voll'); END;";
+    QVERIFY(RawSqlite::exec(path, trigger.constData()));
+    ZozozNeu dialog(nullptr, &fx->db);
+    clickButton(dialog, QDialogButtonBox::Ok);
+
+    QCOMPARE(counts().join(' '), left);
+    QVERIFY(!fx->db.inTransaction());
+    const QList<LumoPrompt::Shown> shown = LumoPrompt::instance().shown();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(
+        shown.at(0).text.contains(QStringLiteral("<b>%1</b>: Platte voll").arg(step)), qPrintable(shown.at(0).text));
 }
 
 void TestZozozNeu::lockedFileIsLeftAlone()

@@ -1,7 +1,7 @@
 // The starter-list editor's storage (rows read back with plain SQL), reading a stored list back, the
 // floor limits, the distribution over the floors, club order and the block captions; the double- and
 // multiple-start tests, saving a faulty list, reset, the switch of order and the forced adaptation.
-#include "core/lumodbbatch.h"
+#include "core/lumocommitgroup.h"
 #include "core/lumoprompt.h"
 #include "core/zozozsettings.h"
 #include "preparation/zozozoptionenzeiten.h"
@@ -142,7 +142,7 @@ class TestZozozStarterlisteEdit : public QObject
     // Sheets of the key with points from `points` on in steps of 100; their ids.
     QList<int> add(int key, int count, int points = 100, int club = 0)
     {
-        LumoDBBatch batch(&f->db);
+        LumoCommitGroup batch(&f->db);
         QList<int> list;
         for (int i = 0; i < count; ++i)
             list << f->addStarter(key, QString("K%1 Nr %2").arg(key).arg(points + 100 * i), points + 100 * i, club);

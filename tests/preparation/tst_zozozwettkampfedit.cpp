@@ -48,6 +48,8 @@ private slots:
     void storedCounts_data();
     void storedCounts();
     void pastCompetitionOkAsksNothing();
+    void failedSettingStoresNothing_data();
+    void failedSettingStoresNothing();
 
 private:
     int addCompetition(const QString& name, const QDate& date);
@@ -285,6 +287,54 @@ void TestZozozWettkampfEdit::pastCompetitionOkAsksNothing()
             lastYear.toString(Qt::ISODate));
         cleanup();
     }
+}
+
+void TestZozozWettkampfEdit::failedSettingStoresNothing_data()
+{
+    QTest::addColumn<QByteArray>("key");
+    QTest::newRow("first setting") << QByteArray("ZozozCurrentWettkampf");
+    QTest::newRow("last setting") << QByteArray("ZozozUciRanking");
+}
+
+// A setting the file refuses: none of the six is stored, the user is told once, and the dialog
+// stays open showing what is stored.
+void TestZozozWettkampfEdit::failedSettingStoresNothing()
+{
+    QFETCH(QByteArray, key);
+    const int old = addCompetition(QStringLiteral("Alt"), today().addDays(-3));
+    const int fresh = addCompetition(QStringLiteral("Neu"), today());
+    QVERIFY(setCurrentWettkampf(old) && setAreaCount(1) && setJuryCount(3) && setUciRanking(2));
+    const QStringList before = settings();
+    QCOMPARE(before, QStringList({ QString::number(old), "1", "3", "", "", "2" }));
+    for (const char* when : { "INSERT", "UPDATE" }) {
+        const QByteArray trigger = QByteArray("CREATE TRIGGER broken_") + when + " BEFORE " + when
+            + " ON LumoProps WHEN NEW.key = '" + key + "' BEGIN SELECT RAISE(ABORT, 'Platte <voll>'); END;";
+        QVERIFY(RawSqlite::exec(file.path, trigger.constData()));
+    }
+    makeDialog(0);
+    dialog->editor()->selectWettkampf(fresh);
+    dialog->areasBox()->setCurrentIndex(2);
+    dialog->juriesBox()->setCurrentIndex(0);
+    dialog->qualiBox()->setChecked(true);
+    dialog->handwertungBox()->setChecked(true);
+    dialog->uciSelector()->selectID(5);
+    dialog->okButton()->click();
+
+    QCOMPARE(settings(), before);
+    QVERIFY(!file.db->inTransaction());
+    QCOMPARE(shown().size(), 1);
+    QCOMPARE(shown().at(0).kind, QStringLiteral("warn"));
+    QCOMPARE(shown().at(0).text,
+        QStringLiteral("Die Einstellungen konnten <b>nicht gespeichert</b> werden!<br><br>Platte &lt;voll&gt;"));
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->editor()->currentID(), old);
+    QCOMPARE(dialog->areasBox()->currentText(), QStringLiteral("1"));
+    QCOMPARE(dialog->juriesBox()->currentText(), QStringLiteral("3"));
+    QVERIFY(!dialog->qualiBox()->isChecked());
+    QVERIFY(!dialog->handwertungBox()->isChecked());
+    QCOMPARE(dialog->uciSelector()->currentID(), 2);
+    QVERIFY(dialog->cancelButton()->isEnabled());
+    QVERIFY(dialog->grab().save(QStringLiteral(LUMO_BUILD_DIR "/tests/preparation/zozozwettkampfedit-failed.png")));
 }
 
 QTEST_MAIN(TestZozozWettkampfEdit)

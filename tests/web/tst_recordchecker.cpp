@@ -8,7 +8,7 @@
 #include "urlhandlerstub.h"
 
 #include "core/lumoclock.h"
-#include "core/lumodbbatch.h"
+#include "core/lumocommitgroup.h"
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
 #include "core/lumoprops.h"
@@ -97,7 +97,7 @@ void TestRecordChecker::cleanupTestCase()
 
 int TestRecordChecker::entry(int sex, int ak, int age, const QString& nation, int result, bool withStartNr)
 {
-    LumoDBBatch batch(&m_office.db);
+    LumoCommitGroup batch(&m_office.db);
     Sportler_t rider = makeSportler(m_office.clubId, "Rita", "Rekord", sex);
     rider.Jahrgang = ZozozRecordsBase::today().year() - age;
     toUtf8Buffer(rider.Nation, nation, sizeof rider.Nation);
@@ -126,7 +126,7 @@ int TestRecordChecker::entry(int sex, int ak, int age, const QString& nation, in
 
 void TestRecordChecker::writeSet(const RecordSetRow& recordSet)
 {
-    LumoDBBatch batch(&m_office.db); // one commit for the dozen settings
+    LumoCommitGroup batch(&m_office.db); // one commit for the dozen settings
     ZozozCustomerRecords set(recordSet.name, nullptr, &m_office.db, &m_reglement);
     QVERIFY(set.setTitle(recordSet.name + QStringLiteral(" <Rekord>")));
     QVERIFY(set.setRecordType(recordSet.type));
