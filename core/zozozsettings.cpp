@@ -150,6 +150,30 @@ double getRidingTime(int combinedID)
     return readScaled(key.constData(), 60, 10);
 }
 
+QHash<int, double> getRidingTimes()
+{
+    // Read as getInt reads: a missing or empty value is the default.
+    const QHash<QByteArray, QString> rows = props()->getPrefixed("ZozozRidingTime_");
+    auto scaled = [&rows](const QByteArray& key, int defaultValue) {
+        const QString value = rows.value(key);
+        return (value.isEmpty() ? defaultValue : qStringToInt(value)) / 10.0;
+    };
+    const double common = scaled(ridingTimeCommonKey, 60);
+    const QString useCommon = rows.value("ZozozRidingTime_USE_COMMON");
+    const bool allCommon = !useCommon.isEmpty() && qStringToInt(useCommon) == 1;
+    QHash<int, double> times;
+    times.insert(0, common);
+    for (int diszi = 1; diszi <= 7; ++diszi)
+        for (int ak = 1; ak <= 7; ++ak)
+            for (int sex = 1; sex <= 2; ++sex) {
+                const int id = makeCombinedID(diszi, sex, ak);
+                const QByteArray key = categoryKey("ZozozRidingTime_", id, true);
+                if (!key.isEmpty())
+                    times.insert(id, allCommon ? common : scaled(key, 60));
+            }
+    return times;
+}
+
 bool setRidingTime(int combinedID, double minutes)
 {
     const QByteArray key = categoryKey("ZozozRidingTime_", combinedID, true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QTime>
 
@@ -22,6 +23,8 @@ bool getIsHandwertung();
 bool setIsHandwertung(bool on);
 
 double getRidingTime(int combinedID);
+// getRidingTime of every valid combinedID, and under 0 the common time, from one read of the table.
+QHash<int, double> getRidingTimes();
 // An invalid combinedID writes the common riding time.
 bool setRidingTime(int combinedID, double minutes);
 bool getRidingTimeUseCommon();

@@ -97,6 +97,8 @@ private slots:
     void writerRefusals_data();
     void writerRefusals();
     void ridingTimeCommon();
+    void ridingTimesAtOnce_data();
+    void ridingTimesAtOnce();
     void qualiPointsOnlyForQualification();
 
 private:
@@ -272,6 +274,42 @@ void TestZozozSettings::ridingTimeCommon()
         QList<QStringList>({ { "80" } }));
     QVERIFY(setRidingTimeUseCommon(false));
     QCOMPARE(getRidingTime(d4m6), 8.0);
+}
+
+// The riding times read all at once are those read one by one, whatever the table holds.
+void TestZozozSettings::ridingTimesAtOnce_data()
+{
+    QTest::addColumn<QStringList>("rows"); // "key=value", stored as they are
+    QTest::newRow("nothing stored") << QStringList();
+    QTest::newRow("per category and common")
+        << QStringList { "ZozozRidingTime_15m=75", "ZozozRidingTime_46m=80", "ZozozRidingTime_COMMON=45" };
+    QTest::newRow("common in use") << QStringList { "ZozozRidingTime_15m=75", "ZozozRidingTime_COMMON=45",
+        "ZozozRidingTime_USE_COMMON=1" };
+    QTest::newRow("use common only when exactly 1")
+        << QStringList { "ZozozRidingTime_15m=75", "ZozozRidingTime_USE_COMMON=2" };
+    QTest::newRow("empty, odd and negative texts") << QStringList { "ZozozRidingTime_15m=", "ZozozRidingTime_46m=12x",
+        "ZozozRidingTime_27m=-50", "ZozozRidingTime_COMMON=abc" };
+}
+
+void TestZozozSettings::ridingTimesAtOnce()
+{
+    QFETCH(QStringList, rows);
+    for (const QString& row : rows)
+        QVERIFY(LumoProps::instance()->setValue(
+            row.section('=', 0, 0).toLatin1().constData(), row.section('=', 1).toLatin1().constData()));
+    const QHash<int, double> times = getRidingTimes();
+    QCOMPARE(times.value(0, -1.0), getRidingTime(0));
+    int valid = 0;
+    for (int id = 1; id < 8 * 24; ++id) {
+        int diszi = 0, sex = 0, ak = 0;
+        if (!splitCombinedID(&diszi, &sex, &ak, id)) {
+            QVERIFY(!times.contains(id));
+            continue;
+        }
+        ++valid;
+        QCOMPARE(times.value(id, -1.0), getRidingTime(id));
+    }
+    QCOMPARE(times.size(), valid + 1);
 }
 
 void TestZozozSettings::qualiPointsOnlyForQualification()
