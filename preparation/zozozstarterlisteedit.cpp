@@ -9,6 +9,7 @@
 #include "core/lumoprompt.h"
 #include "core/reglementdb.h"
 #include "core/vararazavizidadb.h"
+#include "core/zozozschedule.h"
 #include "core/zozozsettings.h"
 #include "frame/dialogbatch.h"
 #include "frame/geticon.h"
@@ -375,6 +376,7 @@ void ZozozStarterlisteEdit::testDoppelstarts(bool silent)
         }
     };
     // Every floor begins at the same time, so minutes from the begin compare across floors.
+    ZozozSchedule schedule;
     for (int area = 1; area <= areaCount; ++area) {
         int minute = 0;
         const ZozozStartlistTree* t = trees[area];
@@ -382,10 +384,10 @@ void ZozozStarterlisteEdit::testDoppelstarts(bool silent)
             const QTreeWidgetItem* item = t->topLevelItem(i);
             const int key = ZozozStartlistTree::groupKey(item);
             if (ZozozStartlistTree::isPause(item)) {
-                minute += ZozozStartlistTree::value(item);
+                minute += ZozozSchedule::pauseMinutes(ZozozStartlistTree::value(item));
                 continue;
             }
-            const int ride = int(getRidingTime(key) + 0.9);
+            const int ride = schedule.starterMinutes(key);
             // One caption for the item and all its starters: it depends on the key alone.
             const QString caption = blockCaption(key);
             if (ZozozStartlistTree::isStarter(item)) {
@@ -722,6 +724,7 @@ void ZozozStarterlisteEdit::verteilen()
 {
     qDebug("Verteilen()");
     ZozozStartlistTree* unassigned = trees[0];
+    ZozozSchedule schedule;
     QVector<double> sums(areaCount + 1, 0.0);
 
     // Categories that already have their one block on a floor join it; those split over several
@@ -762,7 +765,7 @@ void ZozozStarterlisteEdit::verteilen()
         int longest = 0;
         double most = 0;
         for (int i = 0; i < unassigned->topLevelItemCount(); ++i) {
-            const double d = ZozozStartlistTree::duration(unassigned->topLevelItem(i));
+            const double d = ZozozStartlistTree::duration(unassigned->topLevelItem(i), schedule);
             if (d > most) {
                 most = d;
                 longest = i;
@@ -776,7 +779,7 @@ void ZozozStarterlisteEdit::verteilen()
                 target = area;
         qDebug("Kürzeste Fläche: %d", target);
         QTreeWidgetItem* item = unassigned->takeTopLevelItem(longest);
-        sums[target] += ZozozStartlistTree::duration(item);
+        sums[target] += ZozozStartlistTree::duration(item, schedule);
         trees[target]->addToplevel(item);
     }
 

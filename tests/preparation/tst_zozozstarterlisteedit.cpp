@@ -419,8 +419,9 @@ private slots:
         QTest::newRow("equal durations keep their order")
             << 1 << QList<int> { keyD, keyA, keyB } << QList<int> { 3, 3, 3 } << QList<double> { 5, 5, 5 }
             << QStringList { "46 47 71" };
-        // Sums beyond 99999 minutes still find a floor: the smallest sum, the lowest floor first.
-        QTest::newRow("sums above 99999") << 2 << QList<int> { keyA, keyB, keyC } << QList<int> { 1, 1, 1 }
+        // Sums beyond 99999 minutes still find a floor: the smallest sum, the lowest floor first (a
+        // starter counts a day at most, so it takes 70 of them).
+        QTest::newRow("sums above 99999") << 2 << QList<int> { keyA, keyB, keyC } << QList<int> { 70, 70, 1 }
                                           << QList<double> { 100000, 100000, 5 } << QStringList { "47 95", "71" };
     }
 
