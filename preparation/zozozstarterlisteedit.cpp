@@ -724,6 +724,7 @@ void ZozozStarterlisteEdit::verteilen()
 {
     qDebug("Verteilen()");
     ZozozStartlistTree* unassigned = trees[0];
+    // The riding times are read once for the whole click, not for every comparison.
     ZozozSchedule schedule;
     QVector<double> sums(areaCount + 1, 0.0);
 
@@ -759,15 +760,19 @@ void ZozozStarterlisteEdit::verteilen()
         }
     }
 
-    // The longest item first, each to the floor with the least time added so far.
-    while (unassigned->topLevelItemCount() > 0) {
-        qDebug("Anzahl Disziplinen: %d", unassigned->topLevelItemCount());
+    // The longest item first, each to the floor with the least time added so far. The durations
+    // stay in step with the items left.
+    QVector<double> durations;
+    durations.reserve(unassigned->topLevelItemCount());
+    for (int i = 0; i < unassigned->topLevelItemCount(); ++i)
+        durations << ZozozStartlistTree::duration(unassigned->topLevelItem(i), schedule);
+    while (!durations.isEmpty()) {
+        qDebug("Anzahl Disziplinen: %d", int(durations.size()));
         int longest = 0;
         double most = 0;
-        for (int i = 0; i < unassigned->topLevelItemCount(); ++i) {
-            const double d = ZozozStartlistTree::duration(unassigned->topLevelItem(i), schedule);
-            if (d > most) {
-                most = d;
+        for (int i = 0; i < durations.size(); ++i) {
+            if (durations.at(i) > most) {
+                most = durations.at(i);
                 longest = i;
             }
         }
@@ -778,13 +783,12 @@ void ZozozStarterlisteEdit::verteilen()
             if (sums[area] < sums[target])
                 target = area;
         qDebug("Kürzeste Fläche: %d", target);
-        QTreeWidgetItem* item = unassigned->takeTopLevelItem(longest);
-        sums[target] += ZozozStartlistTree::duration(item, schedule);
-        trees[target]->addToplevel(item);
+        sums[target] += durations.takeAt(longest);
+        trees[target]->addToplevel(unassigned->takeTopLevelItem(longest));
     }
 
     for (QTreeWidgetItem* item : qAsConst(held))
         unassigned->addToplevel(item);
     for (int area = 0; area <= areaCount; ++area)
-        trees[area]->updateToplevel();
+        trees[area]->updateToplevel(schedule);
 }
