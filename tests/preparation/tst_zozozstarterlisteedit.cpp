@@ -488,6 +488,28 @@ private slots:
         QVERIFY(setSortByClub(false));
     }
 
+    // A category partly placed as a single starter (expert mode) is not merged under that starter:
+    // the rest waits unassigned and the user is told; the other categories are still distributed.
+    void distributionHoldsBackBesideSingleStarters()
+    {
+        QVERIFY(makeFile(2));
+        const QList<int> a = add(keyA, 2);
+        const QList<int> b = add(keyB, 1);
+        QScopedPointer<ZozozStarterlisteEdit> e(open());
+        e->expertCheck()->setChecked(true);
+        QTreeWidgetItem* block = takeBlock(e->tree(0), keyA);
+        e->tree(1)->addToplevel(block->takeChild(0));
+        e->tree(0)->addToplevel(block);
+        LumoPrompt::instance().clearShown();
+        e->verteilen();
+        QCOMPARE(shape(e->tree(0)), QString("B%1(%2)").arg(keyA).arg(a.at(1)));
+        QCOMPARE(shape(e->tree(1)), QString("S%1 B%2(%3)").arg(a.at(0)).arg(keyB).arg(b.at(0)));
+        QCOMPARE(e->tree(1)->topLevelItem(0)->childCount(), 0);
+        QCOMPARE(titles(), QStringList { "verteilen" });
+        QVERIFY2(LumoPrompt::instance().shown().last().text.contains("<b>Expertenmodus</b>"),
+            qPrintable(LumoPrompt::instance().shown().last().text));
+    }
+
     // Categories not offered are reported, with the names escaped, and placed nowhere.
     void categoriesNotOffered()
     {
