@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -187,6 +188,10 @@ QTreeWidgetItem* ZozozStarterlisteEdit::createItem(const StartErgebnisList_t* en
         const QString caption = entry->combinedID == ZozozStartlistTree::PauseKey ? ZozozStartlistTree::tr("Pause")
                                                                                   : StartErgebnisList::disziText(entry);
         item = new QTreeWidgetItem(QStringList { QString(), caption, QString() });
+        // A narrow column cuts a block's caption; the tool tip shows it whole (a club name as it is,
+        // never as markup).
+        if (entry->combinedID != ZozozStartlistTree::PauseKey)
+            item->setToolTip(1, Qt::convertFromPlainText(caption, Qt::WhiteSpaceNormal));
         ZozozStartlistTree::styleHeading(item, font());
     } else {
         item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem;

@@ -45,6 +45,9 @@ ZozozStartlistTree::ZozozStartlistTree(int area, QWidget* parent)
         setColumnHidden(0, true);
     setColumnWidth(2, fontMetrics().horizontalAdvance(QStringLiteral(" 288,88 ")));
     setRootIsDecorated(false);
+    // Captions of one discipline begin alike ("1er Kunst Schüler D", "1er Kunst Schülerinnen D"): cut
+    // in the middle, a narrow column still shows the age class that tells them apart.
+    setTextElideMode(Qt::ElideMiddle);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::MoveAction);

@@ -19,9 +19,11 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QtTest>
 
 namespace {
@@ -42,6 +44,16 @@ QTreeWidgetItem* takeBlock(ZozozStartlistTree* tree, int key)
         if (ZozozStartlistTree::groupKey(tree->topLevelItem(i)) == key)
             return tree->takeTopLevelItem(i);
     return nullptr;
+}
+
+// A tool tip as it reads on screen: rich text when it looks like it, else the text as it is.
+QString shownToolTip(const QString& tip)
+{
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument doc;
+    doc.setHtml(tip);
+    return doc.toPlainText();
 }
 
 QString ids(const QList<int>& list)
@@ -546,12 +558,70 @@ private slots:
         e->byClub = true;
         QCOMPARE(e->blockCaption(ZozozStarterlisteEdit::ClubKey - f->clubId), QString("RV Halle"));
         QCOMPARE(e->blockCaption(ZozozStarterlisteEdit::CommunityKey + 9), QString("STARTGEMEINSCHAFTEN"));
+        // A club's name in the block's tool tip is shown as it is, never as markup.
+        const int club = f->addClub("RV <b>Nord");
+        QScopedPointer<QTreeWidgetItem> clubBlock(e->createBlockItem(ZozozStarterlisteEdit::ClubKey - club));
+        QCOMPARE(shownToolTip(clubBlock->toolTip(1)), QString("RV <b>Nord"));
         Starter_t community = Starter_t();
         community.Verein = -9;
         QCOMPARE(e->groupKeyOf(community), 1009);
         community.Verein = 12;
         QCOMPARE(e->groupKeyOf(community), -22);
     }
+    // Block captions of one discipline begin alike; at the editor's sizes the columns cut them, but
+    // what stays visible still tells the categories apart, and the tool tip shows the whole caption.
+    void captionsTellCategoriesApart_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x1024") << QSize(1280, 1024);
+        QTest::newRow("1024x768") << QSize(1024, 768);
+    }
+
+    void captionsTellCategoriesApart()
+    {
+        QFETCH(QSize, size);
+        QVERIFY(makeFile(3));
+        // Schüler and Schülerinnen D and C in single and pairs artistic cycling.
+        QList<int> singles, pairs;
+        for (int ak : { 1, 2 })
+            for (int sex : { 1, 2 }) {
+                singles << makeCombinedID(1, sex, ak);
+                pairs << makeCombinedID(2, sex, ak);
+            }
+        for (int key : singles + pairs)
+            add(key, 2);
+        QScopedPointer<ZozozStarterlisteEdit> e(open());
+        for (int key : singles)
+            e->tree(1)->addToplevel(takeBlock(e->tree(0), key));
+        e->tree(1)->updateToplevel();
+        e->resize(size);
+        e->show();
+        QVERIFY(QTest::qWaitForWindowExposed(e.data()));
+        bool cut = false;
+        for (int area : { 0, 1 }) {
+            ZozozStartlistTree* t = e->tree(area);
+            QCOMPARE(t->topLevelItemCount(), 4);
+            // What the view draws: the caption elided to the column less the item's text margins.
+            const int margin = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1);
+            QSet<QString> shown;
+            for (int i = 0; i < t->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem* item = t->topLevelItem(i);
+                const QString text
+                    = QFontMetrics(item->font(1))
+                          .elidedText(item->text(1), t->textElideMode(), t->header()->sectionSize(1) - margin);
+                cut = cut || text != item->text(1);
+                shown << text;
+                QCOMPARE(shownToolTip(item->toolTip(1)).trimmed(), item->text(1).trimmed());
+            }
+            QVERIFY2(shown.size() == 4, qPrintable(QStringList(shown.values()).join(" | ")));
+        }
+        QVERIFY(cut); // the sizes do cut, or the case shows nothing
+        QVERIFY(e->grab().save(QString(LUMO_BUILD_DIR "/tests/preparation/starterlisteedit_captions_%1x%2.png")
+                                   .arg(size.width())
+                                   .arg(size.height())));
+        e->hide();
+    }
+
     // "Starter löschen": the database removes the sheet with its start number; a scored sheet is
     // refused with the database's text, escaped, and stays in the tree.
     void deleteStarter()
