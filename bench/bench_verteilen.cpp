@@ -1,9 +1,10 @@
-// What the starter-list editor's "verteilen" costs over the bare moves: 300 starters in 40
+// What the starter-list editor's "verteilen" costs over plain widgets: 300 starters in 40
 // categories, all unassigned, distributed over three floors by the editor (riding times from the
-// settings table of a real office file, the debug lines into the debug log, the floors' times
-// updated), against the same greedy moves on plain QTreeWidgets with the durations known beforehand.
-// Both sides start each round from the same unassigned blocks; the medians count. The last line
-// holds both times and the ratio.
+// settings table of a real office file, the debug lines into the debug log, the floors' times and
+// end labels updated), against the same greedy moves on plain QTreeWidgets with the durations known
+// beforehand, followed by the same time texts and end labels. Both sides start each round from the
+// same unassigned blocks; the medians count. The bare moves are shown too; the last line holds both
+// sides and their ratio.
 #include "benchoffice.h"
 #include "core/debuglog.h"
 #include "core/lumodbbatch.h"
@@ -15,6 +16,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QTime>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -73,15 +76,21 @@ bool fillCompetition(VararazavIzidaDB& db, const QVector<int>& keys)
 struct PlainSide
 {
     QTreeWidget trees[floors + 1];
+    QLabel ends[floors + 1];
     QVector<double> durations;
+    QVector<double> placed[floors + 1];
+    QTime begin;
 
-    void fill(const ZozozStartlistTree* unassigned, const QVector<double>& minutes)
+    void fill(const ZozozStartlistTree* unassigned, const QVector<double>& minutes, const QTime& beginTime)
     {
         for (QTreeWidget& t : trees)
             t.clear();
         for (int i = 0; i < unassigned->topLevelItemCount(); ++i)
             trees[0].addTopLevelItem(unassigned->topLevelItem(i)->clone());
         durations = minutes;
+        for (QVector<double>& p : placed)
+            p.clear();
+        begin = beginTime;
     }
 
     void distribute()
@@ -93,11 +102,35 @@ struct PlainSide
             for (int area = 2; area <= floors; ++area)
                 if (sums[area] < sums[target])
                     target = area;
-            sums[target] += durations.takeAt(longest);
+            sums[target] += durations.at(longest);
+            placed[target] << durations.takeAt(longest);
             trees[target].addTopLevelItem(trees[0].takeTopLevelItem(longest));
         }
     }
+
+    // Each block's begin and minutes, each floor's end, as the editor shows them.
+    void showTimes()
+    {
+        for (int area = 1; area <= floors; ++area) {
+            QTime t = begin;
+            for (int i = 0; i < trees[area].topLevelItemCount(); ++i) {
+                const int minutes = int(placed[area].at(i) + 0.9);
+                QTreeWidgetItem* item = trees[area].topLevelItem(i);
+                item->setText(2, QString::number(minutes));
+                item->setText(0, t.toString(QStringLiteral("hh:mm")));
+                t = t.addSecs(minutes * 60);
+            }
+            ends[area].setText(QStringLiteral("Ende: <b>%1</b>").arg(t.toString(QStringLiteral("hh:mm"))));
+        }
+    }
 };
+
+// The set-up frees thousands of items, and the allocator tidies its free lists at the next large
+// request: done here, before either side is timed, so that neither pays for the set-up.
+void settleHeap()
+{
+    QByteArray large(1 << 16, '\0');
+}
 
 qint64 median(QVector<qint64> v)
 {
@@ -132,15 +165,19 @@ int main(int argc, char** argv)
     PlainSide plain;
 
     // Both sides take turns, so that a busy machine weighs on both alike.
-    QVector<qint64> project, baseline;
+    QVector<qint64> project, baseline, moves;
     for (int round = 0; round < rounds; ++round) {
         editor.loadStartlist();
-        plain.fill(editor.tree(0), minutes);
+        plain.fill(editor.tree(0), minutes, getBeginTime());
+        settleHeap();
         QElapsedTimer timer;
         timer.start();
         plain.distribute();
+        moves << timer.nsecsElapsed();
+        plain.showTimes();
         baseline << timer.nsecsElapsed();
 
+        settleHeap();
         timer.start();
         editor.verteilen();
         project << timer.nsecsElapsed();
@@ -158,6 +195,7 @@ int main(int argc, char** argv)
     flushDebugLog();
     const double ours = median(project) / 1e6, plainMs = median(baseline) / 1e6;
     printf("%d starters in %d categories over %d floors, median of %d rounds\n", starters, categories, floors, rounds);
-    printf("verteilen %.3f ms, plain moves %.3f ms, ratio %.2f\n", ours, plainMs, ours / plainMs);
+    printf("plain moves alone %.3f ms\n", median(moves) / 1e6);
+    printf("verteilen %.3f ms, plain moves and times %.3f ms, ratio %.2f\n", ours, plainMs, ours / plainMs);
     return 0;
 }

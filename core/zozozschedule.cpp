@@ -5,13 +5,11 @@
 
 namespace {
 
-// Every key that is no category (club order, pauses) reads the common riding time: one entry.
-const int otherKey = 0;
-
-int cacheKey(int groupKey)
+// Every key that is no category (club order, pauses) reads the same training time: one entry.
+int trainingKey(int groupKey)
 {
     int diszi = 0, sex = 0, ak = 0;
-    return splitCombinedID(&diszi, &sex, &ak, groupKey) ? groupKey : otherKey;
+    return splitCombinedID(&diszi, &sex, &ak, groupKey) ? groupKey : 0;
 }
 
 } // namespace
@@ -33,18 +31,18 @@ int ZozozSchedule::beginSeconds()
 double ZozozSchedule::ridingMinutes(int groupKey)
 {
     // All at once: a lookup reads the whole settings table, and a list has many categories.
-    if (!ridingRead) {
+    if (riding.isEmpty()) {
         riding = getRidingTimes();
         for (double& minutes : riding)
             minutes = bounded(minutes);
-        ridingRead = true;
     }
-    return riding.value(cacheKey(groupKey));
+    // Every other key (club order, pauses) reads the common time, as getRidingTime does.
+    return riding.at(groupKey >= 0 && groupKey < riding.size() ? groupKey : 0);
 }
 
 double ZozozSchedule::trainingMinutes(int groupKey)
 {
-    const int key = cacheKey(groupKey);
+    const int key = trainingKey(groupKey);
     auto it = training.constFind(key);
     if (it == training.constEnd())
         it = training.insert(key, bounded(getTrainingTime(key)));

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QTime>
+#include <QVector>
 
 // The planned times of a running order: one place for the rules by which the starter-list editor's
 // trees, its double-start check, the training timetable and the printed start lists count minutes.
@@ -43,7 +44,6 @@ private:
 
     QTime beginTime;
     bool beginRead = false;
-    bool ridingRead = false;
-    QHash<int, double> riding;
+    QVector<double> riding; // by combinedID, read on first use
     QHash<int, double> training;
 };

@@ -18,18 +18,23 @@ LumoProps* props()
     return LumoProps::instance();
 }
 
-// Key of one category cell: prefix, discipline, age class and sex characters. Shared keys use the
-// male sex and let the age classes up to 4 read the key of class 5. Empty for an invalid combinedID.
+// Shared keys use the male sex and let the age classes up to 4 read the key of class 5.
+void shareKey(int* sex, int* ak)
+{
+    *sex = 1;
+    if (*ak <= 4)
+        *ak = 5;
+}
+
+// Key of one category cell: prefix, discipline, age class and sex characters. Empty for an invalid
+// combinedID.
 QByteArray categoryKey(const char* prefix, int combinedID, bool shared)
 {
     int diszi = 0, sex = 0, ak = 0;
     if (!splitCombinedID(&diszi, &sex, &ak, combinedID))
         return QByteArray();
-    if (shared) {
-        sex = 1;
-        if (ak <= 4)
-            ak = 5;
-    }
+    if (shared)
+        shareKey(&sex, &ak);
     return QByteArray(prefix) + disziToChar(diszi) + akToChar(ak) + sexToChar(sex);
 }
 
@@ -150,27 +155,32 @@ double getRidingTime(int combinedID)
     return readScaled(key.constData(), 60, 10);
 }
 
-QHash<int, double> getRidingTimes()
+QVector<double> getRidingTimes()
 {
     // Read as getInt reads: a missing or empty value is the default.
     const QHash<QByteArray, QString> rows = props()->getPrefixed("ZozozRidingTime_");
-    auto scaled = [&rows](const QByteArray& key, int defaultValue) {
+    auto scaled = [&rows](const QByteArray& key) {
         const QString value = rows.value(key);
-        return (value.isEmpty() ? defaultValue : qStringToInt(value)) / 10.0;
+        return (value.isEmpty() ? 60 : qStringToInt(value)) / 10.0;
     };
-    const double common = scaled(ridingTimeCommonKey, 60);
+    QVector<double> times(RidingTimeIds, scaled(ridingTimeCommonKey));
     const QString useCommon = rows.value("ZozozRidingTime_USE_COMMON");
-    const bool allCommon = !useCommon.isEmpty() && qStringToInt(useCommon) == 1;
-    QHash<int, double> times;
-    times.insert(0, common);
-    for (int diszi = 1; diszi <= 7; ++diszi)
-        for (int ak = 1; ak <= 7; ++ak)
-            for (int sex = 1; sex <= 2; ++sex) {
-                const int id = makeCombinedID(diszi, sex, ak);
-                const QByteArray key = categoryKey("ZozozRidingTime_", id, true);
-                if (!key.isEmpty())
-                    times.insert(id, allCommon ? common : scaled(key, 60));
-            }
+    if (!useCommon.isEmpty() && qStringToInt(useCommon) == 1)
+        return times;
+    // A key serves several categories: read by the one it names, then handed on to the others.
+    QVector<int> owner(RidingTimeIds, 0);
+    for (int id = 0; id < RidingTimeIds; ++id) {
+        int diszi = 0, sex = 0, ak = 0;
+        if (!splitCombinedID(&diszi, &sex, &ak, id))
+            continue;
+        shareKey(&sex, &ak);
+        owner[id] = makeCombinedID(diszi, sex, ak);
+        if (owner[id] == id)
+            times[id] = scaled(categoryKey("ZozozRidingTime_", id, true));
+    }
+    for (int id = 0; id < RidingTimeIds; ++id)
+        if (owner[id] > 0)
+            times[id] = times[owner[id]];
     return times;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <QTime>
+#include <QVector>
 
 // The office's competition options in the settings table (keys "Zozoz..."). Per-category settings
 // take a combinedID; riding time, entry fee and training time share one key for the male sex and
@@ -23,8 +23,10 @@ bool getIsHandwertung();
 bool setIsHandwertung(bool on);
 
 double getRidingTime(int combinedID);
-// getRidingTime of every valid combinedID, and under 0 the common time, from one read of the table.
-QHash<int, double> getRidingTimes();
+// getRidingTime of every combinedID from 0 to RidingTimeIds - 1 (the index), from one read of the
+// table; where no category has the id, the common time.
+enum { RidingTimeIds = 8 * 24 };
+QVector<double> getRidingTimes();
 // An invalid combinedID writes the common riding time.
 bool setRidingTime(int combinedID, double minutes);
 bool getRidingTimeUseCommon();

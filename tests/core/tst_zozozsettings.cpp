@@ -281,8 +281,9 @@ void TestZozozSettings::ridingTimesAtOnce_data()
 {
     QTest::addColumn<QStringList>("rows"); // "key=value", stored as they are
     QTest::newRow("nothing stored") << QStringList();
-    QTest::newRow("per category and common")
-        << QStringList { "ZozozRidingTime_15m=75", "ZozozRidingTime_46m=80", "ZozozRidingTime_COMMON=45" };
+    // 13w is no key of its own: that category reads 15m.
+    QTest::newRow("per category and common") << QStringList { "ZozozRidingTime_15m=75", "ZozozRidingTime_46m=80",
+        "ZozozRidingTime_13w=99", "ZozozRidingTime_COMMON=45" };
     QTest::newRow("common in use") << QStringList { "ZozozRidingTime_15m=75", "ZozozRidingTime_COMMON=45",
         "ZozozRidingTime_USE_COMMON=1" };
     QTest::newRow("use common only when exactly 1")
@@ -297,19 +298,10 @@ void TestZozozSettings::ridingTimesAtOnce()
     for (const QString& row : rows)
         QVERIFY(LumoProps::instance()->setValue(
             row.section('=', 0, 0).toLatin1().constData(), row.section('=', 1).toLatin1().constData()));
-    const QHash<int, double> times = getRidingTimes();
-    QCOMPARE(times.value(0, -1.0), getRidingTime(0));
-    int valid = 0;
-    for (int id = 1; id < 8 * 24; ++id) {
-        int diszi = 0, sex = 0, ak = 0;
-        if (!splitCombinedID(&diszi, &sex, &ak, id)) {
-            QVERIFY(!times.contains(id));
-            continue;
-        }
-        ++valid;
-        QCOMPARE(times.value(id, -1.0), getRidingTime(id));
-    }
-    QCOMPARE(times.size(), valid + 1);
+    const QVector<double> times = getRidingTimes();
+    QCOMPARE(times.size(), int(RidingTimeIds));
+    for (int id = 0; id < RidingTimeIds; ++id)
+        QCOMPARE(times.at(id), getRidingTime(id));
 }
 
 void TestZozozSettings::qualiPointsOnlyForQualification()
