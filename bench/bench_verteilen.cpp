@@ -3,8 +3,8 @@
 // settings table of a real office file, the debug lines into the debug log, the floors' times and
 // end labels updated), against the same greedy moves on plain QTreeWidgets with the durations known
 // beforehand, followed by the same time texts and end labels. Both sides start each round from the
-// same unassigned blocks; the medians count. The bare moves are shown too; the last line holds both
-// sides and their ratio.
+// same unassigned blocks; the medians count. The bare moves are shown too, and a run without the
+// debug log's output; the last line holds both sides with the log and their ratio.
 #include "benchoffice.h"
 #include "core/debuglog.h"
 #include "core/lumodbbatch.h"
@@ -165,37 +165,44 @@ int main(int argc, char** argv)
     PlainSide plain;
 
     // Both sides take turns, so that a busy machine weighs on both alike.
-    QVector<qint64> project, baseline, moves;
-    for (int round = 0; round < rounds; ++round) {
-        editor.loadStartlist();
-        plain.fill(editor.tree(0), minutes, getBeginTime());
-        settleHeap();
-        QElapsedTimer timer;
-        timer.start();
-        plain.distribute();
-        moves << timer.nsecsElapsed();
-        plain.showTimes();
-        baseline << timer.nsecsElapsed();
+    auto measure = [&](const char* what) {
+        QVector<qint64> project, baseline, moves;
+        for (int round = 0; round < rounds; ++round) {
+            editor.loadStartlist();
+            plain.fill(editor.tree(0), minutes, getBeginTime());
+            settleHeap();
+            QElapsedTimer timer;
+            timer.start();
+            plain.distribute();
+            moves << timer.nsecsElapsed();
+            plain.showTimes();
+            baseline << timer.nsecsElapsed();
 
-        settleHeap();
-        timer.start();
-        editor.verteilen();
-        project << timer.nsecsElapsed();
+            settleHeap();
+            timer.start();
+            editor.verteilen();
+            project << timer.nsecsElapsed();
 
-        int placed = 0;
-        for (int area = 1; area <= floors; ++area) {
-            placed += editor.tree(area)->topLevelItemCount();
-            if (editor.tree(area)->topLevelItemCount() != plain.trees[area].topLevelItemCount())
-                qFatal("floor %d: the editor placed %d blocks, the plain moves %d", area,
-                    editor.tree(area)->topLevelItemCount(), plain.trees[area].topLevelItemCount());
+            int placed = 0;
+            for (int area = 1; area <= floors; ++area) {
+                placed += editor.tree(area)->topLevelItemCount();
+                if (editor.tree(area)->topLevelItemCount() != plain.trees[area].topLevelItemCount())
+                    qFatal("floor %d: the editor placed %d blocks, the plain moves %d", area,
+                        editor.tree(area)->topLevelItemCount(), plain.trees[area].topLevelItemCount());
+            }
+            if (placed != categories || editor.tree(0)->topLevelItemCount() != 0)
+                qFatal("not every block was placed");
         }
-        if (placed != categories || editor.tree(0)->topLevelItemCount() != 0)
-            qFatal("not every block was placed");
-    }
-    flushDebugLog();
-    const double ours = median(project) / 1e6, plainMs = median(baseline) / 1e6;
+        const double ours = median(project) / 1e6, plainMs = median(baseline) / 1e6;
+        printf("%s: verteilen %.3f ms, plain moves and times %.3f ms (moves alone %.3f ms), ratio %.2f\n", what, ours,
+            plainMs, median(moves) / 1e6, ours / plainMs);
+    };
     printf("%d starters in %d categories over %d floors, median of %d rounds\n", starters, categories, floors, rounds);
-    printf("plain moves alone %.3f ms\n", median(moves) / 1e6);
-    printf("verteilen %.3f ms, plain moves and times %.3f ms, ratio %.2f\n", ours, plainMs, ours / plainMs);
+    // For comparison: the same without the debug lines' output, which the plain side has not.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    measure("without the debug log");
+    initDebugLog();
+    measure("total");
+    flushDebugLog();
     return 0;
 }
