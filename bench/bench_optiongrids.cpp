@@ -3,6 +3,7 @@
 // then the button's slot, which stores all 52 in one batch. The baseline updates the same 52 rows
 // with prepared statements on the SQLite C API in one transaction. Both commit with
 // synchronous=FULL. The last line holds the totals and their ratio.
+#include "benchoffice.h"
 #include "core/lumocommitgroup.h"
 #include "core/lumohelpers.h"
 #include "core/lumoprops.h"
@@ -14,7 +15,6 @@
 
 #include <QApplication>
 #include <QDoubleSpinBox>
-#include <QTemporaryDir>
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -86,17 +86,10 @@ private:
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchOffice::offscreen();
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        qFatal("no temporary directory");
-
-    VararazavIzidaDB db;
-    if (!db.open(dir.filePath("office.ldb")))
-        qFatal("cannot open the competition file");
-    LumoProps::instance()->setDatabase(&db);
+    BenchOffice office(false);
+    VararazavIzidaDB& db = office.db;
     ZozozOptionenFactors page(nullptr, &db, nullptr);
     const QList<QDoubleSpinBox*> boxes = page.findChildren<QDoubleSpinBox*>();
     QList<int> cells;
@@ -106,7 +99,7 @@ int main(int argc, char** argv)
     if (cells.size() != 52)
         qFatal("%d factor cells, not 52", int(cells.size()));
 
-    PlainSide plain(dir.filePath("plain.ldb"), cells);
+    PlainSide plain(office.filePath("plain.ldb"), cells);
 
     // Every factor stored and shown apart from its default, so that the button writes all of them.
     auto setApart = [&]() {

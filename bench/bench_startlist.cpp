@@ -3,7 +3,7 @@
 // database's checks, one transaction), against the same deletes and inserts on the SQLite C API in
 // one transaction (prepared once, bound, stepped, reset). Prints both times and the ratio; the last
 // line holds the totals.
-#include "core/lumoprops.h"
+#include "benchoffice.h"
 #include "core/vararazavizidadb.h"
 #include "core/zozozsettings.h"
 #include "plainsqlite.h"
@@ -11,7 +11,6 @@
 #include "preparation/zozozstartlisttree.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QTreeWidgetItem>
 
 #include <cstdio>
@@ -101,20 +100,12 @@ public:
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchOffice::offscreen();
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        qFatal("no temporary directory");
-    VararazavIzidaDB db;
-    ReglementDB reglement;
-    if (!db.open(dir.filePath("office.ldb"))
-        || !reglement.open(QStringLiteral(LUMO_BUILD_DIR "/DE/Reglement.ldb"), true))
-        qFatal("cannot open the office file or the rule book");
-    LumoProps::instance()->setDatabase(&db);
+    BenchOffice office(true);
+    VararazavIzidaDB& db = office.db;
     setAreaCount(floors);
-    ZozozStarterlisteEdit editor(nullptr, &db, &reglement);
+    ZozozStarterlisteEdit editor(nullptr, &db, &office.reglement);
     for (int floor = 1; floor <= floors; ++floor)
         fill(editor.tree(floor), floor);
     QVector<StartlistTemplate_t> templates;
@@ -122,7 +113,7 @@ int main(int argc, char** argv)
     QString error;
     if (!editor.startlistRows(templates, entries, error))
         qFatal("%s", qPrintable(error));
-    PlainSide plain(dir.filePath("plain.ldb"));
+    PlainSide plain(office.filePath("plain.ldb"));
 
     // Both sides take turns, so that a busy disk or CPU weighs on both alike; the best round counts.
     double lumo = 1e300, baseline = 1e300;

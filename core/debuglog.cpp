@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QMutex>
 
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +22,9 @@ struct DebugLog
     QBasicMutex mutex; // the GUI thread and the heartbeat thread both write
     FILE* file = nullptr;
     QElapsedTimer sinceFlush;
+    // "hh:mm:ss:" of the second last written: a busy second converts and formats it once.
+    time_t second = -1;
+    char secondText[16] = {};
 };
 
 DebugLog& debugLog()
@@ -100,21 +102,28 @@ const char* levelWord(QtMsgType type)
 
 } // namespace
 
-// "hh:mm:ss:zzz" of now. QTime::currentTime() calls tzset() on every call, which rereads the zone
-// file per line and, racing with the heartbeat thread, can hand back an invalid time; localtime_r
-// after one tzset() at start-up does neither.
-static std::array<char, 16> localTimeText()
+// Appends "hh:mm:ss:zzz " of now; called under the log's mutex. QTime::currentTime() calls tzset()
+// on every call, which rereads the zone file per line and, racing with the heartbeat thread, can
+// hand back an invalid time; localtime_r after one tzset() at start-up does neither.
+static void appendLocalTime(DebugLog& log, QByteArray& out)
 {
     struct timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
-    struct tm parts;
-    const time_t seconds = now.tv_sec;
-    if (!localtime_r(&seconds, &parts))
-        gmtime_r(&seconds, &parts);
-    std::array<char, 16> text {};
-    snprintf(text.data(), text.size(), "%02d:%02d:%02d:%03d", parts.tm_hour, parts.tm_min, parts.tm_sec,
-             int(now.tv_nsec / 1000000));
-    return text;
+    if (now.tv_sec != log.second) {
+        struct tm parts;
+        const time_t seconds = now.tv_sec;
+        if (!localtime_r(&seconds, &parts))
+            gmtime_r(&seconds, &parts);
+        snprintf(log.secondText, sizeof log.secondText, "%02d:%02d:%02d:", parts.tm_hour % 100, parts.tm_min % 100,
+            parts.tm_sec % 100);
+        log.second = now.tv_sec;
+    }
+    const int ms = int(now.tv_nsec / 1000000) % 1000;
+    out.append(log.secondText, 9);
+    out.append(char('0' + ms / 100));
+    out.append(char('0' + ms / 10 % 10));
+    out.append(char('0' + ms % 10));
+    out.append(' ');
 }
 
 void initDebugLog()
@@ -138,15 +147,18 @@ void initDebugLog()
 
 void debugMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
-    const QString line = QStringLiteral("%1 %2 %3")
-                             .arg(QLatin1String(localTimeText().data()),
-                                 QLatin1String(levelWord(type)), message);
-    const QByteArray bytes = line.toLocal8Bit() + '\n';
+    // Put together in one buffer: a click can write a hundred lines, and each should cost little.
+    const QByteArray text = message.toLocal8Bit();
+    const char* level = levelWord(type);
     DebugLog& log = debugLog();
     QMutexLocker lock(&log.mutex);
     if (!log.file)
         return;
-    fwrite(bytes.constData(), 1, size_t(bytes.size()), log.file);
+    QByteArray line;
+    line.reserve(20 + int(strlen(level)) + text.size());
+    appendLocalTime(log, line);
+    line.append(level).append(' ').append(text).append('\n');
+    fwrite(line.constData(), 1, size_t(line.size()), log.file);
     if (type != QtDebugMsg || log.sinceFlush.elapsed() > 1000) {
         fflush(log.file);
         log.sinceFlush.restart();

@@ -10,6 +10,7 @@ namespace {
 const char* const tableName = "LumoProps";
 const char* const createSql = "CREATE TABLE LumoProps ( key VARCHAR(64), value VARCHAR(1024));";
 const char* const selectSql = "SELECT value FROM LumoProps WHERE key = ?;";
+const char* const selectPrefixSql = "SELECT key, value FROM LumoProps WHERE substr(key, 1, ?) = ?;";
 const char* const deleteSql = "DELETE FROM LumoProps WHERE key = ?;";
 const char* const updateSql = "UPDATE LumoProps SET value = ? WHERE key = ?;";
 const char* const insertSql = "INSERT INTO LumoProps (key, value) VALUES (?, ?);";
@@ -95,6 +96,20 @@ int LumoProps::getInt(const char* key, int defaultValue, bool* found)
 bool LumoProps::getBool(const char* key, bool defaultValue, bool* found)
 {
     return getInt(key, defaultValue ? 1 : 0, found) == 1;
+}
+
+QHash<QByteArray, QString> LumoProps::getPrefixed(const char* prefix)
+{
+    QHash<QByteArray, QString> values;
+    QList<QStringList> rows;
+    if (!db || !prefix || !db->queryRows(selectPrefixSql, { int(qstrlen(prefix)), QByteArray(prefix) }, rows))
+        return values;
+    for (const QStringList& row : qAsConst(rows)) {
+        const QByteArray key = row.value(0).toUtf8();
+        if (!values.contains(key))
+            values.insert(key, row.value(1));
+    }
+    return values;
 }
 
 bool LumoProps::write(const char* key, const QByteArray* value, bool log)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -29,6 +30,10 @@ public:
     int getInt(const char* key, int defaultValue = 0, bool* found = nullptr);
     // True only when getInt gives exactly 1.
     bool getBool(const char* key, bool defaultValue = false, bool* found = nullptr);
+    // Every row whose key begins with prefix, from one read of the table (a lookup reads it through
+    // once per key): for a pass that needs many settings of one family. Where a key stands twice,
+    // the row getString reads.
+    QHash<QByteArray, QString> getPrefixed(const char* prefix);
     // A null value deletes the key. Runs in a transaction of its own, or as a savepoint of the
     // database's open commit group (many settings written together then cost one commit) or
     // all-or-nothing write.

@@ -18,18 +18,23 @@ LumoProps* props()
     return LumoProps::instance();
 }
 
-// Key of one category cell: prefix, discipline, age class and sex characters. Shared keys use the
-// male sex and let the age classes up to 4 read the key of class 5. Empty for an invalid combinedID.
+// Shared keys use the male sex and let the age classes up to 4 read the key of class 5.
+void shareKey(int* sex, int* ak)
+{
+    *sex = 1;
+    if (*ak <= 4)
+        *ak = 5;
+}
+
+// Key of one category cell: prefix, discipline, age class and sex characters. Empty for an invalid
+// combinedID.
 QByteArray categoryKey(const char* prefix, int combinedID, bool shared)
 {
     int diszi = 0, sex = 0, ak = 0;
     if (!splitCombinedID(&diszi, &sex, &ak, combinedID))
         return QByteArray();
-    if (shared) {
-        sex = 1;
-        if (ak <= 4)
-            ak = 5;
-    }
+    if (shared)
+        shareKey(&sex, &ak);
     return QByteArray(prefix) + disziToChar(diszi) + akToChar(ak) + sexToChar(sex);
 }
 
@@ -148,6 +153,35 @@ double getRidingTime(int combinedID)
     if (key.isEmpty() || getRidingTimeUseCommon())
         return readScaled(ridingTimeCommonKey, 60, 10);
     return readScaled(key.constData(), 60, 10);
+}
+
+QVector<double> getRidingTimes()
+{
+    // Read as getInt reads: a missing or empty value is the default.
+    const QHash<QByteArray, QString> rows = props()->getPrefixed("ZozozRidingTime_");
+    auto scaled = [&rows](const QByteArray& key) {
+        const QString value = rows.value(key);
+        return (value.isEmpty() ? 60 : qStringToInt(value)) / 10.0;
+    };
+    QVector<double> times(RidingTimeIds, scaled(ridingTimeCommonKey));
+    const QString useCommon = rows.value("ZozozRidingTime_USE_COMMON");
+    if (!useCommon.isEmpty() && qStringToInt(useCommon) == 1)
+        return times;
+    // A key serves several categories: read by the one it names, then handed on to the others.
+    QVector<int> owner(RidingTimeIds, 0);
+    for (int id = 0; id < RidingTimeIds; ++id) {
+        int diszi = 0, sex = 0, ak = 0;
+        if (!splitCombinedID(&diszi, &sex, &ak, id))
+            continue;
+        shareKey(&sex, &ak);
+        owner[id] = makeCombinedID(diszi, sex, ak);
+        if (owner[id] == id)
+            times[id] = scaled(categoryKey("ZozozRidingTime_", id, true));
+    }
+    for (int id = 0; id < RidingTimeIds; ++id)
+        if (owner[id] > 0)
+            times[id] = times[owner[id]];
+    return times;
 }
 
 bool setRidingTime(int combinedID, double minutes)

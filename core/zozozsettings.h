@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QTime>
+#include <QVector>
 
 // The office's competition options in the settings table (keys "Zozoz..."). Per-category settings
 // take a combinedID; riding time, entry fee and training time share one key for the male sex and
@@ -22,6 +23,10 @@ bool getIsHandwertung();
 bool setIsHandwertung(bool on);
 
 double getRidingTime(int combinedID);
+// getRidingTime of every combinedID from 0 to RidingTimeIds - 1 (the index), from one read of the
+// table; where no category has the id, the common time.
+enum { RidingTimeIds = 8 * 24 };
+QVector<double> getRidingTimes();
 // An invalid combinedID writes the common riding time.
 bool setRidingTime(int combinedID, double minutes);
 bool getRidingTimeUseCommon();

@@ -6,6 +6,7 @@
 
 #include "core/lumoprompt.h"
 #include "core/vararazavizidadb.h"
+#include "core/zozozschedule.h"
 #include "core/zozozsettings.h"
 #include "documents/ergebnislistcreator.h"
 #include "documents/lizenzcontrolcreator.h"
@@ -17,8 +18,6 @@
 #include "ucidoccreator.h"
 
 #include <QButtonGroup>
-#include <QTime>
-#include <limits>
 
 namespace {
 
@@ -66,11 +65,6 @@ const MakeCreator creatorTable[] = {
     makePlain<UciDocCreator>,
     makePlain<BdrDocCreator>,
 };
-
-int secondsOfBeginTime()
-{
-    return QTime(0, 0).secsTo(getBeginTime());
-}
 
 } // namespace
 
@@ -162,7 +156,7 @@ void ZozozPrintDialog::addTimes(StartErgebnisList& liste)
         memset(pause, 0, sizeof(*pause));
         pause->Startnummer = StartErgebnisList_t::Pause;
         pause->Platz = r->count;
-        pause->aufgestellt = int32_t(qBound<qint64>(0, qint64(r->value) * 60, std::numeric_limits<int32_t>::max()));
+        pause->aufgestellt = ZozozSchedule::pauseMinutes(r->value) * 60;
         if (liste.autoDelete()) {
             liste.insert(at, pause);
         } else {
@@ -171,10 +165,13 @@ void ZozozPrintDialog::addTimes(StartErgebnisList& liste)
         }
     }
 
-    int t = secondsOfBeginTime();
+    ZozozSchedule schedule;
+    int t = schedule.beginSeconds();
     StartErgebnisList_t* pending = nullptr;
+    // The block being timed (its header's key and starters); none before the first header.
+    bool inBlock = false;
+    int blockKey = 0;
     int n = 0;
-    double r = 0.0;
     qint64 s = 0;
     bool f = false;
     for (StartErgebnisList_t* e : liste) {
@@ -192,11 +189,12 @@ void ZozozPrintDialog::addTimes(StartErgebnisList& liste)
             f = true;
         } else {
             if (e->Startnummer % 100 == 1)
-                t = secondsOfBeginTime() + (f ? 0 : int(s));
+                t = schedule.beginSeconds() + (f ? 0 : int(s));
             else
-                t += int(n * r + 0.9) * 60 + int(s);
+                t += (inBlock ? schedule.blockMinutes(blockKey, n) : 0) * 60 + int(s);
             pending->aufgestellt = t;
-            r = getRidingTime(pending->combinedID);
+            inBlock = true;
+            blockKey = pending->combinedID;
             n = 1;
             s = 0;
             pending = nullptr;

@@ -10,6 +10,7 @@
 #include "core/lumoprompt.h"
 #include "core/reglementdb.h"
 #include "core/vararazavizidadb.h"
+#include "core/zozozschedule.h"
 #include "core/zozozsettings.h"
 #include "frame/geticon.h"
 #include "frame/widgetdialog.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -186,6 +188,10 @@ QTreeWidgetItem* ZozozStarterlisteEdit::createItem(const StartErgebnisList_t* en
         const QString caption = entry->combinedID == ZozozStartlistTree::PauseKey ? ZozozStartlistTree::tr("Pause")
                                                                                   : StartErgebnisList::disziText(entry);
         item = new QTreeWidgetItem(QStringList { QString(), caption, QString() });
+        // A narrow column cuts a block's caption; the tool tip shows it whole (a club name as it is,
+        // never as markup).
+        if (entry->combinedID != ZozozStartlistTree::PauseKey)
+            item->setToolTip(1, Qt::convertFromPlainText(caption, Qt::WhiteSpaceNormal));
         ZozozStartlistTree::styleHeading(item, font());
     } else {
         item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem;
@@ -375,6 +381,7 @@ void ZozozStarterlisteEdit::testDoppelstarts(bool silent)
         }
     };
     // Every floor begins at the same time, so minutes from the begin compare across floors.
+    ZozozSchedule schedule;
     for (int area = 1; area <= areaCount; ++area) {
         int minute = 0;
         const ZozozStartlistTree* t = trees[area];
@@ -382,10 +389,10 @@ void ZozozStarterlisteEdit::testDoppelstarts(bool silent)
             const QTreeWidgetItem* item = t->topLevelItem(i);
             const int key = ZozozStartlistTree::groupKey(item);
             if (ZozozStartlistTree::isPause(item)) {
-                minute += ZozozStartlistTree::value(item);
+                minute += ZozozSchedule::pauseMinutes(ZozozStartlistTree::value(item));
                 continue;
             }
-            const int ride = int(getRidingTime(key) + 0.9);
+            const int ride = schedule.starterMinutes(key);
             // One caption for the item and all its starters: it depends on the key alone.
             const QString caption = blockCaption(key);
             if (ZozozStartlistTree::isStarter(item)) {
@@ -722,6 +729,8 @@ void ZozozStarterlisteEdit::verteilen()
 {
     qDebug("Verteilen()");
     ZozozStartlistTree* unassigned = trees[0];
+    // The riding times are read once for the whole click, not for every comparison.
+    ZozozSchedule schedule;
     QVector<double> sums(areaCount + 1, 0.0);
 
     // Categories that already have their one block on a floor join it; those split over several
@@ -756,15 +765,19 @@ void ZozozStarterlisteEdit::verteilen()
         }
     }
 
-    // The longest item first, each to the floor with the least time added so far.
-    while (unassigned->topLevelItemCount() > 0) {
-        qDebug("Anzahl Disziplinen: %d", unassigned->topLevelItemCount());
+    // The longest item first, each to the floor with the least time added so far. The durations
+    // stay in step with the items left.
+    QVector<double> durations;
+    durations.reserve(unassigned->topLevelItemCount());
+    for (int i = 0; i < unassigned->topLevelItemCount(); ++i)
+        durations << ZozozStartlistTree::duration(unassigned->topLevelItem(i), schedule);
+    while (!durations.isEmpty()) {
+        qDebug("Anzahl Disziplinen: %d", int(durations.size()));
         int longest = 0;
         double most = 0;
-        for (int i = 0; i < unassigned->topLevelItemCount(); ++i) {
-            const double d = ZozozStartlistTree::duration(unassigned->topLevelItem(i));
-            if (d > most) {
-                most = d;
+        for (int i = 0; i < durations.size(); ++i) {
+            if (durations.at(i) > most) {
+                most = durations.at(i);
                 longest = i;
             }
         }
@@ -775,13 +788,12 @@ void ZozozStarterlisteEdit::verteilen()
             if (sums[area] < sums[target])
                 target = area;
         qDebug("Kürzeste Fläche: %d", target);
-        QTreeWidgetItem* item = unassigned->takeTopLevelItem(longest);
-        sums[target] += ZozozStartlistTree::duration(item);
-        trees[target]->addToplevel(item);
+        sums[target] += durations.takeAt(longest);
+        trees[target]->addToplevel(unassigned->takeTopLevelItem(longest));
     }
 
     for (QTreeWidgetItem* item : qAsConst(held))
         unassigned->addToplevel(item);
     for (int area = 0; area <= areaCount; ++area)
-        trees[area]->updateToplevel();
+        trees[area]->updateToplevel(schedule);
 }

@@ -1,7 +1,7 @@
 #include "zozozstartlisttree.h"
 
 #include "core/lumoprompt.h"
-#include "core/zozozsettings.h"
+#include "core/zozozschedule.h"
 #include "frame/geticon.h"
 #include "frame/lumoaction.h"
 
@@ -45,10 +45,13 @@ ZozozStartlistTree::ZozozStartlistTree(int area, QWidget* parent)
         setColumnHidden(0, true);
     setColumnWidth(2, fontMetrics().horizontalAdvance(QStringLiteral(" 288,88 ")));
     setRootIsDecorated(false);
+    // Captions of one discipline begin alike ("1er Kunst Schüler D", "1er Kunst Schülerinnen D"): cut
+    // in the middle, a narrow column still shows the age class that tells them apart.
+    setTextElideMode(Qt::ElideMiddle);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::MoveAction);
-    connect(this, &ZozozStartlistTree::contentsChanged, this, &ZozozStartlistTree::updateToplevel);
+    connect(this, &ZozozStartlistTree::contentsChanged, this, qOverload<>(&ZozozStartlistTree::updateToplevel));
     connect(this, &QTreeWidget::itemDoubleClicked, this, &ZozozStartlistTree::inputPauseTime);
 }
 
@@ -82,13 +85,20 @@ bool ZozozStartlistTree::isBlock(const QTreeWidgetItem* item)
     return item && wbId(item) <= 0 && groupKey(item) != PauseKey;
 }
 
-double ZozozStartlistTree::duration(const QTreeWidgetItem* item)
+double ZozozStartlistTree::duration(const QTreeWidgetItem* item, ZozozSchedule& schedule)
 {
-    if (isPause(item))
-        return value(item);
-    if (isBlock(item))
-        return getRidingTime(groupKey(item)) * item->childCount();
-    return item ? getRidingTime(groupKey(item)) : 0.0;
+    return isPause(item) ? ZozozSchedule::pauseMinutes(value(item)) : schedule.duration(groupKey(item), starts(item));
+}
+
+int ZozozStartlistTree::minutes(const QTreeWidgetItem* item, ZozozSchedule& schedule)
+{
+    return isPause(item) ? ZozozSchedule::pauseMinutes(value(item))
+                         : schedule.blockMinutes(groupKey(item), starts(item));
+}
+
+int ZozozStartlistTree::starts(const QTreeWidgetItem* item)
+{
+    return isBlock(item) ? item->childCount() : isStarter(item) ? 1 : 0;
 }
 
 void ZozozStartlistTree::styleHeading(QTreeWidgetItem* item, QFont font)
@@ -109,15 +119,20 @@ void ZozozStartlistTree::setKindFlags(QTreeWidgetItem* item)
 
 void ZozozStartlistTree::updateToplevel()
 {
-    QTime t = getBeginTime();
+    ZozozSchedule schedule;
+    updateToplevel(schedule);
+}
+
+void ZozozStartlistTree::updateToplevel(ZozozSchedule& schedule)
+{
+    QTime t = schedule.begin();
     for (int i = 0; i < topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = topLevelItem(i);
-        // Riding times are tenths of a minute: every fraction counts as a whole minute.
-        const int minutes = int(duration(item) + 0.9);
+        const int taken = minutes(item, schedule);
         if (!isStarter(item))
-            item->setText(2, QString::number(minutes));
+            item->setText(2, QString::number(taken));
         item->setText(0, t.toString(QStringLiteral("hh:mm")));
-        t = t.addSecs(minutes * 60);
+        t = t.addSecs(taken * 60);
     }
     emit endeChanged(area, t);
     modified = true;

@@ -7,6 +7,7 @@
 
 class QDrag;
 class QMenu;
+class ZozozSchedule;
 
 // The running order of one floor (area 1..3), or with area 0 the starters not yet placed. Top-level
 // items are discipline blocks with their starters as children, pauses and, in expert mode, single
@@ -33,12 +34,18 @@ public:
     static bool isBlock(const QTreeWidgetItem* item);
     // Minutes a top-level item takes, unrounded: a pause's length, a block's riding time per starter
     // times its starters, a single starter's riding time.
-    static double duration(const QTreeWidgetItem* item);
+    static double duration(const QTreeWidgetItem* item, ZozozSchedule& schedule);
+    // The whole minutes it takes in the running order.
+    static int minutes(const QTreeWidgetItem* item, ZozozSchedule& schedule);
+    // The starts it holds: a block's starters, one for a single starter, none for a pause.
+    static int starts(const QTreeWidgetItem* item);
     // Bold caption and minutes, minutes centred: how blocks and pauses look.
     static void styleHeading(QTreeWidgetItem* item, QFont font);
     // Selectable, draggable and enabled; blocks and pauses also take drops.
     static void setKindFlags(QTreeWidgetItem* item);
 
+    // The begin of every top-level item and the floor's end, with riding times already read.
+    void updateToplevel(ZozozSchedule& schedule);
     // In the unassigned tree the item first joins a block of its key; otherwise it goes to the end.
     void addToplevel(QTreeWidgetItem* item);
     void addToplevelItems(const QList<QTreeWidgetItem*>& items);

@@ -3,6 +3,7 @@
 #include "core/addressdb.h"
 #include "core/lumohelpers.h"
 #include "core/vararazavizidadb.h"
+#include "core/zozozschedule.h"
 #include "core/zozozsettings.h"
 
 #include <QDebug>
@@ -50,11 +51,6 @@ ZozozTimeStore::ZozozTimeStore(VararazavIzidaDB* db)
 
 ZozozTimeStore::~ZozozTimeStore() = default;
 
-int ZozozTimeStore::minutesToSeconds(double minutes)
-{
-    return minutes > 0 ? int(qMin(minutes, 24.0 * 60) * 60 + 0.9) : 0;
-}
-
 qint64 ZozozTimeStore::toBase(const QTime& time)
 {
     QDateTime d = QDateTime::fromSecsSinceEpoch(0);
@@ -71,7 +67,8 @@ void ZozozTimeStore::build()
 {
     for (auto& list : areaBlocks)
         list.clear();
-    const qint64 begin = toBase(getBeginTime());
+    ZozozSchedule schedule;
+    const qint64 begin = toBase(schedule.begin());
 
     // A pause row belongs to its own floor (ID / 100); its count is the start it goes before.
     QPtrList<StartlistTemplate_t*> rows;
@@ -103,7 +100,7 @@ void ZozozTimeStore::build()
             memset(pause, 0, sizeof *pause);
             pause->Startnummer = StartErgebnisList_t::Pause;
             pause->aufgestellt = int32_t(now);
-            now += qBound(0, due.first()->value, 24 * 60) * 60;
+            now += ZozozSchedule::pauseMinutes(due.first()->value) * 60;
             pause->Bestleistung = int32_t(now);
             toUtf8Buffer(pause->WbName, pauseText, sizeof pause->WbName);
             blocks.append(pause);
@@ -112,7 +109,7 @@ void ZozozTimeStore::build()
         auto* start = new StartErgebnisList_t(*entry);
         start->aufgestellt = int32_t(now);
         start->Ergebnis = 0;
-        now += minutesToSeconds(getRidingTime(entry->combinedID));
+        now += schedule.ridingSeconds(entry->combinedID);
         start->Bestleistung = int32_t(now);
         blocks.append(start);
     }
@@ -254,7 +251,7 @@ bool ZozozTimeStore::writeTrainingBlock(QIODevice& file, const QDateTime& from, 
     if (step <= 29)
         return false;
 
-    const int before = minutesToSeconds(getTrainingBeforeTime());
+    const int before = ZozozSchedule::wholeSeconds(getTrainingBeforeTime());
     const QString format = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
     QByteArray out = "\n\nTRAINING;";
     out += from.addSecs(-before).toString(format).toLatin1() + ';';

@@ -42,9 +42,6 @@ public:
     const QPtrList<StartErgebnisList_t*>& blocks(int area) const { return areaBlocks[area - 1]; }
 
 protected:
-    // Minutes of the options as whole seconds, a started second counting (6.1 min is 366 s).
-    static int minutesToSeconds(double minutes);
-
     VararazavIzidaDB* db;
     QPtrList<StartErgebnisList_t*> areaBlocks[Areas];
 

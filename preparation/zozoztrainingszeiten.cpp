@@ -3,6 +3,7 @@
 #include "core/lumoclock.h"
 #include "core/lumohelpers.h"
 #include "core/vararazavizidadb.h"
+#include "core/zozozschedule.h"
 #include "core/zozozsettings.h"
 
 #include <QDebug>
@@ -59,7 +60,8 @@ QVector<TrainingBlock>* ZozozTrainingszeiten::trainingBlocks()
     if (blocksBuilt)
         return &blocks;
     blocksBuilt = true;
-    const int before = minutesToSeconds(getTrainingBeforeTime());
+    const int before = ZozozSchedule::wholeSeconds(getTrainingBeforeTime());
+    ZozozSchedule schedule;
     QDateTime from, to;
     while (blocks.size() < 10 && nextTrainingBlock(from, to)) {
         const qint64 a = toBase(from.time());
@@ -79,7 +81,7 @@ QVector<TrainingBlock>* ZozozTrainingszeiten::trainingBlocks()
                 if (block.areaRange[i].first == 0)
                     block.areaRange[i].first = t->Startnummer;
                 block.areaRange[i].last = t->Startnummer;
-                sum += minutesToSeconds(getTrainingTime(t->combinedID));
+                sum += schedule.trainingSeconds(t->combinedID);
             }
             longest = qMax(longest, sum);
         }
@@ -135,6 +137,7 @@ void ZozozTrainingszeiten::sendTraining(int kind)
         return;
     TrainingSchedule& s = running->schedule(kind);
     const qint64 t0 = s.start.toSecsSinceEpoch();
+    ZozozSchedule schedule;
     bool sent = false;
     for (int i = 0; i < Areas; ++i) {
         const TrainingBlock::Range range = running->areaRange[i];
@@ -157,7 +160,7 @@ void ZozozTrainingszeiten::sendTraining(int kind)
             if (!results.isEmpty())
                 continue;
             const qint64 begin = t;
-            t += minutesToSeconds(kind == 0 ? getTrainingTime(block->combinedID) : getRidingTime(block->combinedID));
+            t += kind == 0 ? schedule.trainingSeconds(block->combinedID) : schedule.ridingSeconds(block->combinedID);
             if (t >= now) {
                 TrainingsDataEntry entry;
                 memset(&entry, 0, sizeof entry);

@@ -97,6 +97,8 @@ private slots:
     void writerRefusals_data();
     void writerRefusals();
     void ridingTimeCommon();
+    void ridingTimesAtOnce_data();
+    void ridingTimesAtOnce();
     void qualiPointsOnlyForQualification();
 
 private:
@@ -272,6 +274,34 @@ void TestZozozSettings::ridingTimeCommon()
         QList<QStringList>({ { "80" } }));
     QVERIFY(setRidingTimeUseCommon(false));
     QCOMPARE(getRidingTime(d4m6), 8.0);
+}
+
+// The riding times read all at once are those read one by one, whatever the table holds.
+void TestZozozSettings::ridingTimesAtOnce_data()
+{
+    QTest::addColumn<QStringList>("rows"); // "key=value", stored as they are
+    QTest::newRow("nothing stored") << QStringList();
+    // 13w is no key of its own: that category reads 15m.
+    QTest::newRow("per category and common") << QStringList { "ZozozRidingTime_15m=75", "ZozozRidingTime_46m=80",
+        "ZozozRidingTime_13w=99", "ZozozRidingTime_COMMON=45" };
+    QTest::newRow("common in use") << QStringList { "ZozozRidingTime_15m=75", "ZozozRidingTime_COMMON=45",
+        "ZozozRidingTime_USE_COMMON=1" };
+    QTest::newRow("use common only when exactly 1")
+        << QStringList { "ZozozRidingTime_15m=75", "ZozozRidingTime_USE_COMMON=2" };
+    QTest::newRow("empty, odd and negative texts") << QStringList { "ZozozRidingTime_15m=", "ZozozRidingTime_46m=12x",
+        "ZozozRidingTime_27m=-50", "ZozozRidingTime_COMMON=abc" };
+}
+
+void TestZozozSettings::ridingTimesAtOnce()
+{
+    QFETCH(QStringList, rows);
+    for (const QString& row : rows)
+        QVERIFY(LumoProps::instance()->setValue(
+            row.section('=', 0, 0).toLatin1().constData(), row.section('=', 1).toLatin1().constData()));
+    const QVector<double> times = getRidingTimes();
+    QCOMPARE(times.size(), int(RidingTimeIds));
+    for (int id = 0; id < RidingTimeIds; ++id)
+        QCOMPARE(times.at(id), getRidingTime(id));
 }
 
 void TestZozozSettings::qualiPointsOnlyForQualification()

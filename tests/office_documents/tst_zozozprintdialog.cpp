@@ -228,6 +228,11 @@ void TestZozozPrintDialog::addTimes_data()
     QTest::newRow("pause for a missing number")
         << Triples { { -1, 5, 150 } } << QList<int> { 0, 101, 102, 0, 103 } << four << "H09:00 101 102 H09:08 103";
     QTest::newRow("empty list") << Triples { { -1, 5, 101 } } << QList<int>() << four << "";
+    // Times the options page never writes, counted as the editor counts them: never backwards.
+    QTest::newRow("negative riding time") << Triples() << QList<int> { 0, 101, 102, 103, 0, 104 }
+                                          << QList<double> { -5.0, 4.0 } << "H09:00 101 102 103 H09:00 104";
+    QTest::newRow("pause beyond a day") << Triples { { -1, 2000, 102 } } << QList<int> { 0, 101, 0, 102 } << four
+                                        << "H09:00 101 P102/1440 H09:04 102";
 }
 
 void TestZozozPrintDialog::addTimes()

@@ -19,9 +19,11 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QtTest>
 
 namespace {
@@ -42,6 +44,16 @@ QTreeWidgetItem* takeBlock(ZozozStartlistTree* tree, int key)
         if (ZozozStartlistTree::groupKey(tree->topLevelItem(i)) == key)
             return tree->takeTopLevelItem(i);
     return nullptr;
+}
+
+// A tool tip as it reads on screen: rich text when it looks like it, else the text as it is.
+QString shownToolTip(const QString& tip)
+{
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument doc;
+    doc.setHtml(tip);
+    return doc.toPlainText();
 }
 
 QString ids(const QList<int>& list)
@@ -419,8 +431,9 @@ private slots:
         QTest::newRow("equal durations keep their order")
             << 1 << QList<int> { keyD, keyA, keyB } << QList<int> { 3, 3, 3 } << QList<double> { 5, 5, 5 }
             << QStringList { "46 47 71" };
-        // Sums beyond 99999 minutes still find a floor: the smallest sum, the lowest floor first.
-        QTest::newRow("sums above 99999") << 2 << QList<int> { keyA, keyB, keyC } << QList<int> { 1, 1, 1 }
+        // Sums beyond 99999 minutes still find a floor: the smallest sum, the lowest floor first (a
+        // starter counts a day at most, so it takes 70 of them).
+        QTest::newRow("sums above 99999") << 2 << QList<int> { keyA, keyB, keyC } << QList<int> { 70, 70, 1 }
                                           << QList<double> { 100000, 100000, 5 } << QStringList { "47 95", "71" };
     }
 
@@ -487,6 +500,28 @@ private slots:
         QVERIFY(setSortByClub(false));
     }
 
+    // A category partly placed as a single starter (expert mode) is not merged under that starter:
+    // the rest waits unassigned and the user is told; the other categories are still distributed.
+    void distributionHoldsBackBesideSingleStarters()
+    {
+        QVERIFY(makeFile(2));
+        const QList<int> a = add(keyA, 2);
+        const QList<int> b = add(keyB, 1);
+        QScopedPointer<ZozozStarterlisteEdit> e(open());
+        e->expertCheck()->setChecked(true);
+        QTreeWidgetItem* block = takeBlock(e->tree(0), keyA);
+        e->tree(1)->addToplevel(block->takeChild(0));
+        e->tree(0)->addToplevel(block);
+        LumoPrompt::instance().clearShown();
+        e->verteilen();
+        QCOMPARE(shape(e->tree(0)), QString("B%1(%2)").arg(keyA).arg(a.at(1)));
+        QCOMPARE(shape(e->tree(1)), QString("S%1 B%2(%3)").arg(a.at(0)).arg(keyB).arg(b.at(0)));
+        QCOMPARE(e->tree(1)->topLevelItem(0)->childCount(), 0);
+        QCOMPARE(titles(), QStringList { "verteilen" });
+        QVERIFY2(LumoPrompt::instance().shown().last().text.contains("<b>Expertenmodus</b>"),
+            qPrintable(LumoPrompt::instance().shown().last().text));
+    }
+
     // Categories not offered are reported, with the names escaped, and placed nowhere.
     void categoriesNotOffered()
     {
@@ -523,12 +558,70 @@ private slots:
         e->byClub = true;
         QCOMPARE(e->blockCaption(ZozozStarterlisteEdit::ClubKey - f->clubId), QString("RV Halle"));
         QCOMPARE(e->blockCaption(ZozozStarterlisteEdit::CommunityKey + 9), QString("STARTGEMEINSCHAFTEN"));
+        // A club's name in the block's tool tip is shown as it is, never as markup.
+        const int club = f->addClub("RV <b>Nord");
+        QScopedPointer<QTreeWidgetItem> clubBlock(e->createBlockItem(ZozozStarterlisteEdit::ClubKey - club));
+        QCOMPARE(shownToolTip(clubBlock->toolTip(1)), QString("RV <b>Nord"));
         Starter_t community = Starter_t();
         community.Verein = -9;
         QCOMPARE(e->groupKeyOf(community), 1009);
         community.Verein = 12;
         QCOMPARE(e->groupKeyOf(community), -22);
     }
+    // Block captions of one discipline begin alike; at the editor's sizes the columns cut them, but
+    // what stays visible still tells the categories apart, and the tool tip shows the whole caption.
+    void captionsTellCategoriesApart_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x1024") << QSize(1280, 1024);
+        QTest::newRow("1024x768") << QSize(1024, 768);
+    }
+
+    void captionsTellCategoriesApart()
+    {
+        QFETCH(QSize, size);
+        QVERIFY(makeFile(3));
+        // Schüler and Schülerinnen D and C in single and pairs artistic cycling.
+        QList<int> singles, pairs;
+        for (int ak : { 1, 2 })
+            for (int sex : { 1, 2 }) {
+                singles << makeCombinedID(1, sex, ak);
+                pairs << makeCombinedID(2, sex, ak);
+            }
+        for (int key : singles + pairs)
+            add(key, 2);
+        QScopedPointer<ZozozStarterlisteEdit> e(open());
+        for (int key : singles)
+            e->tree(1)->addToplevel(takeBlock(e->tree(0), key));
+        e->tree(1)->updateToplevel();
+        e->resize(size);
+        e->show();
+        QVERIFY(QTest::qWaitForWindowExposed(e.data()));
+        bool cut = false;
+        for (int area : { 0, 1 }) {
+            ZozozStartlistTree* t = e->tree(area);
+            QCOMPARE(t->topLevelItemCount(), 4);
+            // What the view draws: the caption elided to the column less the item's text margins.
+            const int margin = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1);
+            QSet<QString> shown;
+            for (int i = 0; i < t->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem* item = t->topLevelItem(i);
+                const QString text
+                    = QFontMetrics(item->font(1))
+                          .elidedText(item->text(1), t->textElideMode(), t->header()->sectionSize(1) - margin);
+                cut = cut || text != item->text(1);
+                shown << text;
+                QCOMPARE(shownToolTip(item->toolTip(1)).trimmed(), item->text(1).trimmed());
+            }
+            QVERIFY2(shown.size() == 4, qPrintable(QStringList(shown.values()).join(" | ")));
+        }
+        QVERIFY(cut); // the sizes do cut, or the case shows nothing
+        QVERIFY(e->grab().save(QString(LUMO_BUILD_DIR "/tests/preparation/starterlisteedit_captions_%1x%2.png")
+                                   .arg(size.width())
+                                   .arg(size.height())));
+        e->hide();
+    }
+
     // "Starter löschen": the database removes the sheet with its start number; a scored sheet is
     // refused with the database's text, escaped, and stays in the tree.
     void deleteStarter()

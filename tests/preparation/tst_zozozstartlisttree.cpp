@@ -140,6 +140,44 @@ private slots:
         QCOMPARE(LumoPrompt::instance().shown().last().title, QString("Pausenzeit"));
     }
 
+    // Times from a file that the options page would never write: a negative riding time counts
+    // nothing, a riding time or pause beyond a day counts a day, so the floor never runs backwards.
+    void outOfRangeTimes_data()
+    {
+        QTest::addColumn<double>("riding"); // minutes per starter
+        QTest::addColumn<int>("starters"); // 0: a pause of `pause` minutes instead of a block
+        QTest::addColumn<int>("pause");
+        QTest::addColumn<QString>("minutes"); // the item's minutes column
+        QTest::addColumn<QTime>("end");
+        QTest::newRow("negative riding time") << -5.0 << 3 << 0 << "0" << QTime(9, 0);
+        QTest::newRow("riding time beyond a day") << 2000.0 << 1 << 0 << "1440" << QTime(9, 0);
+        QTest::newRow("block over a day") << 1000.0 << 2 << 0 << "2000" << QTime(18, 20);
+        QTest::newRow("pause beyond a day") << 6.0 << 0 << 2000 << "1440" << QTime(9, 0);
+    }
+
+    void outOfRangeTimes()
+    {
+        QFETCH(double, riding);
+        QFETCH(int, starters);
+        QFETCH(int, pause);
+        const int key = makeCombinedID(6, 2, 7);
+        QVERIFY(setRidingTime(key, riding));
+        if (starters > 0) {
+            QList<int> ids;
+            for (int i = 1; i <= starters; ++i)
+                ids << i;
+            floor1->addToplevel(block(key, ids));
+        } else {
+            floor1->appendPause();
+            floor1->topLevelItem(0)->setData(2, Qt::UserRole, pause);
+        }
+        QTime end;
+        connect(floor1, &ZozozStartlistTree::endeChanged, this, [&](int, QTime& t) { end = t; });
+        floor1->updateToplevel();
+        QTEST(floor1->topLevelItem(0)->text(2), "minutes");
+        QTEST(end, "end");
+    }
+
     // Drops from the unassigned tree onto floor 1, which holds B47(1,2) P20 S5 before each case.
     void drops_data()
     {
