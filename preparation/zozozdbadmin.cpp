@@ -80,6 +80,9 @@ ZozozDBAdmin::ZozozDBAdmin(QWidget* parent, QObject* db, ReglementDB* rules, boo
     tabWidget->addTab(sportlerListing, getIcon(76), sportlerListing->title());
     vereinListing = new VereinListing(tabWidget, office);
     tabWidget->addTab(vereinListing, getIcon(75), vereinListing->title());
+    wbListing->fill();
+    sportlerListing->fill();
+    vereinListing->fill();
     layout->addWidget(tabWidget);
     if (office) {
         connect(office, &WertungListeDB::signalWertungChanged, wbListing, &ZozozWbListing::updateWertung);
