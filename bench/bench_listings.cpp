@@ -120,6 +120,7 @@ int main(int argc, char** argv)
     for (int round = 0; round < rounds; ++round) {
         {
             SportlerListing listing(nullptr, &db);
+            listing.fill();
             listingTotal += changeAthletes(db, 2 * round);
         }
         {

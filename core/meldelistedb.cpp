@@ -25,6 +25,8 @@ const char* const createTeamsSql
 
 const int starterColumnCount = 48;
 const int teamColumnCount = 17;
+// Up to this many sheets a read asks for each start number by itself.
+const int startNumbersOneByOne = 8;
 
 // The columns of a starter row in table order, each with the given prefix.
 QString buildStarterColumns(const QString& prefix)
@@ -294,9 +296,16 @@ bool MeldeListeDB::getStarter(QPtrList<Starter_t*>& list, const Starter_t* filte
         }
         list.append(s);
     }
-    // Start numbers come from the levels above; their lookups run after the query has finished.
-    for (Starter_t* s : qAsConst(list))
-        s->Startnummer = getStartNrByWbId(s->ID);
+    // Start numbers come from the levels above; their lookups run after the query has finished. A
+    // long list reads them all in one go rather than one query per sheet.
+    if (list.count() > startNumbersOneByOne) {
+        const QHash<int, int> numbers = getStartNumbers();
+        for (Starter_t* s : qAsConst(list))
+            s->Startnummer = numbers.value(s->ID);
+    } else {
+        for (Starter_t* s : qAsConst(list))
+            s->Startnummer = getStartNrByWbId(s->ID);
+    }
     return true;
 }
 
@@ -458,6 +467,11 @@ bool MeldeListeDB::setWbName(int ID, const QString& name)
 int MeldeListeDB::getStartNrByWbId(int)
 {
     return 0;
+}
+
+QHash<int, int> MeldeListeDB::getStartNumbers()
+{
+    return QHash<int, int>();
 }
 
 // ---- teams

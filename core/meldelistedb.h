@@ -3,6 +3,8 @@
 
 #include "addressdb.h"
 
+#include <QHash>
+
 #include <cstdint>
 
 struct Team_t;
@@ -77,6 +79,9 @@ public:
     // the commit.
     bool removeStarter(int ID);
     virtual int getStartNrByWbId(int ID);
+    // The start numbers getStartNrByWbId gives, of every sheet that has one (not 0), by sheet id:
+    // long lists read them at once instead of sheet by sheet. Entries alone number nothing.
+    virtual QHash<int, int> getStartNumbers();
     // Set while the network engine stores a sheet a Chief sent with its results: that routine was
     // ridden as sent, so receivers of starterHook let it pass and never ask in the result path.
     bool engineWrite = false;

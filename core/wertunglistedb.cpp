@@ -343,6 +343,24 @@ bool WertungListeDB::getWertung(WertungList& list, const Wertung_t* filter)
     return true;
 }
 
+bool WertungListeDB::getWertungHeads(WertungList& list)
+{
+    list.clear();
+    list.setAutoDelete(true);
+    LumoDBResult result;
+    if (!query("SELECT ID, WbID, WettID, Startnummer, timeStamp, State, Gericht FROM wertung ORDER BY ID;", result)) {
+        qDebug() << "getWertungHeads failed: " << lastError;
+        return false;
+    }
+    // The head columns lead the row: the full decoder reads them at their places and zeroes the rest.
+    for (const QStringList& row : qAsConst(result.rows)) {
+        Wertung_t* w = new Wertung_t;
+        decodeWertung(row, w);
+        list.append(w);
+    }
+    return true;
+}
+
 bool WertungListeDB::getWertungByID(Wertung_t* out, int ID)
 {
     if (ID == 0) {

@@ -94,12 +94,16 @@ public:
     int getStartNrByWbId(int WbID) override;
     // The start numbers getStartNrByWbId gives, of every sheet that has one (not 0), by sheet id:
     // the lists of a whole competition read them at once instead of sheet by sheet.
-    virtual QHash<int, int> getStartNumbers();
+    QHash<int, int> getStartNumbers() override;
     // Filter: null all rows; ID != 0 that row; else WbID > 0 that sheet (and WettID >= 0 that
     // competition); else WettID >= 0 that competition; else all. Each record comes with its times row.
     virtual bool getWertung(WertungList& list, const Wertung_t* filter);
     // The results of sheet WbID in competition WettID (-1: in any competition).
     bool getSheetResults(WertungList& list, int WbID, int WettID = -1);
+    // Every stored result as getWertung without filter gives it, each record holding only ID, WbID,
+    // WettID, Startnummer, timeStamp, State and Gericht (no marks, names or times): what a view of
+    // all sheets needs, read at once.
+    virtual bool getWertungHeads(WertungList& list);
 
     int insertWertung(Wertung_t* w);
     bool updateWertung(Wertung_t* w);

@@ -1,6 +1,9 @@
 #include "wettkampfdb.h"
 
 #include <QDebug>
+#include <QHash>
+#include <QPair>
+#include <QSet>
 #include <QVector>
 
 namespace {
@@ -13,38 +16,25 @@ struct SheetResults
     QVector<Wertung_t*> items;
 };
 
-} // namespace
-
-WettkampfDB::WettkampfDB()
+// Keeps the newest result per panel within each sheet and competition; a read over several sheets
+// or competitions must not fold them into three results. Groups keep the order in which they were
+// first met, and a group's panels come in panel order.
+void keepNewestPerPanel(WertungList& list)
 {
-    expectedMagic = WertungListeDB::Magic;
-}
-
-bool WettkampfDB::getWertung(WertungList& list, const Wertung_t* filter)
-{
-    if (!WertungListeDB::getWertung(list, filter))
-        return false;
-    if (list.count() <= 1)
-        return true;
-    qDebug("WettkampfDB::getWertung: possible duplicates");
-
-    // Keep the newest result per panel within each sheet and competition; a read over several sheets
-    // or competitions must not fold them into three results.
     QVector<SheetResults> groups;
+    QHash<QPair<int, int>, int> groupOf;
     for (Wertung_t* w : list) {
-        SheetResults* group = nullptr;
-        for (SheetResults& g : groups)
-            if (g.WbID == w->WbID && g.WettID == w->WettID)
-                group = &g;
-        if (!group) {
+        const QPair<int, int> key(w->WbID, w->WettID);
+        auto found = groupOf.constFind(key);
+        if (found == groupOf.constEnd()) {
+            found = groupOf.insert(key, groups.size());
             groups.append(SheetResults { w->WbID, w->WettID, {} });
-            group = &groups.last();
         }
-        group->items.append(w);
+        groups[found.value()].items.append(w);
     }
 
     QVector<Wertung_t*> kept;
-    for (const SheetResults& g : groups) {
+    for (const SheetResults& g : qAsConst(groups)) {
         if (g.items.count() == 1) {
             kept.append(g.items.first());
             continue;
@@ -70,10 +60,38 @@ bool WettkampfDB::getWertung(WertungList& list, const Wertung_t* filter)
     list.setAutoDelete(false);
     list.clear();
     list.setAutoDelete(owning);
-    for (Wertung_t* w : all)
-        if (!kept.contains(w) && owning)
-            delete w;
-    for (Wertung_t* w : kept)
+    if (owning) {
+        const QSet<Wertung_t*> keep(kept.cbegin(), kept.cend());
+        for (Wertung_t* w : qAsConst(all))
+            if (!keep.contains(w))
+                delete w;
+    }
+    for (Wertung_t* w : qAsConst(kept))
         list.append(w);
+}
+
+} // namespace
+
+WettkampfDB::WettkampfDB()
+{
+    expectedMagic = WertungListeDB::Magic;
+}
+
+bool WettkampfDB::getWertung(WertungList& list, const Wertung_t* filter)
+{
+    if (!WertungListeDB::getWertung(list, filter))
+        return false;
+    if (list.count() <= 1)
+        return true;
+    qDebug("WettkampfDB::getWertung: possible duplicates");
+    keepNewestPerPanel(list);
+    return true;
+}
+
+bool WettkampfDB::getWertungHeads(WertungList& list)
+{
+    if (!WertungListeDB::getWertungHeads(list))
+        return false;
+    keepNewestPerPanel(list);
     return true;
 }

@@ -21,6 +21,26 @@
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
+namespace {
+
+// A listing's row: it can take over the contents of a fresh row in its place, which a sorted tree
+// follows by moving this one row, where a removal and insertion would re-sort the whole tree.
+class ListingRow : public QTreeWidgetItem
+{
+public:
+    explicit ListingRow(int type)
+        : QTreeWidgetItem(type)
+    { }
+
+    void takeOver(const QTreeWidgetItem& fresh)
+    {
+        QTreeWidgetItem::operator=(fresh);
+        emitDataChanged();
+    }
+};
+
+} // namespace
+
 LumoDBListing::LumoDBListing(QWidget* parent, QObject* db)
     : QFrame(parent)
     , database(db)
@@ -116,7 +136,7 @@ void LumoDBListing::fill()
 
 QTreeWidgetItem* LumoDBListing::newRow(int id)
 {
-    auto* item = new QTreeWidgetItem(RowType);
+    auto* item = new ListingRow(RowType);
     item->setCheckState(0, Qt::Unchecked);
     item->setData(0, Qt::UserRole, id);
     return item;
@@ -148,6 +168,29 @@ void LumoDBListing::addRow(QTreeWidgetItem* item)
     tree->addTopLevelItem(item);
 }
 
+void LumoDBListing::addRows(const QList<QTreeWidgetItem*>& items)
+{
+    QList<QTreeWidgetItem*> batch;
+    batch.reserve(items.size());
+    for (QTreeWidgetItem* item : items) {
+        bool ok = false;
+        const int id = rowID(item, &ok);
+        // As with addRow, the last row of an ID wins; an earlier one may still wait in this batch.
+        if (QTreeWidgetItem* old = ok ? rows.take(id) : nullptr) {
+            if (!old->treeWidget())
+                batch.removeOne(old);
+            delete old;
+        }
+        if (ok)
+            rows.insert(id, item);
+        batch.append(item);
+    }
+    const bool sorting = tree->isSortingEnabled();
+    tree->setSortingEnabled(false);
+    tree->addTopLevelItems(batch);
+    tree->setSortingEnabled(sorting);
+}
+
 void LumoDBListing::removeRow(int id)
 {
     delete rows.take(id);
@@ -171,6 +214,11 @@ bool LumoDBListing::replaceRow(QTreeWidgetItem* fresh)
     const QVariant checked = old->data(0, Qt::CheckStateRole);
     if (checked.isValid() && fresh->data(0, Qt::CheckStateRole).isValid())
         fresh->setCheckState(0, Qt::CheckState(checked.toInt()));
+    if (auto* row = dynamic_cast<ListingRow*>(old)) {
+        row->takeOver(*fresh);
+        delete fresh;
+        return true;
+    }
     const bool wasCurrent = tree->currentItem() == old;
     tree->insertTopLevelItem(tree->indexOfTopLevelItem(old), fresh);
     rows.insert(id, fresh);
@@ -178,6 +226,15 @@ bool LumoDBListing::replaceRow(QTreeWidgetItem* fresh)
         tree->setCurrentItem(fresh);
     delete old;
     return true;
+}
+
+void LumoDBListing::rowsFilled()
+{
+    if (filled)
+        return;
+    filled = true;
+    for (int i = 0; i < tree->columnCount(); ++i)
+        tree->resizeColumnToContents(i);
 }
 
 void LumoDBListing::getSelectedIDs(QList<int>& ids, bool checkedOnly)
@@ -376,6 +433,13 @@ void LumoDBListing::changeEvent(QEvent* event)
         fill();
     }
     QFrame::changeEvent(event);
+}
+
+void LumoDBListing::showEvent(QShowEvent* event)
+{
+    if (!filled)
+        fill();
+    QFrame::showEvent(event);
 }
 
 QSize LumoDBListing::sizeHint() const

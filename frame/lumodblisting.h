@@ -19,6 +19,10 @@ class QTreeWidgetItem;
 // Every row is a top-level item of type RowType with the check state and the record ID (user role)
 // in column 0. Rows are added and removed through addRow, removeRow and clearRows, which keep an
 // ID-to-row map: a single-row update finds its row without walking the tree.
+//
+// A listing is built in two steps: the constructors set it up, and fill() makes the rows once the
+// whole object stands, so that a subclass's createItem makes every row (a base constructor could
+// only reach its own). The owner calls fill(); a listing shown unfilled fills itself.
 class LumoDBListing : public QFrame
 {
     Q_OBJECT
@@ -41,6 +45,7 @@ public:
     void contextAction(int action);
 
     QTreeWidget* treeWidget() const { return tree; }
+    bool isFilled() const { return filled; }
     QString statusText() const;
 
     QSize sizeHint() const override;
@@ -64,17 +69,33 @@ public slots:
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
     // A new row of the listing's kind: ID in column 0, unchecked.
     static QTreeWidgetItem* newRow(int id);
     static int rowID(const QTreeWidgetItem* item, bool* ok = nullptr);
     QTreeWidgetItem* rowOf(int id) const;
     void addRow(QTreeWidgetItem* item);
+    // All rows of a fill at once, sorted once at the end rather than at every row.
+    void addRows(const QList<QTreeWidgetItem*>& items);
+    // A row of each record through makeRow (null leaves the record out), added all at once.
+    template <typename Record, typename MakeRow> void addRowsOf(const QList<Record*>& records, MakeRow makeRow)
+    {
+        QList<QTreeWidgetItem*> items;
+        items.reserve(records.size());
+        for (Record* record : records) {
+            if (QTreeWidgetItem* item = makeRow(*record))
+                items.append(item);
+        }
+        addRows(items);
+    }
     void removeRow(int id);
     void clearRows();
     // Puts fresh in the place of the row of its ID (or adds it): the old row's check state and the
     // current row stay. Answers whether a row was there before.
     bool replaceRow(QTreeWidgetItem* fresh);
+    // Ends a fill of the rows; the first one sizes the columns to what they show.
+    void rowsFilled();
     // The deletion of one record by the database; tells the user when it is refused.
     void reportDeleted(bool removed, const QString& error);
     void findNext(bool up);
@@ -88,6 +109,7 @@ protected:
 
 private:
     QHash<int, QTreeWidgetItem*> rows;
+    bool filled = false;
 };
 
 #endif

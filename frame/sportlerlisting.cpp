@@ -14,15 +14,14 @@
 SportlerListing::SportlerListing(QWidget* parent, AddressDB* db)
     : LumoDBListing(parent, db)
 {
+    // The columns stand before the sort is set: sections inserted later would shift it.
+    setHeaders();
     tree->sortByColumn(1, Qt::AscendingOrder);
-    fill();
     connect(db, &AddressDB::signalSportlerChanged, this, &SportlerListing::updateItem);
     connect(db, &AddressDB::signalSportlerRemoved, this, &SportlerListing::updateItem);
     connect(db, &AddressDB::signalSportlerRemoved, this, &LumoDBListing::itemClicked);
     connect(db, &AddressDB::signalVereinChanged, this, &SportlerListing::vereinChanged);
     connect(db, &AddressDB::signalVereinRemoved, this, &SportlerListing::vereinChanged);
-    for (int i = 0; i < tree->columnCount(); ++i)
-        tree->resizeColumnToContents(i);
 }
 
 AddressDB* SportlerListing::addressDB() const
@@ -35,10 +34,15 @@ QString SportlerListing::title()
     return AddressDB::labelText(14);
 }
 
-void SportlerListing::fill()
+void SportlerListing::setHeaders()
 {
     tree->setHeaderLabels({ Wertungsbogen::caption(4), AddressDB::labelText(16), AddressDB::labelText(15),
         Wertungsbogen::caption(11), AddressDB::labelText(17) });
+}
+
+void SportlerListing::fill()
+{
+    setHeaders();
     fillItems();
     LumoDBListing::fill();
 }
@@ -46,23 +50,17 @@ void SportlerListing::fill()
 void SportlerListing::fillItems()
 {
     clearRows();
-    AddressDB* db = addressDB();
-    if (!db)
-        return;
-    QPtrList<Verein_t*> clubs;
     clubNames.clear();
-    db->getVereine(clubs, nullptr, 0);
-    for (const Verein_t* club : qAsConst(clubs))
-        clubNames.insert(club->ID, fromUtf8OrLatin1(club->Name, int(sizeof(club->Name))));
-    QPtrList<Sportler_t*> athletes;
-    db->getSportler(athletes, nullptr, 0);
-    // Sorted once at the end, not at every row.
-    tree->setSortingEnabled(false);
-    for (const Sportler_t* athlete : qAsConst(athletes)) {
-        if (QTreeWidgetItem* item = createItem(*athlete))
-            addRow(item);
+    if (AddressDB* db = addressDB()) {
+        QPtrList<Verein_t*> clubs;
+        db->getVereine(clubs, nullptr, 0);
+        for (const Verein_t* club : qAsConst(clubs))
+            clubNames.insert(club->ID, fromUtf8OrLatin1(club->Name, int(sizeof(club->Name))));
+        QPtrList<Sportler_t*> athletes;
+        db->getSportler(athletes, nullptr, 0);
+        addRowsOf(athletes, [this](const Sportler_t& athlete) { return createItem(athlete); });
     }
-    tree->setSortingEnabled(true);
+    rowsFilled();
 }
 
 QString SportlerListing::clubName(int ID)
@@ -99,6 +97,9 @@ QTreeWidgetItem* SportlerListing::createItem(const Sportler_t& sportler)
 
 void SportlerListing::updateItem(int ID)
 {
+    // Rows not made yet are made by the fill, as the database then holds them.
+    if (!isFilled())
+        return;
     AddressDB* db = addressDB();
     Sportler_t sportler;
     const bool found = db && ID != 0 && db->getSportlerByID(&sportler, ID);
@@ -117,6 +118,8 @@ void SportlerListing::updateRecord(int ID, const Sportler_t* sportler)
 void SportlerListing::vereinChanged(int ID)
 {
     clubNames.remove(ID);
+    if (!isFilled())
+        return;
     AddressDB* db = addressDB();
     if (!db)
         return;

@@ -32,6 +32,7 @@ public slots:
 
 private:
     AddressDB* addressDB() const;
+    void setHeaders();
     void updateRecord(int ID, const Sportler_t* sportler);
     QString clubName(int ID);
 

@@ -13,12 +13,9 @@ VereinListing::VereinListing(QWidget* parent, AddressDB* db)
     : LumoDBListing(parent, db)
 {
     tree->sortByColumn(0, Qt::AscendingOrder);
-    fill();
     connect(db, &AddressDB::signalVereinChanged, this, &VereinListing::updateItem);
     connect(db, &AddressDB::signalVereinRemoved, this, &VereinListing::updateItem);
     connect(db, &AddressDB::signalVereinRemoved, this, &LumoDBListing::itemClicked);
-    for (int i = 0; i < tree->columnCount(); ++i)
-        tree->resizeColumnToContents(i);
 }
 
 AddressDB* VereinListing::addressDB() const
@@ -42,17 +39,12 @@ void VereinListing::fill()
 void VereinListing::fillItems()
 {
     clearRows();
-    AddressDB* db = addressDB();
-    if (!db)
-        return;
-    QPtrList<Verein_t*> clubs;
-    db->getVereine(clubs, nullptr, 0);
-    tree->setSortingEnabled(false);
-    for (const Verein_t* club : qAsConst(clubs)) {
-        if (QTreeWidgetItem* item = createItem(*club))
-            addRow(item);
+    if (AddressDB* db = addressDB()) {
+        QPtrList<Verein_t*> clubs;
+        db->getVereine(clubs, nullptr, 0);
+        addRowsOf(clubs, [this](const Verein_t& club) { return createItem(club); });
     }
-    tree->setSortingEnabled(true);
+    rowsFilled();
 }
 
 QTreeWidgetItem* VereinListing::createItem(const Verein_t& verein)
@@ -68,6 +60,9 @@ QTreeWidgetItem* VereinListing::createItem(const Verein_t& verein)
 
 void VereinListing::updateItem(int ID)
 {
+    // Rows not made yet are made by the fill, as the database then holds them.
+    if (!isFilled())
+        return;
     // ID 0 stands for every club at once (the whole table cleared).
     if (ID == 0) {
         fillItems();

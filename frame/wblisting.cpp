@@ -24,7 +24,63 @@ QByteArray favouriteKey(int id)
 // The key under which the sort by favourites is kept: the pattern itself, unformatted.
 const char* const sortKey = "Wb_Favorite_%d";
 
+template <typename Record> bool copyOf(const QHash<int, Record>& records, int id, Record* out)
+{
+    const auto found = records.constFind(id);
+    if (found == records.constEnd())
+        return false;
+    *out = found.value();
+    return true;
+}
+
 } // namespace
+
+// The clubs, and once a start community asks for them the athletes, read once for a whole fill.
+struct WbListing::FillReads
+{
+    // The sheet model of one row: its club and riders come from what the fill read.
+    class Sheet : public Wertungsbogen
+    {
+    public:
+        Sheet(FillReads& reads, Starter_t* sheet, ReglementDB* rules)
+            : Wertungsbogen(reads.db, sheet, rules, nullptr)
+            , reads(reads)
+        { }
+
+    protected:
+        bool readVerein(Verein_t* out, int id) override { return copyOf(reads.clubs, id, out); }
+        bool readSportler(Sportler_t* out, int id) override { return copyOf(reads.athletes(), id, out); }
+
+    private:
+        FillReads& reads;
+    };
+
+    explicit FillReads(MeldeListeDB* database)
+        : db(database)
+    {
+        QPtrList<Verein_t*> all;
+        db->getVereine(all, nullptr, 0);
+        for (const Verein_t* club : qAsConst(all))
+            clubs.insert(club->ID, *club);
+    }
+
+    const QHash<int, Sportler_t>& athletes()
+    {
+        if (!sportlerRead) {
+            sportlerRead = true;
+            QPtrList<Sportler_t*> all;
+            db->getSportler(all, nullptr, 0);
+            for (const Sportler_t* athlete : qAsConst(all))
+                sportler.insert(athlete->ID, *athlete);
+        }
+        return sportler;
+    }
+
+    MeldeListeDB* db;
+    QHash<int, Verein_t> clubs;
+    QHash<int, Sportler_t> sportler;
+    bool sportlerRead = false;
+};
 
 void WbListing::setEditorOpener(const EditorOpener& opener)
 {
@@ -37,13 +93,12 @@ WbListing::WbListing(QWidget* parent, MeldeListeDB* db, ReglementDB* reglement, 
     , withStartNumber(startNumbers)
     , favourites(withFavourites)
 {
-    fill();
+    // The columns stand before the sort is set: sections inserted later would shift it.
+    setHeaders();
     tree->sortByColumn(0, Qt::AscendingOrder);
     connect(db, &MeldeListeDB::signalStarterChanged, this, &WbListing::updateItem);
     connect(db, &MeldeListeDB::signalStarterRemoved, this, &WbListing::updateItem);
     connect(db, &MeldeListeDB::signalStarterRemoved, this, &LumoDBListing::itemClicked);
-    for (int i = 0; i < tree->columnCount(); ++i)
-        tree->resizeColumnToContents(i);
     if (withStartNumber)
         tree->sortByColumn(1, Qt::AscendingOrder);
     if (favourites) {
@@ -51,8 +106,9 @@ WbListing::WbListing(QWidget* parent, MeldeListeDB* db, ReglementDB* reglement, 
         if (sortByFavorites())
             tree->sortByColumn(favouriteColumn(), Qt::DescendingOrder);
     }
-    itemClicked();
 }
+
+WbListing::~WbListing() = default;
 
 MeldeListeDB* WbListing::meldeDB() const
 {
@@ -69,7 +125,7 @@ QString WbListing::title()
     return Wertungsbogen::caption(0);
 }
 
-void WbListing::fill()
+void WbListing::setHeaders()
 {
     QStringList headers = { Wertungsbogen::caption(44) };
     if (withStartNumber)
@@ -78,27 +134,50 @@ void WbListing::fill()
     if (favourites)
         headers << tr("sort");
     tree->setHeaderLabels(headers);
+}
+
+void WbListing::fill()
+{
+    setHeaders();
     clearRows();
     if (MeldeListeDB* db = meldeDB()) {
         QPtrList<Starter_t*> sheets;
         db->getStarter(sheets, nullptr, 0);
-        tree->setSortingEnabled(false);
-        for (Starter_t* sheet : qAsConst(sheets)) {
-            if (QTreeWidgetItem* item = createItem(*sheet))
-                addRow(item);
-        }
-        tree->setSortingEnabled(true);
+        beginFill();
+        addRowsOf(sheets, [this](Starter_t& sheet) { return createItem(sheet); });
+        endFill();
     }
+    rowsFilled();
     LumoDBListing::fill();
+}
+
+void WbListing::beginFill()
+{
+    if (MeldeListeDB* db = meldeDB())
+        fillReads = std::make_unique<FillReads>(db);
+}
+
+void WbListing::endFill()
+{
+    fillReads.reset();
+}
+
+bool WbListing::sheetInfo(Starter_t& sheet, WbInfo& info)
+{
+    if (fillReads) {
+        FillReads::Sheet model(*fillReads, &sheet, rules);
+        return model.getInfo(info);
+    }
+    Wertungsbogen model(meldeDB(), &sheet, rules, nullptr);
+    return model.getInfo(info);
 }
 
 QTreeWidgetItem* WbListing::createItem(Starter_t& sheet)
 {
     if (clubFilter != 0 && sheet.Verein != clubFilter)
         return nullptr;
-    Wertungsbogen model(meldeDB(), &sheet, rules, nullptr);
     WbInfo info;
-    if (!model.getInfo(info))
+    if (!sheetInfo(sheet, info))
         return nullptr;
     QTreeWidgetItem* item = newRow(sheet.ID);
     int col = 0;
@@ -122,6 +201,9 @@ QTreeWidgetItem* WbListing::createItem(Starter_t& sheet)
 
 void WbListing::updateItem(int ID)
 {
+    // Rows not made yet are made by the fill, as the database then holds them.
+    if (!isFilled())
+        return;
     MeldeListeDB* db = meldeDB();
     Starter_t sheet = Starter_t();
     QTreeWidgetItem* item = nullptr;

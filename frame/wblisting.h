@@ -4,10 +4,12 @@
 #include "lumodblisting.h"
 
 #include <functional>
+#include <memory>
 
 class MeldeListeDB;
 class ReglementDB;
 struct Starter_t;
+struct WbInfo;
 
 // The routine sheets of the entries database, optionally with start numbers and favourites.
 class WbListing : public LumoDBListing
@@ -22,6 +24,7 @@ public:
     static void setEditorOpener(const EditorOpener& opener);
 
     WbListing(QWidget* parent, MeldeListeDB* database, ReglementDB* rules, bool withStartNumber, bool favourites);
+    ~WbListing() override;
 
     QString title() override;
     QWidget* open(int id, bool copy) override;
@@ -43,6 +46,10 @@ public slots:
 
 protected:
     MeldeListeDB* meldeDB() const;
+    // Around the rows of a fill: what every row needs beyond its sheet is read here once for all,
+    // so that a row costs no query; outside a fill each row reads its own.
+    virtual void beginFill();
+    virtual void endFill();
 
     ReglementDB* rules; // not owned
     int clubFilter = 0;
@@ -51,7 +58,13 @@ protected:
     bool favourites;
 
 private:
+    struct FillReads;
+
     int favouriteColumn() const;
+    void setHeaders();
+    bool sheetInfo(Starter_t& sheet, WbInfo& info);
+
+    std::unique_ptr<FillReads> fillReads; // only while filling
 };
 
 #endif

@@ -11,11 +11,7 @@
 EmailVereinListing::EmailVereinListing(QWidget* parent, AddressDB* database)
     : VereinListing(parent, database)
 {
-    // The base filled itself before this class's rows existed.
-    fill();
     tree->sortByColumn(0, Qt::AscendingOrder);
-    for (int i = 0; i < tree->columnCount(); ++i)
-        tree->resizeColumnToContents(i);
 }
 
 void EmailVereinListing::fill()

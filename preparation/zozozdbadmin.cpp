@@ -19,6 +19,7 @@
 #include "frame/vereinlisting.h"
 #include "frame/vereinselector.h"
 #include "frame/wbedit.h"
+#include "import/meldeabgleich.h"
 #include "import/meldeimportdialog.h"
 #include "import/xmlexporter.h"
 #include "scoring/wertungsbogen.h"
@@ -33,7 +34,6 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
-#include <QSet>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -59,39 +59,6 @@ QPushButton* addButton(QHBoxLayout* row, QWidget* parent, const QString& text, i
     return button;
 }
 
-// Whether an imported sheet is a change of a stored one: the same entry by its riders or, for the
-// team disciplines, by club and name.
-bool sameEntry(const Starter_t& old, const Starter_t& fresh)
-{
-    if (old.m_w != fresh.m_w || old.Diszi != fresh.Diszi)
-        return false;
-    switch (fresh.Diszi) {
-    case 1:
-        return old.s0 == fresh.s0;
-    case 2:
-        return (old.s0 == fresh.s0 && old.s1 == fresh.s1) || (old.s0 == fresh.s1 && old.s1 == fresh.s0);
-    default:
-        return fresh.Diszi >= 3 && old.Verein == fresh.Verein
-            && qstrncmp(old.WbName, fresh.WbName, sizeof old.WbName) == 0;
-    }
-}
-
-// Whether an imported sheet is the late change of the selected one: during the competition the
-// riders must stand in the same order, since the order is what the judges see.
-bool lateChangeMatches(const Starter_t& old, const Starter_t& fresh)
-{
-    if (old.m_w != fresh.m_w || old.Diszi != fresh.Diszi || old.AK != fresh.AK)
-        return false;
-    switch (fresh.Diszi) {
-    case 1:
-        return old.s0 == fresh.s0;
-    case 2:
-        return old.s0 == fresh.s0 && old.s1 == fresh.s1;
-    default:
-        return fresh.Diszi >= 3 && old.Verein == fresh.Verein;
-    }
-}
-
 } // namespace
 
 ZozozDBAdmin::ZozozDBAdmin(QWidget* parent, QObject* db, ReglementDB* rules, bool executionMode)
@@ -113,6 +80,9 @@ ZozozDBAdmin::ZozozDBAdmin(QWidget* parent, QObject* db, ReglementDB* rules, boo
     tabWidget->addTab(sportlerListing, getIcon(76), sportlerListing->title());
     vereinListing = new VereinListing(tabWidget, office);
     tabWidget->addTab(vereinListing, getIcon(75), vereinListing->title());
+    wbListing->fill();
+    sportlerListing->fill();
+    vereinListing->fill();
     layout->addWidget(tabWidget);
     if (office) {
         connect(office, &WertungListeDB::signalWertungChanged, wbListing, &ZozozWbListing::updateWertung);
@@ -470,15 +440,9 @@ void ZozozDBAdmin::importLastChange()
     if (club)
         wbListing->setSingleVerein(0);
 
-    // Only sheets the import adds are compared and deleted: a stored one never, whatever row is current.
-    QSet<int> before;
-    {
-        QPtrList<Starter_t*> stored;
-        stored.setAutoDelete(true);
-        db->getStarter(stored, nullptr, 0);
-        for (const Starter_t* s : qAsConst(stored))
-            before.insert(s->ID);
-    }
+    MeldeAbgleich abgleich(db);
+    askThrough(abgleich);
+    abgleich.noteStored();
     MeldeImportDialog run(false);
     if (importer)
         run.editors = importer->editors;
@@ -489,47 +453,7 @@ void ZozozDBAdmin::importLastChange()
     if (imported) {
         QList<int> after;
         wbListing->getSelectedIDs(after, false);
-        bool takenOver = false;
-        for (int u : qAsConst(after)) {
-            if (u == o || before.contains(u))
-                continue;
-            Starter_t fresh = Starter_t();
-            if (db->getStarterByID(fresh, u) && lateChangeMatches(old, fresh)) {
-                bool take = true;
-                if (old.aufgestellt != 0 && old.aufgestellt < fresh.aufgestellt) {
-                    // One text at a time: the conversion may hand out the same buffer.
-                    const QString was = QString::fromLatin1(punkteToText(old.aufgestellt));
-                    const QString now = QString::fromLatin1(punkteToText(fresh.aufgestellt));
-                    take = LumoPrompt::instance().ask(this, windowTitle(),
-                               tr("Die aufgestellten Punkte wurden von <b>%1</b> auf <b>%2 erhöht!</b><br><br>Für "
-                                  "<b>Welt- und Europameisterschaften</b> ist dies nicht zulässig!<br>In einigen "
-                                  "Ländern (z.B. Deutschland) ist dies lt. <b>nationaler Regelungen</b> für "
-                                  "Meisterschaften ebenfalls nicht zulässig!<br><br>Wollen Sie den Wertungsbogen "
-                                  "ändern?<br>")
-                                   .arg(was, now),
-                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No, QMessageBox::Critical, QString())
-                        == QMessageBox::Yes;
-                }
-                if (take) {
-                    Starter_t replacement = fresh;
-                    replacement.ID = o;
-                    if (db->updateStarter(&replacement) == 1) {
-                        old = replacement;
-                        takenOver = true;
-                    } else {
-                        // A refused write (results stored, the hook's No) is no take-over.
-                        LumoPrompt::instance().warn(this, windowTitle(),
-                            tr("Der Wertungsbogen <b>%1</b> konnte nicht geändert werden:")
-                                    .arg(fieldText(old.WbName).toHtmlEscaped())
-                                + QStringLiteral("<br><br>") + db->lastError.toHtmlEscaped());
-                    }
-                }
-            }
-            // The import never leaves a new sheet behind.
-            if (!db->removeStarter(u))
-                qWarning("importLastChange: imported sheet %d stays: %s", u, qUtf8Printable(db->lastError));
-        }
-        if (!takenOver)
+        if (!abgleich.takeOverLateChange(old, after))
             LumoPrompt::instance().inform(this, QStringLiteral("Tolka-Qt"),
                 tr("Es konnte kein passender bzw. geänderter Wertungsbogen gefunden werden."));
         if (WbEdit* editor = WbEdit::open(db, reglement, o, false, false))
@@ -575,12 +499,9 @@ void ZozozDBAdmin::import()
     wbListing->getSelectedIDs(ids, false);
     const int current = ids.isEmpty() ? -1 : ids.first();
 
-    QPtrList<Starter_t*> old;
-    old.setAutoDelete(true);
-    db->getStarter(old, nullptr, 0);
-    QList<int> oldIds;
-    for (const Starter_t* s : qAsConst(old))
-        oldIds << s->ID;
+    MeldeAbgleich abgleich(db);
+    askThrough(abgleich);
+    abgleich.noteStored();
 
     MeldeImportDialog* run = importDialog();
     changedVereine.clear();
@@ -594,16 +515,8 @@ void ZozozDBAdmin::import()
     // Only the sheets the import added: a sheet that was there before (the current row among them)
     // is never compared with itself, replaced, deleted or confirmed.
     wbListing->getSelectedIDs(ids, true);
-    QList<int> confirmed;
-    for (int id : qAsConst(ids)) {
-        if (id == current || oldIds.contains(id))
-            continue;
-        Starter_t fresh = Starter_t();
-        if (!db->getStarterByID(fresh, id))
-            continue;
-        const int replaced = replaceOld(old, fresh);
-        confirmed << (replaced > 0 ? replaced : id);
-    }
+    ids.removeAll(current);
+    const QList<int> confirmed = abgleich.reconcile(ids);
     QStringList idTexts;
     for (int id : qAsConst(confirmed))
         idTexts << QString::number(id);
@@ -613,53 +526,68 @@ void ZozozDBAdmin::import()
         wbListing->setSingleVerein(club);
 }
 
-int ZozozDBAdmin::replaceOld(QList<Starter_t*>& old, Starter_t& fresh)
+bool ZozozDBAdmin::replacementAccepted(const Starter_t& stored, const Starter_t& fresh)
 {
-    VararazavIzidaDB* db = officeDB();
-    const QString name = fieldText(fresh.WbName).toHtmlEscaped();
-    for (Starter_t* stored : old) {
-        if (!stored || !sameEntry(*stored, fresh))
-            continue;
-        QString text = tr("Die Meldung scheint eine Änderung für den Starter <b>%1<b> zu enthalten.<br><br>Mit "
-                          "geänderten <ul>")
-                           .arg(name);
-        if (stored->aufgestellt != fresh.aufgestellt) {
-            text
-                += tr("<li>Punkten alt: <b>%1</b> neu: <b>").arg(QString::fromLatin1(punkteToText(stored->aufgestellt)))
-                + QString::fromLatin1(punkteToText(fresh.aufgestellt));
-            if (fresh.aufgestellt > stored->aufgestellt)
-                text += QStringLiteral("<br><br>") + tr("Achtung: Die Punkte wurden erhöht!");
-            text += QStringLiteral("</b></li>");
-        }
-        if (stored->AK != fresh.AK)
-            text += QStringLiteral("<li>") + tr("Altersklasse") + QStringLiteral("</li>");
-        text += QStringLiteral("<li>");
-        if (stored->Prufsumme == fresh.Prufsumme)
-            text += QStringLiteral("<b>") + tr("evtl.") + QStringLiteral("</b> ");
-        text += tr("Übungen / Reihenfolge") + QStringLiteral(" </li></ul>") + QStringLiteral("<br><br>")
-            + tr("Wollen Sie den alten Bogen <b>ersetzen?</b>");
-        if (LumoPrompt::instance().ask(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
-                QMessageBox::Question, QString())
-            != QMessageBox::Yes)
-            continue;
-        Starter_t replacement = fresh;
-        replacement.ID = stored->ID;
-        replacement.AK = stored->AK;
-        // The new sheet goes only once the old one holds its contents: a refused write keeps both.
-        if (db->updateStarter(&replacement) != 1) {
-            LumoPrompt::instance().warn(this, windowTitle(),
-                tr("Der Wertungsbogen <b>%1</b> konnte nicht ersetzt werden:").arg(name) + QStringLiteral("<br><br>")
-                    + db->lastError.toHtmlEscaped());
-            return 0;
-        }
-        *stored = replacement;
-        if (!db->removeStarter(fresh.ID))
-            LumoPrompt::instance().warn(this, windowTitle(),
-                tr("Der Wertungsbogen <b>%1</b> konnte nicht gelöscht werden:").arg(name) + QStringLiteral("<br><br>")
-                    + db->lastError.toHtmlEscaped());
-        return stored->ID;
+    QString text = tr("Die Meldung scheint eine Änderung für den Starter <b>%1<b> zu enthalten.<br><br>Mit "
+                      "geänderten <ul>")
+                       .arg(fieldText(fresh.WbName).toHtmlEscaped());
+    if (stored.aufgestellt != fresh.aufgestellt) {
+        text += tr("<li>Punkten alt: <b>%1</b> neu: <b>").arg(QString::fromLatin1(punkteToText(stored.aufgestellt)))
+            + QString::fromLatin1(punkteToText(fresh.aufgestellt));
+        if (fresh.aufgestellt > stored.aufgestellt)
+            text += QStringLiteral("<br><br>") + tr("Achtung: Die Punkte wurden erhöht!");
+        text += QStringLiteral("</b></li>");
     }
-    return 0;
+    if (stored.AK != fresh.AK)
+        text += QStringLiteral("<li>") + tr("Altersklasse") + QStringLiteral("</li>");
+    text += QStringLiteral("<li>");
+    if (stored.Prufsumme == fresh.Prufsumme)
+        text += QStringLiteral("<b>") + tr("evtl.") + QStringLiteral("</b> ");
+    text += tr("Übungen / Reihenfolge") + QStringLiteral(" </li></ul>") + QStringLiteral("<br><br>")
+        + tr("Wollen Sie den alten Bogen <b>ersetzen?</b>");
+    return LumoPrompt::instance().ask(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
+               QMessageBox::Question, QString())
+        == QMessageBox::Yes;
+}
+
+bool ZozozDBAdmin::raisedPointsAccepted(const Starter_t& selected, const Starter_t& fresh)
+{
+    // One text at a time: the conversion may hand out the same buffer.
+    const QString was = QString::fromLatin1(punkteToText(selected.aufgestellt));
+    const QString now = QString::fromLatin1(punkteToText(fresh.aufgestellt));
+    return LumoPrompt::instance().ask(this, windowTitle(),
+               tr("Die aufgestellten Punkte wurden von <b>%1</b> auf <b>%2 erhöht!</b><br><br>Für "
+                  "<b>Welt- und Europameisterschaften</b> ist dies nicht zulässig!<br>In einigen "
+                  "Ländern (z.B. Deutschland) ist dies lt. <b>nationaler Regelungen</b> für "
+                  "Meisterschaften ebenfalls nicht zulässig!<br><br>Wollen Sie den Wertungsbogen "
+                  "ändern?<br>")
+                   .arg(was, now),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No, QMessageBox::Critical, QString())
+        == QMessageBox::Yes;
+}
+
+void ZozozDBAdmin::askThrough(MeldeAbgleich& abgleich)
+{
+    abgleich.acceptReplacement
+        = [this](const Starter_t& stored, const Starter_t& fresh) { return replacementAccepted(stored, fresh); };
+    abgleich.acceptRaisedPoints
+        = [this](const Starter_t& selected, const Starter_t& fresh) { return raisedPointsAccepted(selected, fresh); };
+    abgleich.refused = [this](MeldeAbgleich::Failure failure, const Starter_t& sheet, const QString& error) {
+        const QString name = fieldText(sheet.WbName).toHtmlEscaped();
+        QString text;
+        switch (failure) {
+        case MeldeAbgleich::NotReplaced:
+            text = tr("Der Wertungsbogen <b>%1</b> konnte nicht ersetzt werden:").arg(name);
+            break;
+        case MeldeAbgleich::NotRemoved:
+            text = tr("Der Wertungsbogen <b>%1</b> konnte nicht gelöscht werden:").arg(name);
+            break;
+        case MeldeAbgleich::NotChanged:
+            text = tr("Der Wertungsbogen <b>%1</b> konnte nicht geändert werden:").arg(name);
+            break;
+        }
+        LumoPrompt::instance().warn(this, windowTitle(), text + QStringLiteral("<br><br>") + error.toHtmlEscaped());
+    };
 }
 
 void ZozozDBAdmin::checkVereinEmail()

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QList>
 
+class MeldeAbgleich;
 class MeldeImportDialog;
 class QCheckBox;
 class QLineEdit;
@@ -76,9 +77,10 @@ protected:
 private:
     void checkVereinEmail();
     void sendConfirmation(const QList<int>& ids);
-    // Replaces a stored sheet by one the import brought, when they are the same entry and the
-    // user agrees; answers the stored sheet's ID, or 0 when NEW stays as it is.
-    int replaceOld(QList<Starter_t*>& old, Starter_t& fresh);
+    // The reconciliation after an import asks its questions and tells its refused writes here.
+    void askThrough(MeldeAbgleich& abgleich);
+    bool replacementAccepted(const Starter_t& stored, const Starter_t& fresh);
+    bool raisedPointsAccepted(const Starter_t& selected, const Starter_t& fresh);
     bool sheetsTabCurrent() const;
     // "Starten": the marked starters ride after all; warns about marks that stay.
     void startAfterAll(const QList<int>& startNumbers);

@@ -41,6 +41,7 @@ ZozozEmail::ZozozEmail(QWidget* parent, VararazavIzidaDB* database, ReglementDB*
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(tr("Wählen Sie die zu benachrichtigenden Vereine und die zu sendenden Daten."), this));
     clubList = new EmailVereinListing(this, db);
+    clubList->fill();
     layout->addWidget(clubList);
     layout->addWidget(new QLabel(QStringLiteral("<b>") + tr("Inhalt:"), this));
 

@@ -15,29 +15,37 @@ ZozozWbListing::ZozozWbListing(
     QWidget* parent, WertungListeDB* database, ReglementDB* reglement, bool startNumbers, bool favourites)
     : WbListing(parent, database, reglement, startNumbers, favourites)
     , db(database)
+{ }
+
+void ZozozWbListing::beginFill()
 {
-    // The base filled the rows before this class's createItem was in force: the sheets that carry a
-    // mark are made again.
-    QPtrList<Starter_t*> sheets;
-    sheets.setAutoDelete(true);
-    if (!db || !db->getStarter(sheets, nullptr, 0))
+    WbListing::beginFill();
+    if (!db)
         return;
+    filling = true;
     QList<int> marked;
     db->getOOC(getCurrentWettkampf(), marked);
-    WertungList results;
-    results.setAutoDelete(true);
-    Wertung_t all;
-    memset(&all, 0, sizeof all);
-    all.WettID = -1;
-    if (db->getWertung(results, &all))
-        for (const Wertung_t* w : qAsConst(results))
-            if (w && !marked.contains(w->WbID))
-                marked.append(w->WbID);
-    for (int id : qAsConst(marked))
-        updateItem(id);
-    // The marks widen the names the base sized the column for.
-    if (!marked.isEmpty())
-        tree->resizeColumnToContents(0);
+    fillOOC = QSet<int>(marked.cbegin(), marked.cend());
+    // Every sheet's results in one read, counted per sheet as absenceState counts one sheet's.
+    QHash<int, int> results;
+    QHash<int, int> loneState;
+    WertungList heads;
+    heads.setAutoDelete(true);
+    if (db->getWertungHeads(heads))
+        for (const Wertung_t* w : qAsConst(heads))
+            if (++results[w->WbID] == 1)
+                loneState.insert(w->WbID, w->State);
+    fillStates.clear();
+    for (auto it = results.cbegin(); it != results.cend(); ++it)
+        fillStates.insert(it.key(), absenceOf(it.value(), loneState.value(it.key())));
+}
+
+void ZozozWbListing::endFill()
+{
+    filling = false;
+    fillStates.clear();
+    fillOOC.clear();
+    WbListing::endFill();
 }
 
 QTreeWidgetItem* ZozozWbListing::createItem(Starter_t& sheet)
@@ -46,7 +54,7 @@ QTreeWidgetItem* ZozozWbListing::createItem(Starter_t& sheet)
     qDebug("ZozozWbListing::createItem (StartNr=%d)", sheet.Startnummer);
     if (!item || !db)
         return item;
-    switch (absenceState(sheet.ID)) {
+    switch (filling ? fillStates.value(sheet.ID) : absenceState(sheet.ID)) {
     case 1: {
         QFont struck = font();
         struck.setStrikeOut(true);
@@ -57,7 +65,7 @@ QTreeWidgetItem* ZozozWbListing::createItem(Starter_t& sheet)
         item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
         break;
     }
-    if (db->isOOC(getCurrentWettkampf(), sheet.ID))
+    if (filling ? fillOOC.contains(sheet.ID) : db->isOOC(getCurrentWettkampf(), sheet.ID))
         item->setText(0, item->text(0) + QStringLiteral(" (") + tr("AK") + QLatin1Char(')'));
     return item;
 }
@@ -68,7 +76,14 @@ int ZozozWbListing::absenceState(int sheetId) const
     results.setAutoDelete(true);
     if (!db || !db->getSheetResults(results, sheetId) || results.isEmpty())
         return 0;
-    return results.count() == 1 && results.first() && results.first()->State > stateScored ? 1 : 2;
+    return absenceOf(results.count(), results.first() ? results.first()->State : 0);
+}
+
+int ZozozWbListing::absenceOf(int results, int firstState)
+{
+    if (results == 0)
+        return 0;
+    return results == 1 && firstState > stateScored ? 1 : 2;
 }
 
 void ZozozWbListing::updateWertung(int WertungID)

@@ -3,6 +3,9 @@
 
 #include "frame/wblisting.h"
 
+#include <QHash>
+#include <QSet>
+
 class WertungListeDB;
 
 // The routine sheets as the office sees them during a competition: an absent starter (a lone
@@ -19,6 +22,8 @@ public:
     QTreeWidgetItem* createItem(Starter_t& sheet) override;
     // 0 no result, 1 marked absent (a lone result in state 5 or 6), 2 scored.
     int absenceState(int sheetId) const;
+    // The same answer from a sheet's number of results and the state of its first one.
+    static int absenceOf(int results, int firstState);
 
 public slots:
     void updateWertung(int WertungID);
@@ -26,9 +31,15 @@ public slots:
 protected:
     // The listing offers no row menu.
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void beginFill() override;
+    void endFill() override;
 
 private:
     WertungListeDB* db; // not owned
+    // While filling: the marks of every sheet, read once for all rows.
+    bool filling = false;
+    QHash<int, int> fillStates;
+    QSet<int> fillOOC;
 };
 
 #endif

@@ -371,7 +371,7 @@ bool Wertungsbogen::getInfo(WbInfo& info, const Wertung_t* wertung)
     }
     Verein_t verein;
     if (starter->Verein >= 1) {
-        if (!db->getVereinByID(&verein, starter->Verein)) {
+        if (!readVerein(&verein, starter->Verein)) {
             errorText = QString::asprintf("Verein ID=%d not found in Melde-Database", starter->Verein);
             return false;
         }
@@ -385,12 +385,12 @@ bool Wertungsbogen::getInfo(WbInfo& info, const Wertung_t* wertung)
     QList<int> seen;
     for (int i = 0; i < kRiderSlots; ++i) {
         Sportler_t sp;
-        if (starter->slot(i) == 0 || !db->getSportlerByID(&sp, starter->slot(i)))
+        if (starter->slot(i) == 0 || !readSportler(&sp, starter->slot(i)))
             continue;
         if (seen.contains(sp.Verein))
             continue;
         seen.append(sp.Verein);
-        if (!db->getVereinByID(&verein, sp.Verein)) {
+        if (!readVerein(&verein, sp.Verein)) {
             errorText = QString::asprintf("Verein ID=%d not found in Melde-Database", sp.Verein);
             return false;
         }
@@ -401,6 +401,16 @@ bool Wertungsbogen::getInfo(WbInfo& info, const Wertung_t* wertung)
             info.verband = fieldText(verein.Verband);
     }
     return true;
+}
+
+bool Wertungsbogen::readVerein(Verein_t* out, int id)
+{
+    return db->getVereinByID(out, id);
+}
+
+bool Wertungsbogen::readSportler(Sportler_t* out, int id)
+{
+    return db->getSportlerByID(out, id);
 }
 
 bool Wertungsbogen::getSportlerList(QPtrList<SportlerInfo*>& list, bool fullBirthDate, bool upperSurname)

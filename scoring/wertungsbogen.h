@@ -134,6 +134,10 @@ signals:
     void VereinChanged(int ID);
 
 protected:
+    // Where getInfo reads the sheet's club and the riders of a start community: the database, or
+    // what a caller listing many sheets has read once for all of them.
+    virtual bool readVerein(Verein_t* out, int id);
+    virtual bool readSportler(Sportler_t* out, int id);
     // What the printed sheets compute from a result: tactical points, the total of one mark
     // column (0 X, 1 W, 2 S, 3 O) over all rows, and the result of the panel.
     static int taktischSumme(const Wertung_t* w);

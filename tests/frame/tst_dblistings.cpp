@@ -21,6 +21,43 @@
 #include <QTreeWidget>
 #include <QtTest/QtTest>
 
+#include <memory>
+
+namespace {
+
+// Listings derived as the office derives its own: a mark on every row their createItem makes.
+class MarkedSheets : public WbListing
+{
+public:
+    using WbListing::WbListing;
+    QTreeWidgetItem* createItem(Starter_t& sheet) override
+    {
+        QTreeWidgetItem* item = WbListing::createItem(sheet);
+        if (item) {
+            ++made;
+            item->setText(0, item->text(0) + QStringLiteral(" *"));
+        }
+        return item;
+    }
+    int made = 0;
+};
+
+class MarkedClubs : public VereinListing
+{
+public:
+    using VereinListing::VereinListing;
+    QTreeWidgetItem* createItem(const Verein_t& verein) override
+    {
+        QTreeWidgetItem* item = VereinListing::createItem(verein);
+        ++made;
+        item->setText(0, item->text(0) + QStringLiteral(" *"));
+        return item;
+    }
+    int made = 0;
+};
+
+} // namespace
+
 class TestDBListings : public QObject
 {
     Q_OBJECT
@@ -42,6 +79,9 @@ private slots:
     void renamedClubUpdatesItsAthletes();
     void newRowsArriveCheckedOrNot();
     void checkStateSurvivesAnUpdate();
+    void rowsFollowTheSortColumn();
+    void subclassMakesEveryRowOnce_data();
+    void subclassMakesEveryRowOnce();
     void contextMenuActsOnTheCurrentRow();
     void sheetEditorGoesThroughTheOpener();
     void favouritesAreStored();
@@ -49,6 +89,7 @@ private slots:
 
 private:
     QTreeWidgetItem* rowOf(QTreeWidget* tree, int id) const;
+    static int rowID(const QTreeWidgetItem* item);
     int addSheet(const QString& name, int club, int rider);
 
     TestDatabase<MeldeListeDB> file;
@@ -90,6 +131,11 @@ void TestDBListings::cleanup()
     qDeleteAll(editors);
 }
 
+int TestDBListings::rowID(const QTreeWidgetItem* item)
+{
+    return item ? item->data(0, Qt::UserRole).toInt() : 0;
+}
+
 QTreeWidgetItem* TestDBListings::rowOf(QTreeWidget* tree, int id) const
 {
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
@@ -129,6 +175,7 @@ void TestDBListings::selectedIDs()
     QFETCH(QList<int>, expected);
 
     SportlerListing listing(nullptr, file.db);
+    listing.fill();
     QTreeWidget* tree = listing.treeWidget();
     QCOMPARE(tree->topLevelItemCount(), 3);
     for (int i : checked)
@@ -162,6 +209,7 @@ void TestDBListings::deleteAsksFirst()
     QFETCH(int, left);
 
     SportlerListing listing(nullptr, file.db);
+    listing.fill();
     QTreeWidget* tree = listing.treeWidget();
     if (checkOne)
         rowOf(tree, athletes.at(2))->setCheckState(0, Qt::Checked);
@@ -180,6 +228,7 @@ void TestDBListings::refusedRemovalIsShown()
 {
     // A club with athletes cannot go; the row stays.
     VereinListing listing(nullptr, file.db);
+    listing.fill();
     QTreeWidget* tree = listing.treeWidget();
     tree->setCurrentItem(rowOf(tree, adler));
     LumoPrompt::instance().pushAnswer(QMessageBox::Yes);
@@ -198,6 +247,7 @@ void TestDBListings::deleteManyCommitsAroundRefusals()
     SheetFixture::addVerein(*file.db, QStringLiteral("Aaa"));
     SheetFixture::addVerein(*file.db, QStringLiteral("Falke"));
     VereinListing listing(nullptr, file.db);
+    listing.fill();
     listing.selectAll();
     // Sorted: Aaa and Falke go, RV Adler and Zeta keep their athletes; each refusal is shown.
     LumoPrompt::instance().pushAnswer(QMessageBox::Yes);
@@ -241,6 +291,7 @@ void TestDBListings::searchStopsAtBothEnds()
     QFETCH(QStringList, names);
 
     SportlerListing listing(nullptr, file.db);
+    listing.fill();
     listing.findChild<QLineEdit*>()->setText(text);
     QTreeWidget* tree = listing.treeWidget();
     QCOMPARE(tree->topLevelItem(0)->text(1), QStringLiteral("Anna Meier"));
@@ -257,12 +308,14 @@ void TestDBListings::searchStopsAtBothEnds()
 void TestDBListings::statusCountsCheckedRows()
 {
     SportlerListing listing(nullptr, file.db);
+    listing.fill();
     QCOMPARE(listing.statusText(), QStringLiteral("0 Sportler ausgewählt"));
     listing.selectAll();
     QCOMPARE(listing.statusText(), QStringLiteral("3 Sportler ausgewählt"));
     listing.resetAll();
     QCOMPARE(listing.statusText(), QStringLiteral("0 Sportler ausgewählt"));
     VereinListing clubs(nullptr, file.db);
+    clubs.fill();
     clubs.selectAll();
     QCOMPARE(clubs.statusText(), QStringLiteral("2 Vereine ausgewählt"));
     // A removed checked row leaves the count.
@@ -274,6 +327,7 @@ void TestDBListings::statusCountsCheckedRows()
 void TestDBListings::clubFilterDropsAnAthleteMovedAway()
 {
     SportlerListing listing(nullptr, file.db);
+    listing.fill();
     listing.setSingleVerein(adler);
     QTreeWidget* tree = listing.treeWidget();
     QCOMPARE(tree->topLevelItemCount(), 2);
@@ -294,7 +348,9 @@ void TestDBListings::clubFilterDropsAnAthleteMovedAway()
 void TestDBListings::renamedClubUpdatesItsAthletes()
 {
     SportlerListing listing(nullptr, file.db);
+    listing.fill();
     VereinListing clubs(nullptr, file.db);
+    clubs.fill();
     QTreeWidget* tree = listing.treeWidget();
     QCOMPARE(rowOf(tree, athletes.at(0))->text(3), QStringLiteral("RV Adler"));
     Verein_t club;
@@ -311,8 +367,11 @@ void TestDBListings::renamedClubUpdatesItsAthletes()
 void TestDBListings::newRowsArriveCheckedOrNot()
 {
     SportlerListing listing(nullptr, file.db);
+    listing.fill();
     VereinListing clubs(nullptr, file.db);
+    clubs.fill();
     WbListing sheets(nullptr, file.db, nullptr, false, false);
+    sheets.fill();
     QCOMPARE(sheets.treeWidget()->topLevelItemCount(), 0);
 
     const int athlete = SheetFixture::addSportler(
@@ -336,6 +395,7 @@ void TestDBListings::newRowsArriveCheckedOrNot()
 void TestDBListings::checkStateSurvivesAnUpdate()
 {
     SportlerListing listing(nullptr, file.db);
+    listing.fill();
     QTreeWidget* tree = listing.treeWidget();
     rowOf(tree, athletes.at(0))->setCheckState(0, Qt::Checked);
     tree->setCurrentItem(rowOf(tree, athletes.at(0)));
@@ -350,9 +410,83 @@ void TestDBListings::checkStateSurvivesAnUpdate()
     QCOMPARE(tree->topLevelItemCount(), 3);
 }
 
+void TestDBListings::rowsFollowTheSortColumn()
+{
+    // Stored last, listed first: the athletes go by name, not by when they were stored.
+    const int aaron = SheetFixture::addSportler(
+        *file.db, zeta, QStringLiteral("Aaron"), QStringLiteral("Abel"), 1, 2000, QString(), QStringLiteral("AUT"));
+    SportlerListing listing(nullptr, file.db);
+    listing.fill();
+    QTreeWidget* tree = listing.treeWidget();
+    const auto names = [tree] {
+        QStringList texts;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            texts << tree->topLevelItem(i)->text(1);
+        return texts;
+    };
+    QCOMPARE(names(), QStringList({ "Aaron Abel", "Anna Meier", "Berta Huber", "Carl Zahn" }));
+    // A renamed athlete moves to its place and stays the current row.
+    tree->setCurrentItem(rowOf(tree, athletes.at(0)));
+    Sportler_t athlete;
+    QVERIFY(file.db->getSportlerByID(&athlete, athletes.at(0)));
+    toUtf8Buffer(athlete.Vorname, QStringLiteral("Zora"), int(sizeof athlete.Vorname));
+    QVERIFY(file.db->updateSportler(&athlete));
+    QCOMPARE(names(), QStringList({ "Aaron Abel", "Berta Huber", "Carl Zahn", "Zora Meier" }));
+    QCOMPARE(rowID(tree->currentItem()), athletes.at(0));
+    QVERIFY(aaron > 0);
+}
+
+void TestDBListings::subclassMakesEveryRowOnce_data()
+{
+    QTest::addColumn<bool>("sheets"); // a routine-sheet listing, else a club listing
+    QTest::addColumn<bool>("shown"); // filled by its first show, else by its owner
+
+    QTest::newRow("sheets, filled by the owner") << true << false;
+    QTest::newRow("sheets, filled when shown") << true << true;
+    QTest::newRow("clubs, filled by the owner") << false << false;
+    QTest::newRow("clubs, filled when shown") << false << true;
+}
+
+void TestDBListings::subclassMakesEveryRowOnce()
+{
+    QFETCH(bool, sheets);
+    QFETCH(bool, shown);
+
+    addSheet(QStringLiteral("Anna Meier"), adler, athletes.at(0));
+    addSheet(QStringLiteral("Carl Zahn"), zeta, athletes.at(2));
+    std::unique_ptr<LumoDBListing> listing;
+    const int* made = nullptr;
+    if (sheets) {
+        auto* marked = new MarkedSheets(nullptr, file.db, nullptr, false, false);
+        made = &marked->made;
+        listing.reset(marked);
+    } else {
+        auto* marked = new MarkedClubs(nullptr, file.db);
+        made = &marked->made;
+        listing.reset(marked);
+    }
+    // Building the object makes no row: a base constructor would make them without the subclass.
+    QTreeWidget* tree = listing->treeWidget();
+    QCOMPARE(tree->topLevelItemCount(), 0);
+    if (shown) {
+        listing->show();
+        QVERIFY(QTest::qWaitForWindowExposed(listing.get()));
+    } else {
+        listing->fill();
+    }
+    QCOMPARE(tree->topLevelItemCount(), 2);
+    QCOMPARE(*made, 2);
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        QVERIFY2(
+            tree->topLevelItem(i)->text(0).endsWith(QStringLiteral(" *")), qPrintable(tree->topLevelItem(i)->text(0)));
+    // The columns fit what the rows show.
+    QVERIFY(tree->columnWidth(0) >= tree->fontMetrics().horizontalAdvance(tree->topLevelItem(0)->text(0)));
+}
+
 void TestDBListings::contextMenuActsOnTheCurrentRow()
 {
     SportlerListing listing(nullptr, file.db);
+    listing.fill();
     QTreeWidget* tree = listing.treeWidget();
     // Without a current row nothing opens.
     listing.contextAction(1);
@@ -369,6 +503,7 @@ void TestDBListings::sheetEditorGoesThroughTheOpener()
 {
     const int sheet = addSheet(QStringLiteral("Anna Meier"), adler, athletes.at(0));
     WbListing listing(nullptr, file.db, nullptr, true, false);
+    listing.fill();
     QTreeWidget* tree = listing.treeWidget();
     QCOMPARE(tree->columnCount(), 5);
     // Without an editor nothing opens.
@@ -395,6 +530,7 @@ void TestDBListings::favouritesAreStored()
 {
     const int sheet = addSheet(QStringLiteral("Anna Meier"), adler, athletes.at(0));
     WbListing listing(nullptr, file.db, nullptr, false, true);
+    listing.fill();
     QTreeWidget* tree = listing.treeWidget();
     const int last = tree->columnCount() - 1;
     QCOMPARE(tree->headerItem()->text(last), QStringLiteral("sort"));
@@ -408,6 +544,7 @@ void TestDBListings::favouritesAreStored()
         RawSqlite::value(file.path, "SELECT value FROM LumoProps WHERE key = 'Wb_Favorite_%d';"), QStringLiteral("1"));
     // A new listing shows the mark and sorts by it.
     WbListing again(nullptr, file.db, nullptr, false, true);
+    again.fill();
     QCOMPARE(rowOf(again.treeWidget(), sheet)->text(last), QStringLiteral("*"));
     QCOMPARE(again.treeWidget()->header()->sortIndicatorSection(), last);
     listing.itemDoubleClicked(rowOf(tree, sheet), last);
@@ -424,8 +561,11 @@ void TestDBListings::windowPictures()
     ReglementDB rules;
     QVERIFY(rules.open(rulesPath, true));
     SportlerListing sportler(nullptr, file.db);
+    sportler.fill();
     VereinListing vereine(nullptr, file.db);
+    vereine.fill();
     WbListing sheets(nullptr, file.db, &rules, true, false);
+    sheets.fill();
     QVERIFY(!sheets.treeWidget()->topLevelItem(0)->text(2).isEmpty());
     sportler.selectAll();
     int n = 0;

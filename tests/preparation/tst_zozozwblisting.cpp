@@ -5,7 +5,9 @@
 #include "preparation/zozozwblisting.h"
 
 #include "officefixture.h"
+#include "rawsqlite.h"
 #include "resultsfixture.h"
+#include "sheetfixture.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -55,6 +57,7 @@ class TestZozozWbListing : public QObject
 private slots:
     void cleanup() { LumoProps::instance()->setDatabase(nullptr); }
     void marks();
+    void fillMatchesSingleRows();
     void columnsByMode();
 };
 
@@ -79,6 +82,7 @@ void TestZozozWbListing::marks()
     office.db.insertOOC(office.wettId, attest);
 
     ZozozWbListing listing(nullptr, &office.db, &reglement, true, false);
+    listing.fill();
     connect(&office.db, &WertungListeDB::signalWertungChanged, &listing, &ZozozWbListing::updateWertung);
     QCOMPARE(look(listing, none), QStringLiteral("plain Anna Plain"));
     QCOMPARE(look(listing, scored), QStringLiteral("disabled Berta Scored"));
@@ -111,6 +115,59 @@ void TestZozozWbListing::marks()
     QVERIFY(!popup);
 }
 
+void TestZozozWbListing::fillMatchesSingleRows()
+{
+    // The fill reads every sheet's marks, clubs and riders at once; a single row reads its own. Both
+    // must show the same: each row as filled, then made again alone.
+    OfficeFixture office;
+    const QString path = dir.filePath(QStringLiteral("fill%1.ldb").arg(++files));
+    QVERIFY(office.create(path, 2));
+    ReglementDB reglement;
+    QVERIFY(reglement.open(OfficeFixture::reglementPath(), true));
+    QList<int> ids;
+    for (const char* name : { "Anna Plain", "Berta Scored", "Carla Attest", "Dora Twice", "Emma Guest",
+             "Frida Community", "Greta Lost", "Hanna Lone" })
+        ids << office.addStarter(101 + ids.size(), name);
+    QVERIFY(!ids.contains(-1));
+    const int other = SheetFixture::addVerein(office.db, QStringLiteral("RV Zeta"));
+    const int mate
+        = SheetFixture::addSportler(office.db, other, QStringLiteral("Ida"), QStringLiteral("Zahn"), 2, 2004);
+    QVERIFY(result(office, ids.at(1), 1, 4) > 0 && result(office, ids.at(1), 2, 4) > 0);
+    QVERIFY(result(office, ids.at(2), 1, 5) > 0);
+    // Panel 1 sent twice: only the newest counts, a lone absence.
+    QVERIFY(result(office, ids.at(3), 1, 4) > 0);
+    Wertung_t newer = ResultsFixture::wertung(ids.at(3), office.wettId, 1, 1715425200, 6);
+    QVERIFY(office.db.insertWertung(&newer) > 0);
+    office.db.insertOOC(office.wettId, ids.at(4));
+    QString error;
+    // A start community with a rider of another club, a sheet whose club is gone, a lone result of
+    // another competition.
+    QVERIFY2(RawSqlite::exec(path,
+                 QByteArray("UPDATE starter SET Verein = -1, s1 = " + QByteArray::number(mate)
+                     + " WHERE ID = " + QByteArray::number(ids.at(5))
+                     + "; UPDATE starter SET Verein = 999 WHERE ID = " + QByteArray::number(ids.at(6)) + ";")
+                     .constData(),
+                 &error),
+        qPrintable(error));
+    Wertung_t elsewhere = ResultsFixture::wertung(ids.at(7), office.wettId + 1, 1, 1715421600, 6);
+    QVERIFY(office.db.insertWertung(&elsewhere) > 0);
+
+    ZozozWbListing listing(nullptr, &office.db, &reglement, true, false);
+    listing.fill();
+    QStringList filled;
+    for (int id : qAsConst(ids))
+        filled << look(listing, id);
+    QCOMPARE(filled,
+        QStringList({ "plain Anna Plain", "disabled Berta Scored", "struck Carla Attest", "struck Dora Twice",
+            "plain Emma Guest (AK)", "plain Frida Community", "<missing>", "struck Hanna Lone" }));
+    for (int id : qAsConst(ids))
+        listing.updateItem(id);
+    QStringList single;
+    for (int id : qAsConst(ids))
+        single << look(listing, id);
+    QCOMPARE(single, filled);
+}
+
 void TestZozozWbListing::columnsByMode()
 {
     OfficeFixture office;
@@ -121,6 +178,7 @@ void TestZozozWbListing::columnsByMode()
     QVERIFY(office.addStarter(101, "Anna Early") > 0);
     for (bool execution : { true, false }) {
         ZozozWbListing listing(nullptr, &office.db, &reglement, execution, false);
+        listing.fill();
         QTreeWidget* tree = listing.treeWidget();
         QCOMPARE(tree->headerItem()->text(1) == QStringLiteral("Startnummer"), execution);
         QCOMPARE(tree->columnCount(), execution ? 5 : 4);
