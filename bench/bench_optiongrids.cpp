@@ -5,6 +5,7 @@
 // synchronous=FULL. The last line holds the totals and their ratio.
 #include "core/lumodbbatch.h"
 #include "core/lumohelpers.h"
+#include "core/lumoprompt.h"
 #include "core/lumoprops.h"
 #include "core/uciranking.h"
 #include "core/vararazavizidadb.h"
@@ -89,6 +90,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Boxes are answered at once: a benchmark runs unattended.
+    LumoPrompt::instance().setTestMode(true);
     QTemporaryDir dir;
     if (!dir.isValid())
         qFatal("no temporary directory");

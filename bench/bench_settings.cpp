@@ -4,11 +4,12 @@
 // on the SQLite C API in one transaction. Rounds alternate between a fresh table (every key
 // inserted) and a full one (every key updated); both sides commit with synchronous=FULL. The last
 // line holds the totals and their ratio.
-#include "plainsqlite.h"
 #include "core/lumodb.h"
 #include "core/lumodbbatch.h"
 #include "core/lumohelpers.h"
+#include "core/lumoprompt.h"
 #include "core/lumoprops.h"
+#include "plainsqlite.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -112,6 +113,8 @@ public:
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // Boxes are answered at once: a benchmark runs unattended.
+    LumoPrompt::instance().setTestMode(true);
     QTemporaryDir dir;
     if (!dir.isValid())
         qFatal("no temporary directory");

@@ -3,6 +3,7 @@
 // database's checks, one transaction), against the same deletes and inserts on the SQLite C API in
 // one transaction (prepared once, bound, stepped, reset). Prints both times and the ratio; the last
 // line holds the totals.
+#include "core/lumoprompt.h"
 #include "core/lumoprops.h"
 #include "core/vararazavizidadb.h"
 #include "core/zozozsettings.h"
@@ -104,6 +105,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Boxes are answered at once: a benchmark runs unattended.
+    LumoPrompt::instance().setTestMode(true);
     QTemporaryDir dir;
     if (!dir.isValid())
         qFatal("no temporary directory");
