@@ -3,7 +3,7 @@
 // (PDF on a high-resolution printer, HTML, xlsx), without dialogs. Baseline: the same rows read
 // once before timing and rendered by toHtml into a document; the PDF printed by
 // QTextDocument::print into a QPdfWriter, HTML and xlsx by the plain writers.
-// Then the paginating printer alone on result lists of 500, 1,000 and 2,000 rows with a one- and a
+// Then the paginating printer alone on that list once, twice and four times over with a one- and a
 // three-line page header, against the same HTML through QTextDocument::print, to show its growth.
 // Usage: bench_listcreator [folder]; with a folder the PDFs stay there. The largest ratio on the
 // last line.
@@ -187,18 +187,22 @@ int main(int argc, char** argv)
     printf("xlsx creator %.1f ms, plain %.1f ms: ratio %.2f\n", xlsxOwn, xlsxPlain, rXlsx);
     fflush(stdout);
 
-    // Growth: the paginating printer on longer and longer lists.
+    // Growth: the paginating printer on the same list once, twice and four times over (its rows
+    // with the riders' names take one to several lines, so pages cut rows).
+    QString listHtml;
+    StartErgebnisList::toHtml(listHtml, list, 0, nullptr, 7 | 128 | 256, 0, -1, &jury, &riders);
     double worst = std::max({ rPdf, rHtml, rXlsx });
     for (const int lines : { 1, 3 }) {
         QTextDocument header;
         header.setHtml(headerHtml(lines));
         double perRow[3] = {};
         int i = 0;
-        for (const int rows : { 500, 1000, 2000 }) {
-            const QString html = resultListHtml(rows);
+        for (const int copies : { 1, 2, 4 }) {
+            const int rows = copies * BenchCompetition::kStarters;
+            const QString html = listHtml.repeated(copies);
             const auto load = [&](QTextDocument& doc) {
-                doc.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 9));
                 doc.setHtml(html);
+                doc.setDefaultFont(QFont(doc.defaultFont().family(), 10));
             };
             double own, plain;
             if (!timed(
@@ -227,11 +231,11 @@ int main(int argc, char** argv)
             }
             perRow[i++] = own / rows;
             worst = std::max(worst, own / plain);
-            printf("%d-line header, %4d rows: printer %.1f ms, QTextDocument::print %.1f ms: ratio %.2f\n", lines, rows,
-                own, plain, own / plain);
+            printf("%d-line header, %4d starters: printer %.1f ms, QTextDocument::print %.1f ms: ratio %.2f\n", lines,
+                rows, own, plain, own / plain);
             fflush(stdout);
         }
-        printf("%d-line header, growth per row 1,000 over 500 rows %.2f, 2,000 over 1,000 rows %.2f (1.00: linear)\n",
+        printf("%d-line header, growth per starter 2,000 over 1,000 %.2f, 4,000 over 2,000 %.2f (1.00: linear)\n",
             lines, perRow[1] / perRow[0], perRow[2] / perRow[1]);
     }
     printf("ratio %.2f\n", worst);
