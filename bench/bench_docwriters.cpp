@@ -5,6 +5,7 @@
 // against QTextDocument::print on an identical printer. Prints the three ratios, the largest last.
 // Usage: bench_docwriters [folder]; with a folder the written files stay there.
 
+#include "core/lumoprompt.h"
 #include "documents/lumodocprinter.h"
 #include "documents/lumohtmlwriter.h"
 #include "documents/lumortfwriter.h"
@@ -40,6 +41,8 @@ int main(int argc, char** argv)
 {
     prepareBenchmarkRun();
     QApplication app(argc, argv);
+    // Boxes are answered at once: a benchmark runs unattended.
+    LumoPrompt::instance().setTestMode(true);
     quietBenchmarkRun();
     QTemporaryDir temporary;
     const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path());

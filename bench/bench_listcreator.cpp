@@ -1,9 +1,12 @@
 // The result list creator ("alle Disziplinen", default options: riders and jury) on the
 // 1,000-starter competition, from createDocument to the written file through its output slots
 // (PDF on a high-resolution printer, HTML, xlsx), without dialogs. Baseline: the same rows read
-// once before timing, rendered by toHtml into a document and written by the plain writers (the
-// PDF with the same three header lines on every page).
-// Three ratios; the largest on the last line.
+// once before timing and rendered by toHtml into a document; the PDF printed by
+// QTextDocument::print into a QPdfWriter, HTML and xlsx by the plain writers.
+// Then the paginating printer alone on that list once, twice and four times over with a one- and a
+// three-line page header, against the same HTML through QTextDocument::print, to show its growth.
+// Usage: bench_listcreator [folder]; with a folder the PDFs stay there. The largest ratio on the
+// last line.
 
 #include "benchcompetition.h"
 #include "resultlistdocument.h"
@@ -20,6 +23,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -39,6 +43,24 @@ public slots:
 namespace {
 
 const int kRuns = 5;
+const int kGrowthRuns = 3;
+
+// The same HTML printed the plain way.
+bool plainPdf(QTextDocument& doc, const QString& file)
+{
+    QPdfWriter writer(file);
+    doc.print(&writer);
+    return QFile::exists(file);
+}
+
+QString headerHtml(int lines)
+{
+    static const char* const texts[] = { "<b>Ergebnisliste</b>", "Bench Cup", "Erfurt &nbsp; 01.06.2024" };
+    QStringList parts;
+    for (int i = 0; i < lines; ++i)
+        parts << QString::fromLatin1(texts[i]);
+    return QStringLiteral("<p align=center>%1</p>").arg(parts.join(QStringLiteral("<br>")));
+}
 
 } // namespace
 
@@ -48,7 +70,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     quietBenchmarkRun();
     QTemporaryDir tmp;
-    const QDir dir(tmp.path());
+    const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path());
     FileSink sink;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &sink, "open");
     LumoPrompt::instance().setTestMode(true);
@@ -128,15 +150,7 @@ int main(int argc, char** argv)
             [&](int run) {
                 QTextDocument doc;
                 render(doc);
-                QPrinter printer(QPrinter::HighResolution);
-                printer.setOutputFormat(QPrinter::PdfFormat);
-                printer.setOutputFileName(dir.filePath(QStringLiteral("plain%1.pdf").arg(run)));
-                // The same pages: the creator's header lines above every page.
-                QTextDocument header;
-                header.setHtml(QStringLiteral("<p align=center><b>Ergebnisliste</b><br>Bench Cup<br>Erfurt "
-                                              "&nbsp; 01.06.2024</p>"));
-                LumoDocPrinter p;
-                return p.print(&printer, &doc, &header);
+                return plainPdf(doc, dir.filePath(QStringLiteral("plain%1.pdf").arg(run)));
             },
             &pdfPlain)
         && timed(kRuns, viaCreator("word", QStringLiteral("html")), &htmlOwn)
@@ -168,10 +182,63 @@ int main(int argc, char** argv)
     const double rXlsx = xlsxOwn / xlsxPlain;
     printf("starters %d, list entries %d, officials %d, median of %d runs\n", BenchCompetition::kStarters, list.count(),
         jury.count(), kRuns);
-    printf("PDF  creator %.1f ms, plain %.1f ms: ratio %.2f\n", pdfOwn, pdfPlain, rPdf);
+    printf("PDF  creator %.1f ms, QTextDocument::print %.1f ms: ratio %.2f\n", pdfOwn, pdfPlain, rPdf);
     printf("HTML creator %.1f ms, plain %.1f ms: ratio %.2f\n", htmlOwn, htmlPlain, rHtml);
     printf("xlsx creator %.1f ms, plain %.1f ms: ratio %.2f\n", xlsxOwn, xlsxPlain, rXlsx);
-    printf("ratio %.2f\n", std::max({ rPdf, rHtml, rXlsx }));
+    fflush(stdout);
+
+    // Growth: the paginating printer on the same list once, twice and four times over (its rows
+    // with the riders' names take one to several lines, so pages cut rows).
+    QString listHtml;
+    StartErgebnisList::toHtml(listHtml, list, 0, nullptr, 7 | 128 | 256, 0, -1, &jury, &riders);
+    double worst = std::max({ rPdf, rHtml, rXlsx });
+    for (const int lines : { 1, 3 }) {
+        QTextDocument header;
+        header.setHtml(headerHtml(lines));
+        double perRow[3] = {};
+        int i = 0;
+        for (const int copies : { 1, 2, 4 }) {
+            const int rows = copies * BenchCompetition::kStarters;
+            const QString html = listHtml.repeated(copies);
+            const auto load = [&](QTextDocument& doc) {
+                doc.setHtml(html);
+                doc.setDefaultFont(QFont(doc.defaultFont().family(), 10));
+            };
+            double own, plain;
+            if (!timed(
+                    kGrowthRuns,
+                    [&](int run) {
+                        QTextDocument doc;
+                        load(doc);
+                        QPrinter printer(QPrinter::HighResolution);
+                        printer.setOutputFormat(QPrinter::PdfFormat);
+                        printer.setOutputFileName(
+                            dir.filePath(QStringLiteral("rows%1-header%2-%3.pdf").arg(rows).arg(lines).arg(run)));
+                        LumoDocPrinter p;
+                        return p.print(&printer, &doc, &header);
+                    },
+                    &own)
+                || !timed(
+                    kGrowthRuns,
+                    [&](int run) {
+                        QTextDocument doc;
+                        load(doc);
+                        return plainPdf(doc, dir.filePath(QStringLiteral("plainrows%1-%2.pdf").arg(rows).arg(run)));
+                    },
+                    &plain)) {
+                fprintf(stderr, "printing %d rows failed\n", rows);
+                return 1;
+            }
+            perRow[i++] = own / rows;
+            worst = std::max(worst, own / plain);
+            printf("%d-line header, %4d starters: printer %.1f ms, QTextDocument::print %.1f ms: ratio %.2f\n", lines,
+                rows, own, plain, own / plain);
+            fflush(stdout);
+        }
+        printf("%d-line header, growth per starter 2,000 over 1,000 %.2f, 4,000 over 2,000 %.2f (1.00: linear)\n",
+            lines, perRow[1] / perRow[0], perRow[2] / perRow[1]);
+    }
+    printf("ratio %.2f\n", worst);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "core/addressdb.h"
 #include "core/lumocommitgroup.h"
 #include "core/lumohelpers.h"
+#include "core/lumoprompt.h"
 #include "frame/sportlerlisting.h"
 
 #include <QApplication>
@@ -108,6 +109,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Boxes are answered at once: a benchmark runs unattended.
+    LumoPrompt::instance().setTestMode(true);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     QTemporaryDir dir;
     AddressDB db;

@@ -2,8 +2,9 @@
 // and 10,000 single-row writes each committed on its own, once through LumoDB and once as the same
 // statements on the SQLite C API (prepared once, bound, stepped, reset). Prints both times and the
 // ratio; the last line holds the totals.
-#include "plainsqlite.h"
 #include "core/lumodb.h"
+#include "core/lumoprompt.h"
+#include "plainsqlite.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -119,6 +120,8 @@ template <typename Side, typename Work> double timed(Side& side, Work work)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // Boxes are answered at once: a benchmark runs unattended.
+    LumoPrompt::instance().setTestMode(true);
     QTemporaryDir dir;
     if (!dir.isValid())
         qFatal("no temporary directory");

@@ -7,6 +7,7 @@
 
 #include "core/debuglog.h"
 #include "core/lumohelpers.h"
+#include "core/lumoprompt.h"
 #include "core/reglementdb.h"
 #include "core/vararazavizidadb.h"
 #include "scoring/startergebnislist.h"
@@ -72,6 +73,8 @@ qint64 median(QVector<qint64> v)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // Boxes are answered at once: a benchmark runs unattended.
+    LumoPrompt::instance().setTestMode(true);
     QTemporaryDir tmp;
     // The debug log is part of the project's way; it goes to a scratch folder.
     qputenv("TMPDIR", tmp.path().toLocal8Bit());

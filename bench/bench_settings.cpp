@@ -7,6 +7,7 @@
 #include "core/lumocommitgroup.h"
 #include "core/lumodb.h"
 #include "core/lumohelpers.h"
+#include "core/lumoprompt.h"
 #include "core/lumoprops.h"
 #include "plainsqlite.h"
 
@@ -112,6 +113,8 @@ public:
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // Boxes are answered at once: a benchmark runs unattended.
+    LumoPrompt::instance().setTestMode(true);
     QTemporaryDir dir;
     if (!dir.isValid())
         qFatal("no temporary directory");

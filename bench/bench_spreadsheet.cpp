@@ -5,6 +5,7 @@
 // Usage: bench_spreadsheet [folder]; with a folder the workbooks stay there. Last line: the larger
 // ratio.
 
+#include "core/lumoprompt.h"
 #include "documents/lumoexcelwriter.h"
 #include "resultlistdocument.h"
 
@@ -66,6 +67,8 @@ int main(int argc, char** argv)
 {
     prepareBenchmarkRun();
     QApplication app(argc, argv);
+    // Boxes are answered at once: a benchmark runs unattended.
+    LumoPrompt::instance().setTestMode(true);
     quietBenchmarkRun();
     QTemporaryDir temporary;
     const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path());

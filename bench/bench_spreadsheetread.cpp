@@ -3,6 +3,7 @@
 // Python. Usage: bench_spreadsheetread [folder]; with a folder the workbooks stay there. Last
 // line: the larger ratio.
 
+#include "core/lumoprompt.h"
 #include "documents/excelreader.h"
 #include "documents/xlswriter.h"
 #include "documents/xlsxwriter.h"
@@ -121,6 +122,8 @@ double pythonMs(const QString& file, int* cells)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // Boxes are answered at once: a benchmark runs unattended.
+    LumoPrompt::instance().setTestMode(true);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     QTemporaryDir temporary;
     const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path());

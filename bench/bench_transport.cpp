@@ -2,6 +2,7 @@
 // same two hosts in the same run. Run as root: it makes two network namespaces joined by a veth
 // pair (unique names, removed at exit), so nothing is sent on this machine's real interfaces.
 //   bench_transport [seconds per throughput run, default 3]
+#include "core/lumoprompt.h"
 #include "net/tolkanetio.h"
 
 #include "core/debuglog.h"
@@ -204,6 +205,8 @@ static bool ipOk(const QStringList& args)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // Boxes are answered at once: a benchmark runs unattended.
+    LumoPrompt::instance().setTestMode(true);
     const QStringList args = app.arguments();
     if (args.value(1) == "--echo-peer")
         return echoPeer();

@@ -3,6 +3,7 @@
 // the same, timed inside Python. Usage: bench_xlsxpatch [folder]; with a folder the workbooks stay
 // there. Last line: the ratio.
 
+#include "core/lumoprompt.h"
 #include "documents/xlsxwriter.h"
 
 #include <QDir>
@@ -86,6 +87,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // Boxes are answered at once: a benchmark runs unattended.
+    LumoPrompt::instance().setTestMode(true);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     const QString blank = QStringLiteral(LUMO_BUILD_DIR "/UCI/UCI_Event_Results_BLANKO.xlsx");
     if (!QFile::exists(blank)) {

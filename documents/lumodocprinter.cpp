@@ -223,44 +223,135 @@ void LumoDocPrinter::tableStart(QTextTable* table)
         breakBefore(table);
         return;
     }
-    // A row crosses a page boundary when its cells' contents do; Qt's layout would split it line by line.
+    // A row crosses a page boundary when its cells' contents do; Qt's layout would split it line by
+    // line. A break set after a block, or on one cell's block only, does not move a table row in
+    // Qt's layout; a break before the table or before every cell of the row does.
     const QTextTableFormat format = table->format();
     const qreal slack = document->rootFrame()->frameFormat().bottomMargin() + format.border() + format.cellPadding()
         + format.cellSpacing();
-    for (int row = 0; row < table->rows(); ++row) {
-        QRectF r;
-        for (int column = 0; column < table->columns(); ++column) {
-            const QTextTableCell cell = table->cellAt(row, column);
-            if (cell.row() != row || cell.column() != column)
+    // Every edit lays the whole table out again. So the breaks are decided from one layout: a moved
+    // row lands at the same place below each page's top, and the rows after it move by as much.
+    // Where that guess turns out wrong, the rest is decided again from the new layout.
+    QVector<int> broken; // rows given a break here, in order
+    QVector<QTextFormat::PageBreakFlags> before; // their first cells' policies before that
+    qreal landing = -1; // where a moved row's contents start below the page's top
+    int pagesOn = 1; // how many pages on from its own page the row lands
+    int from = 0;
+    for (;;) {
+        QVector<QRectF> found(table->rows());
+        for (int row = from; row < table->rows(); ++row)
+            found[row] = rowContents(table, row, slack);
+        QVector<qreal> expected(table->rows(), -1);
+        QVector<int> added;
+        qreal shift = 0;
+        for (int row = from; row < table->rows(); ++row) {
+            // A row whose cells all start above it has no contents of its own.
+            const QRectF r = found.at(row).width() > 0 ? found.at(row).translated(0, shift) : found.at(row);
+            if (r.isNull() || !crossesPage(r, h)) {
+                expected[row] = r.top();
                 continue;
-            for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
-                if (QTextFrame* child = it.currentFrame())
-                    r |= layout->frameBoundingRect(child);
-                else
-                    r |= layout->blockBoundingRect(it.currentBlock());
             }
+            qDebug() << "break inside: " << r.top() << r.bottom() << "page" << int(r.top() / h) << "row" << row;
+            if (row <= 2) {
+                qDebug() << "insert pagebreak before table";
+                breakBefore(table);
+                return;
+            }
+            if (landing < 0)
+                break; // learnt from the first break alone below
+            const qreal top = (int(r.top() / h) + pagesOn) * h + landing;
+            shift += top - r.top();
+            expected[row] = top;
+            added.append(row);
         }
-        // Qt keeps the page's bottom margin and the cell's border and padding free below a line.
-        r.setBottom(r.bottom() + slack);
-        if (r.isNull() || !crossesPage(r, h))
+        if (added.isEmpty()) {
+            // The first row to move: break it alone and see where Qt puts it.
+            int first = from;
+            while (first < table->rows() && expected.at(first) >= 0)
+                ++first;
+            if (first == table->rows())
+                return;
+            qDebug() << "add pagebreak to block";
+            before += setRowBreaks(table, { first }, { QTextFormat::PageBreak_AlwaysBefore });
+            broken.append(first);
+            const qreal top = rowContents(table, first, slack).top();
+            landing = top - int(top / h) * h;
+            pagesOn = int(top / h) - int(found.at(first).top() / h);
+            from = first + 1;
             continue;
-        qDebug() << "break inside: " << r.top() << r.bottom() << "page" << int(r.top() / h) << "row" << row;
-        // A break set after a block, or on one cell's block only, does not move a table row in Qt's
-        // layout; a break before the table or before every cell of the row does.
-        if (row <= 2) {
-            qDebug() << "insert pagebreak before table";
-            breakBefore(table);
-            return;
         }
-        qDebug() << "add pagebreak to block";
-        QTextBlockFormat b;
-        b.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-        for (int column = 0; column < table->columns(); ++column) {
-            const QTextTableCell cell = table->cellAt(row, column);
-            if (cell.row() == row)
-                QTextCursor(cell.firstCursorPosition()).mergeBlockFormat(b);
+        before += setRowBreaks(
+            table, added, QVector<QTextFormat::PageBreakFlags>(added.size(), QTextFormat::PageBreak_AlwaysBefore));
+        broken += added;
+        int wrong = from;
+        qreal actual = 0;
+        for (; wrong < table->rows(); ++wrong) {
+            if (found.at(wrong).width() <= 0)
+                continue;
+            actual = rowContents(table, wrong, slack).top();
+            if (qAbs(actual - expected.at(wrong)) >= 0.5)
+                break;
+        }
+        if (wrong == table->rows())
+            return;
+        // Take back the breaks below the first row that is not where it was expected.
+        qDebug() << "row" << wrong << "not where expected, deciding again";
+        int keep = broken.size();
+        while (keep > 0 && broken.at(keep - 1) > wrong)
+            --keep;
+        const bool wrongWasBroken = keep > 0 && broken.at(keep - 1) == wrong;
+        if (wrongWasBroken) {
+            landing = actual - int(actual / h) * h;
+            pagesOn += int(actual / h) - int(expected.at(wrong) / h);
+        }
+        setRowBreaks(table, broken.mid(keep), before.mid(keep));
+        broken.resize(keep);
+        before.resize(keep);
+        from = wrongWasBroken ? wrong + 1 : wrong;
+    }
+}
+
+QRectF LumoDocPrinter::rowContents(QTextTable* table, int row, qreal slack) const
+{
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    QRectF r;
+    for (int column = 0; column < table->columns(); ++column) {
+        const QTextTableCell cell = table->cellAt(row, column);
+        if (cell.row() != row || cell.column() != column)
+            continue;
+        for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
+            if (QTextFrame* child = it.currentFrame())
+                r |= layout->frameBoundingRect(child);
+            else
+                r |= layout->blockBoundingRect(it.currentBlock());
         }
     }
+    // Qt keeps the page's bottom margin and the cell's border and padding free below a line.
+    r.setBottom(r.bottom() + slack);
+    return r;
+}
+
+QVector<QTextFormat::PageBreakFlags> LumoDocPrinter::setRowBreaks(
+    QTextTable* table, const QVector<int>& rows, const QVector<QTextFormat::PageBreakFlags>& policies)
+{
+    QVector<QTextFormat::PageBreakFlags> previous;
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    for (int i = 0; i < rows.size(); ++i) {
+        const int row = rows.at(i);
+        previous.append(document->findBlock(table->cellAt(row, 0).firstPosition()).blockFormat().pageBreakPolicy());
+        QTextBlockFormat b;
+        b.setPageBreakPolicy(policies.at(i));
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            if (cell.row() == row) {
+                cursor.setPosition(cell.firstPosition());
+                cursor.mergeBlockFormat(b);
+            }
+        }
+    }
+    cursor.endEditBlock();
+    return previous;
 }
 
 void LumoDocPrinter::image(const QTextImageFormat& format)

@@ -4,6 +4,7 @@
 #include "lumodocwriter.h"
 
 #include <QRectF>
+#include <QTextFormat>
 #include <QVector>
 
 class QPagedPaintDevice;
@@ -46,6 +47,12 @@ private:
     void walkCopy(QTextDocument* copy);
     void scaleExplicitFontSizes();
     static void breakBefore(QTextTable* table);
+    // The area a row's contents take, with what the layout keeps free below them.
+    QRectF rowContents(QTextTable* table, int row, qreal slack) const;
+    // Sets each row's policy on the first block of every cell of the row, all in one edit (each
+    // edit lays the table out again); answers the policies the rows' first cells had.
+    QVector<QTextFormat::PageBreakFlags> setRowBreaks(
+        QTextTable* table, const QVector<int>& rows, const QVector<QTextFormat::PageBreakFlags>& policies);
 
     double scale = 1.0;
     int left = 0;

@@ -20,8 +20,9 @@ namespace {
 const double mm10 = 28.346456692913385;
 
 // A body of `lines` paragraphs "Zeile n" and, when wanted, a table of `rows` rows after them, each row
-// "Reihe n" and `rowLines` - 1 further lines "Teil n" in its first cell.
-QTextDocument* listBody(QObject* parent, int lines, int rows = 0, int rowLines = 1)
+// "Reihe n" and `rowLines` - 1 further lines "Teil n" in its first cell; with varying, row n has
+// 1 + n % rowLines lines.
+QTextDocument* listBody(QObject* parent, int lines, int rows = 0, int rowLines = 1, bool varying = false)
 {
     auto* doc = new QTextDocument(parent);
     doc->setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 10));
@@ -37,7 +38,7 @@ QTextDocument* listBody(QObject* parent, int lines, int rows = 0, int rowLines =
         for (int r = 0; r < rows; ++r) {
             QTextCursor cell = table->cellAt(r, 0).firstCursorPosition();
             cell.insertText(QStringLiteral("Reihe %1").arg(r));
-            for (int i = 1; i < rowLines; ++i) {
+            for (int i = 1; i < (varying ? 1 + r % rowLines : rowLines); ++i) {
                 cell.insertBlock();
                 cell.insertText(QStringLiteral("Teil %1").arg(r));
             }
@@ -62,6 +63,8 @@ private slots:
     void tableInLastTenthMovesToNextPage();
     void tableBreaks_data();
     void tableBreaks();
+    void longTableKeepsRowsWhole_data();
+    void longTableKeepsRowsWhole();
     void unwritablePathFails();
     void headerOnEveryPage();
     void largeImageShrunkToFit();
@@ -69,6 +72,8 @@ private slots:
 private:
     QString pdf(const QString& name) { return dir.filePath(name); }
     static PdfText::Word find(const QList<PdfText::Word>& words, const QString& text);
+    // The page of every table row in the PDF; a row found on two pages is named in *split.
+    static QMap<int, int> rowPages(const QString& path, QString* split);
     // The number of lines of the body that fill its first page exactly, measured once.
     int linesPerPage();
     QTemporaryDir dir;
@@ -215,17 +220,9 @@ void TestLumoDocPrinter::tableBreaks()
     writer.setResolution(600);
     LumoDocPrinter docPrinter;
     QVERIFY(docPrinter.print(&writer, body));
-    const QList<PdfText::Word> words = PdfText::words(pdf(QStringLiteral("breaks.pdf")));
-    QMap<int, int> rowPage;
-    for (int i = 0; i + 1 < words.size(); ++i) {
-        const PdfText::Word& w = words.at(i);
-        if (w.text != QLatin1String("Reihe") && w.text != QLatin1String("Teil"))
-            continue;
-        const int row = words.at(i + 1).text.toInt();
-        if (rowPage.contains(row))
-            QVERIFY2(rowPage.value(row) == w.page, qPrintable(QStringLiteral("row %1 split over two pages").arg(row)));
-        rowPage.insert(row, w.page);
-    }
+    QString split;
+    const QMap<int, int> rowPage = rowPages(pdf(QStringLiteral("breaks.pdf")), &split);
+    QVERIFY2(split.isEmpty(), qPrintable(split));
     QCOMPARE(rowPage.size(), 30);
     int firstOnPage2 = 0;
     while (rowPage.value(firstOnPage2) == 0)
@@ -237,6 +234,55 @@ void TestLumoDocPrinter::tableBreaks()
         for (int r = firstOnPage2; r < 30; ++r)
             QVERIFY(rowPage.value(r) >= 1);
     }
+}
+
+QMap<int, int> TestLumoDocPrinter::rowPages(const QString& path, QString* split)
+{
+    const QList<PdfText::Word> words = PdfText::words(path);
+    QMap<int, int> rowPage;
+    for (int i = 0; i + 1 < words.size(); ++i) {
+        const PdfText::Word& w = words.at(i);
+        if (w.text != QLatin1String("Reihe") && w.text != QLatin1String("Teil"))
+            continue;
+        const int row = words.at(i + 1).text.toInt();
+        if (rowPage.contains(row) && rowPage.value(row) != w.page && split->isEmpty())
+            *split = QStringLiteral("row %1 split over two pages").arg(row);
+        rowPage.insert(row, w.page);
+    }
+    return rowPage;
+}
+
+void TestLumoDocPrinter::longTableKeepsRowsWhole_data()
+{
+    QTest::addColumn<int>("headerLines");
+    QTest::newRow("no header") << 0;
+    QTest::newRow("one header line") << 1;
+    QTest::newRow("three header lines") << 3;
+}
+
+// Many page breaks inside one table, with rows of one to three lines: every row stays on one page,
+// in order.
+void TestLumoDocPrinter::longTableKeepsRowsWhole()
+{
+    QFETCH(int, headerLines);
+    const int rows = 400;
+    QTextDocument* body = listBody(this, 5, rows, 3, true);
+    QTextDocument header;
+    QStringList lines;
+    for (int i = 1; i <= headerLines; ++i)
+        lines << QStringLiteral("Kopfzeile %1").arg(i);
+    header.setHtml(QStringLiteral("<p align=center>%1</p>").arg(lines.join(QStringLiteral("<br>"))));
+    QPdfWriter writer(pdf(QStringLiteral("long.pdf")));
+    writer.setResolution(600);
+    LumoDocPrinter docPrinter;
+    QVERIFY(docPrinter.print(&writer, body, headerLines > 0 ? &header : nullptr));
+    QString split;
+    const QMap<int, int> rowPage = rowPages(pdf(QStringLiteral("long.pdf")), &split);
+    QVERIFY2(split.isEmpty(), qPrintable(split));
+    QCOMPARE(rowPage.size(), rows);
+    QVERIFY2(rowPage.value(rows - 1) >= 8, qPrintable(QString::number(rowPage.value(rows - 1))));
+    for (int r = 1; r < rows; ++r)
+        QVERIFY2(rowPage.value(r) >= rowPage.value(r - 1), qPrintable(QStringLiteral("row %1").arg(r)));
 }
 
 void TestLumoDocPrinter::unwritablePathFails()
