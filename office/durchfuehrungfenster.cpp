@@ -19,6 +19,7 @@
 
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
+#include "core/recordfield.h"
 #include "core/reglementdb.h"
 #include "core/vararazavizidadb.h"
 #include "core/zozozsettings.h"
@@ -379,7 +380,7 @@ void DurchfuehrungFenster::printSheet(
     if (!printer || !painter.begin(printer.get())) {
         failed << tr("Wertungsblatt Startnummer %1 (%2)")
                       .arg(starter.Startnummer)
-                      .arg(fromUtf8OrLatin1(starter.WbName, sizeof starter.WbName).toHtmlEscaped());
+                      .arg(fieldValue(starter.WbName).toHtmlEscaped());
         return;
     }
     sheet.setWertungen(results);

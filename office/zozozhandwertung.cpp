@@ -4,6 +4,7 @@
 
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
+#include "core/recordfield.h"
 #include "core/vararazavizidadb.h"
 #include "core/zozozsettings.h"
 #include "frame/geticon.h"
@@ -190,7 +191,7 @@ bool ZozozHandwertung::convertSheet()
         const QString text = tr("Der Wertungsbogen <br><br><b>%1  %2</b><br><br>ist ein vollständiger "
                                 "Wertungsbogen.<br>Soll er jetzt in eine Handwertung überführt werden?")
                                  .arg(starter.Startnummer)
-                                 .arg(fromUtf8OrLatin1(starter.WbName, sizeof starter.WbName).toHtmlEscaped());
+                                 .arg(fieldValue(starter.WbName).toHtmlEscaped());
         if (LumoPrompt::instance().ask(this, windowTitle(), text, QMessageBox::No | QMessageBox::Yes, QMessageBox::No,
                 QMessageBox::NoIcon, QString())
             != QMessageBox::Yes) {

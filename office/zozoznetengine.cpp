@@ -5,6 +5,7 @@
 #include "core/lumoclock.h"
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
+#include "core/recordfield.h"
 #include "core/reglementdb.h"
 #include "core/vararazavizidadb.h"
 #include "core/zozozsettings.h"
@@ -45,12 +46,6 @@ QString redSuffix()
         + ZozozNetEngine::tr("Sie müssen diese Wertung vom Chief ausdrucken!<br>Diese Wertung wird nicht in der "
                              "Ergebnisliste berücksichtigt!")
         + QStringLiteral("</b></font>");
-}
-
-// A fixed text field of a received or stored record, as text that may stand in rich text.
-QString fieldHtml(const char* text, int size)
-{
-    return fromUtf8OrLatin1(text, int(qstrnlen(text, size_t(size)))).toHtmlEscaped();
 }
 
 // The exercise codes of two sheets, each compared up to its terminator (at most its field).
@@ -924,7 +919,7 @@ ZozozNetEngine::SheetCheck ZozozNetEngine::checkSheet(int id, WertungList& resul
                    "kann deshalb nicht an den Chief gesendet werden!<br><br>Geben Sie den Bogen entweder "
                    "vollständig ein, oder stellen Sie dem Chief einen Ausdruck zur Verfügung!")
                     .arg(startNr)
-                    .arg(fromUtf8OrLatin1(starter.WbName, sizeof starter.WbName).toHtmlEscaped()));
+                    .arg(fieldValue(starter.WbName).toHtmlEscaped()));
         return SkipSheet;
     }
     if (f < 1 || f > Floors || f > getAreaCount()) {
@@ -976,7 +971,7 @@ ZozozNetEngine::SheetCheck ZozozNetEngine::checkSheet(int id, WertungList& resul
 
 void ZozozNetEngine::starterNotSent(const QString& reason)
 {
-    const QString name = fromUtf8OrLatin1(starter.WbName, sizeof starter.WbName);
+    const QString name = fieldValue(starter.WbName);
     emit warningToShow(tr("Der Starter '<b>%1</b>', Startnummer <b>%2</b> konnte nicht an den Chief gesendet "
                           "werden.<br><br><b>%3</b><br><br>")
                            .arg(name.toHtmlEscaped())
@@ -1055,8 +1050,7 @@ void ZozozNetEngine::wholeWertungReceived(const Starter_t& received, WertungList
                                "</td> </tr>\n<tr> <td> %1 </td><td> %2 </td> </tr>\n<tr> <td> Geschlecht=%3 </td><td> "
                                "Geschlecht=%4 </td> </tr>\n<tr> <td> Ak=%5 </td><td> Ak=%6 </td> </tr>\n<tr> <td> "
                                "Diszi=%7 </td><td> Diszi=%8 </td> </tr>\n")
-                    .arg(fieldHtml(received.WbName, sizeof received.WbName),
-                        fieldHtml(stored.WbName, sizeof stored.WbName))
+                    .arg(fieldValue(received.WbName).toHtmlEscaped(), fieldValue(stored.WbName).toHtmlEscaped())
                     .arg(received.m_w)
                     .arg(stored.m_w)
                     .arg(received.AK)

@@ -3,6 +3,7 @@
 #include "rankbyfactor.h"
 
 #include "core/addressdb.h"
+#include "core/recordfield.h"
 #include "core/uciranking.h"
 #include "core/vararazavizidadb.h"
 #include "core/zozozsettings.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-using SheetDrawing::fieldText;
 using SheetDrawing::pointsText;
 
 // One UCI event: a discipline and sex (0 both) with the name of its workbook.
@@ -365,11 +365,11 @@ void UciDocCreator::createEtcRanking()
 
     // Teams in the order of their first start; the club text decides, letter case included.
     while (!liste.isEmpty()) {
-        const QString club = fieldText(liste.first()->Verein, sizeof(liste.first()->Verein));
+        const QString club = fieldValue(liste.first()->Verein);
         StartErgebnisList team;
         for (int i = 0; i < liste.count();) {
             StartErgebnisList_t* e = liste.at(i);
-            if (fieldText(e->Verein, sizeof(e->Verein)) != club) {
+            if (fieldValue(e->Verein) != club) {
                 ++i;
                 continue;
             }
@@ -391,7 +391,7 @@ void UciDocCreator::createEtcRanking()
         for (int i = 0; i < 3; ++i) {
             const StartErgebnisList_t* e = team.at(i);
             SheetTexts texts;
-            texts.info.wbName = fieldText(e->WbName, sizeof(e->WbName));
+            texts.info.wbName = fieldValue(e->WbName);
             readSheet(db, reglement, &wettkampf, e->WbID, texts);
             html += QStringLiteral("<tr>\n")
                 + QStringLiteral("<td>%1</td>  <td>%2</td> ")
@@ -436,7 +436,7 @@ void UciDocCreator::createFactorResults()
     int n = 0;
     for (const StartErgebnisList_t* e : qAsConst(liste)) {
         SheetTexts texts;
-        texts.info.verein = fieldText(e->Verein, sizeof(e->Verein));
+        texts.info.verein = fieldValue(e->Verein);
         readSheet(db, reglement, &wettkampf, e->WbID, texts);
         html += QStringLiteral("<tr>\n") + QStringLiteral("<td align=\"center\">%1</td>").arg(++n)
             + QStringLiteral("<td>\n") + texts.riders.join(QStringLiteral(" / ")).toHtmlEscaped()

@@ -4,6 +4,7 @@
 
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
+#include "core/recordfield.h"
 #include "core/vararazavizidadb.h"
 #include "core/zozozsettings.h"
 #include "documents/lumodesktop.h"
@@ -155,9 +156,7 @@ void ZozozEmail::send()
     }
 
     QStringList skipped;
-    auto address = [](const Verein_t& club) {
-        return QString::fromUtf8(club.Email, int(qstrnlen(club.Email, sizeof club.Email))).trimmed();
-    };
+    auto address = [](const Verein_t& club) { return fieldValue(club.Email).trimmed(); };
     auto readClub = [&](int id, Verein_t& club) {
         memset(&club, 0, sizeof club);
         // A club removed since it was ticked gets no mail built from another club's data; an
@@ -192,7 +191,7 @@ void ZozozEmail::send()
             Verein_t club;
             if (!readClub(id, club))
                 continue;
-            QString name = DateiDialog::checkFilename(fromUtf8OrLatin1(club.Name, int(sizeof club.Name)), false);
+            QString name = DateiDialog::checkFilename(fieldValue(club.Name), false);
             if (name.isEmpty())
                 name = QStringLiteral("Verein");
             // Two clubs whose names clean alike must not share one file.

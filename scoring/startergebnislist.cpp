@@ -6,6 +6,7 @@
 #include "core/decimalseparator.h"
 #include "core/lumohelpers.h"
 #include "core/meldelistedb.h"
+#include "core/recordfield.h"
 #include "core/reglementdb.h"
 
 #include <QDebug>
@@ -28,11 +29,6 @@ int fieldLength(const char* field, int size)
 {
     const void* nul = memchr(field, 0, size);
     return nul ? int(static_cast<const char*>(nul) - field) : size;
-}
-
-QString fieldText(const char* field, int size)
-{
-    return fromUtf8OrLatin1(field, fieldLength(field, size));
 }
 
 // Nation and federation are shown as UTF-8.
@@ -373,8 +369,8 @@ void StartErgebnisList::toHtml(QString& out, StartErgebnisList& list, int mode, 
         bool firstPass = true;
         for (;;) {
             const StartErgebnisList_t* e = list.at(ei);
-            qDebug("%d | %s | %s | %d", e->Startnummer, qPrintable(fieldText(e->WbName, sizeof(e->WbName))),
-                qPrintable(fieldText(e->Verein, sizeof(e->Verein))), e->Ergebnis);
+            qDebug("%d | %s | %s | %d", e->Startnummer, qPrintable(fieldValue(e->WbName)),
+                qPrintable(fieldValue(e->Verein)), e->Ergebnis);
             const int si = isStarter(e) ? ei : ei + 1;
             const StartErgebnisList_t* s = si < n ? list.at(si) : nullptr;
 
@@ -529,7 +525,7 @@ void StartErgebnisList::toHtml(QString& out, StartErgebnisList& list, int mode, 
                     else if (names->names.count() == 1)
                         out += names->names.first().toHtmlEscaped();
                 } else {
-                    out += fieldText(r->WbName, sizeof(r->WbName)).toHtmlEscaped();
+                    out += fieldValue(r->WbName).toHtmlEscaped();
                 }
                 if (struck)
                     out += QStringLiteral("</s>");
@@ -539,8 +535,7 @@ void StartErgebnisList::toHtml(QString& out, StartErgebnisList& list, int mode, 
 
                 QString club;
                 if (flags & HtmlVerein) {
-                    club = (names && names->names.count() >= 3) ? fieldText(r->WbName, sizeof(r->WbName))
-                                                                : fieldText(r->Verein, sizeof(r->Verein));
+                    club = (names && names->names.count() >= 3) ? fieldValue(r->WbName) : fieldValue(r->Verein);
                     club = club.toHtmlEscaped();
                     if (extraInParens && !extra.isEmpty())
                         club += QString(" (%1)").arg(extra.toHtmlEscaped());
