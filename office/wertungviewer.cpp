@@ -590,7 +590,7 @@ void WertungViewer::setScoreEnabled(bool on)
 bool WertungViewer::isRanked(const StartErgebnisList_t* e)
 {
     // Fehlt, Attest and unscored starters have no place; out-of-competition ones take none.
-    return e->Ergebnis > PUNKTE_ATTEST && !e->OOC;
+    return isScored(e->Ergebnis) && !e->OOC;
 }
 
 void WertungViewer::loadPlaceList()

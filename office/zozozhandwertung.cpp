@@ -224,9 +224,9 @@ bool ZozozHandwertung::loadStored()
         return true;
 
     const int startNr = starter.Startnummer;
-    const int state = list.last()->State;
-    if (state >= 4) {
-        const QString text = state == 4
+    const SheetResult result = WertungListeDB::sheetResult(list);
+    if (result != SheetResult::NotScored) {
+        const QString text = result == SheetResult::Scored
             ? tr("Der <b>Starter %1 ist bereits gewertet</b>!<br><br>Muß die Wertung berichtigt werden?").arg(startNr)
             : tr("Der <b>Starter %1</b> wurde von Ihnen als <b>Attest / Fehlt</b> markiert.<br><br>Startet er nun "
                  "doch?")
@@ -238,7 +238,7 @@ bool ZozozHandwertung::loadStored()
             return false;
         }
         // Attest or Fehlt: he starts after all, with empty panels.
-        if (state > 4)
+        if (result != SheetResult::Scored)
             return true;
     }
     for (const Wertung_t* w : list) {

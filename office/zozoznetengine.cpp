@@ -190,11 +190,6 @@ void ZozozNetEngine::readResults(int WbID, WertungList& list)
     db->getWertung(list, &filter);
 }
 
-bool ZozozNetEngine::isScored(const WertungList& results)
-{
-    return !results.isEmpty() && results.at(0)->State != 5 && results.at(0)->State != 6;
-}
-
 bool ZozozNetEngine::isNetworkUsable()
 {
     netio->ping();
@@ -936,7 +931,7 @@ ZozozNetEngine::SheetCheck ZozozNetEngine::checkSheet(int id, WertungList& resul
     }
 
     readResults(id, results);
-    if (!isScored(results))
+    if (WertungListeDB::sheetResult(results) != SheetResult::Scored)
         return SendSheet;
     if (asked) {
         // The user chose to send it anyway: the sheet goes out without its results; the database
@@ -1175,7 +1170,7 @@ void ZozozNetEngine::Attest(int StartNumber, bool attest)
         return;
     WertungList old;
     readResults(WbID, old);
-    if (isScored(old)) {
+    if (WertungListeDB::sheetResult(old) == SheetResult::Scored) {
         LumoPrompt::instance().inform(this, windowTitle(),
             tr("Der Starter <b>%1</b> wurde bereits gewerted!<br><br><b>Attest/Fehlt ist nicht mehr möglich!</b>")
                 .arg(StartNumber));
@@ -1190,7 +1185,15 @@ void ZozozNetEngine::Attest(int StartNumber, bool attest)
     w.State = attest ? 5 : 6;
     w.WettID = getCurrentWettkampf();
     w.Gericht = 1;
-    const bool ok = old.isEmpty() ? db->insertWertung(&w) > 0 : db->updateWertung(&w);
+    bool ok = old.isEmpty() ? db->insertWertung(&w) > 0 : db->updateWertung(&w);
+    // A whole result from a Chief marks every panel: they all change, or the sheet keeps the old
+    // kind of absence on its higher panels.
+    for (int i = 1; ok && i < old.count(); ++i) {
+        if (!WertungListeDB::isAbsent(WertungListeDB::stateResult(old.at(i)->State)))
+            continue;
+        old.at(i)->State = w.State;
+        ok = db->updateWertung(old.at(i));
+    }
     if (!ok) {
         emit warningToShow(db->lastError.toHtmlEscaped());
         return;

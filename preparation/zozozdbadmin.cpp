@@ -5,6 +5,7 @@
 
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
+#include "core/recordfield.h"
 #include "core/reglementdb.h"
 #include "core/vararazavizidadb.h"
 #include "core/zozozsettings.h"
@@ -40,11 +41,6 @@
 namespace {
 
 const char* const boxTitle = "Vararazavizida-Qt";
-
-template <size_t N> QString fieldText(const char (&field)[N])
-{
-    return fromUtf8OrLatin1(field, int(N));
-}
 
 QPushButton* addButton(QHBoxLayout* row, QWidget* parent, const QString& text, int icon, const char* name)
 {
@@ -338,19 +334,15 @@ void ZozozDBAdmin::attestFehlt(bool attest)
             if (!db->getStarterByID(s, id) || s.Startnummer == 0)
                 continue;
             const QString line
-                = QString::asprintf("<br>%d &nbsp;&nbsp;", s.Startnummer) + fieldText(s.WbName).toHtmlEscaped();
-            switch (wbListing->absenceState(id)) {
-            case 0:
+                = QString::asprintf("<br>%d &nbsp;&nbsp;", s.Startnummer) + fieldValue(s.WbName).toHtmlEscaped();
+            const SheetResult result = db->sheetResult(id);
+            if (result == SheetResult::NotScored) {
                 toMark << s.Startnummer;
                 first += line;
-                break;
-            case 1:
+            } else if (WertungListeDB::isAbsent(result)) {
                 marked << s.Startnummer;
                 second += line;
-                break;
-            default: // scored: the engine would refuse it anyway
-                break;
-            }
+            } // scored: the engine would refuse it anyway
         }
         if (!toMark.isEmpty()
             && LumoPrompt::instance().ask(this, windowTitle(), first, QMessageBox::Yes | QMessageBox::No,
@@ -391,7 +383,7 @@ void ZozozDBAdmin::startAfterAll(const QList<int>& startNumbers)
         // The update of an unchanged sheet drops its lone absence result; whether it did is read back.
         if (db->updateStarter(&s) != 1 && reason.isEmpty())
             reason = db->lastError;
-        if (wbListing->absenceState(id) == 1)
+        if (WertungListeDB::isAbsent(db->sheetResult(id)))
             stays << QString::number(n);
         // The removal's signal names no sheet: the row is renewed here, or it stays struck through.
         wbListing->updateItem(id);
@@ -461,7 +453,7 @@ void ZozozDBAdmin::importLastChange()
     if (LumoPrompt::instance().ask(this, windowTitle(),
             tr("Soll der Starter: <br><b>%1  %2</b><br><br>wirklich geändert werden?")
                 .arg(old.Startnummer)
-                .arg(fieldText(old.WbName).toHtmlEscaped()),
+                .arg(fieldValue(old.WbName).toHtmlEscaped()),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QMessageBox::Question, QString())
         != QMessageBox::Yes)
         return;
@@ -520,7 +512,7 @@ void ZozozDBAdmin::importLastChange()
                         // A refused write (results stored, the hook's No) is no take-over.
                         LumoPrompt::instance().warn(this, windowTitle(),
                             tr("Der Wertungsbogen <b>%1</b> konnte nicht geändert werden:")
-                                    .arg(fieldText(old.WbName).toHtmlEscaped())
+                                    .arg(fieldValue(old.WbName).toHtmlEscaped())
                                 + QStringLiteral("<br><br>") + db->lastError.toHtmlEscaped());
                     }
                 }
@@ -616,7 +608,7 @@ void ZozozDBAdmin::import()
 int ZozozDBAdmin::replaceOld(QList<Starter_t*>& old, Starter_t& fresh)
 {
     VararazavIzidaDB* db = officeDB();
-    const QString name = fieldText(fresh.WbName).toHtmlEscaped();
+    const QString name = fieldValue(fresh.WbName).toHtmlEscaped();
     for (Starter_t* stored : old) {
         if (!stored || !sameEntry(*stored, fresh))
             continue;
@@ -676,7 +668,7 @@ void ZozozDBAdmin::checkVereinEmail()
                 tr("Der meldende Verein <b>%1</b> hat <b>keine email Adresse</b> hinterlegt.<br><br>Haben Sie die "
                    "Meldung per email erhalten und wollen die <b>Adresse</b> (für den späteren Versand der "
                    "Starter- und Ergebnisliste) <b>jetzt eintragen?</b>")
-                    .arg(fieldText(verein.Name).toHtmlEscaped()),
+                    .arg(fieldValue(verein.Name).toHtmlEscaped()),
                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QMessageBox::Question, QString())
             != QMessageBox::Yes)
             continue;
@@ -737,11 +729,11 @@ void ZozozDBAdmin::sendConfirmation(const QList<int>& ids)
         memset(&verein, 0, sizeof verein);
         if (!db->getVereinByID(&verein, club))
             continue;
-        const QString email = fieldText(verein.Email).trimmed();
+        const QString email = fieldValue(verein.Email).trimmed();
         if (email.toUtf8().size() > 6 && LumoDesktop::isPlainAddress(email))
             recipients << email;
         else
-            qDebug("sendConfirmation: club %s has no usable address", qUtf8Printable(fieldText(verein.Name)));
+            qDebug("sendConfirmation: club %s has no usable address", qUtf8Printable(fieldValue(verein.Name)));
     }
     LumoDesktop::mail(recipients, subject, body);
 }

@@ -271,7 +271,7 @@ bool ZozozEmail::printClubSheets(int clubId, QString& path)
         if (!beforeCompetition && buffer.Startnummer >= 100) {
             db->getSheetResults(results, buffer.ID, current);
             // Only a scored start gets its sheet.
-            if (results.isEmpty() || results.first()->State != 4)
+            if (WertungListeDB::sheetResult(results) != SheetResult::Scored)
                 continue;
         }
         sheet->setWertungen(results);

@@ -6,11 +6,6 @@
 #include <QContextMenuEvent>
 #include <QTreeWidget>
 
-namespace {
-// Results above "scored" are the absence marks (5 Attest, 6 Fehlt).
-const int stateScored = 4;
-} // namespace
-
 ZozozWbListing::ZozozWbListing(
     QWidget* parent, WertungListeDB* database, ReglementDB* reglement, bool startNumbers, bool favourites)
     : WbListing(parent, database, reglement, startNumbers, favourites)
@@ -46,29 +41,17 @@ QTreeWidgetItem* ZozozWbListing::createItem(Starter_t& sheet)
     qDebug("ZozozWbListing::createItem (StartNr=%d)", sheet.Startnummer);
     if (!item || !db)
         return item;
-    switch (absenceState(sheet.ID)) {
-    case 1: {
+    const SheetResult result = db->sheetResult(sheet.ID);
+    if (WertungListeDB::isAbsent(result)) {
         QFont struck = font();
         struck.setStrikeOut(true);
         item->setFont(0, struck);
-        break;
-    }
-    case 2:
+    } else if (result == SheetResult::Scored) {
         item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
-        break;
     }
     if (db->isOOC(getCurrentWettkampf(), sheet.ID))
         item->setText(0, item->text(0) + QStringLiteral(" (") + tr("AK") + QLatin1Char(')'));
     return item;
-}
-
-int ZozozWbListing::absenceState(int sheetId) const
-{
-    WertungList results;
-    results.setAutoDelete(true);
-    if (!db || !db->getSheetResults(results, sheetId) || results.isEmpty())
-        return 0;
-    return results.count() == 1 && results.first() && results.first()->State > stateScored ? 1 : 2;
 }
 
 void ZozozWbListing::updateWertung(int WertungID)

@@ -5,9 +5,9 @@
 
 class WertungListeDB;
 
-// The routine sheets as the office sees them during a competition: an absent starter (a lone
-// result "Attest" or "Fehlt") struck through, a scored sheet disabled, a sheet out of competition
-// marked " (AK)". The marks follow the results as they are stored.
+// The routine sheets as the office sees them during a competition: an absent starter ("Attest" or
+// "Fehlt") struck through, a scored sheet disabled, a sheet out of competition marked " (AK)". The
+// marks follow the results as they are stored.
 class ZozozWbListing : public WbListing
 {
     Q_OBJECT
@@ -17,8 +17,6 @@ public:
         QWidget* parent, WertungListeDB* database, ReglementDB* reglement, bool startNumbers, bool favourites);
 
     QTreeWidgetItem* createItem(Starter_t& sheet) override;
-    // 0 no result, 1 marked absent (a lone result in state 5 or 6), 2 scored.
-    int absenceState(int sheetId) const;
 
 public slots:
     void updateWertung(int WertungID);

@@ -505,7 +505,7 @@ void StartErgebnisList::toHtml(QString& out, StartErgebnisList& list, int mode, 
                 if (finalList) {
                     if (r->OOC)
                         first = QStringLiteral("AK");
-                    else if (r->Ergebnis <= PUNKTE_ATTEST)
+                    else if (!isScored(r->Ergebnis))
                         first = QStringLiteral(" ");
                     else
                         first = QString::number(r->Platz);
