@@ -321,6 +321,11 @@ void Wertungsblatt::paintSummary(QRect area)
         = { tr("+ takt. Punkte:"), tr("- Abz. Schwierigkeit:"), tr("- Abz. Ausführung:"), caption(40), caption(39) };
     const int juries = qMin(wertungen.size(), kJuries);
     const int vw = int(0.4 * cw) + 1;
+    // An absent starter rode nothing: its panels' results and the final one name the absence, as
+    // the result list does, instead of the submitted points.
+    StartErgebnisList_t absence = StartErgebnisList_t();
+    absence.Ergebnis = WertungListeDB::absencePoints(WertungListeDB::sheetResult(wertungen), 0);
+    const QString absenceText = absence.Ergebnis != 0 ? StartErgebnisList::pointsText(0, &absence) : QString();
     QString values[kJuries][5];
     int total = 0;
     for (int i = 0; i < juries; ++i) {
@@ -330,6 +335,8 @@ void Wertungsblatt::paintSummary(QRect area)
         const int v[5] = { tactical, w->AbzugSchw, w->AbzugAusf, w->AbzugSchw + w->AbzugAusf - tactical, result };
         for (int row = 0; row < 5; ++row)
             values[i][row] = pointsText(v[row]);
+        if (!absenceText.isEmpty())
+            values[i][4] = absenceText;
         total += result;
     }
     // Labels and values keep one size each over all juries, the largest at which the widest
@@ -368,8 +375,8 @@ void Wertungsblatt::paintSummary(QRect area)
     int final = total;
     if (juries > 1)
         final = (total > 0 ? total + 1 : total - 1) / juries;
-    const QString bottom[5]
-        = { caption(43), pointsText(starter->aufgestellt), QString(), caption(33), pointsText(final) };
+    const QString bottom[5] = { caption(43), pointsText(starter->aufgestellt), QString(), caption(33),
+        absenceText.isEmpty() ? pointsText(final) : absenceText };
     // Each text ends a little before the next column, so that caption and value stay apart.
     for (int c = 0; c < 5; ++c)
         text(
