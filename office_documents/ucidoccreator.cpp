@@ -232,6 +232,10 @@ bool UciDocCreator::getUciErgebnisListe(
         }
     }
     removeUnscored(all);
+    // Out of competition: shown in the result list, never ranked for the UCI.
+    for (int i = all.count() - 1; i >= 0; --i)
+        if (all.at(i)->OOC)
+            all.remove(i);
     sortDescending(all, &StartErgebnisList_t::Ergebnis);
     out.clear();
     out.setAutoDelete(true);
