@@ -15,6 +15,13 @@ typedef int DISZIPLINART;
 constexpr int PUNKTE_FEHLT = -99999;
 constexpr int PUNKTE_ATTEST = -99998;
 constexpr int PUNKTE_NICHT_GEWERTET = -100000;
+// Results from here up are points (a negative score included); below are the three marks.
+constexpr int PUNKTE_GEWERTET_AB = -99997;
+
+constexpr bool isScored(int punkte)
+{
+    return punkte >= PUNKTE_GEWERTET_AB;
+}
 
 // Codes: age class 1..7, discipline 1..7, sex 1 male 'm' / 2 female 'w'.
 int akFromChar(char c);

@@ -303,6 +303,53 @@ bool WertungListeDB::getSheetResults(WertungList& list, int WbID, int WettID)
     return getWertung(list, &filter);
 }
 
+SheetResult WertungListeDB::stateResult(int state)
+{
+    if (state < 4)
+        return SheetResult::NotScored;
+    if (state == 5)
+        return SheetResult::Attest;
+    if (state == 6)
+        return SheetResult::Fehlt;
+    return SheetResult::Scored;
+}
+
+SheetResult WertungListeDB::sheetResult(const WertungList& results)
+{
+    SheetResult sheet = SheetResult::NotScored;
+    int panel = 0;
+    for (const Wertung_t* w : results) {
+        const SheetResult r = w ? stateResult(w->State) : SheetResult::NotScored;
+        if (r == SheetResult::Scored)
+            return r;
+        if (r != SheetResult::NotScored && (sheet == SheetResult::NotScored || w->Gericht >= panel)) {
+            sheet = r;
+            panel = w->Gericht;
+        }
+    }
+    return sheet;
+}
+
+SheetResult WertungListeDB::sheetResult(int WbID, int WettID)
+{
+    WertungList results;
+    results.setAutoDelete(true);
+    // A sheet id of 0 would read the results of every sheet.
+    if (WbID <= 0 || !getSheetResults(results, WbID, WettID))
+        return SheetResult::NotScored;
+    return sheetResult(results);
+}
+
+int WertungListeDB::absencePoints(SheetResult r, int otherwise)
+{
+    return r == SheetResult::Attest ? PUNKTE_ATTEST : r == SheetResult::Fehlt ? PUNKTE_FEHLT : otherwise;
+}
+
+int WertungListeDB::absencePoints(int state, int otherwise)
+{
+    return absencePoints(stateResult(state), otherwise);
+}
+
 bool WertungListeDB::getWertung(WertungList& list, const Wertung_t* filter)
 {
     list.clear();
@@ -675,8 +722,8 @@ int WertungListeDB::updateStarter(Starter_t* s)
     if (s->ID <= 0)
         return MeldeListeDB::updateStarter(s);
 
-    // Every stored row counts here, not the newest-per-panel view: a sheet is only taken as "lone
-    // absence" when the table really holds nothing else for it.
+    // Every stored row counts here, not the newest-per-panel view: a sheet is only taken as absent
+    // when the table really holds nothing else for it, since the correction deletes all its rows.
     Wertung_t filter;
     memset(&filter, 0, sizeof(filter));
     filter.WbID = s->ID;
@@ -684,8 +731,8 @@ int WertungListeDB::updateStarter(Starter_t* s)
     WertungList results;
     if (!WertungListeDB::getWertung(results, &filter))
         return 0;
-    const bool loneAbsence = results.count() == 1 && (results.at(0)->State == 5 || results.at(0)->State == 6);
-    const bool hasResults = !results.isEmpty() && !loneAbsence;
+    const bool absent = isAbsent(sheetResult(results));
+    const bool hasResults = !results.isEmpty() && !absent;
 
     Starter_t stored;
     if (hasResults && getStarterByID(stored, s->ID) && memcmp(stored.u, s->u, sizeof(stored.u)) != 0) {
@@ -694,7 +741,7 @@ int WertungListeDB::updateStarter(Starter_t* s)
     }
     const int written = MeldeListeDB::updateStarter(s);
     // The absence mark goes only once the corrected sheet is safely stored.
-    if (written == 1 && loneAbsence && !deleteWertung(s->ID))
+    if (written == 1 && absent && !deleteWertung(s->ID))
         qWarning() << "updateStarter: absence result of sheet" << s->ID << "stays:" << lastError;
     return written;
 }

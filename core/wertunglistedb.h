@@ -68,6 +68,9 @@ static_assert(sizeof(Wertung_t) == 372, "Wertung_t layout");
 
 typedef QPtrList<Wertung_t*> WertungList;
 
+// What the results of one routine sheet say about its start.
+enum class SheetResult { NotScored, Scored, Attest, Fehlt };
+
 // Stored name of a team (table mannschaft): the athletes who ride together and the discipline.
 struct Mannschaft_t
 {
@@ -104,6 +107,20 @@ public:
     // WettID, Startnummer, timeStamp, State and Gericht (no marks, names or times): what a view of
     // all sheets needs, read at once.
     virtual bool getWertungHeads(WertungList& list);
+
+    // The one rule for a sheet's results. A state below 4 is no result; 5 "Attest" and 6 "Fehlt"
+    // mark an absent starter; 4 and any other state are a score, as the result list counts them.
+    // A sheet is absent when it has results and every one of them is an absence (several of them,
+    // as a floor's Chief stores a whole result, decide as in the result list: the highest panel).
+    static SheetResult sheetResult(const WertungList& results);
+    // What one result says by its state alone.
+    static SheetResult stateResult(int state);
+    // The same for sheet WbID in competition WettID (-1: any), over the results getWertung hands out.
+    SheetResult sheetResult(int WbID, int WettID = -1);
+    static bool isAbsent(SheetResult r) { return r == SheetResult::Attest || r == SheetResult::Fehlt; }
+    // The reserved points of an absence (PUNKTE_ATTEST, PUNKTE_FEHLT), otherwise the given ones.
+    static int absencePoints(SheetResult r, int otherwise);
+    static int absencePoints(int state, int otherwise);
 
     int insertWertung(Wertung_t* w);
     bool updateWertung(Wertung_t* w);

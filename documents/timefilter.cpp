@@ -60,7 +60,7 @@ void Timefilter::filter(StartErgebnisList& list) const
         const StartErgebnisList_t* e = list.at(i);
         if (e->Startnummer >= 1) {
             const int at = localSecondOfDay(e->timeStamp);
-            if (e->Ergebnis > PUNKTE_ATTEST && at >= from && at <= to)
+            if (isScored(e->Ergebnis) && at >= from && at <= to)
                 counted = true;
             continue;
         }

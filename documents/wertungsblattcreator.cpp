@@ -35,11 +35,13 @@ bool WertungsBlattCreator::paint(QPainter* painter)
         WertungList results;
         results.setAutoDelete(true);
         db->getSheetResults(results, id, wettkampfId);
-        if (results.isEmpty()) {
+        const SheetResult result = WertungListeDB::sheetResult(results);
+        if (result == SheetResult::NotScored) {
             messages += tr("Starter '%1' ist noch nicht gewertet.<br>").arg(starter.Startnummer);
             continue;
         }
-        if (results.size() == 1 && results.first() && results.first()->State > 4) {
+        // Every panel absent, as a floor's Chief stores it, is the same as the one absence record.
+        if (WertungListeDB::isAbsent(result)) {
             messages += tr("Starter '%1' hat Attest/Fehlt.<br>").arg(starter.Startnummer);
             continue;
         }

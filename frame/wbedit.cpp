@@ -15,6 +15,7 @@
 #include "core/lumoprompt.h"
 #include "core/lumoprops.h"
 #include "core/lumotimer.h"
+#include "core/recordfield.h"
 #include "core/reglementdb.h"
 
 #include <QApplication>
@@ -37,11 +38,6 @@
 namespace {
 
 const int kInitialErrorMs = 500;
-
-QString fieldText(const char* text, int size)
-{
-    return fromUtf8OrLatin1(text, int(qstrnlen(text, size)));
-}
 
 // The words a read never fills (the checks' flags and the start number) taken over, so that two
 // records compare by what is stored.
@@ -195,7 +191,7 @@ void WbEdit::buildWindow()
         classes.setAutoDelete(true);
         reglement->getAltersklassen(classes, 1, 0);
         for (const Altersklasse_t* ak : qAsConst(classes))
-            akCombo.addItems({ fieldText(ak->nameM, sizeof ak->nameM), fieldText(ak->nameW, sizeof ak->nameW) });
+            akCombo.addItems({ fieldValue(ak->nameM), fieldValue(ak->nameW) });
     }
     akCombo.setFixedWidth(akCombo.sizeHint().width());
     akCombo.clear();
@@ -371,12 +367,12 @@ void WbEdit::slotAkChanged()
         if (mixed == 2 || working.m_w == 1) {
             if (row->ak == working.AK && working.m_w == 1)
                 current = akTexts.size();
-            akTexts << fieldText(row->nameM, sizeof row->nameM);
+            akTexts << fieldValue(row->nameM);
         }
         if (mixed == 2 || working.m_w == 2) {
             if (row->ak == working.AK && working.m_w == 2)
                 current = akTexts.size();
-            akTexts << fieldText(row->nameW, sizeof row->nameW);
+            akTexts << fieldValue(row->nameW);
         }
     }
     akCombo.clear();
@@ -402,7 +398,7 @@ void WbEdit::slotSportlerSelected()
 {
     if (sheet.testSportler() && working.WbName[0] == 0) {
         meldeDB()->buildWbName(&working);
-        nameEdit->setText(fieldText(working.WbName, sizeof working.WbName));
+        nameEdit->setText(fieldValue(working.WbName));
     }
     if (working.Verein == 0)
         vereinLabel.clear();
@@ -427,7 +423,7 @@ void WbEdit::teamSelected(const LumoDBString* entry)
 void WbEdit::showTeamBest(const Team_t& team)
 {
     // The fields' slots store what they show.
-    bestIn->setText(fieldText(team.BestOrt, sizeof team.BestOrt));
+    bestIn->setText(fieldValue(team.BestOrt));
     bestPunkte->setText(QString::fromLatin1(punkteToText(team.Best)));
     bestAm->setDate(QDateTime::fromSecsSinceEpoch(team.BestDatum, Qt::UTC).date());
 }
@@ -571,7 +567,7 @@ bool WbEdit::save()
     if (!inserting && saved.WbName[0] && strncmp(saved.WbName, working.WbName, sizeof saved.WbName) != 0) {
         const QString text = tr("Sie haben den Namen des Wertungsbogens '%1' geändert.<br><br>Wollen Sie die "
                                 "Änderungen <b>als neuen Bogen speichern?</b>")
-                                 .arg(fieldText(saved.WbName, sizeof saved.WbName).toHtmlEscaped());
+                                 .arg(fieldValue(saved.WbName).toHtmlEscaped());
         if (prompt.ask(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
                 QMessageBox::Question, QString())
             == QMessageBox::Yes) {
@@ -661,7 +657,7 @@ void WbEdit::slotVereinChanged(int ID)
         return;
     Verein_t club;
     if (meldeDB()->getVereinByID(&club, ID))
-        vereinLabel.setText(fieldText(club.Name, sizeof club.Name));
+        vereinLabel.setText(fieldValue(club.Name));
 }
 
 void WbEdit::slotSportlerChanged(int ID)

@@ -12,6 +12,7 @@
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
 #include "core/lumoprops.h"
+#include "core/recordfield.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,11 +23,6 @@
 namespace {
 
 const char* const kImportPath = "MELDE_IMPORT_PATH";
-
-template <size_t N> QString text(const char (&field)[N])
-{
-    return fromUtf8OrLatin1(field, int(N));
-}
 
 // An address a mail link may carry: one recipient, nothing a mail program reads as more.
 bool plainAddress(const QString& address)
@@ -104,7 +100,7 @@ QString MeldeImportDialog::confirmationText(
     QString html = QStringLiteral("<html><b>");
     if (clubsOk) {
         for (const Verein_t* v : vereine)
-            html += text(v->Name).toHtmlEscaped() + QStringLiteral("<br>");
+            html += fieldValue(v->Name).toHtmlEscaped() + QStringLiteral("<br>");
     } else {
         html += QStringLiteral("???");
     }
@@ -117,9 +113,9 @@ QString MeldeImportDialog::confirmationText(
     html += QStringLiteral(".<br><br>");
     const Verein_t* first = clubsOk && !vereine.isEmpty() ? vereine.at(0) : nullptr;
     if (first && (first->Fachwart[0] || first->Email[0])) {
-        const QString email = text(first->Email);
-        html += QStringLiteral("Kontakt:<br>") + text(first->Fachwart).toHtmlEscaped() + QStringLiteral("<br>Tel. ")
-            + text(first->Tel).toHtmlEscaped() + QStringLiteral("<br>");
+        const QString email = fieldValue(first->Email);
+        html += QStringLiteral("Kontakt:<br>") + fieldValue(first->Fachwart).toHtmlEscaped()
+            + QStringLiteral("<br>Tel. ") + fieldValue(first->Tel).toHtmlEscaped() + QStringLiteral("<br>");
         if (plainAddress(email)) {
             // Built from its parts, so that no text of the file ends the attribute or adds a recipient.
             QUrl url;

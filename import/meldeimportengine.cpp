@@ -4,6 +4,7 @@
 
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
+#include "core/recordfield.h"
 #include "core/reglementdb.h"
 #include "core/vararazavizidadb.h"
 #include "scoring/wertungsbogen.h"
@@ -29,11 +30,6 @@ template <size_t N> void cutAtControl(char (&field)[N])
             return;
         }
     }
-}
-
-template <size_t N> QString text(const char (&field)[N])
-{
-    return fromUtf8OrLatin1(field, int(N));
 }
 
 template <size_t N> bool empty(const char (&field)[N])
@@ -83,7 +79,7 @@ void MeldeImportEngine::editVerein(MeldeListeDB*, Verein_t&) { }
 void MeldeImportEngine::incompleteSportler(MeldeListeDB*, Sportler_t& sportler)
 {
     showMessage(tr("Die Sportlerdaten für<br>%1 %2<br>sind nicht vollständig!")
-                    .arg(text(sportler.Vorname).toHtmlEscaped(), text(sportler.Nachname).toHtmlEscaped()),
+                    .arg(fieldValue(sportler.Vorname).toHtmlEscaped(), fieldValue(sportler.Nachname).toHtmlEscaped()),
         QMessageBox::Critical);
     sportler.ID = 0;
 }
@@ -262,9 +258,10 @@ void MeldeImportEngine::checkAnsprechpartner(int id, const Verein_t& imported, M
         const QString question
             = tr("Die aktuelle Meldung enthält einen anderen <b>Ansprechpartner</b> des Vereins <b>%1</b>:<br><br>"
                  "bisher: %2 <br>neu: %3 <br><br>Soll der neue Anprechpartner übernommen werden?")
-                  .arg(text(stored.Name).toHtmlEscaped(),
-                      (text(stored.Fachwart) + QStringLiteral(", ") + text(stored.Email)).toHtmlEscaped(),
-                      (text(imported.Fachwart) + QStringLiteral(", ") + text(imported.Email)).toHtmlEscaped());
+                  .arg(fieldValue(stored.Name).toHtmlEscaped(),
+                      (fieldValue(stored.Fachwart) + QStringLiteral(", ") + fieldValue(stored.Email)).toHtmlEscaped(),
+                      (fieldValue(imported.Fachwart) + QStringLiteral(", ") + fieldValue(imported.Email))
+                          .toHtmlEscaped());
         if (LumoPrompt::instance().ask(nullptr, QStringLiteral("Import"), question) != QMessageBox::Yes)
             return;
         memcpy(stored.Email, imported.Email, sizeof stored.Email);
@@ -319,7 +316,7 @@ bool MeldeImportEngine::sameSheet(const Starter_t& stored, const Starter_t& s)
         if (s.slot(i) != 0 && stored.slot(i) != s.slot(i))
             return false;
     }
-    return s.WbName[0] == 0 || text(stored.WbName) == text(s.WbName);
+    return s.WbName[0] == 0 || fieldValue(stored.WbName) == fieldValue(s.WbName);
 }
 
 bool MeldeImportEngine::getStarter(MeldeListeDB* db, QPtrList<Starter_t*>& list, const Starter_t* filter, int order)
@@ -330,11 +327,11 @@ bool MeldeImportEngine::getStarter(MeldeListeDB* db, QPtrList<Starter_t*>& list,
     memset(copy.WbName, 0, sizeof copy.WbName);
     const bool ok = db->getStarter(list, &copy, order);
     qDebug("MeldeImportEngine::getStarter: got %d starter", list.count());
-    const QString name = text(filter->WbName);
+    const QString name = fieldValue(filter->WbName);
     if (ok && !list.isEmpty() && !name.isEmpty()) {
         qDebug("looping result list, searching for '%s'", qUtf8Printable(name));
         for (int i = list.count() - 1; i >= 0; --i) {
-            const QString other = text(list.at(i)->WbName);
+            const QString other = fieldValue(list.at(i)->WbName);
             if (other != name) {
                 qDebug("differ: %s : %s", qUtf8Printable(other), qUtf8Printable(name));
                 list.remove(i);
@@ -454,7 +451,7 @@ bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db,
     for (const Verein_t* v : clubs) {
         Verein_t named = *v;
         cutAtControl(named.Name);
-        if (text(named.Name).trimmed().isEmpty()) {
+        if (fieldValue(named.Name).trimmed().isEmpty()) {
             errorText = tr("Die Meldung enthält einen Verein ohne Namen.");
             qWarning("MeldeImportEngine: club %d without a name, nothing imported", v->ID);
             return false;
@@ -658,16 +655,16 @@ bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db,
                 // The importer named a club or athlete it did not deliver.
                 showMessage(tr("Der Wertungsbogen <b>%1</b> verweist auf einen Verein oder Sportler, der nicht "
                                "importiert wurde.")
-                                .arg(text(s->WbName).toHtmlEscaped()),
+                                .arg(fieldValue(s->WbName).toHtmlEscaped()),
                     QMessageBox::Critical);
                 ++ignored;
                 continue;
             }
 
             if (!keepNames || empty(s->WbName)) {
-                const QString oldName = text(s->WbName);
+                const QString oldName = fieldValue(s->WbName);
                 db->buildWbName(s);
-                const QString newName = text(s->WbName);
+                const QString newName = fieldValue(s->WbName);
                 if (s->Diszi > 2 && newName != oldName) {
                     work = *s;
                     WbInfo info;
@@ -708,7 +705,7 @@ bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db,
                 qDebug("WB '%s' rejected: %s", s->WbName, qUtf8Printable(check.errorText));
                 if (s->errorFlags != 0)
                     showMessage(tr("Import Error\nWbName='%1'\n\n%2\n\n%3")
-                                    .arg(text(s->WbName), importer->errorText, check.errorText),
+                                    .arg(fieldValue(s->WbName), importer->errorText, check.errorText),
                         QMessageBox::Critical);
                 commitBatch();
                 rejectedStarter(db, reglement, *s);
@@ -745,7 +742,7 @@ bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db,
                     if (!entered)
                         showMessage(tr("Die Startnummer %1 für <b>%2</b> wurde nicht vergeben:<br>%3")
                                         .arg(n)
-                                        .arg(text(s->WbName).toHtmlEscaped(), office->lastError.toHtmlEscaped()),
+                                        .arg(fieldValue(s->WbName).toHtmlEscaped(), office->lastError.toHtmlEscaped()),
                             QMessageBox::Critical);
                 }
             }

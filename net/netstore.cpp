@@ -5,6 +5,7 @@
 #include "core/lumoclock.h"
 #include "core/lumohelpers.h"
 #include "core/reglementdb.h"
+#include "core/wertunglistedb.h"
 #include "scoring/startergebnislist.h"
 
 #include <QDebug>
@@ -25,13 +26,8 @@ StartErgebnisList_t* newEntry()
     return e;
 }
 
-// The result that a Wertung state 5 (Attest) or 6 (Fehlt) stands for, otherwise the given one.
-int absenceResult(int state, int otherwise)
-{
-    return state == 5 ? PUNKTE_ATTEST : state == 6 ? PUNKTE_FEHLT : otherwise;
-}
-
-bool isScored(const StartErgebnisList_t* e)
+// Scored, Fehlt or Attest: only a start not yet judged has none.
+bool hasResult(const StartErgebnisList_t* e)
 {
     return e->Ergebnis != PUNKTE_NICHT_GEWERTET;
 }
@@ -116,7 +112,7 @@ void NetStore::NextStarterReceived(const NetStarterLong* starter, const TolkaAdd
     copyTextField(e->Verband, sizeof(e->Verband), starter->Verband, sizeof(starter->Verband));
     copyTextField(e->Nation, sizeof(e->Nation), starter->Nation, sizeof(starter->Nation));
     // Announced again: whatever result it had is gone, unless it is Fehlt or Attest.
-    e->Ergebnis = absenceResult(starter->starter.State, PUNKTE_NICHT_GEWERTET);
+    e->Ergebnis = WertungListeDB::absencePoints(starter->starter.State, PUNKTE_NICHT_GEWERTET);
 
     if (starter->combinedID == 0) {
         // An older sender: no category.
@@ -147,7 +143,7 @@ void NetStore::AnzeigeWertungReceived(const NetStarter* starter, const TolkaAddr
     if (!e)
         return;
     qDebug("State=%d", int(starter->State));
-    e->Ergebnis = starter->State == 4 ? starter->Punkte : absenceResult(starter->State, e->Ergebnis);
+    e->Ergebnis = starter->State == 4 ? starter->Punkte : WertungListeDB::absencePoints(starter->State, e->Ergebnis);
 }
 
 void NetStore::ErgebnisListReceived(StartErgebnisList& list, const TolkaAddress& from)
@@ -210,7 +206,7 @@ bool NetStore::getErgebnisList(QString& disziname, StartErgebnisList& list, int 
             continue;
         if (area > 0 && e->Startnummer / 100 != area)
             continue;
-        if (isScored(e)) {
+        if (hasResult(e)) {
             list.append(e);
         } else {
             complete = false;
@@ -235,14 +231,14 @@ bool NetStore::getErgebnisListWithFactors(QString& name, StartErgebnisList& list
 
     bool complete = true;
     for (const StartErgebnisList_t* e : qAsConst(m_entries)) {
-        if (!isScored(e)) {
+        if (!hasResult(e)) {
             complete = false;
             if (scoredOnly)
                 continue;
         }
         auto* copy = new StartErgebnisList_t(*e);
         // Fehlt, Attest and unscored keep their marker values.
-        if (copy->Ergebnis >= -99997)
+        if (isScored(copy->Ergebnis))
             copy->Ergebnis = applyFactor(copy->Ergebnis, copy->combinedID);
         list.append(copy);
     }

@@ -5,6 +5,7 @@
 #include "core/lumoclock.h"
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
+#include "core/recordfield.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -48,12 +49,9 @@ static int heartbeatIntervalOf(quint8 addressByte)
 }
 
 // The host name of a header or body field, never read past its 60 bytes.
-static QString fieldText(const char* field)
+static QString hostText(const char* field)
 {
-    char host[60];
-    memcpy(host, field, sizeof host);
-    host[59] = 0;
-    return fromUtf8OrLatin1(host);
+    return recordText(field, 59);
 }
 
 TolkaNetIo::TolkaNetIo(int kind, int area, int id)
@@ -576,7 +574,7 @@ void TolkaNetIo::noteVersionConflict(const char* datagram)
     const quint8 version = quint8(datagram[10]);
     const TolkaAddress source = TolkaAddress::fromWire(quint8(datagram[11]), quint8(datagram[12]));
     const QString line = QString::asprintf("FL=%d %s (%s)  <b>%s</b> Version<br>", int(source.area),
-        addressName(source), qPrintable(fieldText(datagram + 16).toHtmlEscaped()),
+        addressName(source), qPrintable(hostText(datagram + 16).toHtmlEscaped()),
         version < netProtocolVersion() ? "&auml;ltere" : "neuere");
     if (!m_versionText.contains(line))
         m_versionText += line;
@@ -918,7 +916,7 @@ void TolkaNetIo::handlePong(const NetPacket& p, const QHostAddress& sender)
     const int ownKind = own.addressByte >> 4;
     if (ownKind != NetMon && ownKind != InfoTerm && p.source == own.addressByte && p.sourceId == own.id
         && strncmp(p.host, own.host, sizeof own.host) != 0) {
-        const QString other = fieldText(p.host);
+        const QString other = hostText(p.host);
         qDebug("duplicated Application at host '%s'", qPrintable(other));
         emit Warning(tr("<b>duplicated Application</b><br><br>Das gleiche Programm läuft auch auf dem Rechner Namens "
                         "'<b>%1</b>'!")

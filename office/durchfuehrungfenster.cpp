@@ -19,6 +19,7 @@
 
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
+#include "core/recordfield.h"
 #include "core/reglementdb.h"
 #include "core/vararazavizidadb.h"
 #include "core/zozozsettings.h"
@@ -59,10 +60,6 @@ DurchfuehrungFenster::PrinterFactory& printerFactory()
     static DurchfuehrungFenster::PrinterFactory factory;
     return factory;
 }
-
-// A result that is neither Attest nor Fehlt: the start was ridden and scored.
-const int stateScored = 4;
-const int notScored = -100000;
 } // namespace
 
 DurchfuehrungFenster::DurchfuehrungFenster(
@@ -379,7 +376,7 @@ void DurchfuehrungFenster::printSheet(
     if (!printer || !painter.begin(printer.get())) {
         failed << tr("Wertungsblatt Startnummer %1 (%2)")
                       .arg(starter.Startnummer)
-                      .arg(fromUtf8OrLatin1(starter.WbName, sizeof starter.WbName).toHtmlEscaped());
+                      .arg(fieldValue(starter.WbName).toHtmlEscaped());
         return;
     }
     sheet.setWertungen(results);
@@ -425,8 +422,7 @@ void DurchfuehrungFenster::wertungReceived(int WbId)
         filter.WettID = wettId;
         m_db->getWertung(results, &filter);
 
-        if (getAutoPrint() && m_print.sheetCopies > 0 && !results.isEmpty() && results.first()
-            && results.first()->State == stateScored)
+        if (getAutoPrint() && m_print.sheetCopies > 0 && WertungListeDB::sheetResult(results) == SheetResult::Scored)
             printSheet(starter, results, wettkampf, failed);
 
         // The list and the certificates follow once the whole category has a result; Attest and
@@ -435,7 +431,7 @@ void DurchfuehrungFenster::wertungReceived(int WbId)
         m_db->getDisziErgebnisListe(list, wettId, starter.Diszi, starter.AK, starter.m_w, QString());
         bool complete = true;
         for (const StartErgebnisList_t* e : list)
-            if (e && e->Startnummer >= 1 && e->Ergebnis == notScored)
+            if (e && e->Startnummer >= 1 && e->Ergebnis == PUNKTE_NICHT_GEWERTET)
                 complete = false;
         if (complete) {
             list.sortByPlatz();

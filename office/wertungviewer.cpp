@@ -11,6 +11,7 @@
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
 #include "core/lumotimer.h"
+#include "core/recordfield.h"
 #include "net/netstore.h"
 #include "scoring/wertungsbogen.h"
 
@@ -27,12 +28,6 @@ namespace {
 // A new starter is shown no sooner than this after the last final score.
 const int finalHoldSeconds = 15;
 const char* const finalHtml = "<html><center><font size=\"+2\"><b>%1</b></font></center></html>";
-
-// The text of a fixed record field, never read past the field's end.
-template <int N> QString field(const char (&text)[N])
-{
-    return fromUtf8OrLatin1(text, N);
-}
 
 void setColors(QWidget* w, const QColor& background, const QColor& text)
 {
@@ -82,11 +77,11 @@ template <class Record> QString logoKey(const Record& r, WertungViewer::LogoType
 {
     switch (type) {
     case WertungViewer::LogoNations:
-        return safeFileName(field(r.Nation));
+        return safeFileName(fieldValue(r.Nation));
     case WertungViewer::LogoVerband:
-        return safeFileName(field(r.Verband));
+        return safeFileName(fieldValue(r.Verband));
     case WertungViewer::LogoClubs:
-        return safeFileName(field(r.Verein));
+        return safeFileName(fieldValue(r.Verein));
     default:
         return QString();
     }
@@ -299,21 +294,21 @@ void WertungViewer::NextStarter(const NetStarterLong* starter)
 
 void WertungViewer::displayNextStarter()
 {
-    const QString lastName = field(lastFinal.starter.WbName);
+    const QString lastName = fieldValue(lastFinal.starter.WbName);
     if (lastName.isEmpty())
         setInfoText(QString(), 4);
     else
         showLastStarter(lastFinal.starter.Startnummer, lastName, lastFinal.starter.Punkte,
-            logoType == LogoNations ? field(lastFinal.Nation) : QString());
+            logoType == LogoNations ? fieldValue(lastFinal.Nation) : QString());
 
     if (store)
         categoryLabel->setText(store->getDisziName(announced.combinedID));
     else
-        categoryLabel->setText(field(announced.Kategorie));
+        categoryLabel->setText(fieldValue(announced.Kategorie));
     totalLabel->setText(QString::fromLatin1(punkteToText(qMax(announced.starter.Punkte, 0))));
     submittedLabel->setText(QString::fromLatin1(punkteToText(announced.starter.Punkte)));
-    nameLabel->setText(field(announced.starter.WbName));
-    clubLabel->setText(field(announced.Verein));
+    nameLabel->setText(fieldValue(announced.starter.WbName));
+    clubLabel->setText(fieldValue(announced.Verein));
     progressBar->reset();
     progressBar->setRange(0, progressMax);
     progressBar->setValue(0);
@@ -337,7 +332,7 @@ void WertungViewer::AnzeigeWertung(const NetStarter* starter)
     if (starter->Startnummer != current.Startnummer) {
         qDebug("NextStarter LOST for %d", starter->Startnummer);
         memcpy(&current, starter, sizeof(current));
-        nameLabel->setText(field(current.WbName));
+        nameLabel->setText(fieldValue(current.WbName));
         setStartNumber(current.Startnummer);
         announced.Verein[0] = 0;
         announced.Verband[0] = 0;
@@ -534,8 +529,8 @@ void WertungViewer::setPause(int flaeche)
         return;
     }
     allowWertung(wertungAllowed);
-    nameLabel->setText(field(announced.starter.WbName));
-    clubLabel->setText(field(announced.Verein));
+    nameLabel->setText(fieldValue(announced.starter.WbName));
+    clubLabel->setText(fieldValue(announced.Verein));
 }
 
 void WertungViewer::useErwirtschaftet(bool on)
@@ -590,7 +585,7 @@ void WertungViewer::setScoreEnabled(bool on)
 bool WertungViewer::isRanked(const StartErgebnisList_t* e)
 {
     // Fehlt, Attest and unscored starters have no place; out-of-competition ones take none.
-    return e->Ergebnis > PUNKTE_ATTEST && !e->OOC;
+    return isScored(e->Ergebnis) && !e->OOC;
 }
 
 void WertungViewer::loadPlaceList()
@@ -656,11 +651,11 @@ void WertungViewer::showPlaceEstimate(int points)
                 ++place;
         }
         const QString nation
-            = logoType == LogoNations ? QStringLiteral(" (%1)").arg(field(e->Nation).toHtmlEscaped()) : QString();
+            = logoType == LogoNations ? QStringLiteral(" (%1)").arg(fieldValue(e->Nation).toHtmlEscaped()) : QString();
         html += QStringLiteral("<tr><td width=\"5%\" align=\"center\"><b>%1</b></td><td >%2%3</td>"
                                "<td align=\"right\"><b>%4</b></td></tr>")
                     .arg(place)
-                    .arg(field(e->WbName).toHtmlEscaped(), nation, QString::fromLatin1(punkteToText(res)));
+                    .arg(fieldValue(e->WbName).toHtmlEscaped(), nation, QString::fromLatin1(punkteToText(res)));
         ++rows;
     }
     html += QStringLiteral("</table></html>");

@@ -179,7 +179,7 @@ QString ZozozApplication::preparationRefusal()
                   "betätigt haben, beenden Sie das Ruvevevivuded und starten es neu.");
     }
     for (const Wertung_t* w : qAsConst(results)) {
-        if (w->State != 5 && w->State != 6) {
+        if (WertungListeDB::stateResult(w->State) == SheetResult::Scored) {
             return tr("Der Wettkampf kann nicht weiter vorbereitet werden, da bereits <b>einige Starter gewertet</b> "
                       "wurden!<br><br>Änderungen sind jetzt nur noch über das Menü <b>'letzte Änderungen'</b> "
                       "möglich!<br><br>Sollten Sie zum Test des Systems eine Testwertung durchgeführt haben, können "

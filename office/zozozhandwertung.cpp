@@ -4,6 +4,7 @@
 
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
+#include "core/recordfield.h"
 #include "core/vararazavizidadb.h"
 #include "core/zozozsettings.h"
 #include "frame/geticon.h"
@@ -190,7 +191,7 @@ bool ZozozHandwertung::convertSheet()
         const QString text = tr("Der Wertungsbogen <br><br><b>%1  %2</b><br><br>ist ein vollständiger "
                                 "Wertungsbogen.<br>Soll er jetzt in eine Handwertung überführt werden?")
                                  .arg(starter.Startnummer)
-                                 .arg(fromUtf8OrLatin1(starter.WbName, sizeof starter.WbName).toHtmlEscaped());
+                                 .arg(fieldValue(starter.WbName).toHtmlEscaped());
         if (LumoPrompt::instance().ask(this, windowTitle(), text, QMessageBox::No | QMessageBox::Yes, QMessageBox::No,
                 QMessageBox::NoIcon, QString())
             != QMessageBox::Yes) {
@@ -223,9 +224,9 @@ bool ZozozHandwertung::loadStored()
         return true;
 
     const int startNr = starter.Startnummer;
-    const int state = list.last()->State;
-    if (state >= 4) {
-        const QString text = state == 4
+    const SheetResult result = WertungListeDB::sheetResult(list);
+    if (result != SheetResult::NotScored) {
+        const QString text = result == SheetResult::Scored
             ? tr("Der <b>Starter %1 ist bereits gewertet</b>!<br><br>Muß die Wertung berichtigt werden?").arg(startNr)
             : tr("Der <b>Starter %1</b> wurde von Ihnen als <b>Attest / Fehlt</b> markiert.<br><br>Startet er nun "
                  "doch?")
@@ -237,7 +238,7 @@ bool ZozozHandwertung::loadStored()
             return false;
         }
         // Attest or Fehlt: he starts after all, with empty panels.
-        if (state > 4)
+        if (result != SheetResult::Scored)
             return true;
     }
     for (const Wertung_t* w : list) {

@@ -5,6 +5,7 @@
 #include "core/lumoclock.h"
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
+#include "core/recordfield.h"
 #include "core/reglementdb.h"
 #include "core/vararazavizidadb.h"
 #include "core/zozozsettings.h"
@@ -45,12 +46,6 @@ QString redSuffix()
         + ZozozNetEngine::tr("Sie müssen diese Wertung vom Chief ausdrucken!<br>Diese Wertung wird nicht in der "
                              "Ergebnisliste berücksichtigt!")
         + QStringLiteral("</b></font>");
-}
-
-// A fixed text field of a received or stored record, as text that may stand in rich text.
-QString fieldHtml(const char* text, int size)
-{
-    return fromUtf8OrLatin1(text, int(qstrnlen(text, size_t(size)))).toHtmlEscaped();
 }
 
 // The exercise codes of two sheets, each compared up to its terminator (at most its field).
@@ -193,11 +188,6 @@ void ZozozNetEngine::readResults(int WbID, WertungList& list)
     filter.WbID = WbID;
     filter.WettID = -1; // any competition
     db->getWertung(list, &filter);
-}
-
-bool ZozozNetEngine::isScored(const WertungList& results)
-{
-    return !results.isEmpty() && results.at(0)->State != 5 && results.at(0)->State != 6;
 }
 
 bool ZozozNetEngine::isNetworkUsable()
@@ -924,7 +914,7 @@ ZozozNetEngine::SheetCheck ZozozNetEngine::checkSheet(int id, WertungList& resul
                    "kann deshalb nicht an den Chief gesendet werden!<br><br>Geben Sie den Bogen entweder "
                    "vollständig ein, oder stellen Sie dem Chief einen Ausdruck zur Verfügung!")
                     .arg(startNr)
-                    .arg(fromUtf8OrLatin1(starter.WbName, sizeof starter.WbName).toHtmlEscaped()));
+                    .arg(fieldValue(starter.WbName).toHtmlEscaped()));
         return SkipSheet;
     }
     if (f < 1 || f > Floors || f > getAreaCount()) {
@@ -941,7 +931,7 @@ ZozozNetEngine::SheetCheck ZozozNetEngine::checkSheet(int id, WertungList& resul
     }
 
     readResults(id, results);
-    if (!isScored(results))
+    if (WertungListeDB::sheetResult(results) != SheetResult::Scored)
         return SendSheet;
     if (asked) {
         // The user chose to send it anyway: the sheet goes out without its results; the database
@@ -976,7 +966,7 @@ ZozozNetEngine::SheetCheck ZozozNetEngine::checkSheet(int id, WertungList& resul
 
 void ZozozNetEngine::starterNotSent(const QString& reason)
 {
-    const QString name = fromUtf8OrLatin1(starter.WbName, sizeof starter.WbName);
+    const QString name = fieldValue(starter.WbName);
     emit warningToShow(tr("Der Starter '<b>%1</b>', Startnummer <b>%2</b> konnte nicht an den Chief gesendet "
                           "werden.<br><br><b>%3</b><br><br>")
                            .arg(name.toHtmlEscaped())
@@ -1055,8 +1045,7 @@ void ZozozNetEngine::wholeWertungReceived(const Starter_t& received, WertungList
                                "</td> </tr>\n<tr> <td> %1 </td><td> %2 </td> </tr>\n<tr> <td> Geschlecht=%3 </td><td> "
                                "Geschlecht=%4 </td> </tr>\n<tr> <td> Ak=%5 </td><td> Ak=%6 </td> </tr>\n<tr> <td> "
                                "Diszi=%7 </td><td> Diszi=%8 </td> </tr>\n")
-                    .arg(fieldHtml(received.WbName, sizeof received.WbName),
-                        fieldHtml(stored.WbName, sizeof stored.WbName))
+                    .arg(fieldValue(received.WbName).toHtmlEscaped(), fieldValue(stored.WbName).toHtmlEscaped())
                     .arg(received.m_w)
                     .arg(stored.m_w)
                     .arg(received.AK)
@@ -1181,7 +1170,7 @@ void ZozozNetEngine::Attest(int StartNumber, bool attest)
         return;
     WertungList old;
     readResults(WbID, old);
-    if (isScored(old)) {
+    if (WertungListeDB::sheetResult(old) == SheetResult::Scored) {
         LumoPrompt::instance().inform(this, windowTitle(),
             tr("Der Starter <b>%1</b> wurde bereits gewerted!<br><br><b>Attest/Fehlt ist nicht mehr möglich!</b>")
                 .arg(StartNumber));
@@ -1196,7 +1185,15 @@ void ZozozNetEngine::Attest(int StartNumber, bool attest)
     w.State = attest ? 5 : 6;
     w.WettID = getCurrentWettkampf();
     w.Gericht = 1;
-    const bool ok = old.isEmpty() ? db->insertWertung(&w) > 0 : db->updateWertung(&w);
+    bool ok = old.isEmpty() ? db->insertWertung(&w) > 0 : db->updateWertung(&w);
+    // A whole result from a Chief marks every panel: they all change, or the sheet keeps the old
+    // kind of absence on its higher panels.
+    for (int i = 1; ok && i < old.count(); ++i) {
+        if (!WertungListeDB::isAbsent(WertungListeDB::stateResult(old.at(i)->State)))
+            continue;
+        old.at(i)->State = w.State;
+        ok = db->updateWertung(old.at(i));
+    }
     if (!ok) {
         emit warningToShow(db->lastError.toHtmlEscaped());
         return;

@@ -130,8 +130,6 @@ private:
     StatusLabel* lamp(int area) const;
     // The stored results of a sheet in any competition.
     void readResults(int WbID, WertungList& list);
-    // A first result that is neither Attest nor Fehlt: the start has been scored.
-    static bool isScored(const WertungList& results);
     enum SheetCheck { SendSheet, SkipSheet, RefuseSheet };
     // Reads sheet id into starter and decides whether it may go to its Chief: refused with a
     // reason, skipped without one, or sent with the results it is to carry. asked: the user has

@@ -132,7 +132,7 @@ void ZozozSiegerehrung::selectDiszi(int combinedDiszi)
     for (int i = 0; i < list.count();) {
         const StartErgebnisList_t* e = list.at(i);
         // Fehlt, Attest and unscored starters are not honoured.
-        if (e->Startnummer == StartErgebnisList_t::Header || e->Ergebnis < -99997)
+        if (e->Startnummer == StartErgebnisList_t::Header || !isScored(e->Ergebnis))
             list.remove(i);
         else
             ++i;

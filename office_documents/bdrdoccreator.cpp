@@ -15,13 +15,9 @@
 #include <QHBoxLayout>
 #include <QPageLayout>
 #include <QRadioButton>
+#include <algorithm>
 
 namespace {
-
-bool scored(int ergebnis)
-{
-    return ergebnis != PUNKTE_FEHLT && ergebnis != PUNKTE_ATTEST && ergebnis != PUNKTE_NICHT_GEWERTET;
-}
 
 QString ausgefahrenText(int ergebnis)
 {
@@ -142,7 +138,9 @@ bool BdrDocCreator::getBdrErgebnisListe(
         }
     }
     // Stable: equal results keep their order, and the three unscored marks sort as their values.
+    // Out-of-competition starters follow the others, as in the result list.
     sortDescending(starters, &StartErgebnisList_t::Ergebnis);
+    std::stable_partition(starters.begin(), starters.end(), [](const StartErgebnisList_t* e) { return !e->OOC; });
     for (StartErgebnisList_t* e : qAsConst(starters))
         out.append(e);
     return ok;
@@ -194,7 +192,8 @@ void BdrDocCreator::createLvResults()
                     list.clear();
                 int p = 0;
                 for (const StartErgebnisList_t* e : qAsConst(list)) {
-                    ++p;
+                    // Out of competition: listed as the result list shows it, without a place.
+                    const QString place = e->OOC ? QStringLiteral("AK") : QString::number(++p);
                     Starter_t starter = Starter_t();
                     const bool found = db->getStarterByID(starter, e->WbID);
                     const QString wbName = fieldValue(starter.WbName);
@@ -210,10 +209,10 @@ void BdrDocCreator::createLvResults()
                     wb.getSportlerList(riders, false, false);
 
                     // A champion needs a result: where nobody scored, nobody is.
-                    const QStringList entryCells { wettbewerb, datum, QString::number(p), wbName.toHtmlEscaped(),
+                    const QStringList entryCells { wettbewerb, datum, place, wbName.toHtmlEscaped(),
                         info.verein.toHtmlEscaped(), lvCell, info.kategorie.toHtmlEscaped(),
                         ausgefahrenText(e->Ergebnis), qText, quali ? jaNein(q <= e->Ergebnis) : QString(),
-                        jaNein(p == 1 && scored(e->Ergebnis)), jaNein(starter.Verein <= 0) };
+                        jaNein(p == 1 && !e->OOC && isScored(e->Ergebnis)), jaNein(starter.Verein <= 0) };
                     for (const SportlerInfo* r : qAsConst(riders)) {
                         html += QStringLiteral("\n<tr> <td>1</td><td>1</td>\n");
                         for (const QString& cell : entryCells)

@@ -1,18 +1,12 @@
 #include "rankbyfactor.h"
 
+#include "core/lumohelpers.h"
 #include "core/zozozsettings.h"
 #include "scoring/startergebnislist.h"
 
 #include <QtGlobal>
 #include <algorithm>
 #include <limits>
-
-namespace {
-
-// Results below this are states, not points.
-const int kLowestScored = -99997;
-
-} // namespace
 
 int factorHundredths(int combinedId)
 {
@@ -36,7 +30,7 @@ void removeUnscored(StartErgebnisList& liste)
 {
     for (int i = liste.count() - 1; i >= 0; --i) {
         const StartErgebnisList_t* e = liste.at(i);
-        if (!e || e->Startnummer <= 0 || e->Ergebnis < kLowestScored)
+        if (!e || e->Startnummer <= 0 || !isScored(e->Ergebnis))
             liste.remove(i);
     }
 }

@@ -3,6 +3,7 @@
 #include "rankbyfactor.h"
 
 #include "core/addressdb.h"
+#include "core/recordfield.h"
 #include "core/uciranking.h"
 #include "core/vararazavizidadb.h"
 #include "core/zozozsettings.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-using SheetDrawing::fieldText;
 using SheetDrawing::pointsText;
 
 // One UCI event: a discipline and sex (0 both) with the name of its workbook.
@@ -232,6 +232,10 @@ bool UciDocCreator::getUciErgebnisListe(
         }
     }
     removeUnscored(all);
+    // Out of competition: shown in the result list, never ranked for the UCI.
+    for (int i = all.count() - 1; i >= 0; --i)
+        if (all.at(i)->OOC)
+            all.remove(i);
     sortDescending(all, &StartErgebnisList_t::Ergebnis);
     out.clear();
     out.setAutoDelete(true);
@@ -392,7 +396,7 @@ void UciDocCreator::createEtcRanking()
         for (int i = 0; i < 3; ++i) {
             const StartErgebnisList_t* e = team.at(i);
             SheetTexts texts;
-            texts.info.wbName = fieldText(e->WbName, sizeof(e->WbName));
+            texts.info.wbName = fieldValue(e->WbName);
             readSheet(db, reglement, &wettkampf, e->WbID, texts);
             html += QStringLiteral("<tr>\n")
                 + QStringLiteral("<td>%1</td>  <td>%2</td> ")

@@ -253,7 +253,8 @@ void updateBlockResults(
             block.rows.append(row);
         }
         if (roundValid) {
-            const bool scored = e->Ergebnis >= -99997;
+            // Out of competition: listed with the series, never given points or a place.
+            const bool scored = isScored(e->Ergebnis) && !e->OOC;
             row->points[round] = scored ? e->Ergebnis : 0;
             row->uciPoints[round] = scored ? uciPlatzPunkte(e->Platz) : 0;
         }

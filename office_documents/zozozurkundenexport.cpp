@@ -37,7 +37,6 @@ namespace {
 const char* const pathKey = "UrkundenPath";
 const char* const force2erKey = "UrkundenForce2er";
 const int maxAthletes = 6;
-const int lowestScored = -99997; // below: Attest, Fehlt, not scored
 const int disziplinarten = 8;
 
 QString urkundenPath()
@@ -55,9 +54,15 @@ QString field(QString text)
     return text;
 }
 
+// As the result list shows it: "AK" in place of a place for a start out of competition.
+QString placeText(const StartErgebnisList_t* e)
+{
+    return e->OOC ? QStringLiteral("AK") : QString::number(e->Platz);
+}
+
 bool isWritten(const StartErgebnisList_t* e, bool alleStarter)
 {
-    return e && e->Startnummer > 0 && (alleStarter || e->Ergebnis >= lowestScored);
+    return e && e->Startnummer > 0 && (alleStarter || isScored(e->Ergebnis));
 }
 
 // One certificate file: written into a temporary file beside it and put in its place only when
@@ -243,9 +248,10 @@ void ZozozUrkundenExport::initExport()
             qWarning("ZozozUrkundenExport: the result list could not be read");
         rankByFactor(liste);
         // Places over all categories, in ranked order: equal products get consecutive places.
+        // Out-of-competition starters take none.
         int place = 0;
         for (StartErgebnisList_t* e : liste) {
-            e->Platz = ++place;
+            e->Platz = e->OOC ? 0 : ++place;
             if (factorPoints->isChecked())
                 e->Ergebnis = e->Bestleistung;
         }
@@ -397,7 +403,7 @@ bool ZozozUrkundenExport::writeLine(
 
     const QString prefix = field(fromUtf8OrLatin1(entry->WbName, sizeof entry->WbName)) + QLatin1Char(';')
         + field(list ? list->clubText(entry) : fromUtf8OrLatin1(entry->Verein, sizeof entry->Verein)) + QLatin1Char(';')
-        + field(info.kategorie) + QLatin1Char(';') + QString::number(entry->Platz) + QLatin1Char(';')
+        + field(info.kategorie) + QLatin1Char(';') + placeText(entry) + QLatin1Char(';')
         + QString::fromLatin1(punkteToText(qMax(0, entry->Ergebnis)));
 
     const int n = qMin(int(riders.size()), maxAthletes);

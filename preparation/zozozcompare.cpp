@@ -3,6 +3,7 @@
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
 #include "core/lumosavefile.h"
+#include "core/recordfield.h"
 #include "core/reglementdb.h"
 #include "core/vararazavizidadb.h"
 #include "frame/basetext.h"
@@ -28,7 +29,7 @@ namespace {
 
 QString clubName(const Verein_t& club)
 {
-    return fromUtf8OrLatin1(club.Name, int(sizeof club.Name));
+    return fieldValue(club.Name);
 }
 
 // The team disciplines, with the names the heading falls back on when the rule book lacks one.
@@ -68,7 +69,7 @@ ZozozCompare::ZozozCompare(QWidget* parent, VararazavIzidaDB* own, VararazavIzid
 QString ZozozCompare::matchName(const Verein_t& club)
 {
     static const QRegularExpression ignored(QStringLiteral("[ 1234567890.]"));
-    return QString::fromUtf8(club.Name, int(qstrnlen(club.Name, sizeof club.Name))).simplified().remove(ignored);
+    return fieldValue(club.Name).simplified().remove(ignored);
 }
 
 void ZozozCompare::compare()
@@ -163,7 +164,7 @@ void ZozozCompare::compareDiscipline(int diszi, const QPtrList<Starter_t*>& own,
     if (reglement) {
         for (const Disziplin_t* d : reglement->getDisziplinen())
             if (d && d->art == diszi && name.isEmpty())
-                name = fromUtf8OrLatin1(d->name, int(sizeof d->name));
+                name = fieldValue(d->name);
     }
     for (const auto& d : teamDisciplines)
         if (name.isEmpty() && d.diszi == diszi)

@@ -5,6 +5,7 @@
 
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
+#include "core/recordfield.h"
 #include "core/reglementdb.h"
 #include "core/vararazavizidadb.h"
 #include "core/zozozsettings.h"
@@ -40,11 +41,6 @@
 namespace {
 
 const char* const boxTitle = "Vararazavizida-Qt";
-
-template <size_t N> QString fieldText(const char (&field)[N])
-{
-    return fromUtf8OrLatin1(field, int(N));
-}
 
 QPushButton* addButton(QHBoxLayout* row, QWidget* parent, const QString& text, int icon, const char* name)
 {
@@ -308,19 +304,15 @@ void ZozozDBAdmin::attestFehlt(bool attest)
             if (!db->getStarterByID(s, id) || s.Startnummer == 0)
                 continue;
             const QString line
-                = QString::asprintf("<br>%d &nbsp;&nbsp;", s.Startnummer) + fieldText(s.WbName).toHtmlEscaped();
-            switch (wbListing->absenceState(id)) {
-            case 0:
+                = QString::asprintf("<br>%d &nbsp;&nbsp;", s.Startnummer) + fieldValue(s.WbName).toHtmlEscaped();
+            const SheetResult result = db->sheetResult(id);
+            if (result == SheetResult::NotScored) {
                 toMark << s.Startnummer;
                 first += line;
-                break;
-            case 1:
+            } else if (WertungListeDB::isAbsent(result)) {
                 marked << s.Startnummer;
                 second += line;
-                break;
-            default: // scored: the engine would refuse it anyway
-                break;
-            }
+            } // scored: the engine would refuse it anyway
         }
         if (!toMark.isEmpty()
             && LumoPrompt::instance().ask(this, windowTitle(), first, QMessageBox::Yes | QMessageBox::No,
@@ -361,7 +353,7 @@ void ZozozDBAdmin::startAfterAll(const QList<int>& startNumbers)
         // The update of an unchanged sheet drops its lone absence result; whether it did is read back.
         if (db->updateStarter(&s) != 1 && reason.isEmpty())
             reason = db->lastError;
-        if (wbListing->absenceState(id) == 1)
+        if (WertungListeDB::isAbsent(db->sheetResult(id)))
             stays << QString::number(n);
         // The removal's signal names no sheet: the row is renewed here, or it stays struck through.
         wbListing->updateItem(id);
@@ -431,7 +423,7 @@ void ZozozDBAdmin::importLastChange()
     if (LumoPrompt::instance().ask(this, windowTitle(),
             tr("Soll der Starter: <br><b>%1  %2</b><br><br>wirklich geändert werden?")
                 .arg(old.Startnummer)
-                .arg(fieldText(old.WbName).toHtmlEscaped()),
+                .arg(fieldValue(old.WbName).toHtmlEscaped()),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QMessageBox::Question, QString())
         != QMessageBox::Yes)
         return;
@@ -530,7 +522,7 @@ bool ZozozDBAdmin::replacementAccepted(const Starter_t& stored, const Starter_t&
 {
     QString text = tr("Die Meldung scheint eine Änderung für den Starter <b>%1<b> zu enthalten.<br><br>Mit "
                       "geänderten <ul>")
-                       .arg(fieldText(fresh.WbName).toHtmlEscaped());
+                       .arg(fieldValue(fresh.WbName).toHtmlEscaped());
     if (stored.aufgestellt != fresh.aufgestellt) {
         text += tr("<li>Punkten alt: <b>%1</b> neu: <b>").arg(QString::fromLatin1(punkteToText(stored.aufgestellt)))
             + QString::fromLatin1(punkteToText(fresh.aufgestellt));
@@ -573,7 +565,7 @@ void ZozozDBAdmin::askThrough(MeldeAbgleich& abgleich)
     abgleich.acceptRaisedPoints
         = [this](const Starter_t& selected, const Starter_t& fresh) { return raisedPointsAccepted(selected, fresh); };
     abgleich.refused = [this](MeldeAbgleich::Failure failure, const Starter_t& sheet, const QString& error) {
-        const QString name = fieldText(sheet.WbName).toHtmlEscaped();
+        const QString name = fieldValue(sheet.WbName).toHtmlEscaped();
         QString text;
         switch (failure) {
         case MeldeAbgleich::NotReplaced:
@@ -604,7 +596,7 @@ void ZozozDBAdmin::checkVereinEmail()
                 tr("Der meldende Verein <b>%1</b> hat <b>keine email Adresse</b> hinterlegt.<br><br>Haben Sie die "
                    "Meldung per email erhalten und wollen die <b>Adresse</b> (für den späteren Versand der "
                    "Starter- und Ergebnisliste) <b>jetzt eintragen?</b>")
-                    .arg(fieldText(verein.Name).toHtmlEscaped()),
+                    .arg(fieldValue(verein.Name).toHtmlEscaped()),
                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QMessageBox::Question, QString())
             != QMessageBox::Yes)
             continue;
@@ -680,10 +672,10 @@ void ZozozDBAdmin::sendConfirmation(const QList<int>& ids)
         memset(&verein, 0, sizeof verein);
         if (!db->getVereinByID(&verein, club))
             continue;
-        if (addAddresses(fieldText(verein.Email)) > 0)
+        if (addAddresses(fieldValue(verein.Email)) > 0)
             continue;
         // Named, so that the mail program shows whom the confirmation does not reach yet.
-        const QString name = LumoDesktop::recipientName(DateiDialog::checkFilename(fieldText(verein.Name), false));
+        const QString name = LumoDesktop::recipientName(DateiDialog::checkFilename(fieldValue(verein.Name), false));
         qDebug("sendConfirmation: club %s has no usable address", qUtf8Printable(name));
         if (!name.isEmpty() && !recipients.contains(name))
             recipients << name;

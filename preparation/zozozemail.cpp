@@ -4,6 +4,7 @@
 
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
+#include "core/recordfield.h"
 #include "core/vararazavizidadb.h"
 #include "core/zozozsettings.h"
 #include "documents/lumodesktop.h"
@@ -156,9 +157,7 @@ void ZozozEmail::send()
     }
 
     QStringList skipped;
-    auto address = [](const Verein_t& club) {
-        return QString::fromUtf8(club.Email, int(qstrnlen(club.Email, sizeof club.Email))).trimmed();
-    };
+    auto address = [](const Verein_t& club) { return fieldValue(club.Email).trimmed(); };
     auto readClub = [&](int id, Verein_t& club) {
         memset(&club, 0, sizeof club);
         // A club removed since it was ticked gets no mail built from another club's data; an
@@ -193,7 +192,7 @@ void ZozozEmail::send()
             Verein_t club;
             if (!readClub(id, club))
                 continue;
-            QString name = DateiDialog::checkFilename(fromUtf8OrLatin1(club.Name, int(sizeof club.Name)), false);
+            QString name = DateiDialog::checkFilename(fieldValue(club.Name), false);
             if (name.isEmpty())
                 name = QStringLiteral("Verein");
             // Two clubs whose names clean alike must not share one file.
@@ -273,7 +272,7 @@ bool ZozozEmail::printClubSheets(int clubId, QString& path)
         if (!beforeCompetition && buffer.Startnummer >= 100) {
             db->getSheetResults(results, buffer.ID, current);
             // Only a scored start gets its sheet.
-            if (results.isEmpty() || results.first()->State != 4)
+            if (WertungListeDB::sheetResult(results) != SheetResult::Scored)
                 continue;
         }
         sheet->setWertungen(results);

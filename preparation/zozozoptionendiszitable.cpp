@@ -2,6 +2,7 @@
 
 #include "core/lumohelpers.h"
 #include "core/qptrlist.h"
+#include "core/recordfield.h"
 #include "core/reglementdb.h"
 #include "core/zozozsettings.h"
 
@@ -15,11 +16,6 @@
 #include <cstring>
 
 namespace {
-
-QString fieldText(const char* text, int size)
-{
-    return fromUtf8OrLatin1(text, int(strnlen(text, size_t(size))));
-}
 
 QFrame* line(QWidget* parent, QFrame::Shape shape)
 {
@@ -109,7 +105,7 @@ void ZozozOptionenDisziTable::buildTable(bool showDisciplineLabels)
         reglement->getAltersklassen(classes, 4, 0);
         for (int i = 0; i < classes.size(); ++i) {
             const Altersklasse_t* a = classes.at(i);
-            QString name = fieldText(a->nameM, int(sizeof a->nameM));
+            QString name = fieldValue(a->nameM);
             const int cut = name.indexOf(QRegularExpression(QStringLiteral("[, ]")));
             if (cut >= 0)
                 name.truncate(cut);
@@ -170,7 +166,7 @@ void ZozozOptionenDisziTable::addDisciplineRows(int d, int r, bool showDisciplin
         for (int i = 0; i < disciplines.size(); ++i) {
             const Disziplin_t* row = disciplines.at(i);
             if (row->art == d) {
-                label = QStringLiteral("<html><b>") + fieldText(row->name, int(sizeof row->name)).toHtmlEscaped()
+                label = QStringLiteral("<html><b>") + fieldValue(row->name).toHtmlEscaped()
                     + QStringLiteral("</b></html>");
                 break;
             }

@@ -8,6 +8,7 @@
 #include "core/lumocommitgroup.h"
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
+#include "core/recordfield.h"
 #include "core/reglementdb.h"
 #include "core/vararazavizidadb.h"
 #include "core/zozozschedule.h"
@@ -35,11 +36,6 @@ namespace {
 
 // Club ids from the file, bounded so that the keys made of them stay ints.
 const int maxClub = 1 << 28;
-
-QString fixedText(const char* field, int size)
-{
-    return fromUtf8OrLatin1(field, int(qstrnlen(field, size)));
-}
 
 // A running-order entry with every field zero.
 StartErgebnisList_t* newEntry(StartErgebnisList& owner)
@@ -195,11 +191,10 @@ QTreeWidgetItem* ZozozStarterlisteEdit::createItem(const StartErgebnisList_t* en
         ZozozStartlistTree::styleHeading(item, font());
     } else {
         item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem;
-        item->setText(1, fixedText(entry->WbName, sizeof entry->WbName));
+        item->setText(1, fieldValue(entry->WbName));
         item->setText(2, QString::fromLatin1(punkteToText(entry->aufgestellt)));
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-        item->setToolTip(1,
-            fixedText(entry->Verein, sizeof entry->Verein) + "\n" + fixedText(entry->Verband, sizeof entry->Verband));
+        item->setToolTip(1, fieldValue(entry->Verein) + "\n" + fieldValue(entry->Verband));
     }
     item->setData(0, Qt::UserRole, entry->WbID);
     item->setData(1, Qt::UserRole, entry->combinedID);
@@ -368,8 +363,7 @@ void ZozozStarterlisteEdit::testDoppelstarts(bool silent)
                 row.minutes = gap;
                 Sportler_t sp = Sportler_t();
                 if (db->getSportlerByID(&sp, athlete))
-                    row.name = fixedText(sp.Vorname, sizeof sp.Vorname) + QLatin1Char(' ')
-                        + fixedText(sp.Nachname, sizeof sp.Nachname);
+                    row.name = fieldValue(sp.Vorname) + QLatin1Char(' ') + fieldValue(sp.Nachname);
                 row.firstArea = e.area;
                 row.firstCaption = e.caption;
                 row.secondArea = area;
@@ -426,8 +420,7 @@ void ZozozStarterlisteEdit::testMehrfachstarts()
     auto line = [this](Starter_t* s) {
         WbInfo sheetInfo;
         Wertungsbogen(db, s, reglement).getInfo(sheetInfo);
-        return sheetInfo.kategorie.toHtmlEscaped() + ",&nbsp;&nbsp; "
-            + fixedText(s->WbName, sizeof s->WbName).toHtmlEscaped() + "</li>";
+        return sheetInfo.kategorie.toHtmlEscaped() + ",&nbsp;&nbsp; " + fieldValue(s->WbName).toHtmlEscaped() + "</li>";
     };
     QString message = tr("Folgende Sportler starten <b>mehrfach in der gleichen Disziplin</b>:") + "<br>";
     bool any = false;
@@ -489,7 +482,7 @@ void ZozozStarterlisteEdit::loadStartlist()
 {
     QHash<int, QString> disziNames;
     for (const Disziplin_t* d : qAsConst(reglement->getDisziplinen()))
-        disziNames.insert(d->art, fixedText(d->name, sizeof d->name));
+        disziNames.insert(d->art, fieldValue(d->name));
 
     StartErgebnisList owner;
     owner.setAutoDelete(true);
@@ -513,7 +506,7 @@ void ZozozStarterlisteEdit::loadStartlist()
                         e->WbID = s->ID;
                         Wertungsbogen sheet(db, s, reglement);
                         sheet.getInfo(info);
-                        toUtf8Buffer(e->WbName, fixedText(s->WbName, sizeof s->WbName), sizeof e->WbName);
+                        toUtf8Buffer(e->WbName, fieldValue(s->WbName), sizeof e->WbName);
                         toUtf8Buffer(e->Verein, info.verein, sizeof e->Verein);
                         toUtf8Buffer(e->Verband, info.kategorie, sizeof e->Verband);
                         entries.append(e);
@@ -531,12 +524,12 @@ void ZozozStarterlisteEdit::loadStartlist()
                     QString heading;
                     if (disziNames.contains(diszi))
                         heading = disziNames.value(diszi) + " ";
-                    heading += sex == 1 ? fixedText(c->nameM, sizeof c->nameM) : fixedText(c->nameW, sizeof c->nameW);
+                    heading += sex == 1 ? fieldValue(c->nameM) : fieldValue(c->nameW);
                     report += "<br><b>" + heading.toHtmlEscaped() + "</b> " + tr("(%1 Starter)").arg(starters.count())
                         + "<br>";
                 }
                 for (const Starter_t* s : qAsConst(starters))
-                    report += fixedText(s->WbName, sizeof s->WbName).toHtmlEscaped() + ", ";
+                    report += fieldValue(s->WbName).toHtmlEscaped() + ", ";
             }
         }
     }

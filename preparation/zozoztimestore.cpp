@@ -2,6 +2,7 @@
 
 #include "core/addressdb.h"
 #include "core/lumohelpers.h"
+#include "core/recordfield.h"
 #include "core/vararazavizidadb.h"
 #include "core/zozozschedule.h"
 #include "core/zozozsettings.h"
@@ -29,9 +30,9 @@ qint64 endOf(const StartErgebnisList_t* block)
 }
 
 // A field of the file: ";" and line breaks would shift the terminals' columns.
-QByteArray fieldText(const StartErgebnisList_t* block)
+QByteArray exportField(const StartErgebnisList_t* block)
 {
-    QString text = fromUtf8OrLatin1(block->WbName, int(strnlen(block->WbName, sizeof block->WbName)));
+    QString text = fieldValue(block->WbName);
     for (QChar& c : text) {
         if (c == QLatin1Char(';') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
             c = QLatin1Char(' ');
@@ -266,7 +267,7 @@ bool ZozozTimeStore::writeTrainingBlock(QIODevice& file, const QDateTime& from, 
                 while (k < blocks.size() && endOf(blocks.at(k)) <= v)
                     ++k;
                 if (k < blocks.size() && endOf(blocks.at(k)) <= b && !isPause(blocks.at(k)))
-                    out += fieldText(blocks.at(k));
+                    out += exportField(blocks.at(k));
             }
             out += ';';
         }

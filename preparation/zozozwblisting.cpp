@@ -6,10 +6,7 @@
 #include <QContextMenuEvent>
 #include <QTreeWidget>
 
-namespace {
-// Results above "scored" are the absence marks (5 Attest, 6 Fehlt).
-const int stateScored = 4;
-} // namespace
+#include <unordered_map>
 
 ZozozWbListing::ZozozWbListing(
     QWidget* parent, WertungListeDB* database, ReglementDB* reglement, bool startNumbers, bool favourites)
@@ -26,18 +23,17 @@ void ZozozWbListing::beginFill()
     QList<int> marked;
     db->getOOC(getCurrentWettkampf(), marked);
     fillOOC = QSet<int>(marked.cbegin(), marked.cend());
-    // Every sheet's results in one read, counted per sheet as absenceState counts one sheet's.
-    QHash<int, int> results;
-    QHash<int, int> loneState;
+    // Every sheet's results in one read, judged per sheet by the same rule as a single sheet.
     WertungList heads;
     heads.setAutoDelete(true);
+    std::unordered_map<int, WertungList> bySheet;
     if (db->getWertungHeads(heads))
-        for (const Wertung_t* w : qAsConst(heads))
-            if (++results[w->WbID] == 1)
-                loneState.insert(w->WbID, w->State);
+        for (Wertung_t* w : qAsConst(heads))
+            if (w)
+                bySheet[w->WbID].append(w);
     fillStates.clear();
-    for (auto it = results.cbegin(); it != results.cend(); ++it)
-        fillStates.insert(it.key(), absenceOf(it.value(), loneState.value(it.key())));
+    for (const auto& sheet : bySheet)
+        fillStates.insert(sheet.first, WertungListeDB::sheetResult(sheet.second));
 }
 
 void ZozozWbListing::endFill()
@@ -54,36 +50,18 @@ QTreeWidgetItem* ZozozWbListing::createItem(Starter_t& sheet)
     qDebug("ZozozWbListing::createItem (StartNr=%d)", sheet.Startnummer);
     if (!item || !db)
         return item;
-    switch (filling ? fillStates.value(sheet.ID) : absenceState(sheet.ID)) {
-    case 1: {
+    const SheetResult result
+        = filling ? fillStates.value(sheet.ID, SheetResult::NotScored) : db->sheetResult(sheet.ID);
+    if (WertungListeDB::isAbsent(result)) {
         QFont struck = font();
         struck.setStrikeOut(true);
         item->setFont(0, struck);
-        break;
-    }
-    case 2:
+    } else if (result == SheetResult::Scored) {
         item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
-        break;
     }
     if (filling ? fillOOC.contains(sheet.ID) : db->isOOC(getCurrentWettkampf(), sheet.ID))
         item->setText(0, item->text(0) + QStringLiteral(" (") + tr("AK") + QLatin1Char(')'));
     return item;
-}
-
-int ZozozWbListing::absenceState(int sheetId) const
-{
-    WertungList results;
-    results.setAutoDelete(true);
-    if (!db || !db->getSheetResults(results, sheetId) || results.isEmpty())
-        return 0;
-    return absenceOf(results.count(), results.first() ? results.first()->State : 0);
-}
-
-int ZozozWbListing::absenceOf(int results, int firstState)
-{
-    if (results == 0)
-        return 0;
-    return results == 1 && firstState > stateScored ? 1 : 2;
 }
 
 void ZozozWbListing::updateWertung(int WertungID)

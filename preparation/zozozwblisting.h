@@ -6,11 +6,11 @@
 #include <QHash>
 #include <QSet>
 
-class WertungListeDB;
+#include "core/wertunglistedb.h"
 
-// The routine sheets as the office sees them during a competition: an absent starter (a lone
-// result "Attest" or "Fehlt") struck through, a scored sheet disabled, a sheet out of competition
-// marked " (AK)". The marks follow the results as they are stored.
+// The routine sheets as the office sees them during a competition: an absent starter ("Attest" or
+// "Fehlt") struck through, a scored sheet disabled, a sheet out of competition marked " (AK)". The
+// marks follow the results as they are stored.
 class ZozozWbListing : public WbListing
 {
     Q_OBJECT
@@ -20,10 +20,6 @@ public:
         QWidget* parent, WertungListeDB* database, ReglementDB* reglement, bool startNumbers, bool favourites);
 
     QTreeWidgetItem* createItem(Starter_t& sheet) override;
-    // 0 no result, 1 marked absent (a lone result in state 5 or 6), 2 scored.
-    int absenceState(int sheetId) const;
-    // The same answer from a sheet's number of results and the state of its first one.
-    static int absenceOf(int results, int firstState);
 
 public slots:
     void updateWertung(int WertungID);
@@ -38,7 +34,7 @@ private:
     WertungListeDB* db; // not owned
     // While filling: the marks of every sheet, read once for all rows.
     bool filling = false;
-    QHash<int, int> fillStates;
+    QHash<int, SheetResult> fillStates;
     QSet<int> fillOOC;
 };
 

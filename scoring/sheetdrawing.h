@@ -24,12 +24,6 @@ inline void text(
     LumoPrint::drawCellText(p, r, flags, t, size, bold, underline);
 }
 
-// A fixed record field, never read past its end.
-inline QString fieldText(const char* field, int size)
-{
-    return fromUtf8OrLatin1(field, int(qstrnlen(field, size)));
-}
-
 inline QString pointsText(int hundredths)
 {
     return QString::fromLatin1(punkteToText(hundredths));

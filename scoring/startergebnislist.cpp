@@ -6,6 +6,7 @@
 #include "core/decimalseparator.h"
 #include "core/lumohelpers.h"
 #include "core/meldelistedb.h"
+#include "core/recordfield.h"
 #include "core/reglementdb.h"
 
 #include <QDebug>
@@ -28,11 +29,6 @@ int fieldLength(const char* field, int size)
 {
     const void* nul = memchr(field, 0, size);
     return nul ? int(static_cast<const char*>(nul) - field) : size;
-}
-
-QString fieldText(const char* field, int size)
-{
-    return fromUtf8OrLatin1(field, fieldLength(field, size));
 }
 
 // Nation and federation are shown as UTF-8.
@@ -72,7 +68,7 @@ QString StartErgebnisList::clubText(const StartErgebnisList_t* entry) const
     const auto whole = clubTexts.constFind(entry->WbID);
     if (entry->WbID > 0 && whole != clubTexts.constEnd())
         return whole.value();
-    return fieldText(entry->Verein, sizeof(entry->Verein));
+    return fieldValue(entry->Verein);
 }
 
 void StartErgebnisList::setClubText(int wbId, const QString& text)
@@ -403,8 +399,8 @@ void StartErgebnisList::toHtml(QString& out, StartErgebnisList& list, int mode, 
         bool firstPass = true;
         for (;;) {
             const StartErgebnisList_t* e = list.at(ei);
-            qDebug("%d | %s | %s | %d", e->Startnummer, qPrintable(fieldText(e->WbName, sizeof(e->WbName))),
-                qPrintable(fieldText(e->Verein, sizeof(e->Verein))), e->Ergebnis);
+            qDebug("%d | %s | %s | %d", e->Startnummer, qPrintable(fieldValue(e->WbName)),
+                qPrintable(fieldValue(e->Verein)), e->Ergebnis);
             const int si = isStarter(e) ? ei : ei + 1;
             const StartErgebnisList_t* s = si < n ? list.at(si) : nullptr;
 
@@ -539,7 +535,7 @@ void StartErgebnisList::toHtml(QString& out, StartErgebnisList& list, int mode, 
                 if (finalList) {
                     if (r->OOC)
                         first = QStringLiteral("AK");
-                    else if (r->Ergebnis <= PUNKTE_ATTEST)
+                    else if (!isScored(r->Ergebnis))
                         first = QStringLiteral(" ");
                     else
                         first = QString::number(r->Platz);
@@ -559,7 +555,7 @@ void StartErgebnisList::toHtml(QString& out, StartErgebnisList& list, int mode, 
                     else if (names->names.count() == 1)
                         out += names->names.first().toHtmlEscaped();
                 } else {
-                    out += fieldText(r->WbName, sizeof(r->WbName)).toHtmlEscaped();
+                    out += fieldValue(r->WbName).toHtmlEscaped();
                 }
                 if (struck)
                     out += QStringLiteral("</s>");
@@ -569,7 +565,7 @@ void StartErgebnisList::toHtml(QString& out, StartErgebnisList& list, int mode, 
 
                 QString club;
                 if (flags & HtmlVerein) {
-                    club = (names && names->names.count() >= 3) ? fieldText(r->WbName, sizeof(r->WbName))
+                    club = (names && names->names.count() >= 3) ? fieldValue(r->WbName)
                                                                 : list.clubText(r);
                     club = club.toHtmlEscaped();
                     if (extraInParens && !extra.isEmpty())

@@ -171,10 +171,8 @@ void finishErgebnis(StartErgebnisList& list, const StartErgebnisList_t& entry, c
         // Two or three panels round the mean up by one hundredth, as the judges' sheets do.
         e->Ergebnis = clampToInt(n >= 2 ? (sum + 1) / n : sum);
         e->AbzugAusf = clampToInt(ausf / n);
-        if (state == 5)
-            e->Ergebnis = PUNKTE_ATTEST;
-        else if (state == 6)
-            e->Ergebnis = PUNKTE_FEHLT;
+        // The highest counted panel decides, as it does for a sheet's results.
+        e->Ergebnis = WertungListeDB::absencePoints(state, e->Ergebnis);
     }
     list.append(e);
 }

@@ -1,6 +1,9 @@
 #include "wertungsblatt.h"
 
 #include "sheetdrawing.h"
+#include "startergebnislist.h"
+
+#include "core/recordfield.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -67,7 +70,7 @@ void Wertungsblatt::paintPage(QRect rect)
     WbInfo info;
     getInfo(info, nullptr);
     const QString lines[2][3] = {
-        { info.kategorie, fieldText(starter->WbName, sizeof starter->WbName), info.verein },
+        { info.kategorie, fieldValue(starter->WbName), info.verein },
         { info.wettbewerb, localeDate(info.datum) + QLatin1String(" / ") + info.ort, info.veranstalter },
     };
     for (int c = 0; c < 3; ++c) {
@@ -137,8 +140,8 @@ void Wertungsblatt::paintTableBody(QRect body)
         const Uebung_t* u = exercises.at(row - 1);
         if (u->Nr[0] == 0)
             continue; // a slot left empty between declared exercises
-        text(p, rowCell(row, xL, xN - 1), kCentre, fieldText(u->Nr, sizeof u->Nr), 8);
-        drawExerciseText(p, rowCell(row, xText, xE - 1), fieldText(u->Text, sizeof u->Text), 8);
+        text(p, rowCell(row, xL, xN - 1), kCentre, fieldValue(u->Nr), 8);
+        drawExerciseText(p, rowCell(row, xText, xE - 1), fieldValue(u->Text), 8);
         text(p, rowCell(row, xE, xV - 1), kCentre, decimalText(u->Ziffer, 1), 8);
     }
 
@@ -312,12 +315,17 @@ void Wertungsblatt::paintSummary(QRect area)
     p->save();
     const Wertung_t* first = wertungen.at(0);
     text(p, rowCell(0, sx1, cw), kLeft, caption(29), 8);
-    text(p, rowCell(1, sx1, cw), kLeft, fieldText(first->Obmann, sizeof first->Obmann), 8);
+    text(p, rowCell(1, sx1, cw), kLeft, fieldValue(first->Obmann), 8);
 
     const QString labels[5]
         = { tr("+ takt. Punkte:"), tr("- Abz. Schwierigkeit:"), tr("- Abz. Ausführung:"), caption(40), caption(39) };
     const int juries = qMin(wertungen.size(), kJuries);
     const int vw = int(0.4 * cw) + 1;
+    // An absent starter rode nothing: its panels' results and the final one name the absence, as
+    // the result list does, instead of the submitted points.
+    StartErgebnisList_t absence = StartErgebnisList_t();
+    absence.Ergebnis = WertungListeDB::absencePoints(WertungListeDB::sheetResult(wertungen), 0);
+    const QString absenceText = absence.Ergebnis != 0 ? StartErgebnisList::pointsText(0, &absence) : QString();
     QString values[kJuries][5];
     int total = 0;
     for (int i = 0; i < juries; ++i) {
@@ -327,6 +335,8 @@ void Wertungsblatt::paintSummary(QRect area)
         const int v[5] = { tactical, w->AbzugSchw, w->AbzugAusf, w->AbzugSchw + w->AbzugAusf - tactical, result };
         for (int row = 0; row < 5; ++row)
             values[i][row] = pointsText(v[row]);
+        if (!absenceText.isEmpty())
+            values[i][4] = absenceText;
         total += result;
     }
     // Labels and values keep one size each over all juries, the largest at which the widest
@@ -345,9 +355,9 @@ void Wertungsblatt::paintSummary(QRect area)
         const Wertung_t* w = wertungen.at(i);
         const QString jury = QString::number(i + 1);
         text(p, rowCell(0, x, cw + 1), kLeft, withoutColon(caption(27)) + jury, 8);
-        text(p, rowCell(1, x, cw + 1), kLeft, fieldText(w->Ansager, sizeof w->Ansager), 8);
+        text(p, rowCell(1, x, cw + 1), kLeft, fieldValue(w->Ansager), 8);
         text(p, rowCell(3, x, cw + 1), kLeft, withoutColon(caption(28)) + jury, 8);
-        text(p, rowCell(4, x, cw + 1), kLeft, fieldText(w->Schreiber, sizeof w->Schreiber), 8);
+        text(p, rowCell(4, x, cw + 1), kLeft, fieldValue(w->Schreiber), 8);
         x += cw + 1;
         for (int row = 0; row < 5; ++row)
             text(p, labelCell.translated(x - sx1, row * rs), kRight, labels[row], labelSize);
@@ -365,8 +375,8 @@ void Wertungsblatt::paintSummary(QRect area)
     int final = total;
     if (juries > 1)
         final = (total > 0 ? total + 1 : total - 1) / juries;
-    const QString bottom[5]
-        = { caption(43), pointsText(starter->aufgestellt), QString(), caption(33), pointsText(final) };
+    const QString bottom[5] = { caption(43), pointsText(starter->aufgestellt), QString(), caption(33),
+        absenceText.isEmpty() ? pointsText(final) : absenceText };
     // Each text ends a little before the next column, so that caption and value stay apart.
     for (int c = 0; c < 5; ++c)
         text(

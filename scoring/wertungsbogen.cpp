@@ -2,6 +2,7 @@
 
 #include "core/lumoclock.h"
 #include "core/lumoprops.h"
+#include "core/recordfield.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -20,12 +21,6 @@ constexpr int kRiderSlots = 6;
 
 // Highest exercise number ridden on two wheels in the pairs discipline.
 constexpr int kLastTwoWheel = 2260;
-
-// Text of a fixed char field, never reading past its end even without a terminating zero.
-template <size_t N> QString fieldText(const char (&field)[N])
-{
-    return fromUtf8OrLatin1(field, int(qstrnlen(field, N)));
-}
 
 // The code of a slot as a terminated string, even when the record's field has no zero byte.
 struct SlotCode
@@ -315,7 +310,7 @@ bool Wertungsbogen::getInfo(WbInfo& info, const Wertung_t* wertung)
 {
     if (starter->Bestleistung != 0) {
         info.bestPunkte = QString::fromLatin1(punkteToText(starter->Bestleistung));
-        info.bestOrt = fieldText(starter->PbOrt);
+        info.bestOrt = fieldValue(starter->PbOrt);
         info.bestDatum = starter->PbDatum == 0
             ? QString()
             : QDateTime::fromSecsSinceEpoch(starter->PbDatum, Qt::UTC).date().toString(QStringLiteral("dd.MM.yyyy"));
@@ -333,7 +328,7 @@ bool Wertungsbogen::getInfo(WbInfo& info, const Wertung_t* wertung)
         info.kategorie = reglement->getDisziAkText(starter->Diszi, starter->m_w, starter->AK);
 
     info.aufgestellt = QString::fromLatin1(punkteToText(starter->aufgestellt));
-    info.wbName = fieldText(starter->WbName);
+    info.wbName = fieldValue(starter->WbName);
     if (const int nr = getStartnummer())
         info.startnummer = QString::number(nr);
 
@@ -375,8 +370,8 @@ bool Wertungsbogen::getInfo(WbInfo& info, const Wertung_t* wertung)
             errorText = QString::asprintf("Verein ID=%d not found in Melde-Database", starter->Verein);
             return false;
         }
-        info.verein = fieldText(verein.Name);
-        info.verband = fieldText(verein.Verband);
+        info.verein = fieldValue(verein.Name);
+        info.verband = fieldValue(verein.Verband);
         return true;
     }
     // A start community (or no club): the clubs of the riders, each once.
@@ -396,9 +391,9 @@ bool Wertungsbogen::getInfo(WbInfo& info, const Wertung_t* wertung)
         }
         if (!info.verein.isEmpty())
             info.verein += QStringLiteral(" / ");
-        info.verein += fieldText(verein.Name);
+        info.verein += fieldValue(verein.Name);
         if (info.verband.isEmpty())
-            info.verband = fieldText(verein.Verband);
+            info.verband = fieldValue(verein.Verband);
     }
     return true;
 }
@@ -433,9 +428,9 @@ bool Wertungsbogen::getSportlerList(QPtrList<SportlerInfo*>& list, bool fullBirt
         }
         auto* info = new SportlerInfo;
         info->slot = quint8(i);
-        info->lizenz = fieldText(sp.Lizenz);
-        info->vorname = fieldText(sp.Vorname);
-        info->nachname = fieldText(sp.Nachname);
+        info->lizenz = fieldValue(sp.Lizenz);
+        info->vorname = fieldValue(sp.Vorname);
+        info->nachname = fieldValue(sp.Nachname);
         if (upperSurname)
             info->nachname = info->nachname.toUpper();
         info->name = surnameFirst ? info->nachname + QStringLiteral(", ") + info->vorname
@@ -445,10 +440,10 @@ bool Wertungsbogen::getSportlerList(QPtrList<SportlerInfo*>& list, bool fullBirt
         info->jahrgang = sp.Jahrgang;
         Verein_t verein;
         if (db->getVereinByID(&verein, sp.Verein)) {
-            info->verein = fieldText(verein.Name);
-            info->verband = fieldText(verein.Verband);
+            info->verein = fieldValue(verein.Name);
+            info->verband = fieldValue(verein.Verband);
         }
-        info->nation = fieldText(sp.Nation);
+        info->nation = fieldValue(sp.Nation);
         list.append(info);
     }
     return true;
@@ -550,7 +545,7 @@ bool Wertungsbogen::testSportler()
             break;
         }
         lastVerein = sp.Verein;
-        const QString name = fieldText(sp.Nachname) + QStringLiteral(", ") + fieldText(sp.Vorname);
+        const QString name = fieldValue(sp.Nachname) + QStringLiteral(", ") + fieldValue(sp.Vorname);
         for (int j = i + 1; j < kRiderSlots; ++j) {
             if (starter->slot(j) == starter->slot(i)) {
                 finding(CheckSportler, line, name + QStringLiteral("   --- ") + tr("mehrfach enthalten"));
@@ -617,7 +612,7 @@ bool Wertungsbogen::testAk()
         const int age = refYear - sp.getJahrgang();
         if (age < 3 || age > 70) {
             finding(CheckAk, line,
-                fieldText(sp.Vorname) + QLatin1Char(' ') + fieldText(sp.Nachname) + QStringLiteral("  --- ")
+                fieldValue(sp.Vorname) + QLatin1Char(' ') + fieldValue(sp.Nachname) + QStringLiteral("  --- ")
                     + tr("kein/falscher Jahrgang (Alter=%1)").arg(age));
             continue;
         }
@@ -658,7 +653,7 @@ bool Wertungsbogen::testAk()
         const Altersklasse_t* row = altersklassen.at(0);
         starter->AK = row->ak;
         addLine(
-            line, tr("Altersklasse korrigiert auf '%1'").arg(fieldText(starter->m_w == 1 ? row->nameM : row->nameW)));
+            line, tr("Altersklasse korrigiert auf '%1'").arg(fieldValue(starter->m_w == 1 ? row->nameM : row->nameW)));
         emit AkChanged(starter->AK);
     }
     return !(starter->errorFlags & CheckAk);
@@ -685,7 +680,7 @@ bool Wertungsbogen::testUebungen()
         if (!slotFilled(starter, k - 1))
             continue;
         const int num = slotNumber(starter, k - 1);
-        const QString code = fieldText(starter->u[k - 1]);
+        const QString code = fieldValue(starter->u[k - 1]);
         ++filled;
 
         if (prev != k - 1) {
@@ -770,7 +765,7 @@ bool Wertungsbogen::testUebungen()
             }
         }
         if (!found)
-            fail(tr("Nr %1: Übung '%2' nicht im Reglement").arg(k).arg(fieldText(starter->u[k - 1])));
+            fail(tr("Nr %1: Übung '%2' nicht im Reglement").arg(k).arg(fieldValue(starter->u[k - 1])));
     }
     // The field holds at most 655.35 points: a larger sum is kept from wrapping round and reported,
     // since every result of the sheet would be computed from the cut value.
@@ -819,7 +814,7 @@ bool Wertungsbogen::testFolgeuebungen()
             }
             if (!followed)
                 finding(CheckFolgeuebungen, line,
-                    tr("Übung %1 '%2' --- keine/falsche Folgeübung").arg(k).arg(fieldText(starter->u[k - 1])));
+                    tr("Übung %1 '%2' --- keine/falsche Folgeübung").arg(k).arg(fieldValue(starter->u[k - 1])));
         }
     }
     return !(starter->errorFlags & CheckFolgeuebungen);

@@ -6,6 +6,7 @@
 
 #include "core/decimalseparator.h"
 #include "core/lumoclock.h"
+#include "core/recordfield.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -145,7 +146,7 @@ void Wertungsbogen::paintPage(QRect rect)
         WbInfo info;
         getInfo(info, nullptr);
         const QRect right = cell(W / 2, 0, 2 * (W / 2) - 1, Hh - 1);
-        text(p, right, kLeft, fieldText(starter->WbName, sizeof starter->WbName), 10);
+        text(p, right, kLeft, fieldValue(starter->WbName), 10);
         text(p, right, kRight, info.aufgestellt, 10);
         inBlock(p, 0, Hh, [&] { paintUebungTable(p, Hc - Hh, Hc - Hh, W); });
     }
@@ -395,9 +396,8 @@ void Wertungsbogen::paintUebungTable(QPainter* p, int a, int b, int Wt)
         if (!always && !(u && u->Ziffer > 0))
             continue;
         if (u) {
-            text(p, cell(cL, top, xT - 1, bottom), kCentre, fieldText(u->Nr, sizeof u->Nr), bodySize);
-            drawExerciseText(
-                p, cell(xT + int(1.5 * pxY), top, xTac - 1, bottom), fieldText(u->Text, sizeof u->Text), bodySize);
+            text(p, cell(cL, top, xT - 1, bottom), kCentre, fieldValue(u->Nr), bodySize);
+            drawExerciseText(p, cell(xT + int(1.5 * pxY), top, xTac - 1, bottom), fieldValue(u->Text), bodySize);
             text(p, cell(xVal, top, F - 1, bottom), kCentre, decimalText(u->Ziffer, 1), bodySize);
         }
         for (int k = 0; k < blocks && results[k]; ++k) {
@@ -496,7 +496,7 @@ void Wertungsbogen::paintSummaryBlock(QPainter* p, int w, int h)
         p->drawLine(int(0.3 * c1), (5 + i) * r, int(0.95 * c1), (5 + i) * r);
         if (names[i])
             text(p, cell(int(0.3 * c1), area.top(), c1 - 1, area.bottom()), Qt::AlignLeft | Qt::AlignBottom,
-                fieldText(names[i], 32), 8);
+                recordText(names[i], 32), 8);
     }
 
     // Points.

@@ -1,5 +1,6 @@
 #include "zozozrecordchecker.h"
 
+#include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
 #include "core/vararazavizidadb.h"
 #include "core/zozozsettings.h"
@@ -79,7 +80,7 @@ void ZozozRecordChecker::checkRecord(int WbID)
         qWarning("ZozozRecordChecker::checkRecord WB: %d not found in result list", WbID);
         return;
     }
-    if (entry->Ergebnis < -99997) {
+    if (!isScored(entry->Ergebnis)) {
         qDebug("ZozozRecordChecker::checkRecord WB: %d has Attest/Fehlt", WbID);
         return;
     }

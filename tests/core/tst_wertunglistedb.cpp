@@ -435,6 +435,7 @@ private slots:
         QTest::newRow("lone Fehlt, name changed") << QList<int> { 6 } << false << false << 1 << 0;
         QTest::newRow("lone Fehlt, write refused") << QList<int> { 6 } << true << true << 0 << 1;
         QTest::newRow("Attest and a score elsewhere") << QList<int> { 5, 4 } << true << false << -1 << 2;
+        QTest::newRow("absent wherever stored") << QList<int> { 6, 5 } << true << false << 1 << 0;
         QTest::newRow("no results, code changed") << QList<int> {} << true << false << 1 << 0;
     }
 

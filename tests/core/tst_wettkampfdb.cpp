@@ -35,6 +35,7 @@ QStringList DebugCapture::lines;
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Stored>)
+Q_DECLARE_METATYPE(SheetResult)
 
 class TestWettkampfDB : public QObject
 {
@@ -111,6 +112,44 @@ private slots:
         QCOMPARE(DebugCapture::lines.contains("WettkampfDB::getWertung: possible duplicates"), rows.size() > 1);
         // The rows themselves stay: the read only chooses.
         QCOMPARE(RawSqlite::value(path, "SELECT COUNT(*) FROM wertung;").toInt(), rows.size());
+    }
+
+    // Absent, scored or not scored: one answer for a sheet, over the newest result of each panel.
+    void sheetResult_data()
+    {
+        QTest::addColumn<QList<Stored>>("rows"); // of sheet 1, whose result is asked in any competition
+        QTest::addColumn<SheetResult>("expected");
+        QTest::newRow("no result") << QList<Stored>() << SheetResult::NotScored;
+        QTest::newRow("another sheet's result") << QList<Stored> { { 2, 1, 1, 100, 4 } } << SheetResult::NotScored;
+        QTest::newRow("scored") << QList<Stored> { { 1, 1, 1, 100, 4 } } << SheetResult::Scored;
+        QTest::newRow("Attest") << QList<Stored> { { 1, 1, 1, 100, 5 } } << SheetResult::Attest;
+        QTest::newRow("Fehlt") << QList<Stored> { { 1, 1, 1, 100, 6 } } << SheetResult::Fehlt;
+        // A floor's Chief stores an absence on every panel.
+        QTest::newRow("Fehlt on every panel")
+            << QList<Stored> { { 1, 1, 1, 100, 6 }, { 1, 1, 2, 100, 6 }, { 1, 1, 3, 100, 6 } } << SheetResult::Fehlt;
+        QTest::newRow("the highest panel decides the absence")
+            << QList<Stored> { { 1, 1, 2, 100, 5 }, { 1, 1, 1, 100, 6 } } << SheetResult::Attest;
+        QTest::newRow("absent and scored panels")
+            << QList<Stored> { { 1, 1, 1, 100, 6 }, { 1, 1, 2, 100, 4 } } << SheetResult::Scored;
+        QTest::newRow("a state above 6 is a score") << QList<Stored> { { 1, 1, 1, 100, 7 } } << SheetResult::Scored;
+        QTest::newRow("a state below 4 is no result")
+            << QList<Stored> { { 1, 1, 1, 100, 3 } } << SheetResult::NotScored;
+        QTest::newRow("no result beside an absence")
+            << QList<Stored> { { 1, 1, 1, 100, 0 }, { 1, 1, 2, 100, 5 } } << SheetResult::Attest;
+        QTest::newRow("a newer absence of the panel")
+            << QList<Stored> { { 1, 1, 1, 100, 4 }, { 1, 1, 1, 200, 6 } } << SheetResult::Fehlt;
+        QTest::newRow("absent here, scored elsewhere")
+            << QList<Stored> { { 1, 1, 1, 100, 5 }, { 1, 2, 1, 100, 4 } } << SheetResult::Scored;
+    }
+
+    void sheetResult()
+    {
+        QFETCH(QList<Stored>, rows);
+        QFETCH(SheetResult, expected);
+        store(rows);
+        QCOMPARE(db->sheetResult(1), expected);
+        // Without a sheet id the results of every sheet would count.
+        QCOMPARE(db->sheetResult(0), SheetResult::NotScored);
     }
 
     void singleIdReadsAreUntouched()

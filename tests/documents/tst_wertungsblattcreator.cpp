@@ -36,16 +36,19 @@ void TestWertungsBlattCreator::judgedStartersOnLandscapePagesTheRestInOneMessage
         Starter_t s = makeStarter(club, 1, 1, 1, qPrintable(QStringLiteral("Nr %1").arg(n)));
         return db.insertStarter(&s);
     };
-    // 101 scored, 102 "Fehlt", 103 not scored yet, 104 two results whatever their states.
+    // 101 scored, 102 "Fehlt", 103 not scored yet; 104 and 105 with two panels each: 104 absent
+    // on both, as a floor's Chief stores it, 105 absent on one and scored on the other.
     QVERIFY(CreatorFixture::startAndScore(db, enter(101), cup, 101, 1000));
     QVERIFY(CreatorFixture::startAndScore(db, enter(102), cup, 102, 1000, 6));
     StartlistEntry_t unscored { enter(103), 103 };
     QVERIFY(db.insertStartlist(&unscored));
-    const int pair = enter(104);
-    QVERIFY(CreatorFixture::startAndScore(db, pair, cup, 104, 1000, 6));
-    Wertung_t second = ResultsFixture::wertung(pair, cup, 2, 1001, 5);
-    second.Startnummer = 104;
-    QVERIFY(db.insertWertung(&second) > 0);
+    for (const auto& panels : { qMakePair(104, 5), qMakePair(105, 4) }) {
+        const int pair = enter(panels.first);
+        QVERIFY(CreatorFixture::startAndScore(db, pair, cup, panels.first, 1000, 6));
+        Wertung_t second = ResultsFixture::wertung(pair, cup, 2, 1001, panels.second);
+        second.Startnummer = panels.first;
+        QVERIFY(db.insertWertung(&second) > 0);
+    }
 
     WertungsBlattCreator creator(&db, &rules, cup);
     QScopedPointer<QWidget> parent(new QWidget);
@@ -67,13 +70,14 @@ void TestWertungsBlattCreator::judgedStartersOnLandscapePagesTheRestInOneMessage
     QCOMPARE(pdf.pageCount(), 2);
     QVERIFY(pdf.pageSize().width() > pdf.pageSize().height());
     QVERIFY(pdf.pages().at(0).contains("101"));
-    QVERIFY(pdf.pages().at(1).contains("104"));
+    QVERIFY(pdf.pages().at(1).contains("105"));
 
     const auto shown = LumoPrompt::instance().shown();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.at(0).kind, QStringLiteral("critical"));
     QVERIFY(shown.at(0).text.contains("Starter '102' hat Attest/Fehlt."));
     QVERIFY(shown.at(0).text.contains("Starter '103' ist noch nicht gewertet."));
+    QVERIFY(shown.at(0).text.contains("Starter '104' hat Attest/Fehlt."));
 }
 
 QTEST_MAIN(TestWertungsBlattCreator)

@@ -35,6 +35,7 @@ private slots:
     void faultyExercisesAreRefused();
     void failedStoreKeepsThePreviousResults();
     void attestAndFehlt();
+    void absenceOnEveryPanelChangesAsOne();
 
 private:
     // The stored sheet of startNr as its Chief would send it back, with panels made from seed.
@@ -371,6 +372,27 @@ void TestEngineReceived::attestAndFehlt()
     // Unknown start numbers do nothing.
     engine->Attest(199, true);
     QCOMPARE(present->count(), 3);
+}
+
+// A Chief stores an absence on every panel: the sheet is absent as with one record, and a new
+// kind of absence reaches all of its panels.
+void TestEngineReceived::absenceOnEveryPanelChangesAsOne()
+{
+    const int wb = f.fx->db.getWbIdByStartNr(103);
+    for (int panel = 1; panel <= 3; ++panel) {
+        Wertung_t w = ScriptedChief::panelWertung(1, panel);
+        w.WbID = wb;
+        w.WettID = f.fx->wettId;
+        w.Startnummer = 103;
+        w.State = 6;
+        QVERIFY(f.fx->db.insertWertung(&w) > 0);
+    }
+    engine->Attest(103, true);
+    QCOMPARE(present->count(), 1);
+    QVERIFY(EngineFixture::shown("inform").isEmpty());
+    QCOMPARE(RawSqlite::rows(f.fx->db.fileName, "SELECT Gericht, State FROM wertung ORDER BY Gericht;"),
+        QList<QStringList>({ { "1", "5" }, { "2", "5" }, { "3", "5" } }));
+    QCOMPARE(f.fx->db.sheetResult(wb), SheetResult::Attest);
 }
 
 QTEST_MAIN(TestEngineReceived)

@@ -152,6 +152,10 @@ void TestBdrDocCreator::initTestCase()
     // 1er male 7: a tie for the best result.
     QVERIFY(sheet(nord, 1, 1, 7, "TieA", { rider(nord, "TieA", 1990) }, 5000, 4, 2500));
     QVERIFY(sheet(nord, 1, 1, 7, "TieB", { rider(nord, "TieB", 1991) }, 5000, 4, 2500));
+    // ... and a guest out of competition with a better one.
+    const int guest = sheet(nord, 1, 1, 7, "Gast", { rider(nord, "Gast", 1992) }, 5000, 4, 2000);
+    QVERIFY(guest);
+    db.insertOOC(cup, guest);
     // 1er female 7 against 30.00: on it, just below, and two certificates above and on it.
     QVERIFY(sheet(nord, 1, 2, 7, "Knapp", { rider(nord, "Knapp", 1995, "", 2) }, 5000, 4, 2001));
     QVERIFY(sheet(nord, 1, 2, 7, "<i>Hoch</i>", { rider(nord, "Hoch", 1995, "", 2) }, 3500, 5));
@@ -207,8 +211,8 @@ void TestBdrDocCreator::headsOrderAndCommonColumns()
     for (const QStringList& r : table.mid(1))
         order << r.value(column("Name"));
     QCOMPARE(order,
-        QStringList({ "Eins", "Drei", "Fuenf", "Sechs", "Krank", "Weg", "Offen", "TieA", "TieB", "Gleich", "Knapp",
-            "Hoch", "Genau", "PaarA", "PaarB" }));
+        QStringList({ "Eins", "Drei", "Fuenf", "Sechs", "Krank", "Weg", "Offen", "TieA", "TieB", "Gast", "Gleich",
+            "Knapp", "Hoch", "Genau", "PaarA", "PaarB" }));
     for (const QStringList& r : table.mid(1)) {
         QCOMPARE(r.size(), heads.size());
         QCOMPARE(r.mid(0, 4), QStringList({ "1", "1", "Cup 2024", "11.05.2024" }));
@@ -238,6 +242,8 @@ void TestBdrDocCreator::perRider_data()
     QTest::newRow("not scored") << "Offen" << QStringList { "3", "", "30,00", "Nein", "Nein", "Nein" };
     QTest::newRow("tie: first is champion") << "TieA" << QStringList { "1", "25,00", "30,00", "Nein", "Ja", "Nein" };
     QTest::newRow("tie: second is not") << "TieB" << QStringList { "2", "25,00", "30,00", "Nein", "Nein", "Nein" };
+    QTest::newRow("out of competition, best result")
+        << "Gast" << QStringList { "AK", "30,00", "30,00", "Ja", "Nein", "Nein" };
     QTest::newRow("30,00 at 30,00") << "Gleich" << QStringList { "1", "30,00", "30,00", "Ja", "Ja", "Nein" };
     QTest::newRow("29,99 at 30,00") << "Knapp" << QStringList { "2", "29,99", "30,00", "Nein", "Nein", "Nein" };
     QTest::newRow("attest") << "Hoch" << QStringList { "3", "Attest", "30,00", "Nein", "Nein", "Nein" };
@@ -326,7 +332,7 @@ void TestBdrDocCreator::bothSexesOneAfterTheOther()
     QStringList names;
     for (const StartErgebnisList_t* e : qAsConst(list))
         names << QString::fromUtf8(e->WbName);
-    QCOMPARE(names, QStringList({ "TieA", "TieB", "Gleich", "Knapp", "<i>Hoch</i>", "Genau" }));
+    QCOMPARE(names, QStringList({ "TieA", "TieB", "Gast", "Gleich", "Knapp", "<i>Hoch</i>", "Genau" }));
     QVERIFY(BdrDocCreator::getBdrErgebnisListe(&db, list, cup, 2, 5, 1));
     QVERIFY(list.isEmpty());
 }

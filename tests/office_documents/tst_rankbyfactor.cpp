@@ -52,9 +52,9 @@ private:
 
 namespace {
 
-// Category 0 has no factor (1.00), the others 1.10, 0.85, 0.29 and 29.00.
+// Category 0 has no factor (1.00), the others 1.10, 0.85, 0.29, 29.00 and 1.15.
 const int kCategories[] = { makeCombinedID(1, 1, 7), makeCombinedID(1, 2, 7), makeCombinedID(2, 1, 6),
-    makeCombinedID(4, 1, 5), makeCombinedID(1, 2, 6) };
+    makeCombinedID(4, 1, 5), makeCombinedID(1, 2, 6), makeCombinedID(2, 2, 7) };
 
 } // namespace
 
@@ -68,6 +68,7 @@ void TestRankByFactor::initTestCase()
     QVERIFY(setFactor(kCategories[2], 0.85));
     QVERIFY(setFactor(kCategories[3], 0.29));
     QVERIFY(setFactor(kCategories[4], 29.0));
+    QVERIFY(setFactor(kCategories[5], 1.15));
 }
 
 void TestRankByFactor::cleanupTestCase()
@@ -86,6 +87,8 @@ void TestRankByFactor::rank_data()
     QTest::newRow("0.85 x 15000") << QList<Start> { { 101, 2, 15000 } } << "101:85:12750:15000";
     QTest::newRow("0.29 rounds to 29") << QList<Start> { { 101, 3, 10000 } } << "101:29:2900:10000";
     QTest::newRow("factor 29") << QList<Start> { { 101, 4, 100 } } << "101:2900:2900:100";
+    // In doubles 60.00 x 1.15 is 68.99999...
+    QTest::newRow("hundredths: 60,00 x 1.15 is 69,00") << QList<Start> { { 101, 5, 6000 } } << "101:115:6900:6000";
     QTest::newRow("no factor is 1.00") << QList<Start> { { 101, 0, 9999 } } << "101:100:9999:9999";
     QTest::newRow("weighted order across categories") << QList<Start> { { 101, 0, 12000 }, { 102, 1, 11000 },
         { 103, 2, 15000 } } << "103:85:12750:15000 102:110:12100:11000 101:100:12000:12000";

@@ -262,6 +262,12 @@ bool TestUciDocCreator::buildUci(VararazavIzidaDB& db)
         { rider(db, club, "Paul", "Paar", 1, 1990), rider(db, club, "Peter", "Paar", 1, 1991) }, 12000);
     ok &= start(db, 302, club, 2, 1, 6,
         { rider(db, club, "Paula", "Zwei", 2, 2007), rider(db, club, "Pit", "Zwei", 1, 2008) }, 11000);
+    // Pairs women: the better pair rides out of competition and takes no place.
+    ok &= start(db, 311, club, 2, 2, 7,
+        { rider(db, club, "Gina", "Gast", 2, 1990), rider(db, club, "Greta", "Gast", 2, 1990) }, 13000);
+    db.insertOOC(wettId, db.getWbIdByStartNr(311));
+    ok &= start(db, 312, club, 2, 2, 7,
+        { rider(db, club, "Wanda", "Wahl", 2, 1990), rider(db, club, "Wilma", "Wahl", 2, 1990) }, 10000);
     // Teams of four: men and women in one event, the better first.
     QList<int> men, women;
     for (int i = 0; i < 4; ++i) {
@@ -340,6 +346,10 @@ void TestUciDocCreator::uciWorkbooks()
     QCOMPARE(uciRow(pairs.at(2).toArray()), QStringLiteral("2 - Zwei Paula - W 110 3"));
     QCOMPARE(uciRow(pairs.at(3).toArray()), QStringLiteral("2 - Zwei Pit - M 110 4"));
     QVERIFY(isEmptyRow(pairs.at(4).toArray()));
+    const QJsonArray women = books.value("Pair_Women").toObject().value("rows").toArray();
+    QCOMPARE(uciRow(women.at(0).toArray()), QStringLiteral("1 - Wahl Wanda - W 100 1"));
+    QCOMPARE(uciRow(women.at(1).toArray()), QStringLiteral("1 - Wahl Wilma - W 100 2"));
+    QVERIFY(isEmptyRow(women.at(2).toArray()));
     const QJsonArray teams = books.value("Act-4_Open").toObject().value("rows").toArray();
     QCOMPARE(uciRow(teams.at(0).toArray()), QStringLiteral("1 - Vier Frau0 - W 95 1"));
     QCOMPARE(uciRow(teams.at(4).toArray()), QStringLiteral("2 - Vier Mann0 - M 90 5"));

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -187,6 +188,7 @@ private slots:
     void standingOrder_data();
     void standingOrder();
     void starterBeforeAnyHeader();
+    void outOfCompetitionTakesNoPoints();
     void oddWorkbook();
     void roundPointsOutOfRange_data();
     void roundPointsOutOfRange();
@@ -521,6 +523,36 @@ void TestWorldCupResults::starterBeforeAnyHeader()
     QVERIFY(!blocks.at(0)->rows.at(0)->isNew);
     QCOMPARE(blocks.at(1)->disziText, pairText);
     QCOMPARE(blocks.at(1)->rows.count(), 2);
+}
+
+void TestWorldCupResults::outOfCompetitionTakesNoPoints()
+{
+    VararazavIzidaDB guests;
+    QVERIFY(guests.open(path(QStringLiteral("guests.ldb"))));
+    const int cup = CreatorFixture::competition(guests, QDate(2024, 6, 1));
+    const int club = CreatorFixture::club(guests, QStringLiteral("RV Gast"), QString());
+    const int guest = start(guests, cup, club, kSingleMen, { "Gero Gast" }, "GER", 101, 19000);
+    QVERIFY(guest > 0);
+    QVERIFY(start(guests, cup, club, kSingleMen, { "Rita Regel" }, "GER", 102, 18000) > 0);
+    guests.insertOOC(cup, guest);
+    bind(guests, cup, 5);
+    const auto rebind = qScopeGuard([this] { bind(first, firstCup, 5); });
+
+    StartErgebnisList results;
+    QVERIFY(guests.getErgebnisListe(results, cup, kSingleMen, QString()));
+    CupBlock block;
+    block.name = QStringLiteral("new");
+    block.disziText = menText;
+    block.combinedID = kSingleMen;
+    updateBlockResults(block, results, 1, &guests, &rules);
+    // The better result rode out of competition: listed, without points and without a place.
+    QCOMPARE(blockText(block),
+        QStringLiteral("Rita REGEL;GER;RV Gast;18000,0,0,0;100,0,0,0\n"
+                       "Gero GAST;GER;RV Gast;0,0,0,0;0,0,0,0"));
+    QStringList sheets;
+    const QStringList rows = tableRows(worldCupHtml({ &block }, false, sheets));
+    QCOMPARE(rows.at(2), QStringLiteral("1|Rita REGEL|GER|RV Gast|180,00|180,00||||100|100|||"));
+    QCOMPARE(rows.at(3), QStringLiteral("|Gero GAST|GER|RV Gast||||||||||"));
 }
 
 void TestWorldCupResults::oddWorkbook()

@@ -95,6 +95,8 @@ private slots:
     void exportFromTheDialog();
     void startCommunityClubWhole();
     void factorPlacesPerType();
+    void outOfCompetitionTakesNoPlace_data();
+    void outOfCompetitionTakesNoPlace();
 
 private:
     // A sheet of the sample rule book's discipline with these riders ("First Last"); its id.
@@ -590,6 +592,49 @@ void TestZozozUrkundenExport::factorPlacesPerType()
         QVERIFY2(raw > 0, qPrintable(rider + ' ' + p[0]));
         QCOMPARE(punkteFromQString(p[1]), rider == "Carl Cors" ? raw : raw * 250 / 100);
     }
+}
+
+void TestZozozUrkundenExport::outOfCompetitionTakesNoPlace_data()
+{
+    QTest::addColumn<bool>("factorPlaces");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("lines"); // place and first rider of each line, in file order
+    QTest::newRow("per category") << false << "1er_Kunst_Elite_Frauen.txt"
+                                  << QStringList({ "1 Berta Bach", "AK Anna Alt" });
+    QTest::newRow("places by factor") << true << "1er_Kunst.txt" << QStringList({ "AK Anna Alt", "1 Berta Bach" });
+}
+
+// The better result rode out of competition: "AK" as in the result list, and the others' places
+// go on without it.
+void TestZozozUrkundenExport::outOfCompetitionTakesNoPlace()
+{
+    QFETCH(bool, factorPlaces);
+    QFETCH(QString, file);
+    QFETCH(QStringList, lines);
+    for (const auto& start :
+        { qMakePair(101, QStringLiteral("Anna Alt")), qMakePair(102, QStringLiteral("Berta Bach")) }) {
+        QVERIFY(office->addStarter(start.first, start.second) > 0);
+        const int wb = office->db.getWbIdByStartNr(start.first);
+        Starter_t submitted;
+        QVERIFY(office->db.getStarterByID(submitted, wb));
+        submitted.aufgestellt = 9000;
+        QVERIFY(office->db.updateStarter(&submitted) == 1);
+        WertungList results;
+        results.setAutoDelete(true);
+        // Fewer deductions for Anna.
+        results.append(new Wertung_t(ScriptedChief::panelWertung(start.first == 101 ? 3 : 5, 1)));
+        results.first()->Startnummer = start.first;
+        QVERIFY(office->db.replaceWertungen(wb, office->wettId, results));
+    }
+    office->db.insertOOC(office->wettId, office->db.getWbIdByStartNr(101));
+
+    ZozozUrkundenExport dialog(nullptr, &office->db, &rules);
+    dialog.factorPlacesBox()->setChecked(factorPlaces);
+    dialog.exportButton()->click();
+    QStringList got;
+    for (const QString& l : fileLines(LumoProps::instance()->getString("UrkundenPath") + '/' + file).mid(1))
+        got << l.section(';', 3, 3) + ' ' + l.section(';', 5, 5);
+    QCOMPARE(got, lines);
 }
 
 QTEST_MAIN(TestZozozUrkundenExport)

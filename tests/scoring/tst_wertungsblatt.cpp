@@ -103,29 +103,44 @@ void TestWertungsblatt::finalResult_data()
 {
     QTest::addColumn<int>("aufgestellt");
     QTest::addColumn<QList<int>>("deductions"); // per jury, hundredths
+    QTest::addColumn<QList<int>>("states"); // per jury; none: all scored
     QTest::addColumn<QString>("expected");
 
     // 148,35 + 147,90 + 146,00 = 442,25; (44225 + 1) / 3 hundredths, truncated.
-    QTest::newRow("three juries") << 15000 << QList<int> { 165, 210, 400 } << QStringLiteral("147,42");
+    QTest::newRow("three juries") << 15000 << QList<int> { 165, 210, 400 } << QList<int>() << QStringLiteral("147,42");
     // -0,50 and -0,51: one hundredth away from zero before the division, (-101 - 1) / 2.
-    QTest::newRow("total below 0") << 100 << QList<int> { 150, 151 } << QStringLiteral("-0,51");
+    QTest::newRow("total below 0") << 100 << QList<int> { 150, 151 } << QList<int>() << QStringLiteral("-0,51");
+    // An absent starter's panels carry no deductions: the sheet must not read as full points.
+    QTest::newRow("Fehlt") << 6020 << QList<int> { 0 } << QList<int> { 6 } << QStringLiteral("Fehlt");
+    QTest::newRow("Fehlt on every panel")
+        << 6020 << QList<int> { 0, 0, 0 } << QList<int> { 6, 6, 6 } << QStringLiteral("Fehlt");
+    QTest::newRow("Attest") << 6020 << QList<int> { 0 } << QList<int> { 5 } << QStringLiteral("Attest");
+    QTest::newRow("one panel absent, one scored")
+        << 6020 << QList<int> { 0, 20 } << QList<int> { 6, 4 } << QStringLiteral("60,10");
 }
 
 void TestWertungsblatt::finalResult()
 {
     QFETCH(int, aufgestellt);
     QFETCH(QList<int>, deductions);
+    QFETCH(QList<int>, states);
     QFETCH(QString, expected);
 
     Starter_t s = fx.single;
     s.aufgestellt = aufgestellt;
     QList<Wertung_t> w;
-    for (int i = 0; i < deductions.size(); ++i)
+    for (int i = 0; i < deductions.size(); ++i) {
         w.append(fx.wertung(i + 1, 0, deductions.at(i)));
+        if (i < states.size())
+            w.last().State = states.at(i);
+    }
     const PdfText pdf = print(s, w, QStringLiteral("final"));
     QVERIFY2(pdf.ok(), qPrintable(pdf.error()));
     const QString text = pdf.simplified();
     QVERIFY2(text.contains(QStringLiteral("ERGEBNIS: ") + expected), qPrintable(text));
+    // Absent: the submitted points stand beside their caption only, no jury's result repeats them.
+    if (expected == QLatin1String("Fehlt") || expected == QLatin1String("Attest"))
+        QVERIFY2(text.count(QString::fromLatin1(punkteToText(aufgestellt))) == 1, qPrintable(text));
 }
 
 void TestWertungsblatt::juryValueColumn()
