@@ -330,6 +330,8 @@ void TestDatabaseOpening::unusableFileIsProbedBesideTheOpenOne_data()
     QTest::newRow("random bytes") << QByteArray(3000, '\x5a') << "file is not a database";
     QTest::newRow("empty file") << QByteArray() << "Dies ist keine Datenbank vom erforderlichen Typ!";
     QTest::newRow("other kind") << QByteArray("lumotest") << "Dies ist keine Datenbank vom erforderlichen Typ!";
+    QTest::newRow("damaged competition") << QByteArray(
+        "damaged") << "Die Datenbank ist beschädigt: ein Teil ihrer Daten kann nicht gelesen werden.";
 }
 
 void TestDatabaseOpening::unusableFileIsProbedBesideTheOpenOne()
@@ -341,6 +343,9 @@ void TestDatabaseOpening::unusableFileIsProbedBesideTheOpenOne()
     if (contents == "lumotest") {
         LumoTestDB other;
         QVERIFY(other.open(bad));
+    } else if (contents == "damaged") {
+        QVERIFY(makeCompetition(bad, 2));
+        QVERIFY(RawSqlite::zeroTablePage(bad, "starterliste"));
     } else {
         QVERIFY(writeBytes(bad, contents));
     }
