@@ -104,18 +104,13 @@ bool LumoProps::write(const char* key, const QByteArray* value, bool log)
     if (value && db->inBatch())
         return writeInBatch(key, *value);
     bool readable = false;
-    QByteArray stored;
-    bool present = lookup(key, &stored, &readable);
+    bool present = lookup(key, nullptr, &readable);
     if (!readable && db->handle && !db->tableExists(tableName)) {
         // Another file was opened in the bound database object since the table was made.
         createTable();
-        present = lookup(key, &stored);
+        present = lookup(key, nullptr);
     }
     if (!value && !present)
-        return true;
-    // A setting that holds the value already is not written again: a file that is opened and
-    // closed without any change stays as it was.
-    if (value && present && stored == *value)
         return true;
 
     const QByteArray keyBytes(key);

@@ -30,8 +30,7 @@ public:
     // True only when getInt gives exactly 1.
     bool getBool(const char* key, bool defaultValue = false, bool* found = nullptr);
     // A null value deletes the key. Runs in a transaction of its own, or joins the database's open
-    // batch (LumoDBBatch): many settings written together then cost one commit. A value the key
-    // holds already is not written again.
+    // batch (LumoDBBatch): many settings written together then cost one commit.
     bool setValue(const char* key, const char* value);
     bool setInt(const char* key, int value);
     // Stores at most 1023 bytes of UTF-8, never a split character.
