@@ -976,9 +976,10 @@ bool ApplicationWindow::checkDatabase(LumoDB* db)
                       .arg(db->fileName.toHtmlEscaped());
             if (prompt.ask(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
                     QMessageBox::Warning, QString())
-                != QMessageBox::Yes)
+                    != QMessageBox::Yes
+                || !db->useDamaged())
                 return false;
-            return db->useDamaged();
+            // A password or the disk may still keep it from being worked on.
         }
         if (!db->readProtected && !db->writeProtected)
             return true;
