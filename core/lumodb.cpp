@@ -3,9 +3,11 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QMutexLocker>
 #include <QThread>
+#include <QUrl>
 
 #include <algorithm>
 #include <crypt.h>
@@ -116,6 +118,7 @@ LumoDB::LumoDB()
     , handle(nullptr)
     , readProtected(false)
     , writeProtected(false)
+    , damaged(false)
     , hasDescriptor(false)
     , magic(-1)
     , cannotWrite(false)
@@ -137,12 +140,17 @@ bool LumoDB::open(const QString& name, bool readOnly)
         close();
     lastError = errorText(ErrOk);
     fileName = name;
+    damaged = false;
 
-    const int flags = readOnly
-        ? SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE
-        : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE;
+    int flags = readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE
+                         : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE;
+    QByteArray path = name.toUtf8();
+    if (unchangedOpen) {
+        path = "file:" + QUrl::toPercentEncoding(name, "/") + "?immutable=1";
+        flags |= SQLITE_OPEN_URI;
+    }
     sqlite3* h = nullptr;
-    if (sqlite3_open_v2(name.toUtf8().constData(), &h, flags, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.constData(), &h, flags, nullptr) != SQLITE_OK) {
         if (h) {
             lastError = QString::fromUtf8(sqlite3_errmsg(h));
             sqlite3_close(h);
@@ -153,28 +161,87 @@ bool LumoDB::open(const QString& name, bool readOnly)
         // A crash or power cut during a competition must not corrupt the file: SQLite waits for the
         // disk at each commit. Writes that belong together share one transaction to keep this cheap.
         sqlite3_exec(handle, "PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+        // Every page is read once: a damaged file is told now, not by lists that quietly come out
+        // empty later.
+        QString checkError;
+        const FileState state = checkFile(handle, &checkError);
+        damaged = state == FileDamaged;
 
         cannotWrite = readOnly || !fileWritable(name);
         readProtected = false;
         writeProtected = false;
         readDescriptor();
         readProtected = !rdPasswd.isEmpty();
-        writeProtected = !wrPasswd.isEmpty() || cannotWrite;
+        // Nothing is written into a damaged file, not even its upgrade, unless the user goes on with it.
+        writeProtected = !wrPasswd.isEmpty() || cannotWrite || damaged;
 
-        if (cannotWrite && !hasDescriptor) {
-            // Never set up a file that cannot be written.
-            lastError = getTables().isEmpty() ? errorText(ErrWriteProtected) : errorText(ErrWrongType);
-        } else if (setupDatabase()) {
+        if (state != FileSound && !damaged) {
+            // Nothing of such a file can be read: say why rather than calling it protected, and lock
+            // it like a file of a foreign type.
+            lastError = state == FileNotDatabase ? errorText(ErrWrongType)
+                : state == FileLocked            ? lockedText()
+                                                 : checkError;
+            qDebug("cannot read %s: %s", qUtf8Printable(name), qUtf8Printable(checkError));
+            readProtected = true;
+            writeProtected = true;
+        } else if ((cannotWrite || damaged) && !hasDescriptor) {
+            // Never set up a file that cannot be written. An empty file asked for read-only is no
+            // database of this program; one that the disk keeps read-only could have become one.
+            lastError = !readOnly && getTables().isEmpty() ? errorText(ErrWriteProtected) : errorText(ErrWrongType);
+        } else if (setupDatabase() && !damaged) {
             return true;
         }
+        if (damaged)
+            lastError = damagedText();
         if (getMagic() == expectedMagic) {
             writeProtected = true;
         } else {
             close();
         }
     }
-    const QString text = name.toHtmlEscaped() + QStringLiteral("<br>") + lastError.toHtmlEscaped();
+    return failOpen();
+}
+
+bool LumoDB::failOpen()
+{
+    const QString text = fileName.toHtmlEscaped() + QStringLiteral("<br>") + lastError.toHtmlEscaped();
     showMessage(text, QMessageBox::Critical);
+    return false;
+}
+
+bool LumoDB::openUnchanged(const QString& name)
+{
+    // An open writer or one that was cut off leaves its latest pages in these files; without the
+    // lock that immutable mode does without, the file alone is not to be trusted.
+    for (const char* suffix : { "-journal", "-wal", "-shm" }) {
+        const QFileInfo companion(name + QLatin1String(suffix));
+        if (companion.exists() && (companion.size() > 0 || qstrcmp(suffix, "-journal") != 0)) {
+            if (handle)
+                close();
+            fileName = name;
+            damaged = false;
+            lastError = lockedText();
+            qDebug("%s lies beside %s", suffix, qUtf8Printable(name));
+            return failOpen();
+        }
+    }
+    unchangedOpen = true;
+    const bool ok = open(name, true);
+    unchangedOpen = false;
+    return ok;
+}
+
+bool LumoDB::useDamaged()
+{
+    if (!handle || !damaged)
+        return handle != nullptr;
+    qDebug("going on with the damaged file %s", qUtf8Printable(fileName));
+    damaged = false;
+    writeProtected = !wrPasswd.isEmpty() || cannotWrite;
+    if (setupDatabase())
+        return true;
+    // As at opening: a file whose set-up failed is only read.
+    writeProtected = true;
     return false;
 }
 
@@ -561,14 +628,18 @@ bool LumoDB::getColumns(const char* table, LumoDBResult& result)
     return query(sql.constData(), result);
 }
 
-int LumoDB::countRows(const char* table)
+int LumoDB::countRows(const char* table, bool* ok)
 {
+    if (ok)
+        *ok = false;
     if (!isIdentifier(table))
         return 0;
     const QByteArray sql = QByteArray("SELECT COUNT(*) FROM ") + table + ";";
     LumoDBResult result;
     if (!query(sql.constData(), result) || result.rows.isEmpty() || result.rows.first().isEmpty())
         return 0;
+    if (ok)
+        *ok = true;
     return qStringToInt(result.rows.first().first());
 }
 
@@ -691,8 +762,9 @@ bool LumoDB::unlock(const char* password, bool write)
     readDescriptor();
     const QString& stored = write ? wrPasswd : rdPasswd;
     flag = stored != QString::fromLatin1(hash);
-    // No password makes a file writable that the disk or the caller keeps read-only.
-    if (write && cannotWrite)
+    // No password makes a file writable that the disk or the caller keeps read-only, or that is
+    // damaged.
+    if (write && (cannotWrite || damaged))
         flag = true;
     return !flag;
 }
@@ -731,6 +803,52 @@ QString LumoDB::errorText(int code)
     default:
         return QStringLiteral("????");
     }
+}
+
+LumoDB::FileState LumoDB::checkFile(sqlite3* h, QString* error)
+{
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(h, "PRAGMA quick_check;", -1, &st, nullptr);
+    int findings = 0;
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            if (text && strcmp(text, "ok") == 0)
+                continue;
+            // The check lists up to a hundred findings; a few tell enough.
+            if (findings++ < 5)
+                qDebug("quick_check: %s", text ? text : "");
+        }
+    }
+    if (error)
+        *error = QString::fromUtf8(sqlite3_errmsg(h));
+    sqlite3_finalize(st);
+    switch (rc & 0xff) {
+    case SQLITE_DONE:
+        return findings > 0 ? FileDamaged : FileSound;
+    case SQLITE_NOTADB:
+        return FileNotDatabase;
+    case SQLITE_CORRUPT:
+        return FileDamaged;
+    // A read-only connection cannot finish what an interrupted writer left in the journal.
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_READONLY:
+        return FileLocked;
+    default:
+        return FileUnreadable;
+    }
+}
+
+QString LumoDB::damagedText()
+{
+    return tr("Die Datenbank ist beschädigt: ein Teil ihrer Daten kann nicht gelesen werden.");
+}
+
+QString LumoDB::lockedText()
+{
+    return tr("Die Datenbank ist gesperrt: ein anderes Programm bearbeitet sie gerade, oder ein Schreibvorgang in "
+              "ihr wurde nicht abgeschlossen.");
 }
 
 QString LumoDB::sqliteVersion()

@@ -44,7 +44,16 @@ public:
     // Checks, creates or upgrades the open file for the concrete class; called by open().
     virtual bool setupDatabase();
 
+    // A file that is damaged (a quick check of its pages fails) is not set up and stays open
+    // write-protected for reading when it is of the right type; open answers false and damaged is set.
     bool open(const QString& fileName, bool readOnly = false);
+    // Opens read-only so that nothing is created or changed beside the file (no lock, no journal or
+    // WAL files): for a file of another office, which it may have left in use. A file with SQLite's
+    // companion files beside it is refused as locked: its pages alone may not be its current state.
+    bool openUnchanged(const QString& fileName);
+    // The user chose to go on with a damaged file: the damage no longer protects it, and the set-up
+    // skipped at opening runs now. False when that set-up fails.
+    bool useDamaged();
     void close();
 
     // Runs one or more ';'-separated statements; each statement takes as many of the remaining
@@ -90,7 +99,8 @@ public:
     bool tableExists(const QString& name);
     // table is one of the program's own table names (letters, digits and '_' only).
     bool getColumns(const char* table, LumoDBResult& result);
-    int countRows(const char* table);
+    // ok (when given) tells a failed count from an empty table.
+    int countRows(const char* table, bool* ok = nullptr);
     bool vacuum();
 
     void readDescriptor();
@@ -109,6 +119,15 @@ public:
     static QString errorText(int code);
     static QString sqliteVersion();
 
+    // SQLite's quick check of every page of the file of a connection nobody else uses yet.
+    // error receives SQLite's text when the check could not run.
+    enum FileState { FileSound, FileNotDatabase, FileDamaged, FileLocked, FileUnreadable };
+    static FileState checkFile(sqlite3* h, QString* error = nullptr);
+    // What the user is told about a damaged file, and about one that is locked or was left in the
+    // middle of a write.
+    static QString damagedText();
+    static QString lockedText();
+
     // The state of the object; readable by its users (the main window decides from these what to
     // tell the user about a protected file).
     int expectedMagic;
@@ -117,6 +136,8 @@ public:
     QString fileName;
     bool readProtected;
     bool writeProtected;
+    // The quick check at opening found damage; the file is write-protected until useDamaged().
+    bool damaged;
     bool hasDescriptor;
     int magic;
     QString version;
@@ -152,6 +173,8 @@ protected:
 private:
     friend class LumoAllOrNothing;
 
+    // The end of every failed open(): the box with the file name and lastError; false.
+    bool failOpen();
     static QString storedText(const QVariant& value);
     // Writes are refused while a named transaction has lost its transaction (a full disk, a
     // trigger's ROLLBACK) or an all-or-nothing write given up early is still under way: one by one
@@ -171,6 +194,8 @@ private:
 
     // Set when the file is opened read-only or cannot be written on disk; no password lifts it.
     bool cannotWrite;
+    // The next open() goes through SQLite's immutable mode (openUnchanged).
+    bool unchangedOpen = false;
     // Statements with placeholders are kept prepared: their texts are fixed, so the same few come
     // back again and again.
     QHash<QByteArray, sqlite3_stmt*> statementCache;

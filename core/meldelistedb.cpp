@@ -337,9 +337,9 @@ bool MeldeListeDB::getStarterByTeam(QPtrList<Starter_t*>& list, int teamID, int 
     return getStarter(list, &filter, order);
 }
 
-int MeldeListeDB::countStarter()
+int MeldeListeDB::countStarter(bool* ok)
 {
-    return countRows("starter");
+    return countRows("starter", ok);
 }
 
 bool MeldeListeDB::writeStarter(Starter_t* s, bool insert, QStringList* stored)

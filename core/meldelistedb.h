@@ -91,7 +91,8 @@ public:
     bool getStarterByID(Starter_t& out, int id);
     bool getStarterByCombinedID(QPtrList<Starter_t*>& list, int combinedID, int order);
     bool getStarterByTeam(QPtrList<Starter_t*>& list, int teamID, int order);
-    int countStarter();
+    // ok (when given) tells a failed count from no entries.
+    int countStarter(bool* ok = nullptr);
     int insertStarter(Starter_t* starter);
     bool setWbName(int ID, const QString& name);
 

@@ -965,6 +965,22 @@ bool ApplicationWindow::checkDatabase(LumoDB* db)
         return false;
     LumoPrompt& prompt = LumoPrompt::instance();
     if (db->handle) {
+        if (db->damaged) {
+            // Until the user decides, nothing has been written into the file; going on may lose
+            // what can still be saved from it.
+            const QString text
+                = tr("Die Datenbank '<b>%1</b>' ist <b>beschädigt</b>: ein Teil ihrer Daten kann nicht gelesen "
+                     "werden, Listen können unvollständig sein.<br><br>Bisher wurde nichts in die Datei "
+                     "geschrieben. Sichern Sie sie, bevor Sie mit ihr weiterarbeiten, oder öffnen Sie eine "
+                     "Datensicherung.<br><br><b>Wollen Sie trotzdem mit dieser Datenbank weiterarbeiten?</b>")
+                      .arg(db->fileName.toHtmlEscaped());
+            if (prompt.ask(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+                    QMessageBox::Warning, QString())
+                    != QMessageBox::Yes
+                || !db->useDamaged())
+                return false;
+            // A password or the disk may still keep it from being worked on.
+        }
         if (!db->readProtected && !db->writeProtected)
             return true;
         // Only whether a password is set: its hash never reaches a box or the log.

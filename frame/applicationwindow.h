@@ -75,7 +75,8 @@ public:
     // A signal asked the program to end and nothing refused it: the entry shows no main window.
     static bool endRequested();
 
-    // Checks the database the subclass opened; false when it cannot be worked on.
+    // Checks the database the subclass opened; false when it cannot be worked on. A damaged file is
+    // worked on only when the user chooses to.
     bool checkDatabase(LumoDB* db);
     // Opens a database that is not open again on its file: a file of another kind is set aside under
     // a free name first (both names told); a locked or unreadable one stays as it is and the failure

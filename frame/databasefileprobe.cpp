@@ -91,6 +91,22 @@ DatabaseFileProbe::State DatabaseFileProbe::probe(const QString& fileName, int e
                 state = Foreign;
                 if (error)
                     *error = LumoDB::errorText(LumoDB::ErrWrongType);
+            } else {
+                // Of the right kind, yet maybe damaged further in: such a file is not taken over.
+                const LumoDB::FileState pages = LumoDB::checkFile(h, error);
+                if (pages == LumoDB::FileLocked) {
+                    state = Locked;
+                    if (error)
+                        *error = LumoDB::lockedText();
+                } else if (pages == LumoDB::FileUnreadable) {
+                    state = Unreadable;
+                } else if (pages != LumoDB::FileSound) {
+                    state = Foreign;
+                    if (error)
+                        *error = LumoDB::damagedText();
+                } else if (error) {
+                    error->clear();
+                }
             }
         }
     }

@@ -34,7 +34,11 @@ TooltipEater* TooltipEater::instance()
 void TooltipEater::setTooltip(bool enable)
 {
     enabled = enable;
-    LumoProps::instance()->setInt("TOOLTIP", enable ? 1 : 0);
+    // Showing the stored state at start is no change: the file is written only when the user
+    // switches to the other state.
+    LumoProps* props = LumoProps::instance();
+    if ((props->getInt("TOOLTIP", 1) != 0) != enable)
+        props->setInt("TOOLTIP", enable ? 1 : 0);
 }
 
 bool TooltipEater::eventFilter(QObject* watched, QEvent* event)

@@ -36,6 +36,7 @@
 
 #include <QAction>
 #include <QDebug>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -285,7 +286,14 @@ void ZozozApplication::Init()
         return;
     const QString version = programVersion();
     QString created;
-    if (database.countStarter() == 0) {
+    bool counted = false;
+    const int starters = database.countStarter(&counted);
+    if (!counted) {
+        // No answer is no empty competition: stamping it as new would hide the version warning for good.
+        qWarning("Init: the entries cannot be counted: %s", qUtf8Printable(database.lastError));
+        return;
+    }
+    if (starters == 0) {
         setCreationVersion(version);
         created = version;
     } else {
@@ -358,12 +366,18 @@ void ZozozApplication::compare()
     const QString fileName = DateiDialog::askFile(this, true, "Tolka-Qt Datenbank", 10);
     if (fileName.isNull())
         return;
-    // The other office's file is only read: the comparison changes nothing in it.
+    // The other office's file is only read: the comparison changes nothing in it or beside it.
     VararazavIzidaDB other;
-    if (!other.open(fileName, true)) {
+    if (!other.openUnchanged(fileName)) {
         LumoPrompt::instance().critical(this, windowTitle(),
             tr("Die zu vergleichende Datenbank konnte nicht geöffnet werden!<br><br>Bitte Stellen Sie sicher, das es "
-               "sich um ein <b>Ruvevevivuded Datenbank</b> handelt!"));
+               "sich um ein <b>Ruvevevivuded Datenbank</b> handelt!")
+                + QStringLiteral("<br><br>") + other.lastError.toHtmlEscaped());
+        return;
+    }
+    const QString refusal = ZozozCompare::sizeRefusal(&other, QFileInfo(fileName).fileName());
+    if (!refusal.isEmpty()) {
+        LumoPrompt::instance().critical(this, windowTitle(), refusal);
         return;
     }
     {

@@ -38,6 +38,7 @@ const struct
     int diszi;
     const char* name;
 } teamDisciplines[] = { { 4, "4er Kunst" }, { 5, "4er Einrad" }, { 6, "6er Kunst" }, { 7, "6er Einrad" } };
+static_assert(sizeof teamDisciplines / sizeof teamDisciplines[0] == 4, "one list of entries per team discipline");
 
 } // namespace
 
@@ -77,8 +78,20 @@ void ZozozCompare::compare()
     ownLabel = tr("aktueller Wettkampf");
     otherLabel = QFileInfo(otherDb->fileName).baseName();
     report->clear();
+    pendingHtml.clear();
+    rowsLeft = maxRows;
+    truncated = false;
     insertHtml(QStringLiteral("<a name=\"TOP\"></a><font size=+2><b>") + tr("Vergleich der Mannschaften")
         + QStringLiteral("</b></font><br>"));
+
+    for (VararazavIzidaDB* database : { db, otherDb }) {
+        const QString refusal = sizeRefusal(database, database == db ? ownLabel : otherLabel);
+        if (!refusal.isEmpty()) {
+            insertHtml(QStringLiteral("<br>") + refusal);
+            flushReport();
+            return;
+        }
+    }
 
     QPtrList<Verein_t*> ownClubs;
     QPtrList<Verein_t*> otherClubs;
@@ -86,31 +99,36 @@ void ZozozCompare::compare()
     otherClubs.setAutoDelete(true);
     db->getVereine(ownClubs, nullptr, 0);
     otherDb->getVereine(otherClubs, nullptr, 0);
+    ownEntries.read(db);
+    otherEntries.read(otherDb);
 
     QList<Verein_t> withoutTeams;
     QList<Verein_t> ownOnly;
-    QList<Verein_t> others;
-    // The other file's names as matched, each made once: every club of this file is held against them.
-    QStringList otherKeys;
-    for (const Verein_t* c : qAsConst(otherClubs)) {
-        others << *c;
-        otherKeys << matchName(*c);
-    }
+    // The other file's clubs by their matching key, each in the file's order; a paired one is taken.
+    QHash<QString, QVector<int>> otherByKey;
+    QVector<bool> paired(otherClubs.count(), false);
+    for (int i = 0; i < otherClubs.count(); ++i)
+        otherByKey[matchName(*otherClubs.at(i)).toCaseFolded()].append(i);
     for (const Verein_t* own : qAsConst(ownClubs)) {
         const QString key = matchName(*own);
         int found = -1;
-        for (int i = 0; i < otherKeys.size() && found < 0; ++i)
-            if (key.compare(otherKeys.at(i), Qt::CaseInsensitive) == 0)
+        for (int i : otherByKey.value(key.toCaseFolded()))
+            if (!paired.at(i) && key.compare(matchName(*otherClubs.at(i)), Qt::CaseInsensitive) == 0) {
                 found = i;
+                break;
+            }
         if (found < 0) {
             ownOnly << *own;
             continue;
         }
-        otherKeys.removeAt(found);
-        const Verein_t other = others.takeAt(found);
-        if (!compareClub(*own, other))
+        paired[found] = true;
+        if (!compareClub(*own, *otherClubs.at(found)))
             withoutTeams << *own;
     }
+    QList<Verein_t> others;
+    for (int i = 0; i < otherClubs.count(); ++i)
+        if (!paired.at(i))
+            others << *otherClubs.at(i);
 
     auto names = [](const QList<Verein_t>& clubs) {
         QString text;
@@ -129,36 +147,118 @@ void ZozozCompare::compare()
         insertLabelRow();
         insertRow(names(ownOnly), names(others));
     }
+    if (truncated) {
+        insertHtml(QStringLiteral("<br><br><b>")
+            + tr("Der Vergleich wurde nach %1 Zeilen gekürzt: so viele Mannschaften hat kein Wettkampf.").arg(maxRows)
+            + QStringLiteral("</b>"));
+    }
+    ownEntries.clear();
+    otherEntries.clear();
+    flushReport();
     report->moveCursor(QTextCursor::Start);
     report->ensureCursorVisible();
+}
+
+QString ZozozCompare::sizeRefusal(VararazavIzidaDB* database, const QString& label)
+{
+    // Counted no further than one past the bound: a file of millions of rows answers as fast.
+    const auto countUpTo = [database](const char* sql, int limit, bool* ok) {
+        LumoDBResult result;
+        *ok = database->query(sql, { limit + 1 }, result) && !result.rows.isEmpty() && !result.rows.first().isEmpty();
+        return *ok ? qStringToInt(result.rows.first().first()) : 0;
+    };
+    bool ok = false;
+    const int clubs = countUpTo("SELECT COUNT(*) FROM (SELECT 1 FROM vereine LIMIT ?);", maxClubs, &ok);
+    if (ok && clubs > maxClubs) {
+        return tr("Die Datenbank '<b>%1</b>' enthält <b>mehr als %2 Vereine</b>, weit mehr als ein Wettkampf hat. "
+                  "Sie wird nicht verglichen.")
+            .arg(label.toHtmlEscaped())
+            .arg(maxClubs);
+    }
+    const int entries = ok ? countUpTo("SELECT COUNT(*) FROM (SELECT 1 FROM starter LIMIT ?);", maxEntries, &ok) : 0;
+    if (ok && entries > maxEntries) {
+        return tr("Die Datenbank '<b>%1</b>' enthält <b>mehr als %2 Wertungsbögen</b>, weit mehr als ein Wettkampf "
+                  "hat. Sie wird nicht verglichen.")
+            .arg(label.toHtmlEscaped())
+            .arg(maxEntries);
+    }
+    if (!ok) {
+        return tr("Die Datenbank '<b>%1</b>' kann nicht gelesen werden: %2")
+            .arg(label.toHtmlEscaped(), database->lastError.toHtmlEscaped());
+    }
+    return QString();
+}
+
+void ZozozCompare::TeamEntries::read(VararazavIzidaDB* database)
+{
+    clear();
+    for (int d = 0; d < teamDisciplineCount; ++d) {
+        QPtrList<Starter_t*> list;
+        list.setAutoDelete(true);
+        Starter_t filter = Starter_t();
+        filter.Diszi = teamDisciplines[d].diszi;
+        database->getStarter(list, &filter, 0);
+        entries[d].reserve(list.count());
+        for (const Starter_t* s : qAsConst(list)) {
+            if (s->Verein < 0)
+                communities[d].append(entries[d].size());
+            else
+                byClub[d][s->Verein].append(entries[d].size());
+            entries[d].append(*s);
+        }
+    }
+}
+
+void ZozozCompare::TeamEntries::clear()
+{
+    for (int d = 0; d < teamDisciplineCount; ++d) {
+        entries[d].clear();
+        byClub[d].clear();
+        communities[d].clear();
+    }
+}
+
+QVector<const Starter_t*> ZozozCompare::TeamEntries::forClub(int d, int club) const
+{
+    // A club's own entries and the start communities, in the file's order as one query would give them.
+    const QVector<int> own = byClub[d].value(club);
+    const QVector<int>& shared = communities[d];
+    QVector<const Starter_t*> out;
+    out.reserve(own.size() + shared.size());
+    int i = 0;
+    int j = 0;
+    while (i < own.size() || j < shared.size()) {
+        if (j >= shared.size() || (i < own.size() && own.at(i) < shared.at(j)))
+            out.append(&entries[d].at(own.at(i++)));
+        else
+            out.append(&entries[d].at(shared.at(j++)));
+    }
+    return out;
 }
 
 bool ZozozCompare::compareClub(const Verein_t& own, const Verein_t& other)
 {
     bool any = false;
-    for (const auto& d : teamDisciplines) {
-        QPtrList<Starter_t*> ownEntries;
-        QPtrList<Starter_t*> otherEntries;
-        ownEntries.setAutoDelete(true);
-        otherEntries.setAutoDelete(true);
-        Starter_t filter = Starter_t();
-        filter.Diszi = d.diszi;
-        filter.Verein = own.ID;
-        db->getStarter(ownEntries, &filter, 0);
-        filter.Verein = other.ID;
-        otherDb->getStarter(otherEntries, &filter, 0);
-        if (ownEntries.isEmpty() && otherEntries.isEmpty())
+    for (int d = 0; d < teamDisciplineCount; ++d) {
+        const QVector<const Starter_t*> mine = ownEntries.forClub(d, own.ID);
+        const QVector<const Starter_t*> theirs = otherEntries.forClub(d, other.ID);
+        if (mine.isEmpty() && theirs.isEmpty())
             continue;
-        if (!any)
+        if (rowsLeft <= 0)
+            truncated = true;
+        // A cut report still tells which clubs have teams.
+        if (!any && !truncated)
             insertHtml(QStringLiteral("<br><br><font size=+1><b>%1 &lt;-&gt; %2</b></font>")
                            .arg(clubName(own).toHtmlEscaped(), clubName(other).toHtmlEscaped()));
         any = true;
-        compareDiscipline(d.diszi, ownEntries, otherEntries);
+        if (!truncated)
+            compareDiscipline(teamDisciplines[d].diszi, mine, theirs);
     }
     return any;
 }
 
-void ZozozCompare::compareDiscipline(int diszi, const QPtrList<Starter_t*>& own, const QPtrList<Starter_t*>& other)
+void ZozozCompare::compareDiscipline(
+    int diszi, const QVector<const Starter_t*>& own, const QVector<const Starter_t*>& other)
 {
     QString name;
     if (reglement) {
@@ -171,12 +271,15 @@ void ZozozCompare::compareDiscipline(int diszi, const QPtrList<Starter_t*>& own,
             name = QString::fromLatin1(d.name);
     insertHtml(QStringLiteral("<br><br><b>%1</b>").arg(name.toHtmlEscaped()));
     insertLabelRow();
-    for (int i = 0;; ++i) {
-        const QString left = i < own.count() ? entryCell(db, own.at(i)) : QString();
-        const QString right = i < other.count() ? entryCell(otherDb, other.at(i)) : QString();
-        if (left.isEmpty() && right.isEmpty())
-            break;
+    for (int i = 0; i < qMax(own.size(), other.size()); ++i) {
+        if (rowsLeft <= 0) {
+            truncated = true;
+            return;
+        }
+        const QString left = i < own.size() ? entryCell(db, own.at(i)) : QString();
+        const QString right = i < other.size() ? entryCell(otherDb, other.at(i)) : QString();
         insertRow(left, right);
+        --rowsLeft;
     }
 }
 
@@ -198,9 +301,17 @@ QString ZozozCompare::entryCell(VararazavIzidaDB* database, const Starter_t* ent
 
 void ZozozCompare::insertHtml(const QString& html)
 {
+    pendingHtml += html;
+}
+
+void ZozozCompare::flushReport()
+{
+    // One insertion for the whole report: the document looks through all its tables at every
+    // insertion, so piece by piece a long report would take quadratic time.
     QTextCursor cursor(report->document());
     cursor.movePosition(QTextCursor::End);
-    cursor.insertHtml(html);
+    cursor.insertHtml(pendingHtml);
+    pendingHtml.clear();
 }
 
 void ZozozCompare::insertLabelRow()

@@ -5,6 +5,7 @@
 #include "core/lumoprompt.h"
 #include "lumotestdb.h"
 #include "rawsql.h"
+#include "rawsqlite.h"
 
 #include <QFile>
 #include <QThread>
@@ -19,11 +20,25 @@
 
 namespace {
 
-QByteArray fileBytes(const QString& path)
+using RawSqlite::companions;
+using RawSqlite::fileBytes;
+
+// A test file whose table "things" fills several pages.
+bool makeThings(const QString& name, int rows = 200)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    LumoTestDB db;
+    if (!db.open(name))
+        return false;
+    for (int i = 0; i < rows; ++i)
+        if (!db.exec("INSERT INTO things (name, amount) VALUES (?, ?);", { QString(60, QLatin1Char('a' + i % 26)), i }))
+            return false;
+    return true;
 }
+
+const char* const damagedText = "Die Datenbank ist beschädigt: ein Teil ihrer Daten kann nicht gelesen werden.";
+const char* const lockedText = "Die Datenbank ist gesperrt: ein anderes Programm bearbeitet sie gerade, oder ein "
+                               "Schreibvorgang in ihr wurde nicht abgeschlossen.";
+const char* const wrongTypeText = "Dies ist keine Datenbank vom erforderlichen Typ!";
 
 // A second connection in the middle of reading the table things: its shared lock keeps any
 // commit of the file from finishing.
@@ -61,6 +76,11 @@ private slots:
     void unwritableFileQueriesButRefusesWrites_data();
     void unwritableFileQueriesButRefusesWrites();
     void protectedFileRefusesDescriptorWrites();
+    void damagedFileIsOnlyRead();
+    void unreadableFilesSayWhy_data();
+    void unreadableFilesSayWhy();
+    void openUnchangedLeavesNothingBeside_data();
+    void openUnchangedLeavesNothingBeside();
     void passwords_data();
     void passwords();
     void boundValuesRoundTrip();
@@ -222,6 +242,161 @@ void TestLumoDB::protectedFileRefusesDescriptorWrites()
     QCOMPARE(db.getMagic(), 4711);
     db.close();
     QCOMPARE(fileBytes("prot.ldb"), before);
+}
+
+void TestLumoDB::damagedFileIsOnlyRead()
+{
+    const QString name = "damaged.ldb";
+    QVERIFY(makeThings(name));
+    QString error;
+    QVERIFY2(RawSqlite::zeroTablePage(name, "things", &error), qPrintable(error));
+    const QByteArray before = fileBytes(name);
+
+    LumoTestDB db;
+    QVERIFY(!db.open(name));
+    QCOMPARE(db.lastError, QString(damagedText));
+    const QList<LumoPrompt::Shown> shown = LumoPrompt::instance().shown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, QString("critical"));
+    QCOMPARE(shown[0].text, name + "<br>" + damagedText);
+    // Of the right type: kept open for reading, and written by nobody.
+    QVERIFY(db.damaged);
+    QVERIFY(db.handle);
+    QVERIFY(db.writeProtected);
+    QCOMPARE(db.getMagic(), 4711);
+    QVERIFY(!db.exec("CREATE TABLE notes (a);"));
+    QVERIFY(!db.setVersion("x"));
+    QVERIFY(!db.unlockWrite("geheim"));
+    bool counted = true;
+    QCOMPARE(db.countRows("things", &counted), 0);
+    QVERIFY(!counted);
+    QCOMPARE(db.countRows("Descriptor", &counted), 1);
+    QVERIFY(counted);
+    db.close();
+    QCOMPARE(fileBytes(name), before);
+
+    // Going on with it is the user's choice; the file is then written like any other.
+    LumoPrompt::instance().clearShown();
+    QVERIFY(!db.open(name));
+    QVERIFY(db.useDamaged());
+    QVERIFY(!db.damaged);
+    QVERIFY(!db.writeProtected);
+    QVERIFY(db.exec("CREATE TABLE notes (a);"));
+    QVERIFY(fileBytes(name) != before);
+}
+
+void TestLumoDB::unreadableFilesSayWhy_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("empty file, read-only") << "empty" << true << wrongTypeText;
+    QTest::newRow("text file, read-only") << "text" << true << wrongTypeText;
+    // Cut short, not even the descriptor can be read.
+    QTest::newRow("truncated, read-only") << "truncated" << true << damagedText;
+    QTest::newRow("truncated") << "truncated" << false << damagedText;
+    QTest::newRow("hot journal, read-only") << "hot journal" << true << lockedText;
+    QTest::newRow("held by a writer, read-only") << "held" << true << lockedText;
+    QTest::newRow("held by a writer") << "held" << false << lockedText;
+}
+
+void TestLumoDB::unreadableFilesSayWhy()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, readOnly);
+    QFETCH(QString, text);
+    const QString name = QString("unreadable_%1.ldb").arg(QTest::currentDataTag()).replace(' ', '_');
+    QFile file(name);
+    if (kind == "empty" || kind == "text") {
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (kind == "text")
+            file.write("keine Datenbank\n");
+        file.close();
+    } else {
+        QVERIFY(makeThings(name));
+    }
+    QString error;
+    if (kind == "truncated")
+        QVERIFY(file.resize(file.size() / 2));
+    if (kind == "hot journal")
+        QVERIFY2(RawSqlite::leaveHotJournal(name, &error), qPrintable(error));
+    // Another connection in the middle of its commit keeps everybody out.
+    sqlite3* writer = nullptr;
+    if (kind == "held") {
+        QCOMPARE(sqlite3_open(name.toUtf8().constData(), &writer), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(writer, "BEGIN EXCLUSIVE; DELETE FROM things;", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    const QByteArray before = fileBytes(name);
+    const QStringList besideBefore = companions(name);
+
+    LumoTestDB db;
+    QVERIFY(!db.open(name, readOnly));
+    QCOMPARE(db.lastError, text);
+    const QList<LumoPrompt::Shown> shown = LumoPrompt::instance().shown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, name + "<br>" + text);
+    QVERIFY(!db.handle);
+    QVERIFY(db.writeProtected);
+    db.close();
+    // Looked at while the writer still holds the file: its end changes both.
+    QCOMPARE(fileBytes(name), before);
+    QCOMPARE(companions(name), besideBefore);
+    sqlite3_close(writer);
+}
+
+void TestLumoDB::openUnchangedLeavesNothingBeside_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("opens");
+
+    QTest::newRow("rollback journal") << "plain" << true;
+    QTest::newRow("WAL mode") << "wal" << true;
+    QTest::newRow("empty journal beside") << "empty journal" << true;
+    QTest::newRow("WAL mode, in use") << "wal in use" << false;
+    QTest::newRow("hot journal") << "hot journal" << false;
+}
+
+void TestLumoDB::openUnchangedLeavesNothingBeside()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, opens);
+    const QString name = QString("unchanged_%1.ldb").arg(QTest::currentDataTag()).replace(' ', '_');
+    QVERIFY(makeThings(name, 30));
+    QString error;
+    if (kind.startsWith("wal"))
+        QVERIFY2(RawSqlite::exec(name, "PRAGMA journal_mode=WAL;", &error), qPrintable(error));
+    if (kind == "empty journal")
+        QVERIFY(QFile(name + "-journal").open(QIODevice::WriteOnly));
+    if (kind == "hot journal")
+        QVERIFY2(RawSqlite::leaveHotJournal(name, &error), qPrintable(error));
+    sqlite3* user = nullptr;
+    if (kind == "wal in use") {
+        QCOMPARE(sqlite3_open(name.toUtf8().constData(), &user), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(user, "INSERT INTO things (name) VALUES ('neu');", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    QCOMPARE(companions(name).isEmpty(), opens && kind != "empty journal");
+    const QByteArray before = fileBytes(name);
+    const QStringList besideBefore = companions(name);
+
+    LumoTestDB db;
+    QCOMPARE(db.openUnchanged(name), opens);
+    QCOMPARE(db.fileName, name);
+    if (opens) {
+        QVERIFY(db.writeProtected);
+        QCOMPARE(db.countRows("things"), 30);
+        QVERIFY(!db.exec("DELETE FROM things;"));
+        QVERIFY(LumoPrompt::instance().shown().isEmpty());
+    } else {
+        QCOMPARE(db.lastError, QString(lockedText));
+        QVERIFY(!db.handle);
+        QCOMPARE(LumoPrompt::instance().shown().size(), 1);
+        QCOMPARE(LumoPrompt::instance().shown()[0].text, name + "<br>" + lockedText);
+    }
+    db.close();
+    QCOMPARE(fileBytes(name), before);
+    QCOMPARE(companions(name), besideBefore);
+    sqlite3_close(user);
 }
 
 void TestLumoDB::passwords_data()

@@ -33,6 +33,7 @@ private slots:
     void decimalSeparator();
     void secondFileGetsTable();
     void failedWritesKeepOldValue();
+    void unchangedValueIsNotWritten();
     void batchOfSettings();
     void destroyedDatabaseIsDropped();
     void fileReadableBySqliteTool();
@@ -287,6 +288,28 @@ void TestLumoProps::failedWritesKeepOldValue()
     QVERIFY(db->writeProtected);
     QVERIFY(!props->setInt("VALUE", 5));
     QCOMPARE(props->getInt("VALUE"), 4);
+}
+
+void TestLumoProps::unchangedValueIsNotWritten()
+{
+    QImage logo(8, 4, QImage::Format_RGB32);
+    logo.fill(Qt::darkGreen);
+    QVERIFY(props->setInt("TOOLTIP", 1));
+    QVERIFY(props->setString("STYLE", QStringLiteral("Fusion \u00fc")));
+    QVERIFY(props->setImage("LOGO", logo));
+    const auto bytes = [this] {
+        QFile f(fileName());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    QVERIFY(props->setInt("TOOLTIP", 1));
+    QVERIFY(props->setString("STYLE", QStringLiteral("Fusion \u00fc")));
+    QVERIFY(props->setImage("LOGO", logo));
+    QVERIFY(bytes() == before);
+
+    QVERIFY(props->setInt("TOOLTIP", 0));
+    QCOMPARE(
+        rows("SELECT key, value FROM LumoProps WHERE key = 'TOOLTIP';"), QList<QStringList>({ { "TOOLTIP", "0" } }));
 }
 
 void TestLumoProps::batchOfSettings()

@@ -330,6 +330,8 @@ void TestDatabaseOpening::unusableFileIsProbedBesideTheOpenOne_data()
     QTest::newRow("random bytes") << QByteArray(3000, '\x5a') << "file is not a database";
     QTest::newRow("empty file") << QByteArray() << "Dies ist keine Datenbank vom erforderlichen Typ!";
     QTest::newRow("other kind") << QByteArray("lumotest") << "Dies ist keine Datenbank vom erforderlichen Typ!";
+    QTest::newRow("damaged competition") << QByteArray(
+        "damaged") << "Die Datenbank ist beschädigt: ein Teil ihrer Daten kann nicht gelesen werden.";
 }
 
 void TestDatabaseOpening::unusableFileIsProbedBesideTheOpenOne()
@@ -341,6 +343,9 @@ void TestDatabaseOpening::unusableFileIsProbedBesideTheOpenOne()
     if (contents == "lumotest") {
         LumoTestDB other;
         QVERIFY(other.open(bad));
+    } else if (contents == "damaged") {
+        QVERIFY(makeCompetition(bad, 2));
+        QVERIFY(RawSqlite::zeroTablePage(bad, "starterliste"));
     } else {
         QVERIFY(writeBytes(bad, contents));
     }
@@ -429,13 +434,18 @@ void TestDatabaseOpening::failedCopyLeavesTheStandardFile()
 void TestDatabaseOpening::checkProtectedDatabase_data()
 {
     QTest::addColumn<bool>("password");
-    QTest::newRow("password") << true;
-    QTest::newRow("read-only file") << false;
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("password") << true << false;
+    QTest::newRow("read-only file") << false << false;
+    // Going on with a damaged file lifts no other protection.
+    QTest::newRow("password, damaged") << true << true;
+    QTest::newRow("read-only file, damaged") << false << true;
 }
 
 void TestDatabaseOpening::checkProtectedDatabase()
 {
     QFETCH(bool, password);
+    QFETCH(bool, damaged);
     LumoPrompt& prompt = LumoPrompt::instance();
     QVERIFY(window->checkDatabase(db));
     QVERIFY(prompt.shown().isEmpty());
@@ -444,11 +454,24 @@ void TestDatabaseOpening::checkProtectedDatabase()
         QVERIFY(db->setWritePassword("geheim"));
     else
         QVERIFY(QFile::setPermissions(standard(), QFile::ReadOwner | QFile::ReadGroup));
-    QVERIFY(db->open(QStringLiteral("Tolka.ldb")));
+    if (damaged) {
+        db->close();
+        QFile::setPermissions(standard(), QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY(RawSqlite::zeroTablePage(standard(), "starterliste"));
+        if (!password)
+            QVERIFY(QFile::setPermissions(standard(), QFile::ReadOwner | QFile::ReadGroup));
+        QVERIFY(!db->open(QStringLiteral("Tolka.ldb")));
+        QVERIFY(db->damaged);
+        prompt.pushAnswer(QMessageBox::Yes);
+    } else {
+        QVERIFY(db->open(QStringLiteral("Tolka.ldb")));
+    }
     const QString hash = db->wrPasswd;
     QVERIFY(!window->checkDatabase(db));
-    QCOMPARE(prompt.shown().size(), 1);
-    const LumoPrompt::Shown box = prompt.shown().first();
+    // Told at opening, then asked whether to go on with it.
+    QCOMPARE(prompt.shown().size(), damaged ? 3 : 1);
+    QCOMPARE(prompt.shown().first().kind, damaged ? QStringLiteral("critical") : QStringLiteral("warn"));
+    const LumoPrompt::Shown box = prompt.shown().last();
     QCOMPARE(box.kind, QStringLiteral("warn"));
     QCOMPARE(box.title, window->windowTitle());
     if (password) {

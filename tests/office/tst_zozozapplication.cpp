@@ -98,6 +98,16 @@ QStringList buttonTexts(QWidget* w)
     return out;
 }
 
+using RawSqlite::companions;
+using RawSqlite::fileBytes;
+
+// Runs what the clock's advance queued: the timers due then fire.
+void advanceClock(qint64 ms)
+{
+    LumoClock::instance().advance(ms);
+    QCoreApplication::sendPostedEvents();
+}
+
 // The boxes of the export shown since the last clear.
 QList<LumoPrompt::Shown> trainingsExportBoxes()
 {
@@ -123,6 +133,9 @@ private slots:
     void startFace();
     void statusAndVersionCheck_data();
     void statusAndVersionCheck();
+    void soundFileUnchangedByStartAndQuit();
+    void damagedFileAtStart_data();
+    void damagedFileAtStart();
     void minimumSize_data();
     void minimumSize();
     void menuEntries();
@@ -141,6 +154,7 @@ private slots:
     void helpAnchors();
     void helpOpensTheDialogsSection_data();
     void helpOpensTheDialogsSection();
+    void compareWithAnotherFile_data();
     void compareWithAnotherFile();
     void secondProgramStartHandsOver();
 
@@ -326,6 +340,61 @@ void TestZozozApplication::statusAndVersionCheck()
         QVERIFY2(warned.at(0).contains(warning), qPrintable(warned.at(0)));
         QCOMPARE(LumoPrompt::instance().shown().last().title, app->windowTitle());
     }
+}
+
+void TestZozozApplication::soundFileUnchangedByStartAndQuit()
+{
+    // No creation version stored: the check's warning shows that it ran, and it writes nothing.
+    makeFile(1);
+    const QByteArray before = fileBytes(dbFile);
+    makeApp();
+    app->show();
+    advanceClock(ZozozApplication::VersionCheckDelayMs);
+    QCOMPARE(boxes({ "warn" }).size(), 1);
+    // Quitting: the window and its database go.
+    delete app;
+    app = nullptr;
+    QStringList settings;
+    for (const QStringList& row : RawSqlite::rows(dbFile, "SELECT key, value FROM LumoProps;"))
+        settings << row.join(QLatin1Char('='));
+    QVERIFY2(fileBytes(dbFile) == before, qPrintable(settings.join(QLatin1Char(' '))));
+}
+
+void TestZozozApplication::damagedFileAtStart_data()
+{
+    QTest::addColumn<bool>("goOn");
+    QTest::newRow("left alone") << false;
+    QTest::newRow("user goes on") << true;
+}
+
+void TestZozozApplication::damagedFileAtStart()
+{
+    QFETCH(bool, goOn);
+    makeFile(1);
+    QString error;
+    QVERIFY2(RawSqlite::zeroTablePage(dbFile, "starter", &error), qPrintable(error));
+    const QByteArray before = fileBytes(dbFile);
+
+    // The boxes of the start itself count here.
+    app = new ZozozApplication;
+    app->show();
+    const QStringList opened = boxes({ "critical" });
+    QCOMPARE(opened.size(), 1);
+    QVERIFY2(opened.at(0).contains(QStringLiteral("Die Datenbank ist beschädigt")), qPrintable(opened.at(0)));
+    LumoPrompt::instance().pushAnswer(goOn ? QMessageBox::Yes : QMessageBox::No);
+    advanceClock(ZozozApplication::VersionCheckDelayMs);
+    const QStringList asked = boxes({ "ask" });
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked.at(0).contains(QStringLiteral("'<b>Tolka.ldb</b>' ist <b>beschädigt</b>")), qPrintable(asked.at(0)));
+    QVERIFY2(boxes({ "warn" }).isEmpty(), qPrintable(boxes({ "warn" }).join('\n')));
+    // Quitting: the window and its database go.
+    delete app;
+    app = nullptr;
+
+    // A count that failed is no new competition: no creation version hides the warning later.
+    QCOMPARE(RawSqlite::value(dbFile, "SELECT value FROM LumoProps WHERE key = 'ZozozCreationVersion'"), QString());
+    if (!goOn)
+        QVERIFY(fileBytes(dbFile) == before);
 }
 
 void TestZozozApplication::minimumSize_data()
@@ -1144,36 +1213,71 @@ void TestZozozApplication::secondProgramStartHandsOver()
 
 // "Vergleichen..." opens the other file read-only: a file that is no office database gets the
 // critical box, an office file the comparison; neither file changes.
+void TestZozozApplication::compareWithAnotherFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("refusal"); // in the critical box; empty: compared
+
+    QTest::newRow("current version") << "current" << QString();
+    // The set-up of a writable opening would add the missing table.
+    QTest::newRow("older version") << "older" << QString();
+    // A reader of a WAL file makes its companion files unless told the file is not in use.
+    QTest::newRow("WAL mode") << "wal" << QString();
+    QTest::newRow("text file") << "text"
+                               << "Dies ist keine Datenbank vom erforderlichen Typ!";
+    QTest::newRow("empty file") << "empty"
+                                << "Dies ist keine Datenbank vom erforderlichen Typ!";
+    QTest::newRow("truncated") << "truncated"
+                               << "Die Datenbank ist beschädigt";
+    QTest::newRow("hot journal") << "hot journal"
+                                 << "Die Datenbank ist gesperrt";
+    QTest::newRow("far too many clubs")
+        << "clubs" << QStringLiteral("enthält <b>mehr als %1 Vereine</b>").arg(ZozozCompare::maxClubs);
+}
+
 void TestZozozApplication::compareWithAnotherFile()
 {
+    QFETCH(QString, kind);
+    QFETCH(QString, refusal);
     makeFile(1);
     const QString otherFile = QStringLiteral("other.ldb");
-    const QString textFile = QStringLiteral("other.txt");
+    for (const QString& suffix : companions(otherFile))
+        QFile::remove(otherFile + suffix);
     QFile::remove(otherFile);
-    {
+    if (kind == QLatin1String("text") || kind == QLatin1String("empty")) {
+        QFile text(otherFile);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        if (kind == QLatin1String("text"))
+            text.write("keine Datenbank\n");
+    } else {
         OfficeFixture other;
         QVERIFY(other.create(otherFile, 1, QStringLiteral("Bezirksmeisterschaft")));
+        for (int i = 0; i < 30; ++i)
+            QVERIFY2(
+                other.addStarter(101 + i, QStringLiteral("Clara Clemens%1").arg(i)) > 0, qPrintable(other.lastError));
         other.db.close();
+        QString error;
+        if (kind == QLatin1String("older"))
+            QVERIFY2(RawSqlite::exec(otherFile, "DROP TABLE OOC;", &error), qPrintable(error));
+        if (kind == QLatin1String("wal"))
+            QVERIFY2(RawSqlite::exec(otherFile, "PRAGMA journal_mode=WAL;", &error), qPrintable(error));
+        if (kind == QLatin1String("truncated")) {
+            QFile f(otherFile);
+            QVERIFY(f.resize(f.size() / 2));
+        }
+        if (kind == QLatin1String("hot journal"))
+            QVERIFY2(RawSqlite::leaveHotJournal(otherFile, &error), qPrintable(error));
+        if (kind == QLatin1String("clubs")) {
+            const QByteArray sql = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i <= "
+                + QByteArray::number(ZozozCompare::maxClubs) + ") INSERT INTO vereine (Name) SELECT 'V' || i FROM n;";
+            QVERIFY2(RawSqlite::exec(otherFile, sql.constData(), &error), qPrintable(error));
+        }
     }
-    QFile text(textFile);
-    QVERIFY(text.open(QIODevice::WriteOnly));
-    text.write("keine Datenbank\n");
-    text.close();
-    auto bytes = [](const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
-    const QByteArray otherBytes = bytes(otherFile);
+    // Read before the program sees the file; plain reads of a WAL file would leave files beside it.
+    const QByteArray otherBytes = fileBytes(otherFile);
+    const QStringList besideBefore = companions(otherFile);
     makeApp();
     app->show();
-
-    LumoPrompt::instance().pushFileName(QFileInfo(textFile).absoluteFilePath());
-    app->menuEntry(14)->trigger();
-    QVERIFY(boxes({ "critical" })
-                .filter(QStringLiteral("Die zu vergleichende Datenbank konnte nicht geöffnet werden"))
-                .size()
-        == 1);
-    QCOMPARE(bytes(textFile), QByteArray("keine Datenbank\n"));
 
     QString report;
     QTimer::singleShot(0, [&] {
@@ -1187,10 +1291,24 @@ void TestZozozApplication::compareWithAnotherFile()
     });
     LumoPrompt::instance().pushFileName(QFileInfo(otherFile).absoluteFilePath());
     app->menuEntry(14)->trigger();
-    QVERIFY2(report.contains(QStringLiteral("1 Vereine ohne Mannschaften")), qPrintable(report));
-    QCOMPARE(bytes(otherFile), otherBytes);
+    const QStringList critical = boxes({ "critical" });
+    if (refusal.isEmpty()) {
+        QVERIFY2(critical.isEmpty(), qPrintable(critical.join('\n')));
+        QVERIFY2(report.contains(QStringLiteral("1 Vereine ohne Mannschaften")), qPrintable(report));
+    } else {
+        QVERIFY(report.isEmpty());
+        QVERIFY2(!critical.filter(refusal).isEmpty(), qPrintable(critical.join('\n')));
+        if (kind != QLatin1String("clubs"))
+            QVERIFY(!critical.filter(QStringLiteral("Die zu vergleichende Datenbank konnte nicht geöffnet werden"))
+                         .isEmpty());
+        QVERIFY2(critical.filter(QStringLiteral("schreibgeschützt")).isEmpty(), qPrintable(critical.join('\n')));
+    }
+    // Nothing in or beside the other file changed.
+    QVERIFY(fileBytes(otherFile) == otherBytes);
+    QCOMPARE(companions(otherFile), besideBefore);
+    for (const QString& suffix : companions(otherFile))
+        QFile::remove(otherFile + suffix);
     QFile::remove(otherFile);
-    QFile::remove(textFile);
 }
 
 QTEST_MAIN(TestZozozApplication)

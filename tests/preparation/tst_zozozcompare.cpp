@@ -2,6 +2,7 @@
 // side, and the printed report.
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
+#include "core/lumoprops.h"
 #include "core/reglementdb.h"
 #include "frame/printerdialog.h"
 #include "preparation/zozozcompare.h"
@@ -62,6 +63,29 @@ class TestZozozCompare : public QObject
     }
     static int tables(const ZozozCompare& c) { return c.reportView()->document()->rootFrame()->childFrames().size(); }
 
+    // The other file as the office opens it for a comparison, the settings bound to the own one;
+    // its bytes are held against it after the test.
+    QByteArray otherBefore;
+    bool openOtherAsOffice()
+    {
+        const QString path = other.db.fileName;
+        other.db.close();
+        otherBefore = RawSqlite::fileBytes(path);
+        LumoProps::instance()->setDatabase(&own.db);
+        return other.db.openUnchanged(path);
+    }
+    // count clubs named "<prefix> <n>" (n from 1) by plain SQL, with teams entries of discipline 4 each.
+    static bool addClubs(OfficeFixture& fx, const char* prefix, int count, int teams = 0)
+    {
+        const QByteArray sql = QByteArray("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ")
+            + QByteArray::number(count) + ") INSERT INTO vereine (Name) SELECT '" + prefix + " ' || i FROM n;"
+            + "WITH RECURSIVE t(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM t WHERE i < " + QByteArray::number(teams)
+            + ") INSERT INTO starter (Verein, WbName, Diszi, AK, m_w) SELECT vereine.ID, 'Team ' || t.i, '4', '7', "
+              "'w' FROM vereine, t WHERE vereine.Name LIKE '"
+            + prefix + " %' AND " + QByteArray::number(teams) + " > 0;";
+        return RawSqlite::exec(fx.db.fileName, sql.constData());
+    }
+
 private slots:
     void init()
     {
@@ -82,6 +106,9 @@ private slots:
         reglement.close();
         own.db.close();
         other.db.close();
+        if (!otherBefore.isEmpty())
+            QCOMPARE(RawSqlite::fileBytes(other.db.fileName), otherBefore);
+        otherBefore.clear();
     }
 
     void pairing_data();
@@ -92,6 +119,9 @@ private slots:
     void printedPortrait();
     void pdfIntoMissingFolderWarns();
     void failedPdfKeepsTheEarlierReport();
+    void tooLargeFilesAreNotCompared_data();
+    void tooLargeFilesAreNotCompared();
+    void longReportIsCut();
 };
 
 void TestZozozCompare::pairing_data()
@@ -121,6 +151,7 @@ void TestZozozCompare::pairing()
         addClub(own, n);
     for (const QString& n : otherClubs)
         addClub(other, n);
+    QVERIFY(openOtherAsOffice());
     ZozozCompare c(nullptr, &own.db, &other.db, &reglement);
     QCOMPARE(pairs(c), expectedPairs);
     const QString text = c.reportView()->toPlainText();
@@ -137,6 +168,7 @@ void TestZozozCompare::entriesByPosition()
 {
     addClub(own, QStringLiteral("RV Halle"), 3);
     addClub(other, QStringLiteral("RV Halle"), 1);
+    QVERIFY(openOtherAsOffice());
     ZozozCompare c(nullptr, &own.db, &other.db, &reglement);
     c.resize(800, 600);
     QVERIFY(c.grab().save(QStringLiteral(LUMO_BUILD_DIR "/shot_zozozcompare.png")));
@@ -166,6 +198,7 @@ void TestZozozCompare::clubsWithoutTeams()
             toUtf8Buffer(club.Name, QString::fromLatin1(n), sizeof club.Name);
             fx->db.insertVerein(&club);
         }
+    QVERIFY(openOtherAsOffice());
     ZozozCompare c(nullptr, &own.db, &other.db, &reglement);
     const QString text = c.reportView()->toPlainText().simplified();
     QCOMPARE(text, QStringLiteral("Vergleich der Mannschaften 2 Vereine ohne Mannschaften RV Halle, RSV Bonn,"));
@@ -175,6 +208,7 @@ void TestZozozCompare::outsideTextShowsLiterally()
 {
     addClub(own, QStringLiteral("<b>X</b> Co<br>"));
     addClub(other, QStringLiteral("<b>X</b> Co<br>"));
+    QVERIFY(openOtherAsOffice());
     ZozozCompare c(nullptr, &own.db, &other.db, &reglement);
     QCOMPARE(pairs(c), QStringList({ "<b>X</b> Co<br> <-> <b>X</b> Co<br>" }));
     QVERIFY(c.reportView()->toPlainText().contains(QStringLiteral("<b>X</b> Co<br> T1")));
@@ -192,6 +226,7 @@ void TestZozozCompare::printedPortrait()
         d->printer()->setPageOrientation(QPageLayout::Landscape);
         return int(QDialog::Accepted);
     });
+    QVERIFY(openOtherAsOffice());
     ZozozCompare c(nullptr, &own.db, &other.db, &reglement);
     c.print();
     PdfText pdf(path);
@@ -212,6 +247,7 @@ void TestZozozCompare::printedPortrait()
 void TestZozozCompare::pdfIntoMissingFolderWarns()
 {
     addClub(own, QStringLiteral("RV Halle"));
+    QVERIFY(openOtherAsOffice());
     ZozozCompare c(nullptr, &own.db, &other.db, &reglement);
     const QString path = dir.filePath(QStringLiteral("missing/report.pdf"));
     QVERIFY(!c.printReport(path));
@@ -253,6 +289,72 @@ void TestZozozCompare::failedPdfKeepsTheEarlierReport()
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.first().kind, QStringLiteral("warn"));
     QVERIFY(shown.first().text.contains(QStringLiteral("earlier.pdf")));
+}
+
+void TestZozozCompare::tooLargeFilesAreNotCompared_data()
+{
+    QTest::addColumn<bool>("ownSide");
+    QTest::addColumn<int>("clubs");
+    QTest::addColumn<int>("teams"); // entries per club
+    QTest::addColumn<QString>("refusal"); // empty: compared
+
+    const int clubs = ZozozCompare::maxClubs;
+    const int entries = ZozozCompare::maxEntries;
+    const QString tooManyClubs = QStringLiteral("enthält <b>mehr als %1 Vereine</b>").arg(clubs);
+    // Each with the club of the pair.
+    QTest::newRow("clubs at the bound") << false << clubs - 1 << 0 << QString();
+    QTest::newRow("one club too many") << false << clubs << 0 << tooManyClubs;
+    QTest::newRow("too many entries") << false << 10 << entries / 10
+                                      << QStringLiteral("enthält <b>mehr als %1 Wertungsbögen</b>").arg(entries);
+    QTest::newRow("own file too large") << true << clubs << 0
+                                        << QStringLiteral("'<b>aktueller Wettkampf</b>' ") + tooManyClubs;
+}
+
+void TestZozozCompare::tooLargeFilesAreNotCompared()
+{
+    QFETCH(bool, ownSide);
+    QFETCH(int, clubs);
+    QFETCH(int, teams);
+    QFETCH(QString, refusal);
+    addClub(own, QStringLiteral("RV Halle"));
+    addClub(other, QStringLiteral("RV Halle"));
+    QVERIFY(addClubs(ownSide ? own : other, "Verein", clubs, teams));
+    QVERIFY(openOtherAsOffice());
+    QCOMPARE(
+        ZozozCompare::sizeRefusal(ownSide ? &own.db : &other.db, QStringLiteral("x")).isEmpty(), refusal.isEmpty());
+    ZozozCompare c(nullptr, &own.db, &other.db, &reglement);
+    const QString text = c.reportView()->toPlainText();
+    if (refusal.isEmpty()) {
+        QCOMPARE(pairs(c), QStringList({ "RV Halle <-> RV Halle" }));
+        QVERIFY(text.contains(QStringLiteral("Verein %1,").arg(clubs)));
+    } else {
+        // Nothing but the title and why: no club was read.
+        QVERIFY(pairs(c).isEmpty());
+        QVERIFY(text.startsWith(QStringLiteral("Vergleich der Mannschaften")));
+        const QString plain = QString(refusal).remove(QStringLiteral("<b>")).remove(QStringLiteral("</b>"));
+        QVERIFY2(text.contains(plain), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("Vereine nur in einem")));
+    }
+}
+
+void TestZozozCompare::longReportIsCut()
+{
+    // Start communities show under every pair of clubs: 30 pairs with 100 of them make 3000 rows.
+    for (OfficeFixture* fx : { &own, &other }) {
+        QVERIFY(addClubs(*fx, "Club", 30));
+        QVERIFY(RawSqlite::exec(fx->db.fileName,
+            "WITH RECURSIVE t(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM t WHERE i < 100) INSERT INTO starter "
+            "(Verein, WbName, Diszi, AK, m_w) SELECT -1, 'SG ' || i, '4', '7', 'w' FROM t;"));
+    }
+    QVERIFY(openOtherAsOffice());
+    ZozozCompare c(nullptr, &own.db, &other.db, &reglement);
+    const QString text = c.reportView()->toPlainText();
+    QVERIFY2(text.contains(QStringLiteral("Der Vergleich wurde nach %1 Zeilen gekürzt").arg(ZozozCompare::maxRows)),
+        qPrintable(text.right(300)));
+    // The rows stop at the bound, after whole pairs here; the pairs after it are not shown.
+    QCOMPARE(text.count(QStringLiteral("SG 100")), 2 * ZozozCompare::maxRows / 100);
+    QCOMPARE(pairs(c).size(), ZozozCompare::maxRows / 100);
+    QVERIFY(!text.contains(QStringLiteral("ohne Mannschaften")));
 }
 
 QTEST_MAIN(TestZozozCompare)

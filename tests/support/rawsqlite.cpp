@@ -1,5 +1,7 @@
 #include "rawsqlite.h"
 
+#include <QFile>
+
 #include <sqlite3.h>
 
 namespace RawSqlite {
@@ -69,6 +71,67 @@ bool exec(const QString& path, const char* sql, QString* error)
     sqlite3_free(message);
     sqlite3_close(db);
     return rc == SQLITE_OK;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QStringList companions(const QString& path)
+{
+    QStringList found;
+    for (const char* suffix : { "-journal", "-wal", "-shm" })
+        if (QFile::exists(path + QLatin1String(suffix)))
+            found << QLatin1String(suffix);
+    return found;
+}
+
+bool zeroTablePage(const QString& path, const char* table, QString* error)
+{
+    const QByteArray sql
+        = QByteArray("SELECT rootpage FROM sqlite_master WHERE type='table' AND name='") + table + "';";
+    const int root = value(path, sql.constData()).toInt();
+    const int pageSize = value(path, "PRAGMA page_size;").toInt();
+    QFile file(path);
+    if (root < 2 || pageSize <= 0 || !file.open(QIODevice::ReadWrite) || !file.seek(qint64(root - 1) * pageSize)
+        || file.write(QByteArray(pageSize, '\0')) != pageSize) {
+        if (error)
+            *error = QStringLiteral("no root page of %1 in %2 (%3)").arg(table, path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool leaveHotJournal(const QString& path, QString* error)
+{
+    // A copy is written with a cache too small for the transaction, so SQLite has to move pages
+    // into the file before the commit, with their old contents safe in the journal. File and
+    // journal are taken over while the transaction is open, and the writer then gives up.
+    const QString writer = path + QStringLiteral(".writer");
+    const QString journal = QStringLiteral("-journal");
+    QFile::remove(writer);
+    QFile::remove(writer + journal);
+    sqlite3* db = nullptr;
+    char* message = nullptr;
+    bool ok = QFile::copy(path, writer) && sqlite3_open(writer.toUtf8().constData(), &db) == SQLITE_OK
+        && sqlite3_exec(db,
+               "PRAGMA cache_size=2; BEGIN; CREATE TABLE interrupted (x);"
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300)"
+               " INSERT INTO interrupted SELECT zeroblob(900) FROM n;",
+               nullptr, nullptr, &message)
+            == SQLITE_OK;
+    ok = ok && QFile::exists(writer + journal) && QFile::remove(path) && QFile::copy(writer, path)
+        && QFile::copy(writer + journal, path + journal);
+    if (!ok && error)
+        *error = message ? QString::fromUtf8(message) : QStringLiteral("no journal taken over for %1").arg(path);
+    sqlite3_free(message);
+    sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    QFile::remove(writer);
+    QFile::remove(writer + journal);
+    return ok;
 }
 
 } // namespace RawSqlite

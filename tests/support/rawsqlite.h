@@ -20,6 +20,18 @@ QStringList columns(const QString& path, const char* table);
 // Runs statements; false (with the message in *error when given) on failure.
 bool exec(const QString& path, const char* sql, QString* error = nullptr);
 
+// A file's bytes ("<missing>" when it cannot be read), to show that something left it untouched.
+QByteArray fileBytes(const QString& path);
+// Which of SQLite's files beside a database are there ("-journal", "-wal", "-shm").
+QStringList companions(const QString& path);
+
+// Damage made in place, for the tests of opening a file.
+// Zeroes the root page of a table: every read of the table then fails as malformed.
+bool zeroTablePage(const QString& path, const char* table, QString* error = nullptr);
+// Leaves the file as a writer cut off in the middle of a transaction leaves it: some of the
+// transaction's pages in the file, their old contents in a hot "-journal" beside it.
+bool leaveHotJournal(const QString& path, QString* error = nullptr);
+
 } // namespace RawSqlite
 
 #endif
