@@ -1,5 +1,6 @@
 #include "singleinstance.h"
 
+#include "core/debuglog.h"
 #include "core/lumoprompt.h"
 #include "core/lumotimer.h"
 
@@ -194,6 +195,9 @@ void SingleInstance::finishRequest(QLocalSocket* socket, const QStringList& list
 {
     qDebug("got %d bytes", int(pending.value(socket).buffer.size()));
     qDebug() << list;
+    // A hand-over is rare and what one looks for in the log: write it out now, not with the
+    // next flush of the log's buffer, which may come much later on an idle office.
+    flushDebugLog();
     forget(socket);
     emit gotRequest(list);
 }

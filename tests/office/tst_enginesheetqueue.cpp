@@ -11,6 +11,7 @@
 #include "scoring/startergebnislist.h"
 
 #include "enginefixture.h"
+#include "rawnetpeer.h"
 #include "rawsqlite.h"
 
 #include <QtTest/QtTest>
@@ -38,6 +39,9 @@ private slots:
 private:
     // Texts of the warnings naming a sheet that could not be sent: "NR: reason".
     static QStringList notSent();
+    // After a clock advance: lets the timers it made due run until n such warnings stand (a loaded
+    // machine may need more than one pass of the event loop), then a little longer for any extra.
+    static void settleTo(int n);
     int wbOf(int startNr) { return f.fx->db.getWbIdByStartNr(startNr); }
     bool storeScored(int startNr);
     AppLocation chief1() const;
@@ -81,6 +85,12 @@ AppLocation TestEngineSheetQueue::chief1() const
 void TestEngineSheetQueue::cleanup()
 {
     f.tearDown();
+}
+
+void TestEngineSheetQueue::settleTo(int n)
+{
+    RawNetPeer::waitFor([n] { return notSent().size() >= n; }, 10000);
+    EngineFixture::spin(20);
 }
 
 QStringList TestEngineSheetQueue::notSent()
@@ -173,7 +183,7 @@ void TestEngineSheetQueue::refusals()
     EngineFixture::spin(20);
     QCOMPARE(notSent(), warnings);
     LumoClock::instance().advance(1000);
-    EngineFixture::spin(20);
+    settleTo(warnings.size() + 1);
     QCOMPARE(notSent(), warnings + QStringList({ QString("%1: Keine Antwort vom Chief").arg(follower) }));
 }
 
@@ -242,7 +252,8 @@ void TestEngineSheetQueue::scoredSheet()
         QCOMPARE(engine->floorState(0), 10);
     for (int k = 0; k < 2; ++k) {
         LumoClock::instance().advance(5000);
-        EngineFixture::spin(20);
+        // A queued sheet leaves only once the first has timed out: its own timer starts then.
+        settleTo(qMin(k + 1, int(warnings.size())));
     }
     QCOMPARE(notSent(), warnings);
     // The sheet that went out is the one read after the question.
@@ -265,7 +276,7 @@ void TestEngineSheetQueue::oneSheetOnTheWay()
     for (int nr : { 101, 102, 103 }) {
         QCOMPARE(notSent(), expected);
         LumoClock::instance().advance(5000);
-        EngineFixture::spin(20);
+        settleTo(expected.size() + 1);
         expected << QString("%1: Keine Antwort vom Chief").arg(nr);
     }
     QCOMPARE(notSent(), expected);
@@ -288,7 +299,7 @@ void TestEngineSheetQueue::onlyTheAddressedChiefReleases()
     QCOMPARE(engine->currentMessage(), QString("Wertungsbogen 101 an den Chief gesendet"));
     // 102 is on the way now, with a reply timer of its own.
     LumoClock::instance().advance(5000);
-    EngineFixture::spin(20);
+    settleTo(1);
     QCOMPARE(notSent(), QStringList({ "102: Keine Antwort vom Chief" }));
 }
 
