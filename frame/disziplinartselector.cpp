@@ -1,4 +1,5 @@
 #include "disziplinartselector.h"
+#include "core/recordfield.h"
 #include "lumocombobox.h"
 #include "scoring/wertungsbogen.h"
 
@@ -9,15 +10,6 @@
 #include <QVBoxLayout>
 
 #include <cstring>
-
-namespace {
-
-QString disziName(const Disziplin_t* row)
-{
-    return fromUtf8OrLatin1(row->name, int(strnlen(row->name, sizeof(row->name))));
-}
-
-} // namespace
 
 DisziplinArtSelector::DisziplinArtSelector(
     QWidget* parent, QPtrList<Disziplin_t*>* list, DISZIPLINART diszi, bool comboForm)
@@ -57,7 +49,7 @@ void DisziplinArtSelector::buildRadios()
         delete button;
     }
     for (int k = 0; k < disciplines.size(); ++k) {
-        auto* radio = new QRadioButton(disziName(disciplines.at(k)), box);
+        auto* radio = new QRadioButton(fieldValue(disciplines.at(k)->name), box);
         buttons->addButton(radio);
         connect(radio, &QRadioButton::clicked, this, &DisziplinArtSelector::changed);
         // Two rows, filled column by column.
@@ -125,7 +117,7 @@ void DisziplinArtSelector::setList(QPtrList<Disziplin_t*>* list)
     if (combo) {
         names.clear();
         for (const Disziplin_t* row : qAsConst(disciplines))
-            names.append(disziName(row));
+            names.append(fieldValue(row->name));
         combo->clear();
         combo->addItemsSized(names);
     } else if (buttons) {

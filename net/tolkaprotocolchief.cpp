@@ -6,6 +6,7 @@
 
 #include "core/lumoclock.h"
 #include "core/lumohelpers.h"
+#include "core/recordfield.h"
 #include "core/reglementdb.h"
 #include "core/wertunglistedb.h"
 #include "scoring/wertungsbogen.h"
@@ -44,14 +45,7 @@ const TolkaAddress& officeAddress()
 QString wireText(const uchar* p, int fieldSize, int available)
 {
     const int n = qBound(0, qMin(fieldSize, available), fieldSize);
-    return fromUtf8OrLatin1(reinterpret_cast<const char*>(p), n);
-}
-
-// A received name field read as UTF-8 up to its NUL.
-QString utf8Name(const uchar* p)
-{
-    const char* text = reinterpret_cast<const char*>(p);
-    return QString::fromUtf8(text, int(qstrnlen(text, NameSize)));
+    return recordText(reinterpret_cast<const char*>(p), n);
 }
 
 template <size_t N> void terminate(char (&field)[N])
@@ -388,9 +382,9 @@ void TolkaProtocol::recvWettkampf(const uchar* d, int size, const TolkaAddress& 
     if (!hasSize(GroupGericht, SubWettkampf, size, 104))
         return;
     m_wettkampf.Datum = QDate(get16(d + 6), d[5], d[4]);
-    m_wettkampf.Ort = utf8Name(d + 8);
-    m_wettkampf.Veranstalter = utf8Name(d + 40);
-    m_wettkampf.Name = utf8Name(d + 72);
+    m_wettkampf.Ort = wireText(d + 8, NameSize, NameSize);
+    m_wettkampf.Veranstalter = wireText(d + 40, NameSize, NameSize);
+    m_wettkampf.Name = wireText(d + 72, NameSize, NameSize);
     emit WettkampfReceived(m_wettkampf, from);
 }
 
