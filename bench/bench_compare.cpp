@@ -3,6 +3,7 @@
 // enough to fill the report up to its last row; against the plain reading of the same clubs and
 // team entries with the SQLite C API. Then the refusal of a file of a million clubs, against a plain
 // count of them. Prints both times and the ratios; the last line holds the comparison's.
+#include "benchoffice.h"
 #include "core/lumoprompt.h"
 #include "core/lumoprops.h"
 #include "core/reglementdb.h"
@@ -90,8 +91,7 @@ template <typename Work> double timed(Work work)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchOffice::offscreen();
     QApplication app(argc, argv);
     LumoPrompt::instance().setTestMode(true);
     QTemporaryDir dir;

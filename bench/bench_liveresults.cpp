@@ -7,6 +7,7 @@
 // Office, Chief and display are three processes in one private network namespace: run as root; the
 // benchmark starts itself again under tests/netns-run.sh, so nothing leaves the machine.
 #include "benchfloor.h"
+#include "benchoffice.h"
 
 #include "office/durchfuehrungfenster.h"
 #include "office/resizelabel.h"
@@ -292,8 +293,7 @@ int main(int argc, char** argv)
     const int outside = runInNamespace(argc, argv, "bench_liveresults");
     if (outside >= 0)
         return outside;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchOffice::offscreen();
     QApplication app(argc, argv);
     const int results = argc > 1 ? qMax(1, atoi(argv[1])) : 300;
     const int finals = argc > 2 ? qMax(1, atoi(argv[2])) : 60;

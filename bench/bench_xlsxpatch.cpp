@@ -3,6 +3,7 @@
 // the same, timed inside Python. Usage: bench_xlsxpatch [folder]; with a folder the workbooks stay
 // there. Last line: the ratio.
 
+#include "benchoffice.h"
 #include "core/lumoprompt.h"
 #include "documents/xlsxwriter.h"
 
@@ -83,9 +84,7 @@ bool fill(const QString& blank, const QString& out)
 
 int main(int argc, char** argv)
 {
-    // The cell formats hold fonts and brushes: a GUI application, without a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchOffice::offscreen();
     QGuiApplication app(argc, argv);
     // Boxes are answered at once: a benchmark runs unattended.
     LumoPrompt::instance().setTestMode(true);

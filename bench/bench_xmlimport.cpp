@@ -3,6 +3,7 @@
 // stored by the silent import run into an empty office database. Baseline in the same run: the
 // same file parsed into a QDomDocument and the same rows inserted through the plain SQLite C API
 // (prepared, bound, one transaction). Three runs of each; the fastest counts.
+#include "benchoffice.h"
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
 #include "core/lumoprops.h"
@@ -168,9 +169,7 @@ bool insertPlain(sqlite3* db, const Table& t)
 
 int main(int argc, char** argv)
 {
-    // Unattended, with or without a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchOffice::offscreen();
     QApplication app(argc, argv);
     LumoPrompt::instance().setTestMode(true);
     QTemporaryDir dir;
