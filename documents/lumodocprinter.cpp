@@ -48,6 +48,7 @@ LumoDocPrinter::~LumoDocPrinter()
 
 void LumoDocPrinter::releaseCopies()
 {
+    tableEdges.clear();
     delete bodyCopy;
     delete headerCopy;
     delete footerCopy;
@@ -192,11 +193,20 @@ void LumoDocPrinter::frameStart(QTextFrame* frame)
     frame->setFrameFormat(f);
 }
 
+// While the layout runs lazily, Qt lays the text below a change out again only by moving the lines
+// it had, and that leaves blocks after tables at other places than a fresh layout gives them; the
+// text below a break is laid out afresh instead, as far down as the pass has looked.
+void LumoDocPrinter::relayoutBelow(QTextDocument* doc, int position)
+{
+    doc->markContentsDirty(position, doc->characterCount() - position);
+}
+
 void LumoDocPrinter::breakBefore(QTextTable* table)
 {
     QTextTableFormat f = table->format();
     f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     table->setFormat(f);
+    relayoutBelow(table->document(), qMax(0, table->firstPosition() - 1));
 }
 
 void LumoDocPrinter::tableStart(QTextTable* table)
@@ -212,11 +222,10 @@ void LumoDocPrinter::tableStart(QTextTable* table)
     }
 
     // Page-break pass: keep tables off the bottom of a page and their first rows together.
-    QAbstractTextDocumentLayout* layout = document->documentLayout();
     const qreal h = document->pageSize().height();
     if (h <= 0)
         return;
-    const QRectF rect = layout->frameBoundingRect(table);
+    const QRectF rect = tableRect(table);
     if (!crossesPage(rect, h))
         return;
     if ((int(rect.top() / h) + 1) * h - rect.top() < 0.1 * h) {
@@ -311,6 +320,57 @@ void LumoDocPrinter::tableStart(QTextTable* table)
     }
 }
 
+void LumoDocPrinter::measureTableEdges(qreal width)
+{
+    tableEdges.clear();
+    // Only tables in the body's own flow: a nested table moves with its cell, and a table of a set
+    // height is not as high as its rows.
+    QVector<QTextTable*> tables;
+    const QList<QTextFrame*> frames = bodyCopy->rootFrame()->childFrames();
+    for (QTextFrame* frame : frames) {
+        QTextTable* table = qobject_cast<QTextTable*>(frame);
+        if (table && table->format().height().type() == QTextLength::VariableLength)
+            tables.append(table);
+    }
+    if (tables.isEmpty())
+        return;
+    bodyCopy->setPageSize(QSizeF(width, -1));
+    QAbstractTextDocumentLayout* layout = bodyCopy->documentLayout();
+    for (QTextTable* table : qAsConst(tables)) {
+        const QRectF frame = layout->frameBoundingRect(table);
+        const QRectF first = layout->blockBoundingRect(bodyCopy->findBlock(table->cellAt(0, 0).firstPosition()));
+        const QRectF last = lastRowLines(table);
+        tableEdges.insert(table, { first.top() - frame.top(), frame.bottom() - last.bottom() });
+    }
+}
+
+QRectF LumoDocPrinter::lastRowLines(QTextTable* table) const
+{
+    QTextDocument* doc = table->document();
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    const int row = table->rows() - 1;
+    QRectF r;
+    for (int column = 0; column < table->columns(); ++column) {
+        const QTextTableCell cell = table->cellAt(row, column);
+        if (cell.isValid() && cell.column() == column)
+            r |= layout->blockBoundingRect(doc->findBlock(cell.lastPosition()));
+    }
+    return r;
+}
+
+QRectF LumoDocPrinter::tableRect(QTextTable* table) const
+{
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    const auto edges = tableEdges.constFind(table);
+    // The frame's own rectangle needs the whole document laid out.
+    if (edges == tableEdges.constEnd())
+        return layout->frameBoundingRect(table);
+    const QRectF first = layout->blockBoundingRect(document->findBlock(table->cellAt(0, 0).firstPosition()));
+    const QRectF last = lastRowLines(table);
+    const qreal top = first.top() - edges->above;
+    return QRectF(first.left(), top, first.width(), last.bottom() + edges->below - top);
+}
+
 QRectF LumoDocPrinter::rowContents(QTextTable* table, int row, qreal slack) const
 {
     QAbstractTextDocumentLayout* layout = document->documentLayout();
@@ -351,6 +411,8 @@ QVector<QTextFormat::PageBreakFlags> LumoDocPrinter::setRowBreaks(
         }
     }
     cursor.endEditBlock();
+    if (!rows.isEmpty())
+        relayoutBelow(document, table->cellAt(rows.first(), 0).firstPosition());
     return previous;
 }
 
@@ -428,6 +490,9 @@ bool LumoDocPrinter::paintPages(QPaintDevice* device)
         available -= size.height();
         footerArea = QRectF(0, 0, qRound(size.width()), qRound(size.height()));
     }
+    measureTableEdges(page.width());
+    // From here the layout runs lazily, only as far down as the break pass has looked; a break then
+    // lays out the document again only from the break to there, not to its end.
     bodyCopy->setPageSize(QSizeF(page.width(), available));
     layoutPass = false;
     write(QStringLiteral("dummy"), bodyCopy);

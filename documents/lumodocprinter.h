@@ -3,6 +3,7 @@
 
 #include "lumodocwriter.h"
 
+#include <QHash>
 #include <QRectF>
 #include <QTextFormat>
 #include <QVector>
@@ -10,6 +11,7 @@
 class QPagedPaintDevice;
 class QPaintDevice;
 class QTextDocument;
+class QTextTable;
 
 // Prints a body with an optional page header and footer page by page on a printer or into a
 // PDF, with the date and "n / m" in the footer. Works on scaled copies; the given documents stay
@@ -42,10 +44,24 @@ private:
         int floatPosition; // a QTextFrameFormat::Position; InFlow for an inline image
     };
 
+    // Where a table's frame begins above its first line and ends below its last row's lines, in a
+    // layout without pages; these gaps stay the same wherever the table lands.
+    struct TableEdges
+    {
+        qreal above;
+        qreal below;
+    };
+
     bool paintPages(QPaintDevice* device);
+    void measureTableEdges(qreal width);
+    // The table's frame as the paginated layout places it, from the lines of its first and last
+    // rows, so the layout after the table is not needed yet.
+    QRectF tableRect(QTextTable* table) const;
+    QRectF lastRowLines(QTextTable* table) const;
     void releaseCopies();
     void walkCopy(QTextDocument* copy);
     void scaleExplicitFontSizes();
+    static void relayoutBelow(QTextDocument* doc, int position);
     static void breakBefore(QTextTable* table);
     // The area a row's contents take, with what the layout keeps free below them.
     QRectF rowContents(QTextTable* table, int row, qreal slack) const;
@@ -64,6 +80,7 @@ private:
     QTextDocument* footerCopy = nullptr;
     bool layoutPass = false;
     QVector<ImageChange> imageChanges;
+    QHash<const QTextTable*, TableEdges> tableEdges;
 };
 
 #endif

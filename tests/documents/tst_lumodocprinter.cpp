@@ -3,6 +3,7 @@
 #include "documents/lumodocprinter.h"
 #include "pdftext.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPdfWriter>
@@ -48,6 +49,31 @@ QTextDocument* listBody(QObject* parent, int lines, int rows = 0, int rowLines =
     return doc;
 }
 
+// Tables like a result list's categories: a heading row that Qt repeats on a new page, then `rows`
+// rows of one to three lines ("Reihe id", "Teil id", with id = table * 100 + row), and a line break
+// after each table.
+QTextDocument* tablesBody(QObject* parent, int tables)
+{
+    QString html;
+    for (int t = 0; t < tables; ++t) {
+        html += QStringLiteral("<table width=\"100%\"><thead><tr><th align=left>Kopf %1</th><th>Wert</th></tr></thead>")
+                    .arg(t);
+        const int rows = 2 + t % 7;
+        for (int r = 0; r < rows; ++r) {
+            const int id = t * 100 + r;
+            html += QStringLiteral("<tr style='page-break-inside:avoid'><td>Reihe %1").arg(id);
+            for (int i = 1; i < 1 + (t + r) % 3; ++i)
+                html += QStringLiteral("<br>Teil %1").arg(id);
+            html += QStringLiteral("</td><td align=right>%1,00</td></tr>").arg(id);
+        }
+        html += QStringLiteral("</table><br>\n");
+    }
+    auto* doc = new QTextDocument(parent);
+    doc->setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+    doc->setHtml(html);
+    return doc;
+}
+
 } // namespace
 
 class TestLumoDocPrinter : public QObject
@@ -63,8 +89,11 @@ private slots:
     void tableInLastTenthMovesToNextPage();
     void tableBreaks_data();
     void tableBreaks();
+    void tableMarginCountsAsTable();
     void longTableKeepsRowsWhole_data();
     void longTableKeepsRowsWhole();
+    void manyTablesKeepRowsWhole_data();
+    void manyTablesKeepRowsWhole();
     void unwritablePathFails();
     void headerOnEveryPage();
     void largeImageShrunkToFit();
@@ -74,6 +103,8 @@ private:
     static PdfText::Word find(const QList<PdfText::Word>& words, const QString& text);
     // The page of every table row in the PDF; a row found on two pages is named in *split.
     static QMap<int, int> rowPages(const QString& path, QString* split);
+    // Prints the body at 600 dpi under a page header of `headerLines` lines "Kopfzeile n" (none for 0).
+    bool printUnderHeader(QTextDocument* body, int headerLines, const QString& name);
     // The number of lines of the body that fill its first page exactly, measured once.
     int linesPerPage();
     QTemporaryDir dir;
@@ -165,6 +196,19 @@ void TestLumoDocPrinter::marginsRaisedToTenMillimetres()
     QVERIFY2(w.box.top() > expectedPt - 1 && w.box.top() < expectedPt + 4, qPrintable(QString::number(w.box.top())));
 }
 
+bool TestLumoDocPrinter::printUnderHeader(QTextDocument* body, int headerLines, const QString& name)
+{
+    QTextDocument header;
+    QStringList lines;
+    for (int i = 1; i <= headerLines; ++i)
+        lines << QStringLiteral("Kopfzeile %1").arg(i);
+    header.setHtml(QStringLiteral("<p align=center>%1</p>").arg(lines.join(QStringLiteral("<br>"))));
+    QPdfWriter writer(pdf(name));
+    writer.setResolution(600);
+    LumoDocPrinter docPrinter;
+    return docPrinter.print(&writer, body, headerLines > 0 ? &header : nullptr);
+}
+
 int TestLumoDocPrinter::linesPerPage()
 {
     QPdfWriter writer(pdf(QStringLiteral("measure.pdf")));
@@ -236,6 +280,29 @@ void TestLumoDocPrinter::tableBreaks()
     }
 }
 
+// A short table in the last tenth of a page whose rows would fit there, but not its bottom margin:
+// the table crosses the page all the same and moves on to the next.
+void TestLumoDocPrinter::tableMarginCountsAsTable()
+{
+    const int perPage = linesPerPage();
+    QVERIFY(perPage > 20);
+    QTextDocument* body = listBody(this, perPage - 5, 2);
+    QTextTable* table = qobject_cast<QTextTable*>(body->rootFrame()->childFrames().value(0));
+    QVERIFY(table);
+    QTextTableFormat f = table->format();
+    f.setBottomMargin(4 * QFontMetricsF(body->defaultFont()).lineSpacing());
+    table->setFormat(f);
+    QPdfWriter writer(pdf(QStringLiteral("margin.pdf")));
+    writer.setResolution(600);
+    LumoDocPrinter docPrinter;
+    QVERIFY(docPrinter.print(&writer, body));
+    QString split;
+    const QMap<int, int> rowPage = rowPages(pdf(QStringLiteral("margin.pdf")), &split);
+    QVERIFY2(split.isEmpty(), qPrintable(split));
+    QCOMPARE(rowPage.value(0), 1);
+    QCOMPARE(rowPage.value(1), 1);
+}
+
 QMap<int, int> TestLumoDocPrinter::rowPages(const QString& path, QString* split)
 {
     const QList<PdfText::Word> words = PdfText::words(path);
@@ -266,16 +333,7 @@ void TestLumoDocPrinter::longTableKeepsRowsWhole()
 {
     QFETCH(int, headerLines);
     const int rows = 400;
-    QTextDocument* body = listBody(this, 5, rows, 3, true);
-    QTextDocument header;
-    QStringList lines;
-    for (int i = 1; i <= headerLines; ++i)
-        lines << QStringLiteral("Kopfzeile %1").arg(i);
-    header.setHtml(QStringLiteral("<p align=center>%1</p>").arg(lines.join(QStringLiteral("<br>"))));
-    QPdfWriter writer(pdf(QStringLiteral("long.pdf")));
-    writer.setResolution(600);
-    LumoDocPrinter docPrinter;
-    QVERIFY(docPrinter.print(&writer, body, headerLines > 0 ? &header : nullptr));
+    QVERIFY(printUnderHeader(listBody(this, 5, rows, 3, true), headerLines, QStringLiteral("long.pdf")));
     QString split;
     const QMap<int, int> rowPage = rowPages(pdf(QStringLiteral("long.pdf")), &split);
     QVERIFY2(split.isEmpty(), qPrintable(split));
@@ -283,6 +341,82 @@ void TestLumoDocPrinter::longTableKeepsRowsWhole()
     QVERIFY2(rowPage.value(rows - 1) >= 8, qPrintable(QString::number(rowPage.value(rows - 1))));
     for (int r = 1; r < rows; ++r)
         QVERIFY2(rowPage.value(r) >= rowPage.value(r - 1), qPrintable(QStringLiteral("row %1").arg(r)));
+}
+
+void TestLumoDocPrinter::manyTablesKeepRowsWhole_data()
+{
+    QTest::addColumn<int>("headerLines");
+    QTest::newRow("no header") << 0;
+    QTest::newRow("three header lines") << 3;
+}
+
+// A list of many small tables over many pages: every row stays whole on one page and in order, a
+// table that goes on over a page starts that page with its heading again, and the space between
+// two tables is the same on every page.
+void TestLumoDocPrinter::manyTablesKeepRowsWhole()
+{
+    QFETCH(int, headerLines);
+    const int tables = 60;
+    QVERIFY(printUnderHeader(tablesBody(this, tables), headerLines, QStringLiteral("tables.pdf")));
+
+    QString split;
+    const QMap<int, int> rowPage = rowPages(pdf(QStringLiteral("tables.pdf")), &split);
+    QVERIFY2(split.isEmpty(), qPrintable(split));
+    int rows = 0;
+    for (int t = 0; t < tables; ++t)
+        rows += 2 + t % 7;
+    QCOMPARE(rowPage.size(), rows);
+    int previous = 0;
+    for (auto it = rowPage.cbegin(); it != rowPage.cend(); ++it) {
+        QVERIFY2(it.value() >= previous, qPrintable(QStringLiteral("row %1").arg(it.key())));
+        previous = it.value();
+    }
+
+    PdfText text(pdf(QStringLiteral("tables.pdf")));
+    QVERIFY(text.ok());
+    QVERIFY(text.pageCount() >= 5);
+    QCOMPARE(rowPage.last(), text.pageCount() - 1);
+    QVERIFY(
+        QString(text.pages().last()).remove(QLatin1Char(' ')).contains(QStringLiteral("%1/%1").arg(text.pageCount())));
+
+    // Per page: where each table's heading stands and where its last line on that page ends.
+    const QList<PdfText::Word> words = PdfText::words(pdf(QStringLiteral("tables.pdf")));
+    QMap<QPair<int, int>, qreal> headingTop; // (page, table) -> top
+    QMap<QPair<int, int>, qreal> tableBottom;
+    for (int i = 0; i + 1 < words.size(); ++i) {
+        const PdfText::Word& w = words.at(i);
+        const int number = words.at(i + 1).text.toInt();
+        if (w.text == QLatin1String("Kopf"))
+            headingTop.insert({ w.page, number }, w.box.top());
+        else if (w.text == QLatin1String("Reihe") || w.text == QLatin1String("Teil")) {
+            const QPair<int, int> key(w.page, number / 100);
+            tableBottom.insert(key, qMax(tableBottom.value(key), w.box.bottom()));
+        }
+    }
+    int continued = 0;
+    for (auto it = rowPage.cbegin(); it != rowPage.cend(); ++it) {
+        const int table = it.key() / 100;
+        QVERIFY2(headingTop.contains({ it.value(), table }),
+            qPrintable(QStringLiteral("table %1 without its heading on page %2").arg(table).arg(it.value() + 1)));
+        if (it.key() % 100 > 0 && rowPage.value(it.key() - 1) != it.value())
+            ++continued;
+    }
+    QVERIFY2(continued > 0, "no table goes on over a page");
+    qreal gap = -1;
+    for (int t = 0; t + 1 < tables; ++t) {
+        const int page = rowPage.value(t * 100);
+        if (!tableBottom.contains({ page, t }) || !headingTop.contains({ page, t + 1 }))
+            continue;
+        const qreal g = headingTop.value({ page, t + 1 }) - tableBottom.value({ page, t });
+        if (gap < 0)
+            gap = g;
+        QVERIFY2(qAbs(g - gap) < 0.5,
+            qPrintable(QStringLiteral("%1 pt before table %2 on page %3, %4 pt elsewhere")
+                           .arg(g)
+                           .arg(t + 1)
+                           .arg(page + 1)
+                           .arg(gap)));
+    }
 }
 
 void TestLumoDocPrinter::unwritablePathFails()
