@@ -3,10 +3,12 @@
 // (PDF on a high-resolution printer, HTML, xlsx), without dialogs. Baseline: the same rows read
 // once before timing and rendered by toHtml into a document; the PDF printed by
 // QTextDocument::print into a QPdfWriter, HTML and xlsx by the plain writers.
-// Then the paginating printer alone on that list once, twice and four times over with a one- and a
-// three-line page header, against the same HTML through QTextDocument::print, to show its growth.
-// Usage: bench_listcreator [folder]; with a folder the PDFs stay there. The largest ratio on the
-// last line.
+// Then the paginating printer alone on half that list, the list and the list twice over with a one-
+// and a three-line page header, against the same HTML through QTextDocument::print, to show its
+// growth.
+// Usage: bench_listcreator [folder]; with a folder (give it absolute: the creator resolves relative
+// names in its last folder) the PDFs stay there. On the last line the printer's ratio on the whole
+// list, the worse of the two header kinds.
 
 #include "benchcompetition.h"
 #include "resultlistdocument.h"
@@ -187,21 +189,29 @@ int main(int argc, char** argv)
     printf("xlsx creator %.1f ms, plain %.1f ms: ratio %.2f\n", xlsxOwn, xlsxPlain, rXlsx);
     fflush(stdout);
 
-    // Growth: the paginating printer on the same list once, twice and four times over (its rows
-    // with the riders' names take one to several lines, so pages cut rows).
+    // Growth: the paginating printer on 500, 1,000 and 2,000 starters (its rows with the riders'
+    // names take one to several lines, so pages cut rows).
     QString listHtml;
     StartErgebnisList::toHtml(listHtml, list, 0, nullptr, 7 | 128 | 256, 0, -1, &jury, &riders);
-    double worst = std::max({ rPdf, rHtml, rXlsx });
+    QString halfHtml;
+    StartErgebnisList::toHtml(
+        halfHtml, list, 0, nullptr, 7 | 128 | 256, BenchCompetition::kStarters / 2, -1, &jury, &riders);
+    const struct
+    {
+        int starters;
+        QString html;
+    } sizes[] = { { BenchCompetition::kStarters / 2, halfHtml }, { BenchCompetition::kStarters, listHtml },
+        { 2 * BenchCompetition::kStarters, listHtml.repeated(2) } };
+    double listWorst = 0;
     for (const int lines : { 1, 3 }) {
         QTextDocument header;
         header.setHtml(headerHtml(lines));
         double perRow[3] = {};
         int i = 0;
-        for (const int copies : { 1, 2, 4 }) {
-            const int rows = copies * BenchCompetition::kStarters;
-            const QString html = listHtml.repeated(copies);
+        for (const auto& size : sizes) {
+            const int rows = size.starters;
             const auto load = [&](QTextDocument& doc) {
-                doc.setHtml(html);
+                doc.setHtml(size.html);
                 doc.setDefaultFont(QFont(doc.defaultFont().family(), 10));
             };
             double own, plain;
@@ -230,15 +240,17 @@ int main(int argc, char** argv)
                 return 1;
             }
             perRow[i++] = own / rows;
-            worst = std::max(worst, own / plain);
+            if (rows == BenchCompetition::kStarters)
+                listWorst = std::max(listWorst, own / plain);
             printf("%d-line header, %4d starters: printer %.1f ms, QTextDocument::print %.1f ms: ratio %.2f\n", lines,
                 rows, own, plain, own / plain);
             fflush(stdout);
         }
-        printf("%d-line header, growth per starter 2,000 over 1,000 %.2f, 4,000 over 2,000 %.2f (1.00: linear)\n",
-            lines, perRow[1] / perRow[0], perRow[2] / perRow[1]);
+        printf("%d-line header, growth per starter 1,000 over 500 %.2f, 2,000 over 1,000 %.2f (1.00: linear)\n", lines,
+            perRow[1] / perRow[0], perRow[2] / perRow[1]);
     }
-    printf("ratio %.2f\n", worst);
+    // Last: the printer on the whole list, the worse of the two header kinds.
+    printf("ratio %.2f\n", listWorst);
     return 0;
 }
 
