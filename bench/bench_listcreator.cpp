@@ -45,7 +45,7 @@ public slots:
 namespace {
 
 const int kRuns = 5;
-const int kGrowthRuns = 3;
+const int kGrowthRuns = 5;
 
 // The same HTML printed the plain way.
 bool plainPdf(QTextDocument& doc, const QString& file)
