@@ -216,9 +216,8 @@ void updateBlockResults(
         Starter_t starter = Starter_t();
         if (db && db->getStarterByID(starter, e->WbID)) {
             Wertungsbogen sheet(db, &starter, reglement);
-            WbInfo info;
-            sheet.getInfo(info);
-            club = info.verein;
+            QString federation;
+            sheet.getVerein(club, federation);
             QPtrList<SportlerInfo*> riders;
             sheet.getSportlerList(riders, false, true);
             QStringList parts;
