@@ -316,7 +316,7 @@ void ZozozUrkundenExport::exportProDisziplin(
 {
     liste.sortByPlatz();
     auto* meldeDb = qobject_cast<MeldeListeDB*>(db);
-    // Also when run on its own after a stored result.
+    // One read transaction also when the execution face runs this alone after a stored result.
     LumoCommitGroup reads(meldeDb);
     const QString dir = urkundenPath();
     CategoryTexts categories;
