@@ -5,6 +5,7 @@
 // Usage: bench_spreadsheet [folder]; with a folder the workbooks stay there. Last line: the larger
 // ratio.
 
+#include "benchpython.h"
 #include "core/lumoprompt.h"
 #include "documents/lumoexcelwriter.h"
 #include "resultlistdocument.h"
@@ -45,21 +46,6 @@ for line in sys.stdin:
     wb.save(sys.argv[2])
     print((time.perf_counter() - t) * 1000, flush=True)
 )";
-
-double median(QVector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
-}
-
-// The next line the process prints; empty when it ends or takes too long.
-QByteArray lineOf(QProcess& process)
-{
-    while (!process.canReadLine())
-        if (!process.waitForReadyRead(300000))
-            return QByteArray();
-    return process.readLine().trimmed();
-}
 
 } // namespace
 

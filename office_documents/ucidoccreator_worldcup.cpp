@@ -3,6 +3,7 @@
 
 #include "worldcupresults.h"
 
+#include "core/lumocommitgroup.h"
 #include "core/lumoprompt.h"
 #include "core/vararazavizidadb.h"
 #include "core/zozozsettings.h"
@@ -59,6 +60,9 @@ void UciDocCreator::createWorldCup()
 
 void UciDocCreator::updateResults(QList<CupBlock*>& blocks, int round)
 {
+    // One read transaction for the list and the sheets: each statement alone takes and drops the
+    // file's lock.
+    LumoCommitGroup reads(db);
     StartErgebnisList results;
     if (!db->getErgebnisListe(results, getCurrentWettkampf(), 0, QString()))
         qDebug("UciDocCreator::updateResults - no result list");

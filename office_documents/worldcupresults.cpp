@@ -15,6 +15,7 @@
 #include <QDebug>
 #include <QRegularExpression>
 #include <QScopedPointer>
+#include <QVector>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -70,14 +71,27 @@ QStringList matchWords(const QString& text)
     return cleanMatchText(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-// Names and club of a starter: the riders' names join the same words in any order and case.
-bool matches(const CupRow& row, const QStringList& words, const QString& clubKey)
+// What a standing row is matched by, made once per row: every starter of the category is compared
+// with every row.
+struct MatchKey
 {
-    if (cleanMatchText(row.club).compare(clubKey, Qt::CaseInsensitive) != 0)
+    explicit MatchKey(const CupRow& row)
+        : club(cleanMatchText(row.club))
+        , words(matchWords(row.names))
+    { }
+
+    QString club;
+    QStringList words;
+};
+
+// Names and club of a starter: the riders' names join the same words in any order and case.
+bool matches(const MatchKey& row, const QStringList& words, const QString& clubKey)
+{
+    if (row.club.compare(clubKey, Qt::CaseInsensitive) != 0)
         return false;
     if (words.isEmpty())
         return true;
-    const QStringList own = matchWords(row.names);
+    const QStringList& own = row.words;
     if (own.size() != words.size())
         return false;
     for (const QString& w : words)
@@ -200,6 +214,10 @@ void updateBlockResults(
     CupBlock& block, StartErgebnisList& results, int round, MeldeListeDB* db, ReglementDB* reglement)
 {
     const bool roundValid = round >= 1 && round <= 4;
+    QVector<MatchKey> keys;
+    keys.reserve(block.rows.size());
+    for (const CupRow* row : qAsConst(block.rows))
+        keys.append(MatchKey(*row));
     for (int i = 0; i < results.count();) {
         const StartErgebnisList_t* e = results.at(i);
         if (e->combinedID != block.combinedID) {
@@ -216,9 +234,8 @@ void updateBlockResults(
         Starter_t starter = Starter_t();
         if (db && db->getStarterByID(starter, e->WbID)) {
             Wertungsbogen sheet(db, &starter, reglement);
-            WbInfo info;
-            sheet.getInfo(info);
-            club = info.verein;
+            QString federation;
+            sheet.getVerein(club, federation);
             QPtrList<SportlerInfo*> riders;
             sheet.getSportlerList(riders, false, true);
             QStringList parts;
@@ -238,9 +255,9 @@ void updateBlockResults(
         const QStringList words = matchWords(names);
         const QString clubKey = cleanMatchText(club);
         CupRow* row = nullptr;
-        for (CupRow* candidate : qAsConst(block.rows)) {
-            if (matches(*candidate, words, clubKey)) {
-                row = candidate;
+        for (int k = 0; k < keys.size(); ++k) {
+            if (matches(keys.at(k), words, clubKey)) {
+                row = block.rows.at(k);
                 break;
             }
         }
@@ -251,6 +268,7 @@ void updateBlockResults(
             row->club = club;
             row->isNew = block.name != kNewBlock;
             block.rows.append(row);
+            keys.append(MatchKey(*row));
         }
         if (roundValid) {
             // Out of competition: listed with the series, never given points or a place.

@@ -2,6 +2,7 @@
 
 #include "rankbyfactor.h"
 
+#include "core/lumocommitgroup.h"
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
 #include "core/lumoprops.h"
@@ -60,6 +61,31 @@ QString placeText(const StartErgebnisList_t* e)
     return e->OOC ? QStringLiteral("AK") : QString::number(e->Platz);
 }
 
+// The category of a sheet as its display record names it: discipline and age class. Each is
+// looked up in the rule book once per export.
+class CategoryTexts
+{
+public:
+    QString of(const Starter_t& starter, ReglementDB* reglement)
+    {
+        if (!reglement)
+            return QString();
+        const Key key(starter.Diszi, qMakePair(starter.m_w, starter.AK));
+        auto known = texts.constFind(key);
+        if (known == texts.constEnd())
+            known = texts.insert(key, reglement->getDisziAkText(starter.Diszi, starter.m_w, starter.AK));
+        return *known;
+    }
+
+private:
+    using Key = QPair<int, QPair<int, int>>;
+    QHash<Key, QString> texts;
+};
+
+// The lines of one entry (the header line without one).
+bool writeEntry(QIODevice* out, StartErgebnisList_t* entry, QObject* db, ReglementDB* reglement,
+    const StartErgebnisList* list, CategoryTexts& categories);
+
 bool isWritten(const StartErgebnisList_t* e, bool alleStarter)
 {
     return e && e->Startnummer > 0 && (alleStarter || isScored(e->Ergebnis));
@@ -70,14 +96,15 @@ bool isWritten(const StartErgebnisList_t* e, bool alleStarter)
 class CertificateFile
 {
 public:
-    CertificateFile(const QString& path, QObject* db, ReglementDB* reglement)
+    CertificateFile(const QString& path, QObject* db, ReglementDB* reglement, CategoryTexts& categories)
         : path(path)
         , db(db)
         , reglement(reglement)
+        , categories(categories)
         , file(QFileInfo(path).absoluteFilePath())
     {
         ok = file.open(QIODevice::WriteOnly | QIODevice::Text)
-            && ZozozUrkundenExport::writeLine(&file, nullptr, db, reglement);
+            && writeEntry(&file, nullptr, db, reglement, nullptr, categories);
         if (!ok)
             qWarning("ZozozUrkundenExport: %s: %s", qPrintable(path), qPrintable(file.errorString()));
     }
@@ -86,7 +113,7 @@ public:
 
     void write(StartErgebnisList_t* entry, const StartErgebnisList& list)
     {
-        if (ok && !ZozozUrkundenExport::writeLine(&file, entry, db, reglement, &list)) {
+        if (ok && !writeEntry(&file, entry, db, reglement, &list, categories)) {
             qWarning("ZozozUrkundenExport: writing %s: %s", qPrintable(path), qPrintable(file.errorString()));
             ok = false;
         }
@@ -109,6 +136,7 @@ public:
 private:
     QObject* db;
     ReglementDB* reglement;
+    CategoryTexts& categories;
     QSaveFile file;
     bool ok = false;
 };
@@ -243,6 +271,9 @@ void ZozozUrkundenExport::initExport()
         showMessage(tr("Wettkampfdaten nicht gefunden"), QMessageBox::Critical);
         return;
     }
+    // One read transaction for the lists and the sheets: each statement alone takes and drops the
+    // file's lock. A box ends it.
+    LumoCommitGroup reads(office);
     if (factorPlaces->isChecked()) {
         if (!office->getErgebnisListe(liste, wettkampfId, 0, QString()))
             qWarning("ZozozUrkundenExport: the result list could not be read");
@@ -285,7 +316,10 @@ void ZozozUrkundenExport::exportProDisziplin(
 {
     liste.sortByPlatz();
     auto* meldeDb = qobject_cast<MeldeListeDB*>(db);
+    // One read transaction also when the execution face runs this alone after a stored result.
+    LumoCommitGroup reads(meldeDb);
     const QString dir = urkundenPath();
+    CategoryTexts categories;
     std::unique_ptr<CertificateFile> open;
     int kept = 0;
     QStringList made;
@@ -302,11 +336,10 @@ void ZozozUrkundenExport::exportProDisziplin(
             Starter_t starter;
             if (!meldeDb || !meldeDb->getStarterByID(starter, e->WbID))
                 continue;
-            Wertungsbogen sheet(meldeDb, &starter, reglement);
-            WbInfo info;
-            sheet.getInfo(info);
             finish();
-            open.reset(new CertificateFile(categoryPath(dir, reglement, e->combinedID, info.kategorie), db, reglement));
+            open.reset(
+                new CertificateFile(categoryPath(dir, reglement, e->combinedID, categories.of(starter, reglement)), db,
+                    reglement, categories));
             kept = e->combinedID;
         }
         // A file that did not open takes no lines: the category is named in the warning.
@@ -334,6 +367,7 @@ void ZozozUrkundenExport::exportProDisziplin(
 void ZozozUrkundenExport::exportProDisziplinart(StartErgebnisList& liste, bool alleStarter)
 {
     const QString dir = urkundenPath();
+    CategoryTexts categories;
     std::unique_ptr<CertificateFile> files[disziplinarten];
     QStringList made;
     QStringList failed;
@@ -350,7 +384,7 @@ void ZozozUrkundenExport::exportProDisziplinart(StartErgebnisList& liste, bool a
             finish(files[d->art]);
             const QString name = DateiDialog::checkFilename(fromUtf8OrLatin1(d->name, sizeof d->name), false);
             files[d->art].reset(
-                new CertificateFile(dir + QLatin1Char('/') + name + QStringLiteral(".txt"), db, reglement));
+                new CertificateFile(dir + QLatin1Char('/') + name + QStringLiteral(".txt"), db, reglement, categories));
         }
     }
     for (StartErgebnisList_t* e : liste) {
@@ -379,6 +413,15 @@ void ZozozUrkundenExport::exportProDisziplinart(StartErgebnisList& liste, bool a
 bool ZozozUrkundenExport::writeLine(
     QIODevice* out, StartErgebnisList_t* entry, QObject* db, ReglementDB* reglement, const StartErgebnisList* list)
 {
+    CategoryTexts categories;
+    return writeEntry(out, entry, db, reglement, list, categories);
+}
+
+namespace {
+
+bool writeEntry(QIODevice* out, StartErgebnisList_t* entry, QObject* db, ReglementDB* reglement,
+    const StartErgebnisList* list, CategoryTexts& categories)
+{
     if (!out)
         return false;
     QTextStream stream(out);
@@ -394,8 +437,6 @@ bool ZozozUrkundenExport::writeLine(
     if (!meldeDb || !meldeDb->getStarterByID(starter, entry->WbID))
         return true;
     Wertungsbogen sheet(meldeDb, &starter, reglement);
-    WbInfo info;
-    sheet.getInfo(info);
     QPtrList<SportlerInfo*> riders;
     riders.setAutoDelete(true);
     if (!sheet.getSportlerList(riders, false, false))
@@ -403,7 +444,7 @@ bool ZozozUrkundenExport::writeLine(
 
     const QString prefix = field(fromUtf8OrLatin1(entry->WbName, sizeof entry->WbName)) + QLatin1Char(';')
         + field(list ? list->clubText(entry) : fromUtf8OrLatin1(entry->Verein, sizeof entry->Verein)) + QLatin1Char(';')
-        + field(info.kategorie) + QLatin1Char(';') + placeText(entry) + QLatin1Char(';')
+        + field(categories.of(starter, reglement)) + QLatin1Char(';') + placeText(entry) + QLatin1Char(';')
         + QString::fromLatin1(punkteToText(qMax(0, entry->Ergebnis)));
 
     const int n = qMin(int(riders.size()), maxAthletes);
@@ -463,3 +504,5 @@ bool ZozozUrkundenExport::writeLine(
     stream.flush();
     return stream.status() == QTextStream::Ok;
 }
+
+} // namespace

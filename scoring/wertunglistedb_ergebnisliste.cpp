@@ -62,7 +62,10 @@ const char kResults[] = "SELECT WbID, Startnummer, Gericht, State, timeStamp, Ab
                         "ifnull(T1_PKT, 0) + ifnull(T2_PKT, 0) + ifnull(T3_PKT, 0) + ifnull(T4_PKT, 0) + "
                         "ifnull(T5_PKT, 0) + ifnull(T6_PKT, 0) + ifnull(T7_PKT, 0) + ifnull(T8_PKT, 0) + "
                         "ifnull(T9_PKT, 0) "
-                        "FROM wertung WHERE WettID = ?;";
+                        "FROM wertung WHERE WettID = ?";
+// The results of one category's sheets only: a list per category (all categories one after the
+// other) would otherwise go through the whole competition's wide rows each time.
+const char kOfCategory[] = " AND WbID IN (SELECT ID FROM starter WHERE Diszi = ? AND AK = ? AND m_w = ?)";
 
 // A sheet as the list needs it; texts already cut to their fields.
 struct SheetRow
@@ -199,13 +202,19 @@ bool WertungListeDB::getErgebnisListe(StartErgebnisList& list, int competition, 
     QByteArray sql(kSheets);
     QVariantList values;
     QStringList where;
+    QByteArray resultSql(kResults);
+    QVariantList resultValues { competition };
     int diszi = 0, sex = 0, ak = 0;
     if (splitCombinedID(&diszi, &sex, &ak, combinedID)) {
         where << QStringLiteral("starter.Diszi = ?") << QStringLiteral("starter.AK = ?")
               << QStringLiteral("starter.m_w = ?");
         values << QString(QLatin1Char(disziToChar(diszi))) << QString(QLatin1Char(akToChar(ak)))
                << QString(QLatin1Char(sexToChar(sex)));
+        // Results of other sheets find no sheet of the list anyway.
+        resultSql += kOfCategory;
+        resultValues << values;
     }
+    resultSql += ';';
     if (!verband.isEmpty()) {
         where << QStringLiteral("vereine.Verband = ?");
         values << verband;
@@ -214,7 +223,7 @@ bool WertungListeDB::getErgebnisListe(StartErgebnisList& list, int competition, 
         sql += "WHERE " + where.join(QStringLiteral(" AND ")).toLatin1() + ' ';
     sql += "ORDER BY starter.ID;";
     qDebug().noquote() << QString::fromLatin1(sql);
-    qDebug().noquote() << QString::fromLatin1(kResults);
+    qDebug().noquote() << QString::fromLatin1(resultSql);
 
     // The start numbers in one read: a query per sheet would cost more than the whole list.
     const QHash<int, int> startNumbers = getStartNumbers();
@@ -243,7 +252,7 @@ bool WertungListeDB::getErgebnisListe(StartErgebnisList& list, int competition, 
             r.prufsumme = quint32(sqlite3_column_int64(st, ColPrufsumme));
             sheets.append(r);
         });
-        ok = ok && readRows(kResults, { competition }, [&results](sqlite3_stmt* st) {
+        ok = ok && readRows(resultSql.constData(), resultValues, [&results](sqlite3_stmt* st) {
             results.append(ResultRow { columnInt(st, ColResultSheet), columnInt(st, ColStartnummer),
                 columnInt(st, ColGericht), columnInt(st, ColState), columnInt(st, ColTimeStamp),
                 columnInt(st, ColAbzugSchw), columnInt(st, ColAbzugAusf), columnInt(st, ColTaktisch) });

@@ -360,6 +360,11 @@ bool Wertungsbogen::getInfo(WbInfo& info, const Wertung_t* wertung)
         info.wettbewerb.clear();
     }
 
+    return getVerein(info.verein, info.verband);
+}
+
+bool Wertungsbogen::getVerein(QString& vereinText, QString& verband)
+{
     if (!db) {
         errorText = QStringLiteral("no Melde-Database");
         return false;
@@ -370,13 +375,13 @@ bool Wertungsbogen::getInfo(WbInfo& info, const Wertung_t* wertung)
             errorText = QString::asprintf("Verein ID=%d not found in Melde-Database", starter->Verein);
             return false;
         }
-        info.verein = fieldValue(verein.Name);
-        info.verband = fieldValue(verein.Verband);
+        vereinText = fieldValue(verein.Name);
+        verband = fieldValue(verein.Verband);
         return true;
     }
     // A start community (or no club): the clubs of the riders, each once.
-    info.verein.clear();
-    info.verband.clear();
+    vereinText.clear();
+    verband.clear();
     QList<int> seen;
     for (int i = 0; i < kRiderSlots; ++i) {
         Sportler_t sp;
@@ -389,11 +394,11 @@ bool Wertungsbogen::getInfo(WbInfo& info, const Wertung_t* wertung)
             errorText = QString::asprintf("Verein ID=%d not found in Melde-Database", sp.Verein);
             return false;
         }
-        if (!info.verein.isEmpty())
-            info.verein += QStringLiteral(" / ");
-        info.verein += fieldValue(verein.Name);
-        if (info.verband.isEmpty())
-            info.verband = fieldValue(verein.Verband);
+        if (!vereinText.isEmpty())
+            vereinText += QStringLiteral(" / ");
+        vereinText += fieldValue(verein.Name);
+        if (verband.isEmpty())
+            verband = fieldValue(verein.Verband);
     }
     return true;
 }

@@ -94,6 +94,8 @@ public:
     UebungenList& getDisziUebungen();
     bool getUebungList(QPtrList<Uebung_t*>& list);
     bool getInfo(WbInfo& info, const Wertung_t* wertung = nullptr);
+    // The club part of getInfo alone: for a start community the riders' clubs, each once.
+    bool getVerein(QString& verein, QString& verband);
     bool getSportlerList(QPtrList<SportlerInfo*>& list, bool fullBirthDate = false, bool upperSurname = false);
     void setWertungen(const WertungList& list);
 

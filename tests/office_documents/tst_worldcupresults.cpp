@@ -188,6 +188,7 @@ private slots:
     void standingOrder_data();
     void standingOrder();
     void starterBeforeAnyHeader();
+    void sameStarterTwiceIsOneRow();
     void outOfCompetitionTakesNoPoints();
     void oddWorkbook();
     void roundPointsOutOfRange_data();
@@ -523,6 +524,24 @@ void TestWorldCupResults::starterBeforeAnyHeader()
     QVERIFY(!blocks.at(0)->rows.at(0)->isNew);
     QCOMPARE(blocks.at(1)->disziText, pairText);
     QCOMPARE(blocks.at(1)->rows.count(), 2);
+}
+
+// A row added for a starter of the current competition is matched by the same riders later in
+// the list, like the rows read from the workbook.
+void TestWorldCupResults::sameStarterTwiceIsOneRow()
+{
+    StartErgebnisList results;
+    resultsOf(kPairWomen, results);
+    QCOMPARE(results.count(), 3);
+    results.append(new StartErgebnisList_t(*results.at(1)));
+    CupBlock block;
+    block.name = QStringLiteral("new");
+    block.combinedID = kPairWomen;
+    updateBlockResults(block, results, 1, &first, &rules);
+    QVERIFY(results.isEmpty());
+    QCOMPARE(block.rows.count(), 2);
+    QCOMPARE(block.rows.at(0)->names, QStringLiteral("Anna MÜLLER / Berta SCHMIDT"));
+    QCOMPARE(block.rows.at(0)->points[1], 15000);
 }
 
 void TestWorldCupResults::outOfCompetitionTakesNoPoints()

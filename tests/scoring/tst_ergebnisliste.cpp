@@ -123,6 +123,8 @@ private slots:
     void startCommunityClubTexts();
     void filters_data();
     void filters();
+    void categoryAsInWholeList_data();
+    void categoryAsInWholeList();
     void otherCompetitionIsUnscored();
     void rankingSkipsEntryWithoutCategory();
     void rankingOutOfCompetitionTies_data();
@@ -400,7 +402,41 @@ void TestErgebnisListe::filters()
         QVERIFY(c->db.getDisziErgebnisListe(list, kCompetition, 1, 2, 2, QString()));
         QCOMPARE(layout(list), expected);
     }
-    Q_UNUSED(catPair);
+}
+
+// A category's list reads only its own sheets' results: its entries are those of the whole
+// competition's list, with the same results and places.
+void TestErgebnisListe::categoryAsInWholeList_data()
+{
+    QTest::addColumn<int>("combinedID");
+    QTest::newRow("interleaved A") << catA;
+    QTest::newRow("interleaved B") << catB;
+    QTest::newRow("start community") << catPair;
+}
+
+void TestErgebnisListe::categoryAsInWholeList()
+{
+    QFETCH(int, combinedID);
+    const auto entries = [combinedID](const StartErgebnisList& list) {
+        QStringList out;
+        for (const StartErgebnisList_t* e : list)
+            if (e->Startnummer > 0 && e->combinedID == combinedID)
+                out << QString("%1:%2/%3 %4 %5 %6")
+                           .arg(e->WbID)
+                           .arg(e->Startnummer)
+                           .arg(e->Platz)
+                           .arg(e->Ergebnis)
+                           .arg(e->AbzugAusf)
+                           .arg(e->OOC);
+        return out;
+    };
+    StartErgebnisList whole;
+    StartErgebnisList category;
+    QVERIFY(c->db.getErgebnisListe(whole, kCompetition, 0, QString()));
+    QVERIFY(c->db.getErgebnisListe(category, kCompetition, combinedID, QString()));
+    QVERIFY(!entries(whole).isEmpty());
+    QCOMPARE(entries(category), entries(whole));
+    QCOMPARE(entries(category).size(), category.count() - 1);
 }
 
 void TestErgebnisListe::otherCompetitionIsUnscored()
