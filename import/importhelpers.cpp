@@ -39,12 +39,22 @@ const QDate kEarliestBirth(1902, 1, 1);
 
 bool plausibleBirthDate(const QDate& date)
 {
-    return date.isValid() && date >= kEarliestBirth && date <= LumoClock::instance().currentDateTime().date();
+    return plausibleBirthDate(date, LumoClock::instance().currentDateTime().date());
 }
 
 bool plausibleBirthYear(int year)
 {
-    return year >= kEarliestBirth.year() && year <= LumoClock::instance().currentDateTime().date().year();
+    return plausibleBirthYear(year, LumoClock::instance().currentDateTime().date());
+}
+
+bool plausibleBirthDate(const QDate& date, const QDate& today)
+{
+    return date.isValid() && date >= kEarliestBirth && date <= today;
+}
+
+bool plausibleBirthYear(int year, const QDate& today)
+{
+    return year >= kEarliestBirth.year() && year <= today.year();
 }
 
 QString decodeXmlDocument(const QByteArray& data)

@@ -23,6 +23,10 @@ int dayAtNoon(const QDate& date);
 bool plausibleBirthDate(const QDate& date);
 // The same for a bare year of birth.
 bool plausibleBirthYear(int year);
+// Both against a today read once: asking the clock costs more than the check, and a file brings
+// thousands of births.
+bool plausibleBirthDate(const QDate& date, const QDate& today);
+bool plausibleBirthYear(int year, const QDate& today);
 
 // Elements nested deeper than this are refused before a DOM parse: the entry formats nest a few
 // levels, and the DOM parser and its tree recurse once per level.

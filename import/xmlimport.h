@@ -4,6 +4,7 @@
 #include "meldeimporter.h"
 #include "xmlelementindex.h"
 
+#include <QDate>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QHash>
@@ -60,6 +61,8 @@ private:
     int clubId(const Verein_t& club, QPtrList<Verein_t*>& vereine);
 
     QHash<QByteArray, int> clubIds;
+    // The day the athletes' births are checked against, read once per operation.
+    QDate today;
     std::unique_ptr<XmlElementIndex> index;
     QString syntaxWarning;
     bool warned = false;
