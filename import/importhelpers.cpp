@@ -69,7 +69,7 @@ QString decodeXmlDocument(const QByteArray& data)
     QT_WARNING_POP
 }
 
-bool xmlDepthAcceptable(const QString& text, QString* message, int* line, int* column)
+bool xmlDepthAcceptable(const QString& text, QString* message, int* line, int* column, int* elements)
 {
     // The text is cut into comments, CDATA sections, processing instructions, the document type
     // and tags by the rules of XML, as the DOM parser cuts it, and every other "<" is looked at:
@@ -107,6 +107,7 @@ bool xmlDepthAcceptable(const QString& text, QString* message, int* line, int* c
         return n;
     };
     int depth = 0;
+    int starts = 0;
     int at = 0;
     while ((at = text.indexOf(QLatin1Char('<'), at)) >= 0 && at + 1 < n) {
         const int next = at + 1;
@@ -132,6 +133,7 @@ bool xmlDepthAcceptable(const QString& text, QString* message, int* line, int* c
                 --depth;
             at = next;
         } else {
+            ++starts;
             if (++depth > kMaxXmlDepth)
                 return refuse(at, QStringLiteral("elements nested more than %1 levels deep").arg(kMaxXmlDepth));
             // The tag ends at the first ">" outside its quoted values; "/>" closes the element.
@@ -141,5 +143,7 @@ bool xmlDepthAcceptable(const QString& text, QString* message, int* line, int* c
             at = k;
         }
     }
+    if (elements)
+        *elements = starts;
     return true;
 }

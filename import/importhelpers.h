@@ -41,6 +41,8 @@ QString decodeXmlDocument(const QByteArray& data);
 // declarations of its own (entities there would expand into elements that cannot be counted
 // here). It counts the tags in the text itself, so it never gives up on a document it cannot
 // read: a syntax error is left to the DOM parser, which reads as far as it gets.
-bool xmlDepthAcceptable(const QString& text, QString* message, int* line, int* column);
+// With elements given, it receives the number of start tags counted, at least the number of
+// elements the parser will build.
+bool xmlDepthAcceptable(const QString& text, QString* message, int* line, int* column, int* elements = nullptr);
 
 #endif

@@ -1,12 +1,19 @@
 #include "xmlelementindex.h"
 
-XmlElementIndex::XmlElementIndex(const QDomDocument& document)
+XmlElementIndex::XmlElementIndex(const QDomDocument& document, int expectedElements)
 {
     // Entry 0 is the document; the children of an entry are appended together, after their parent,
     // and the entries themselves are the list of nodes still to walk. Built without recursion: a
     // hostile file may nest deeper than the stack allows.
+    QVector<int> parents;
+    // A file's elements run to the hundred thousands: grown step by step, the entries would be
+    // copied over and over into ever new memory.
+    if (expectedElements > 0) {
+        entries.reserve(expectedElements + 1);
+        parents.reserve(expectedElements + 1);
+    }
     entries.append(Entry { QDomElement(), -1, -1, -1, 0 });
-    QVector<int> parents { -1 };
+    parents.append(-1);
     for (int parent = 0; parent < entries.size(); ++parent) {
         const QDomNode node = parent == 0 ? QDomNode(document) : QDomNode(entries.at(parent).element);
         int previous = -1;

@@ -58,7 +58,8 @@ public:
         int node = -1;
     };
 
-    explicit XmlElementIndex(const QDomDocument& document);
+    // expectedElements, when known, makes room for that many elements at once.
+    explicit XmlElementIndex(const QDomDocument& document, int expectedElements = 0);
 
     // The document node: its children are the root elements.
     Element document() const { return Element(this, 0); }

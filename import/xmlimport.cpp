@@ -137,7 +137,7 @@ XmlImport::XmlImport(const QString& name)
     QString message;
     int line = 0;
     int column = 0;
-    if (!xmlDepthAcceptable(text, &message, &line, &column)) {
+    if (!xmlDepthAcceptable(text, &message, &line, &column, &startTags)) {
         // Refused before the DOM parse, which would overflow the stack: nothing of it is read.
         errorText = QStringLiteral("XML-Syntax-Error %1 (line %2, column %3)").arg(message).arg(line).arg(column);
         qWarning("XmlImport: %s: %s", qUtf8Printable(name), qUtf8Printable(errorText));
@@ -183,7 +183,7 @@ XmlElementIndex::Element XmlImport::root()
 {
     // Built at the first search: the sheets ask thousands of questions of one document.
     if (!index)
-        index.reset(new XmlElementIndex(document));
+        index.reset(new XmlElementIndex(document, startTags));
     return index->document();
 }
 

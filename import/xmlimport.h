@@ -64,6 +64,8 @@ private:
     // The day the athletes' births are checked against, read once per operation.
     QDate today;
     std::unique_ptr<XmlElementIndex> index;
+    // The start tags of the file, counted before the parse: room for the index.
+    int startTags = 0;
     QString syntaxWarning;
     bool warned = false;
 };
