@@ -66,6 +66,9 @@ QVariant competitionText(QString& text)
 AddressDB::AddressDB()
 {
     expectedMagic = addressMagic;
+    // Every write of an athlete announces itself.
+    connect(this, &AddressDB::signalSportlerChanged, this, [this] { keptSportler.clear(); });
+    connect(this, &AddressDB::signalSportlerRemoved, this, [this] { keptSportler.clear(); });
 }
 
 bool AddressDB::setupDatabase()
@@ -449,8 +452,25 @@ bool AddressDB::getSportlerByID(Sportler_t* athlete, int id)
     *athlete = Sportler_t();
     // Asked for every athlete of every sheet checked: one fixed statement.
     static const QByteArray sql = QByteArray("SELECT ") + sportlerColumns + " FROM sportler WHERE ID = ?;";
+    if (keepReads) {
+        const auto kept = keptSportler.constFind(id);
+        if (kept != keptSportler.constEnd()) {
+            *athlete = *kept;
+            return true;
+        }
+    }
     QStringList row;
-    return readByID(sql.constData(), id, row) && sportlerFromRow(row, *athlete);
+    if (!readByID(sql.constData(), id, row) || !sportlerFromRow(row, *athlete))
+        return false;
+    if (keepReads)
+        keptSportler.insert(id, *athlete);
+    return true;
+}
+
+void AddressDB::keepSportlerReads(bool on)
+{
+    keepReads = on;
+    keptSportler.clear();
 }
 
 int AddressDB::insertSportler(Sportler_t* athlete)

@@ -5,6 +5,7 @@
 #include "qptrlist.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 
 struct Starter_t;
@@ -97,6 +98,11 @@ public:
 
     bool getSportler(QPtrList<Sportler_t*>& list, const Sportler_t* filter, int order);
     bool getSportlerByID(Sportler_t* athlete, int id);
+    // While on, athletes read by id are kept and given again without a query: for a stretch of
+    // reads in which nothing writes athletes (the name and the checks of one imported sheet read
+    // each of its riders three times). Switching off, and any athlete written or removed, forgets
+    // them.
+    void keepSportlerReads(bool on);
     int insertSportler(Sportler_t* athlete);
     bool updateSportler(Sportler_t* athlete);
 
@@ -147,6 +153,10 @@ protected:
     bool updateIndexValid(int id, const char* operation);
     // Runs a fixed statement whose one value is the row id; id 0 is refused.
     bool execForID(const char* sql, int id);
+
+private:
+    bool keepReads = false;
+    QHash<int, Sportler_t> keptSportler;
 };
 
 #endif

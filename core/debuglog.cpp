@@ -102,10 +102,10 @@ const char* levelWord(QtMsgType type)
 
 } // namespace
 
-// Appends "hh:mm:ss:zzz " of now; called under the log's mutex. QTime::currentTime() calls tzset()
-// on every call, which rereads the zone file per line and, racing with the heartbeat thread, can
-// hand back an invalid time; localtime_r after one tzset() at start-up does neither.
-static void appendLocalTime(DebugLog& log, QByteArray& out)
+// Writes "hh:mm:ss:zzz " of now to out (13 bytes); called under the log's mutex. QTime::currentTime()
+// calls tzset() on every call, which rereads the zone file per line and, racing with the heartbeat
+// thread, can hand back an invalid time; localtime_r after one tzset() at start-up does neither.
+static void putLocalTime(DebugLog& log, char* out)
 {
     struct timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
@@ -119,11 +119,11 @@ static void appendLocalTime(DebugLog& log, QByteArray& out)
         log.second = now.tv_sec;
     }
     const int ms = int(now.tv_nsec / 1000000) % 1000;
-    out.append(log.secondText, 9);
-    out.append(char('0' + ms / 100));
-    out.append(char('0' + ms / 10 % 10));
-    out.append(char('0' + ms % 10));
-    out.append(' ');
+    memcpy(out, log.secondText, 9);
+    out[9] = char('0' + ms / 100);
+    out[10] = char('0' + ms / 10 % 10);
+    out[11] = char('0' + ms % 10);
+    out[12] = ' ';
 }
 
 void initDebugLog()
@@ -147,18 +147,32 @@ void initDebugLog()
 
 void debugMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
-    // Put together in one buffer: a click can write a hundred lines, and each should cost little.
+    // Put together in one buffer, on the stack when it fits: a click can write a hundred lines, and
+    // each should cost little.
     const QByteArray text = message.toLocal8Bit();
     const char* level = levelWord(type);
+    const size_t levelSize = strlen(level);
+    const size_t size = 13 + levelSize + 1 + size_t(text.size()) + 1;
+    char small[256];
+    QByteArray large;
+    char* line = small;
+    if (size > sizeof small) {
+        large.resize(int(size));
+        line = large.data();
+    }
     DebugLog& log = debugLog();
     QMutexLocker lock(&log.mutex);
     if (!log.file)
         return;
-    QByteArray line;
-    line.reserve(20 + int(strlen(level)) + text.size());
-    appendLocalTime(log, line);
-    line.append(level).append(' ').append(text).append('\n');
-    fwrite(line.constData(), 1, size_t(line.size()), log.file);
+    putLocalTime(log, line);
+    char* at = line + 13;
+    memcpy(at, level, levelSize);
+    at += levelSize;
+    *at++ = ' ';
+    memcpy(at, text.constData(), size_t(text.size()));
+    at += text.size();
+    *at = '\n';
+    fwrite(line, 1, size, log.file);
     if (type != QtDebugMsg || log.sinceFlush.elapsed() > 1000) {
         fflush(log.file);
         log.sinceFlush.restart();

@@ -39,12 +39,22 @@ const QDate kEarliestBirth(1902, 1, 1);
 
 bool plausibleBirthDate(const QDate& date)
 {
-    return date.isValid() && date >= kEarliestBirth && date <= LumoClock::instance().currentDateTime().date();
+    return plausibleBirthDate(date, LumoClock::instance().currentDateTime().date());
 }
 
 bool plausibleBirthYear(int year)
 {
-    return year >= kEarliestBirth.year() && year <= LumoClock::instance().currentDateTime().date().year();
+    return plausibleBirthYear(year, LumoClock::instance().currentDateTime().date());
+}
+
+bool plausibleBirthDate(const QDate& date, const QDate& today)
+{
+    return date.isValid() && date >= kEarliestBirth && date <= today;
+}
+
+bool plausibleBirthYear(int year, const QDate& today)
+{
+    return year >= kEarliestBirth.year() && year <= today.year();
 }
 
 QString decodeXmlDocument(const QByteArray& data)
@@ -59,7 +69,7 @@ QString decodeXmlDocument(const QByteArray& data)
     QT_WARNING_POP
 }
 
-bool xmlDepthAcceptable(const QString& text, QString* message, int* line, int* column)
+bool xmlDepthAcceptable(const QString& text, QString* message, int* line, int* column, int* elements)
 {
     // The text is cut into comments, CDATA sections, processing instructions, the document type
     // and tags by the rules of XML, as the DOM parser cuts it, and every other "<" is looked at:
@@ -97,6 +107,7 @@ bool xmlDepthAcceptable(const QString& text, QString* message, int* line, int* c
         return n;
     };
     int depth = 0;
+    int starts = 0;
     int at = 0;
     while ((at = text.indexOf(QLatin1Char('<'), at)) >= 0 && at + 1 < n) {
         const int next = at + 1;
@@ -122,6 +133,7 @@ bool xmlDepthAcceptable(const QString& text, QString* message, int* line, int* c
                 --depth;
             at = next;
         } else {
+            ++starts;
             if (++depth > kMaxXmlDepth)
                 return refuse(at, QStringLiteral("elements nested more than %1 levels deep").arg(kMaxXmlDepth));
             // The tag ends at the first ">" outside its quoted values; "/>" closes the element.
@@ -131,5 +143,7 @@ bool xmlDepthAcceptable(const QString& text, QString* message, int* line, int* c
             at = k;
         }
     }
+    if (elements)
+        *elements = starts;
     return true;
 }

@@ -23,6 +23,10 @@ int dayAtNoon(const QDate& date);
 bool plausibleBirthDate(const QDate& date);
 // The same for a bare year of birth.
 bool plausibleBirthYear(int year);
+// Both against a today read once: asking the clock costs more than the check, and a file brings
+// thousands of births.
+bool plausibleBirthDate(const QDate& date, const QDate& today);
+bool plausibleBirthYear(int year, const QDate& today);
 
 // Elements nested deeper than this are refused before a DOM parse: the entry formats nest a few
 // levels, and the DOM parser and its tree recurse once per level.
@@ -37,6 +41,8 @@ QString decodeXmlDocument(const QByteArray& data);
 // declarations of its own (entities there would expand into elements that cannot be counted
 // here). It counts the tags in the text itself, so it never gives up on a document it cannot
 // read: a syntax error is left to the DOM parser, which reads as far as it gets.
-bool xmlDepthAcceptable(const QString& text, QString* message, int* line, int* column);
+// With elements given, it receives the number of start tags counted, at least the number of
+// elements the parser will build.
+bool xmlDepthAcceptable(const QString& text, QString* message, int* line, int* column, int* elements = nullptr);
 
 #endif

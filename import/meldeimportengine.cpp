@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -55,6 +56,22 @@ public:
 
 private:
     ReglementDB* reglement;
+};
+
+// The riders of one sheet read once for its name and its checks. Ended before anything that lets the
+// program run on (a box): nothing read before it is trusted after it.
+class RiderReadGuard
+{
+public:
+    explicit RiderReadGuard(AddressDB* db)
+        : db(db)
+    {
+        db->keepSportlerReads(true);
+    }
+    ~RiderReadGuard() { db->keepSportlerReads(false); }
+
+private:
+    AddressDB* db;
 };
 
 } // namespace
@@ -661,6 +678,7 @@ bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db,
                 continue;
             }
 
+            std::unique_ptr<RiderReadGuard> riders(new RiderReadGuard(db));
             if (!keepNames || empty(s->WbName)) {
                 const QString oldName = fieldValue(s->WbName);
                 db->buildWbName(s);
@@ -669,17 +687,20 @@ bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db,
                     work = *s;
                     WbInfo info;
                     check.getInfo(info);
+                    riders.reset();
                     LumoPrompt::instance().inform(nullptr, QLatin1String(kTitle),
                         tr("Der Name der Mannschaft: <br><b>%1<br>%2</b><br><br>wurde automatisch angepaßt:<br>von: "
                            "<b>%3</b><br>nach: <b>%4</b>")
                             .arg(info.kategorie.toHtmlEscaped(), info.verein.toHtmlEscaped(), oldName.toHtmlEscaped(),
                                 newName.toHtmlEscaped()));
+                    riders.reset(new RiderReadGuard(db));
                 }
             }
 
             work = *s;
             const bool passed = check.testAll(false);
             *s = work;
+            riders.reset();
 
             int n = 0;
             if (!askStartNumber) {

@@ -1,18 +1,23 @@
 #include "xmlelementindex.h"
 
-#include <QPair>
-
-XmlElementIndex::XmlElementIndex(const QDomDocument& document)
+XmlElementIndex::XmlElementIndex(const QDomDocument& document, int expectedElements)
 {
-    // Entry 0 is the document; every element follows its parent. Built without recursion: a
+    // Entry 0 is the document; the children of an entry are appended together, after their parent,
+    // and the entries themselves are the list of nodes still to walk. Built without recursion: a
     // hostile file may nest deeper than the stack allows.
+    QVector<int> parents;
+    // A file's elements run to the hundred thousands: grown step by step, the entries would be
+    // copied over and over into ever new memory.
+    if (expectedElements > 0) {
+        entries.reserve(expectedElements + 1);
+        parents.reserve(expectedElements + 1);
+    }
     entries.append(Entry { QDomElement(), -1, -1, -1, 0 });
-    QVector<int> parents { -1 };
-    QVector<QPair<QDomNode, int>> pending { qMakePair(QDomNode(document), 0) };
-    while (!pending.isEmpty()) {
-        const QPair<QDomNode, int> item = pending.takeLast();
+    parents.append(-1);
+    for (int parent = 0; parent < entries.size(); ++parent) {
+        const QDomNode node = parent == 0 ? QDomNode(document) : QDomNode(entries.at(parent).element);
         int previous = -1;
-        for (QDomNode n = item.first.firstChild(); !n.isNull(); n = n.nextSibling()) {
+        for (QDomNode n = node.firstChild(); !n.isNull(); n = n.nextSibling()) {
             // Only elements are searched, and only below elements.
             if (!n.isElement())
                 continue;
@@ -23,13 +28,12 @@ XmlElementIndex::XmlElementIndex(const QDomDocument& document)
                 tags.insert(name, tag);
             const int id = entries.size();
             entries.append(Entry { n.toElement(), tag, -1, -1, 0 });
-            parents.append(item.second);
+            parents.append(parent);
             if (previous < 0)
-                entries[item.second].firstChild = id;
+                entries[parent].firstChild = id;
             else
                 entries[previous].nextSibling = id;
             previous = id;
-            pending.append(qMakePair(n, id));
         }
     }
     // Children come after their parents: one pass from the end hands every tag upwards.
@@ -85,7 +89,15 @@ QDomElement XmlElementIndex::Element::element() const
 
 QString XmlElementIndex::Element::text() const
 {
-    return isNull() ? QString() : owner->entries.at(node).element.text();
+    if (isNull())
+        return QString();
+    const QDomElement& element = owner->entries.at(node).element;
+    // Nearly every element read holds one text (or CDATA section): its value is the element's text,
+    // handed on shared instead of being copied into a new string.
+    const QDomNode first = element.firstChild();
+    if (first.isText() && first.nextSibling().isNull())
+        return first.nodeValue();
+    return element.text();
 }
 
 QString XmlElementIndex::Element::tagName() const

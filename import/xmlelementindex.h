@@ -7,6 +7,20 @@
 #include <QString>
 #include <QVector>
 
+// One element of XmlElementIndex.
+struct XmlElementIndexEntry
+{
+    QDomElement element;
+    int tag;
+    int firstChild;
+    int nextSibling;
+    // One bit per tag found anywhere below; tags past the 63rd share the last bit.
+    quint64 below;
+};
+// An element is a pointer to the document's node: the entries move in memory as a whole when the
+// vector grows, instead of each being copied with its reference count.
+Q_DECLARE_TYPEINFO(XmlElementIndexEntry, Q_MOVABLE_TYPE);
+
 // The elements of a parsed document once more, as a tree of numbers that knows, for every element,
 // the tags below it. A search by tag compares numbers and skips every subtree without that tag,
 // with the results of the same search over the document's nodes. Element offers the few calls of
@@ -44,21 +58,14 @@ public:
         int node = -1;
     };
 
-    explicit XmlElementIndex(const QDomDocument& document);
+    // expectedElements, when known, makes room for that many elements at once.
+    explicit XmlElementIndex(const QDomDocument& document, int expectedElements = 0);
 
     // The document node: its children are the root elements.
     Element document() const { return Element(this, 0); }
 
 private:
-    struct Entry
-    {
-        QDomElement element;
-        int tag;
-        int firstChild;
-        int nextSibling;
-        // One bit per tag found anywhere below; tags past the 63rd share the last bit.
-        quint64 below;
-    };
+    using Entry = XmlElementIndexEntry;
 
     // -1 when no element of the document has the tag.
     int tagId(const QString& tag) const;

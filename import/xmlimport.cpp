@@ -4,6 +4,7 @@
 #include "importhelpers.h"
 #include "xmlelementindex.h"
 
+#include "core/lumoclock.h"
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
 #include "core/recordfield.h"
@@ -136,7 +137,7 @@ XmlImport::XmlImport(const QString& name)
     QString message;
     int line = 0;
     int column = 0;
-    if (!xmlDepthAcceptable(text, &message, &line, &column)) {
+    if (!xmlDepthAcceptable(text, &message, &line, &column, &startTags)) {
         // Refused before the DOM parse, which would overflow the stack: nothing of it is read.
         errorText = QStringLiteral("XML-Syntax-Error %1 (line %2, column %3)").arg(message).arg(line).arg(column);
         qWarning("XmlImport: %s: %s", qUtf8Printable(name), qUtf8Printable(errorText));
@@ -182,7 +183,7 @@ XmlElementIndex::Element XmlImport::root()
 {
     // Built at the first search: the sheets ask thousands of questions of one document.
     if (!index)
-        index.reset(new XmlElementIndex(document));
+        index.reset(new XmlElementIndex(document, startTags));
     return index->document();
 }
 
@@ -397,9 +398,9 @@ bool XmlImport::readSportler(const Element& node, Sportler_t& s)
         }
         // A birth no athlete can have is missing, not stored: the athlete is then incomplete. A day
         // that does not exist leaves the bare year.
-        const bool yearValid = plausibleBirthYear(year);
+        const bool yearValid = plausibleBirthYear(year, today);
         const QDate date = day != 0 && yearValid ? QDate(year, month, day) : QDate();
-        if (!yearValid || (date.isValid() && !plausibleBirthDate(date))) {
+        if (!yearValid || (date.isValid() && !plausibleBirthDate(date, today))) {
             // The writer leaves the element empty for an athlete without a year.
             if (year != 0)
                 qWarning("XmlImport: no date of birth in Jahrgang '%s', day %d, month %d",
@@ -451,6 +452,7 @@ int XmlImport::ownClub(const Element& sportler, QPtrList<Verein_t*>& vereine)
 bool XmlImport::ImportSportler(QPtrList<Sportler_t*>& sportler, QPtrList<Verein_t*>& vereine)
 {
     clubIds.clear();
+    today = LumoClock::instance().currentDateTime().date();
     showSyntaxWarning();
     if (document.isNull())
         return false;
@@ -492,6 +494,7 @@ bool XmlImport::ImportStarter(
     QPtrList<Starter_t*>& starter, QPtrList<Sportler_t*>& sportler, QPtrList<Verein_t*>& vereine)
 {
     clubIds.clear();
+    today = LumoClock::instance().currentDateTime().date();
     showSyntaxWarning();
     if (document.isNull())
         return false;

@@ -4,6 +4,7 @@
 #include "meldeimporter.h"
 #include "xmlelementindex.h"
 
+#include <QDate>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QHash>
@@ -60,7 +61,11 @@ private:
     int clubId(const Verein_t& club, QPtrList<Verein_t*>& vereine);
 
     QHash<QByteArray, int> clubIds;
+    // The day the athletes' births are checked against, read once per operation.
+    QDate today;
     std::unique_ptr<XmlElementIndex> index;
+    // The start tags of the file, counted before the parse: room for the index.
+    int startTags = 0;
     QString syntaxWarning;
     bool warned = false;
 };

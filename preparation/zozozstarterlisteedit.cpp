@@ -45,6 +45,26 @@ StartErgebnisList_t* newEntry(StartErgebnisList& owner)
     return entry;
 }
 
+// A debug line "<text><number>", as qDebug("<text>%d") writes it but without the format parsing:
+// the distribution writes three of them for every block it places.
+void debugNumber(const QString& text, int number)
+{
+    QChar digits[12];
+    QChar* end = digits + 12;
+    QChar* first = end;
+    unsigned rest = number < 0 ? 0u - unsigned(number) : unsigned(number);
+    do {
+        *--first = QLatin1Char(char('0' + rest % 10));
+        rest /= 10;
+    } while (rest);
+    if (number < 0)
+        *--first = QLatin1Char('-');
+    QString line;
+    line.reserve(text.size() + int(end - first));
+    line.append(text).append(first, int(end - first));
+    qt_message_output(QtDebugMsg, QMessageLogContext(nullptr, 0, nullptr, "default"), line);
+}
+
 } // namespace
 
 std::function<int(QDialog*)> ZozozStarterlisteEdit::execDialog = [](QDialog* dialog) { return dialog->exec(); };
@@ -758,14 +778,18 @@ void ZozozStarterlisteEdit::verteilen()
         }
     }
 
-    // The longest item first, each to the floor with the least time added so far. The durations
-    // stay in step with the items left.
+    // The longest item first, each to the floor with the least time added so far. Every item left
+    // goes to a floor: all are taken out at once and each floor receives its share in one insertion,
+    // since the trees announce every single move to their views. The durations stay in step with
+    // the items left.
+    QList<QTreeWidgetItem*> items = unassigned->invisibleRootItem()->takeChildren();
+    QVector<QList<QTreeWidgetItem*>> placed(areaCount + 1);
     QVector<double> durations;
-    durations.reserve(unassigned->topLevelItemCount());
-    for (int i = 0; i < unassigned->topLevelItemCount(); ++i)
-        durations << ZozozStartlistTree::duration(unassigned->topLevelItem(i), schedule);
+    durations.reserve(items.size());
+    for (const QTreeWidgetItem* item : qAsConst(items))
+        durations << ZozozStartlistTree::duration(item, schedule);
     while (!durations.isEmpty()) {
-        qDebug("Anzahl Disziplinen: %d", int(durations.size()));
+        debugNumber(QStringLiteral("Anzahl Disziplinen: "), int(durations.size()));
         int longest = 0;
         double most = 0;
         for (int i = 0; i < durations.size(); ++i) {
@@ -774,16 +798,19 @@ void ZozozStarterlisteEdit::verteilen()
                 longest = i;
             }
         }
-        qDebug("Längste Disziplin: %d", longest);
+        debugNumber(QStringLiteral("Längste Disziplin: "), longest);
         // Smallest sum, lowest floor first: every sum counts, however large.
         int target = 1;
         for (int area = 2; area <= areaCount; ++area)
             if (sums[area] < sums[target])
                 target = area;
-        qDebug("Kürzeste Fläche: %d", target);
+        debugNumber(QStringLiteral("Kürzeste Fläche: "), target);
         sums[target] += durations.takeAt(longest);
-        trees[target]->addToplevel(unassigned->takeTopLevelItem(longest));
+        placed[target] << items.takeAt(longest);
     }
+    // A floor's tree merges nothing: its items are simply appended.
+    for (int area = 1; area <= areaCount; ++area)
+        trees[area]->addTopLevelItems(placed.at(area));
 
     for (QTreeWidgetItem* item : qAsConst(held))
         unassigned->addToplevel(item);

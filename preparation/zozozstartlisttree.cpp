@@ -9,6 +9,7 @@
 #include <QDataStream>
 #include <QDrag>
 #include <QHeaderView>
+#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <algorithm>
@@ -19,6 +20,18 @@ const char* const itemListMime = "application/x-qabstractitemmodeldatalist";
 
 ZozozStartlistTree* currentSource = nullptr;
 QTreeWidgetItem* currentDragged = nullptr;
+
+// t.toString("hh:mm") with the digits of the given zero: a tree shows a time per item and
+// recomputes them after every move, and the date-time formatter costs more than the move.
+QString clockText(const QTime& t, QChar zero)
+{
+    if (!t.isValid())
+        return QString();
+    auto digit = [zero](int d) { return QChar(ushort(zero.unicode() + d)); };
+    const QChar text[5] = { digit(t.hour() / 10), digit(t.hour() % 10), QLatin1Char(':'), digit(t.minute() / 10),
+        digit(t.minute() % 10) };
+    return QString(text, 5);
+}
 
 } // namespace
 
@@ -126,12 +139,13 @@ void ZozozStartlistTree::updateToplevel()
 void ZozozStartlistTree::updateToplevel(ZozozSchedule& schedule)
 {
     QTime t = schedule.begin();
+    const QChar zero = QLocale::system().zeroDigit();
     for (int i = 0; i < topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = topLevelItem(i);
         const int taken = minutes(item, schedule);
         if (!isStarter(item))
             item->setText(2, QString::number(taken));
-        item->setText(0, t.toString(QStringLiteral("hh:mm")));
+        item->setText(0, clockText(t, zero));
         t = t.addSecs(taken * 60);
     }
     emit endeChanged(area, t);

@@ -461,6 +461,50 @@ private slots:
             QVERIFY(!db.getSportlerByID(&a, removed));
     }
 
+    // Kept reads answer without a query (a change behind the object's back is not seen) until an
+    // athlete is written or removed through it, or keeping is switched off.
+    void keptSportlerReads_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("name"); // first name read afterwards; empty: not found
+        QTest::newRow("kept") << QString("none") << QString("Anna");
+        QTest::newRow("updated") << QString("update") << QString("Berta");
+        QTest::newRow("another inserted") << QString("insert") << QString("Clara");
+        QTest::newRow("removed") << QString("remove") << QString();
+        QTest::newRow("switched off") << QString("off") << QString("Clara");
+    }
+
+    void keptSportlerReads()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, name);
+        AddressDB db;
+        const QString path = newPath();
+        QVERIFY(db.open(path));
+        Sportler_t a = makeSportler(1, "Anna", "Rad", 2);
+        const int id = db.insertSportler(&a);
+        QVERIFY(id > 0);
+        db.keepSportlerReads(true);
+        Sportler_t read;
+        QVERIFY(db.getSportlerByID(&read, id));
+        QVERIFY(RawSqlite::exec(path, "UPDATE sportler SET Vorname = 'Clara';"));
+        if (step == "update") {
+            qstrcpy(a.Vorname, "Berta");
+            QVERIFY(db.updateSportler(&a));
+        } else if (step == "insert") {
+            Sportler_t b = makeSportler(1, "Doris", "Rad", 2);
+            QVERIFY(db.insertSportler(&b) > 0);
+        } else if (step == "remove") {
+            QVERIFY(db.removeSportler(id));
+        } else if (step == "off") {
+            db.keepSportlerReads(false);
+        }
+        read = Sportler_t();
+        QCOMPARE(db.getSportlerByID(&read, id), !name.isEmpty());
+        QCOMPARE(QString::fromUtf8(read.Vorname), name);
+        db.keepSportlerReads(false);
+    }
+
     void removeSportlerEdges()
     {
         AddressDB db;

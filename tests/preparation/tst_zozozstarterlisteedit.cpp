@@ -462,6 +462,42 @@ private slots:
         QCOMPARE(e->tree(0)->topLevelItemCount(), 0);
     }
 
+    // The debug lines of a distribution, in order, and the begin times it leaves on the floors (past
+    // 10 o'clock, as QTime writes them).
+    void distributionLogAndTimes()
+    {
+        QVERIFY(makeFile(2));
+        const QList<int> keys { keyD, keyA, keyB, keyC };
+        const QList<int> counts { 5, 6, 9, 5 };
+        const QList<double> minutes { 6, 10, 5, 8 };
+        for (int i = 0; i < keys.size(); ++i) {
+            add(keys.at(i), counts.at(i));
+            QVERIFY(setRidingTime(keys.at(i), minutes.at(i)));
+        }
+        QVERIFY(setBeginTime(QTime(9, 55)));
+        QScopedPointer<ZozozStarterlisteEdit> e(open());
+        static QStringList lines;
+        lines.clear();
+        const QtMessageHandler previous
+            = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+                  if (type == QtDebugMsg)
+                      lines << text;
+              });
+        e->verteilen();
+        qInstallMessageHandler(previous);
+        // 60 minutes to floor 1, 45 to 2, 40 to 2, 30 to 1.
+        QCOMPARE(lines,
+            QStringList({ "Verteilen()", "Anzahl Disziplinen: 4", "Längste Disziplin: 1", "Kürzeste Fläche: 1",
+                "Anzahl Disziplinen: 3", "Längste Disziplin: 1", "Kürzeste Fläche: 2", "Anzahl Disziplinen: 2",
+                "Längste Disziplin: 1", "Kürzeste Fläche: 2", "Anzahl Disziplinen: 1", "Längste Disziplin: 0",
+                "Kürzeste Fläche: 1" }));
+        QStringList times;
+        for (int area = 1; area <= 2; ++area)
+            for (int i = 0; i < e->tree(area)->topLevelItemCount(); ++i)
+                times << e->tree(area)->topLevelItem(i)->text(0);
+        QCOMPARE(times, QStringList({ "09:55", "10:55", "09:55", "10:40" }));
+    }
+
     // Unassigned starters of a category with one block on a floor join it; with two blocks the user
     // is told (the caption escaped) and they stay.
     void distributionJoinsPlacedBlocks()
