@@ -3,6 +3,7 @@
 #include "xlswriter.h"
 #include "xlsxwriter.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QFileInfo>
 #include <cmath>

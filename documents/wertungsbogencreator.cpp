@@ -12,6 +12,7 @@
 #include "scoring/wertungsbogen.h"
 
 #include <QCheckBox>
+#include <QDebug>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QMessageBox>

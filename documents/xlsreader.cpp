@@ -2,6 +2,7 @@
 
 #include "xlsxreader.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QFile>
 #include <QSet>

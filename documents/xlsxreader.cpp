@@ -1,5 +1,6 @@
 #include "xlsxreader.h"
 
+#include <QDateTime>
 #include <QXmlStreamReader>
 #include <cmath>
 

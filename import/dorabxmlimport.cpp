@@ -7,6 +7,7 @@
 #include "importhelpers.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QVector>
 #include <cstring>
 
