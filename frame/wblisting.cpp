@@ -76,25 +76,34 @@ struct WbListing::FillReads
             clubs.insert(club->ID, *club);
     }
 
-    // The riders of start communities, which are few as a rule: each read once by itself, and
-    // once many are asked for, the whole table at once.
+    // The riders of start communities, which are few as a rule: each read once by itself; when the
+    // sheets name many, the whole table at once before the rows.
+    void expectRiders(const QPtrList<Starter_t*>& sheets)
+    {
+        int riders = 0;
+        for (const Starter_t* sheet : sheets) {
+            if (sheet->Verein >= 1)
+                continue;
+            for (int i = 0; i < 6; ++i)
+                riders += sheet->slot(i) != 0 ? 1 : 0;
+        }
+        if (riders <= 32)
+            return;
+        sportlerRead = true;
+        QPtrList<Sportler_t*> all;
+        db->getSportler(all, nullptr, 0);
+        for (const Sportler_t* rider : qAsConst(all))
+            sportler.insert(rider->ID, *rider);
+    }
+
     bool athlete(Sportler_t* out, int id)
     {
         if (!sportlerRead && !sportler.contains(id) && !absent.contains(id)) {
-            if (++singleReads > 64) {
-                sportlerRead = true;
-                sportler.clear();
-                QPtrList<Sportler_t*> all;
-                db->getSportler(all, nullptr, 0);
-                for (const Sportler_t* rider : qAsConst(all))
-                    sportler.insert(rider->ID, *rider);
-            } else {
-                Sportler_t rider;
-                if (db->getSportlerByID(&rider, id))
-                    sportler.insert(id, rider);
-                else
-                    absent.insert(id);
-            }
+            Sportler_t rider;
+            if (db->getSportlerByID(&rider, id))
+                sportler.insert(id, rider);
+            else
+                absent.insert(id);
         }
         return copyOf(sportler, id, out);
     }
@@ -108,7 +117,6 @@ struct WbListing::FillReads
     QHash<int, Verein_t> clubs;
     QHash<int, Sportler_t> sportler;
     QSet<int> absent;
-    int singleReads = 0;
     bool sportlerRead = false;
 };
 
@@ -174,6 +182,8 @@ void WbListing::fill()
         QPtrList<Starter_t*> sheets;
         db->getStarter(sheets, nullptr, 0);
         beginFill();
+        if (fillReads)
+            fillReads->expectRiders(sheets);
         addRowsOf(sheets, [this](Starter_t& sheet) { return createItem(sheet); });
         endFill();
     }
