@@ -5,7 +5,10 @@
 #include "recordfield.h"
 
 #include <QDebug>
+#include <QMutexLocker>
+#include <climits>
 #include <cstring>
+#include <sqlite3.h>
 
 namespace {
 
@@ -71,6 +74,20 @@ QByteArray insertWertungSql()
 int intAt(const QStringList& row, int col)
 {
     return col < row.size() ? qStringToInt(row.at(col)) : 0;
+}
+
+// A number column of a result row as intAt reads its text: clamped to the int range, 0 for none.
+qint32 headAt(sqlite3_stmt* st, int col)
+{
+    switch (sqlite3_column_type(st, col)) {
+    case SQLITE_INTEGER:
+        return qint32(qBound<sqlite3_int64>(INT_MIN, sqlite3_column_int64(st, col), INT_MAX));
+    case SQLITE_NULL:
+        return 0;
+    default:
+        return qStringToInt(fromUtf8OrLatin1(
+            reinterpret_cast<const char*>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col)));
+    }
 }
 
 // Names are held at most 31 bytes and normalised, before a write and after a read alike.
@@ -394,18 +411,25 @@ bool WertungListeDB::getWertungHeads(WertungList& list)
 {
     list.clear();
     list.setAutoDelete(true);
-    LumoDBResult result;
-    if (!query("SELECT ID, WbID, WettID, Startnummer, timeStamp, State, Gericht FROM wertung ORDER BY ID;", result)) {
+    QMutexLocker locker(&mutex);
+    // Read straight from the statement, every head as the text rows would give it: a whole file's
+    // results come here at once.
+    const bool ok
+        = readRows("SELECT ID, WbID, WettID, Startnummer, timeStamp, State, Gericht FROM wertung ORDER BY ID;", {},
+            [&list](sqlite3_stmt* st) {
+                auto* w = new Wertung_t;
+                memset(w, 0, sizeof(*w));
+                qint32* const heads[]
+                    = { &w->ID, &w->WbID, &w->WettID, &w->Startnummer, &w->timeStamp, &w->State, &w->Gericht };
+                for (int col = 0; col < 7; ++col)
+                    *heads[col] = headAt(st, col);
+                list.append(w);
+            });
+    if (!ok) {
+        list.clear();
         qDebug() << "getWertungHeads failed: " << lastError;
-        return false;
     }
-    // The head columns lead the row: the full decoder reads them at their places and zeroes the rest.
-    for (const QStringList& row : qAsConst(result.rows)) {
-        Wertung_t* w = new Wertung_t;
-        decodeWertung(row, w);
-        list.append(w);
-    }
-    return true;
+    return ok;
 }
 
 bool WertungListeDB::getWertungByID(Wertung_t* out, int ID)

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
@@ -39,6 +40,66 @@ public:
     }
 };
 
+// The rows' delegate: while the columns are sized to a fill's rows, it measures each distinct cell
+// once. Those rows repeat many texts (categories, clubs, years) and each measure lays its text out.
+class ListingDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (!measuring)
+            return QStyledItemDelegate::sizeHint(option, index);
+        const QVariant hint = index.data(Qt::SizeHintRole);
+        const QVariant display = index.data(Qt::DisplayRole);
+        // What the size follows beyond the view's own option: text, font, alignment, check box.
+        if (hint.isValid() || index.data(Qt::DecorationRole).isValid()
+            || (display.isValid() && display.userType() != QMetaType::QString))
+            return QStyledItemDelegate::sizeHint(option, index);
+        const QVariant font = index.data(Qt::FontRole);
+        const QVariant check = index.data(Qt::CheckStateRole);
+        const Cell cell { display.toString(), font.isValid() ? qvariant_cast<QFont>(font).key() : QString(),
+            index.data(Qt::TextAlignmentRole).toInt(), display.isNull(), check.isValid() };
+        auto known = sizes.constFind(cell);
+        if (known == sizes.constEnd())
+            known = sizes.insert(cell, QStyledItemDelegate::sizeHint(option, index));
+        return known.value();
+    }
+
+    // Between the two calls the rows and the view's options stay as they are.
+    void startMeasuring() { measuring = true; }
+    void stopMeasuring()
+    {
+        measuring = false;
+        sizes.clear();
+    }
+
+private:
+    struct Cell
+    {
+        QString text;
+        QString font;
+        int alignment;
+        bool noText;
+        bool checkBox;
+
+        bool operator==(const Cell& other) const
+        {
+            return text == other.text && noText == other.noText && font == other.font && alignment == other.alignment
+                && checkBox == other.checkBox;
+        }
+    };
+    friend uint qHash(const Cell& cell, uint seed)
+    {
+        return qHash(cell.text, seed) ^ qHash(cell.font, seed) ^ uint(cell.alignment) ^ (cell.noText ? 2u : 0u)
+            ^ (cell.checkBox ? 1u : 0u);
+    }
+
+    bool measuring = false;
+    mutable QHash<Cell, QSize> sizes;
+};
+
 } // namespace
 
 LumoDBListing::LumoDBListing(QWidget* parent, QObject* db)
@@ -51,6 +112,8 @@ LumoDBListing::LumoDBListing(QWidget* parent, QObject* db)
     layout->setContentsMargins(5, 5, 5, 5);
 
     tree = new QTreeWidget(this);
+    delegate = new ListingDelegate(tree);
+    tree->setItemDelegate(delegate);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree->setSortingEnabled(true);
     tree->setRootIsDecorated(false);
@@ -233,8 +296,11 @@ void LumoDBListing::rowsFilled()
     if (filled)
         return;
     filled = true;
+    auto* measure = static_cast<ListingDelegate*>(delegate);
+    measure->startMeasuring();
     for (int i = 0; i < tree->columnCount(); ++i)
         tree->resizeColumnToContents(i);
+    measure->stopMeasuring();
 }
 
 void LumoDBListing::getSelectedIDs(QList<int>& ids, bool checkedOnly)

@@ -9,6 +9,7 @@
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QStyledItemDelegate;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -108,6 +109,7 @@ protected:
     QLineEdit* search;
 
 private:
+    QStyledItemDelegate* delegate; // the tree's, measures the cells of a fill
     QHash<int, QTreeWidgetItem*> rows;
     bool filled = false;
 };

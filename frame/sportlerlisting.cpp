@@ -58,7 +58,9 @@ void SportlerListing::fillItems()
             clubNames.insert(club->ID, fromUtf8OrLatin1(club->Name, int(sizeof(club->Name))));
         QPtrList<Sportler_t*> athletes;
         db->getSportler(athletes, nullptr, 0);
+        fillNameFormat = getNameFormat() ? 1 : 0;
         addRowsOf(athletes, [this](const Sportler_t& athlete) { return createItem(athlete); });
+        fillNameFormat = -1;
     }
     rowsFilled();
 }
@@ -85,8 +87,8 @@ QTreeWidgetItem* SportlerListing::createItem(const Sportler_t& sportler)
     const QString vorname = fromUtf8OrLatin1(sportler.Vorname, int(sizeof(sportler.Vorname)));
     const QString nachname = fromUtf8OrLatin1(sportler.Nachname, int(sizeof(sportler.Nachname)));
     item->setText(0, fromUtf8OrLatin1(sportler.Lizenz, int(sizeof(sportler.Lizenz))));
-    item->setText(
-        1, getNameFormat() ? nachname + QStringLiteral(", ") + vorname : vorname + QLatin1Char(' ') + nachname);
+    const bool surnameFirst = fillNameFormat < 0 ? getNameFormat() : fillNameFormat == 1;
+    item->setText(1, surnameFirst ? nachname + QStringLiteral(", ") + vorname : vorname + QLatin1Char(' ') + nachname);
     item->setText(2, QString::fromLatin1(sportler.getGeburtsdatumText(true)));
     item->setTextAlignment(2, Qt::AlignCenter);
     item->setText(3, clubName(sportler.Verein));
@@ -127,10 +129,12 @@ void SportlerListing::vereinChanged(int ID)
     filter.Verein = ID;
     QPtrList<Sportler_t*> athletes;
     db->getSportler(athletes, &filter, 0);
+    fillNameFormat = getNameFormat() ? 1 : 0;
     for (const Sportler_t* athlete : qAsConst(athletes)) {
         if (athlete->Verein == ID)
             updateRecord(athlete->ID, athlete);
     }
+    fillNameFormat = -1;
 }
 
 void SportlerListing::setSingleVerein(int ID)

@@ -37,6 +37,8 @@ private:
     QString clubName(int ID);
 
     int clubFilter = 0;
+    // The name format while filling (read once for all rows); -1 outside a fill, where each row reads it.
+    int fillNameFormat = -1;
     // Club names by ID, read once per fill and kept current by the club signals: a changed
     // athlete then costs one read.
     QHash<int, QString> clubNames;

@@ -1,11 +1,13 @@
 #include "wblisting.h"
 
+#include "core/decimalseparator.h"
 #include "core/lumoprops.h"
 #include "core/meldelistedb.h"
 #include "scoring/wertungsbogen.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QSet>
 #include <QTreeWidget>
 
 namespace {
@@ -49,7 +51,16 @@ struct WbListing::FillReads
 
     protected:
         bool readVerein(Verein_t* out, int id) override { return copyOf(reads.clubs, id, out); }
-        bool readSportler(Sportler_t* out, int id) override { return copyOf(reads.athletes(), id, out); }
+        bool readSportler(Sportler_t* out, int id) override { return reads.athlete(out, id); }
+        QString readKategorie(int diszi, int sex, int ak) override
+        {
+            const Category key(diszi, qMakePair(sex, ak));
+            auto known = reads.categories.constFind(key);
+            if (known == reads.categories.constEnd())
+                known = reads.categories.insert(key, Wertungsbogen::readKategorie(diszi, sex, ak));
+            return known.value();
+        }
+        char readDecimalSeparator() override { return reads.separator; }
 
     private:
         FillReads& reads;
@@ -57,6 +68,7 @@ struct WbListing::FillReads
 
     explicit FillReads(MeldeListeDB* database)
         : db(database)
+        , separator(lumoDecimalSeparator())
     {
         QPtrList<Verein_t*> all;
         db->getVereine(all, nullptr, 0);
@@ -64,21 +76,47 @@ struct WbListing::FillReads
             clubs.insert(club->ID, *club);
     }
 
-    const QHash<int, Sportler_t>& athletes()
+    // The riders of start communities, which are few as a rule: each read once by itself; when the
+    // sheets name many, the whole table at once before the rows.
+    void expectRiders(const QPtrList<Starter_t*>& sheets)
     {
-        if (!sportlerRead) {
-            sportlerRead = true;
-            QPtrList<Sportler_t*> all;
-            db->getSportler(all, nullptr, 0);
-            for (const Sportler_t* athlete : qAsConst(all))
-                sportler.insert(athlete->ID, *athlete);
+        int riders = 0;
+        for (const Starter_t* sheet : sheets) {
+            if (sheet->Verein >= 1)
+                continue;
+            for (int i = 0; i < 6; ++i)
+                riders += sheet->slot(i) != 0 ? 1 : 0;
         }
-        return sportler;
+        if (riders <= 32)
+            return;
+        sportlerRead = true;
+        QPtrList<Sportler_t*> all;
+        db->getSportler(all, nullptr, 0);
+        for (const Sportler_t* rider : qAsConst(all))
+            sportler.insert(rider->ID, *rider);
     }
 
+    bool athlete(Sportler_t* out, int id)
+    {
+        if (!sportlerRead && !sportler.contains(id) && !absent.contains(id)) {
+            Sportler_t rider;
+            if (db->getSportlerByID(&rider, id))
+                sportler.insert(id, rider);
+            else
+                absent.insert(id);
+        }
+        return copyOf(sportler, id, out);
+    }
+
+    // Discipline, sex and age class.
+    using Category = QPair<int, QPair<int, int>>;
+
     MeldeListeDB* db;
+    const char separator;
+    QHash<Category, QString> categories;
     QHash<int, Verein_t> clubs;
     QHash<int, Sportler_t> sportler;
+    QSet<int> absent;
     bool sportlerRead = false;
 };
 
@@ -144,6 +182,8 @@ void WbListing::fill()
         QPtrList<Starter_t*> sheets;
         db->getStarter(sheets, nullptr, 0);
         beginFill();
+        if (fillReads)
+            fillReads->expectRiders(sheets);
         addRowsOf(sheets, [this](Starter_t& sheet) { return createItem(sheet); });
         endFill();
     }

@@ -1,5 +1,6 @@
 #include "wertungsbogen.h"
 
+#include "core/decimalseparator.h"
 #include "core/lumoclock.h"
 #include "core/lumoprops.h"
 #include "core/recordfield.h"
@@ -309,7 +310,7 @@ bool Wertungsbogen::getUebungList(QPtrList<Uebung_t*>& list)
 bool Wertungsbogen::getInfo(WbInfo& info, const Wertung_t* wertung)
 {
     if (starter->Bestleistung != 0) {
-        info.bestPunkte = QString::fromLatin1(punkteToText(starter->Bestleistung));
+        info.bestPunkte = QString::fromLatin1(punkteToText(starter->Bestleistung, readDecimalSeparator()));
         info.bestOrt = fieldValue(starter->PbOrt);
         info.bestDatum = starter->PbDatum == 0
             ? QString()
@@ -325,9 +326,9 @@ bool Wertungsbogen::getInfo(WbInfo& info, const Wertung_t* wertung)
 
     info.kategorie.clear();
     if (reglement)
-        info.kategorie = reglement->getDisziAkText(starter->Diszi, starter->m_w, starter->AK);
+        info.kategorie = readKategorie(starter->Diszi, starter->m_w, starter->AK);
 
-    info.aufgestellt = QString::fromLatin1(punkteToText(starter->aufgestellt));
+    info.aufgestellt = QString::fromLatin1(punkteToText(starter->aufgestellt, readDecimalSeparator()));
     info.wbName = fieldValue(starter->WbName);
     if (const int nr = getStartnummer())
         info.startnummer = QString::number(nr);
@@ -411,6 +412,16 @@ bool Wertungsbogen::readVerein(Verein_t* out, int id)
 bool Wertungsbogen::readSportler(Sportler_t* out, int id)
 {
     return db->getSportlerByID(out, id);
+}
+
+QString Wertungsbogen::readKategorie(int diszi, int sex, int ak)
+{
+    return reglement->getDisziAkText(diszi, sex, ak);
+}
+
+char Wertungsbogen::readDecimalSeparator()
+{
+    return lumoDecimalSeparator();
 }
 
 bool Wertungsbogen::getSportlerList(QPtrList<SportlerInfo*>& list, bool fullBirthDate, bool upperSurname)

@@ -140,6 +140,10 @@ protected:
     // what a caller listing many sheets has read once for all of them.
     virtual bool readVerein(Verein_t* out, int id);
     virtual bool readSportler(Sportler_t* out, int id);
+    // Where getInfo takes the category text (rule book) and the decimal separator of the point
+    // texts (settings) from: each read afresh, or read once for many sheets.
+    virtual QString readKategorie(int diszi, int sex, int ak);
+    virtual char readDecimalSeparator();
     // What the printed sheets compute from a result: tactical points, the total of one mark
     // column (0 X, 1 W, 2 S, 3 O) over all rows, and the result of the panel.
     static int taktischSumme(const Wertung_t* w);

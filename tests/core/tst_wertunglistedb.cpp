@@ -238,6 +238,59 @@ private slots:
         QVERIFY(list.autoDelete());
     }
 
+    void headsReadAsFullRecords_data()
+    {
+        // Whatever a head column holds, the heads carry what the full read makes of it.
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("integer") << QByteArray("42");
+        QTest::newRow("negative") << QByteArray("-7");
+        QTest::newRow("null") << QByteArray("NULL");
+        QTest::newRow("text with a number ahead") << QByteArray("'  42abc'");
+        QTest::newRow("text without a number") << QByteArray("'abc'");
+        QTest::newRow("non-ASCII text") << QByteArray("x'e4313233'");
+        QTest::newRow("real") << QByteArray("3.9");
+        QTest::newRow("beyond the int range") << QByteArray("99999999999");
+        QTest::newRow("below the int range") << QByteArray("-99999999999");
+    }
+
+    void headsReadAsFullRecords()
+    {
+        QFETCH(QByteArray, value);
+        Wertung_t plain = ResultsFixture::wertung(3, 1, 2, 1700000000, 5);
+        Wertung_t odd = ResultsFixture::wertung(4, 1, 1, 1700000100);
+        QVERIFY(db->insertWertung(&plain) > 0 && db->insertWertung(&odd) > 0);
+        QString error;
+        const QByteArray sql = "UPDATE wertung SET WettID = " + value + ", Startnummer = " + value + ", timeStamp = "
+            + value + ", State = " + value + ", Gericht = " + value + " WHERE ID = " + QByteArray::number(odd.ID) + ";";
+        QVERIFY2(RawSqlite::exec(path, sql.constData(), &error), qPrintable(error));
+
+        WertungList full;
+        WertungList heads;
+        QVERIFY(db->getWertung(full, nullptr));
+        QVERIFY(db->getWertungHeads(heads));
+        QVERIFY(heads.autoDelete());
+        QCOMPARE(heads.count(), full.count());
+        for (int i = 0; i < full.count(); ++i) {
+            Wertung_t expected;
+            memset(&expected, 0, sizeof expected);
+            const Wertung_t* w = full.at(i);
+            expected.ID = w->ID;
+            expected.WbID = w->WbID;
+            expected.WettID = w->WettID;
+            expected.Startnummer = w->Startnummer;
+            expected.timeStamp = w->timeStamp;
+            expected.State = w->State;
+            expected.Gericht = w->Gericht;
+            QVERIFY2(memcmp(heads.at(i), &expected, sizeof expected) == 0,
+                qPrintable(QStringLiteral("row %1: state %2 != %3, time %4 != %5")
+                               .arg(i)
+                               .arg(heads.at(i)->State)
+                               .arg(expected.State)
+                               .arg(heads.at(i)->timeStamp)
+                               .arg(expected.timeStamp)));
+        }
+    }
+
     void timesRows()
     {
         Wertung_t w = ResultsFixture::wertung(1, 0, 1, 100);

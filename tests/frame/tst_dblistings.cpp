@@ -77,6 +77,8 @@ private slots:
     void statusCountsCheckedRows();
     void clubFilterDropsAnAthleteMovedAway();
     void renamedClubUpdatesItsAthletes();
+    void athletesFillGivesTheSingleRows_data();
+    void athletesFillGivesTheSingleRows();
     void newRowsArriveCheckedOrNot();
     void checkStateSurvivesAnUpdate();
     void rowsFollowTheSortColumn();
@@ -362,6 +364,50 @@ void TestDBListings::renamedClubUpdatesItsAthletes()
     QCOMPARE(rowOf(tree, athletes.at(2))->text(3), QStringLiteral("Zeta"));
     QCOMPARE(rowOf(clubs.treeWidget(), adler)->text(0), QStringLiteral("RSV Adler"));
     QCOMPARE(clubs.treeWidget()->topLevelItemCount(), 2);
+}
+
+void TestDBListings::athletesFillGivesTheSingleRows_data()
+{
+    QTest::addColumn<int>("surnameFirst");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("first name first") << 0 << QStringLiteral("Anna Meier");
+    QTest::newRow("surname first") << 1 << QStringLiteral("Meier, Anna");
+}
+
+void TestDBListings::athletesFillGivesTheSingleRows()
+{
+    // The fill reads the name format once for all rows, a single row and a club's change read it
+    // themselves: every row must come out the same all three ways.
+    QFETCH(int, surnameFirst);
+    QFETCH(QString, name);
+    QVERIFY(setNameFormat(surnameFirst));
+    SportlerListing listing(nullptr, file.db);
+    listing.fill();
+    QTreeWidget* tree = listing.treeWidget();
+    const auto dumpAll = [&] {
+        QStringList rows;
+        for (int id : qAsConst(athletes)) {
+            const QTreeWidgetItem* item = rowOf(tree, id);
+            QStringList parts { QString::number(int(item->flags())), item->data(0, Qt::CheckStateRole).toString(),
+                item->data(0, Qt::UserRole).toString() };
+            for (int col = 0; col < item->columnCount(); ++col) {
+                const QSize hint = item->data(col, Qt::SizeHintRole).toSize();
+                parts << item->text(col) << item->data(col, Qt::TextAlignmentRole).toString()
+                      << QStringLiteral("%1x%2").arg(hint.width()).arg(hint.height());
+            }
+            rows << parts.join(QLatin1Char('|'));
+        }
+        return rows;
+    };
+    const QStringList filled = dumpAll();
+    QCOMPARE(rowOf(tree, athletes.at(0))->text(1), name);
+    for (int id : qAsConst(athletes))
+        listing.updateItem(id);
+    QCOMPARE(dumpAll(), filled);
+    Verein_t club;
+    QVERIFY(file.db->getVereinByID(&club, adler));
+    QVERIFY(file.db->updateVerein(&club));
+    QCOMPARE(dumpAll(), filled);
 }
 
 void TestDBListings::newRowsArriveCheckedOrNot()

@@ -12,6 +12,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -48,6 +49,32 @@ class TestZozozWbListing : public QObject
             + item->text(0);
     }
 
+    // Everything a row shows and carries: flags, check state and ID, and per column the text,
+    // alignment, font and size hint.
+    static QString dump(const QTreeWidgetItem* item)
+    {
+        QStringList parts { QString::number(int(item->flags())), item->data(0, Qt::CheckStateRole).toString(),
+            item->data(0, Qt::UserRole).toString() };
+        for (int col = 0; col < item->columnCount(); ++col) {
+            const QVariant font = item->data(col, Qt::FontRole);
+            const QVariant hint = item->data(col, Qt::SizeHintRole);
+            parts << item->text(col) << item->data(col, Qt::TextAlignmentRole).toString()
+                  << (font.isValid() ? qvariant_cast<QFont>(font).toString() : QStringLiteral("-"))
+                  << (hint.isValid() ? QStringLiteral("%1x%2").arg(hint.toSize().width()).arg(hint.toSize().height())
+                                     : QStringLiteral("-"));
+        }
+        return parts.join(QLatin1Char('|'));
+    }
+
+    static QMap<int, QString> dumpAll(ZozozWbListing& listing)
+    {
+        QMap<int, QString> rows;
+        QTreeWidget* tree = listing.treeWidget();
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            rows.insert(tree->topLevelItem(i)->data(0, Qt::UserRole).toInt(), dump(tree->topLevelItem(i)));
+        return rows;
+    }
+
     static int result(OfficeFixture& office, int wb, int panel, int state)
     {
         Wertung_t w = ResultsFixture::wertung(wb, office.wettId, panel, 1715421600, state);
@@ -58,6 +85,8 @@ private slots:
     void cleanup() { LumoProps::instance()->setDatabase(nullptr); }
     void marks();
     void fillMatchesSingleRows();
+    void fillGivesTheSingleRowsColumns_data();
+    void fillGivesTheSingleRowsColumns();
     void columnsByMode();
 };
 
@@ -166,6 +195,81 @@ void TestZozozWbListing::fillMatchesSingleRows()
     for (int id : qAsConst(ids))
         single << look(listing, id);
     QCOMPARE(single, filled);
+}
+
+void TestZozozWbListing::fillGivesTheSingleRowsColumns_data()
+{
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<bool>("execution");
+    QTest::addColumn<int>("communities");
+    QTest::newRow("comma, preparation") << ',' << false << 1;
+    QTest::newRow("point, execution") << '.' << true << 2;
+    // More riders of start communities than the fill reads one by one.
+    QTest::newRow("many start communities") << ',' << true << 40;
+}
+
+void TestZozozWbListing::fillGivesTheSingleRowsColumns()
+{
+    // The fill reads the settings, categories, clubs and riders once for all rows; a single row reads
+    // its own. Every column of every row must come out the same both ways.
+    QFETCH(char, separator);
+    QFETCH(bool, execution);
+    QFETCH(int, communities);
+    OfficeFixture office;
+    const QString path = dir.filePath(QStringLiteral("columns%1.ldb").arg(++files));
+    QVERIFY(office.create(path, 2));
+    QVERIFY(setDezimalSeparator(separator));
+    ReglementDB reglement;
+    QVERIFY(reglement.open(OfficeFixture::reglementPath(), true));
+    // Categories that differ in sex or age class only, declared points, a hand-scored sheet.
+    QList<int> ids;
+    ids << office.addStarter(101, "Anna Female", 2, 7) << office.addStarter(102, "Bert Male", 1, 7)
+        << office.addStarter(103, "Carla Young", 2, 3) << office.addStarter(104, "Dora Hand", 2, 7, QStringList())
+        << office.addStarter(105, "Emma Scored", 2, 5) << office.addStarter(106, "Frida Absent", 1, 5);
+    QVERIFY(!ids.contains(-1));
+    QVERIFY(result(office, ids.at(4), 1, 4) > 0 && result(office, ids.at(5), 1, 5) > 0);
+    office.db.insertOOC(office.wettId, ids.at(1));
+    QByteArray sql
+        = "UPDATE starter SET aufgestellt = 1234, Bestleistung = 9876 WHERE ID = " + QByteArray::number(ids.at(0))
+        + "; UPDATE starter SET aufgestellt = 5 WHERE ID = " + QByteArray::number(ids.at(2)) + ";";
+    const int other = SheetFixture::addVerein(office.db, QStringLiteral("RV Zeta"), QStringLiteral("Nord"));
+    for (int c = 0; c < communities; ++c) {
+        const int id = office.addStarter(201 + c, QStringLiteral("Gemeinschaft %1").arg(c));
+        const int mate = SheetFixture::addSportler(
+            office.db, other, QStringLiteral("Ida%1").arg(c), QStringLiteral("Zahn"), 2, 2004);
+        QVERIFY(id > 0 && mate > 0);
+        ids << id;
+        sql += "UPDATE starter SET Verein = -1, Diszi = 2, s1 = " + QByteArray::number(mate)
+            + " WHERE ID = " + QByteArray::number(id) + ";";
+    }
+    QString error;
+    QVERIFY2(RawSqlite::exec(path, sql.constData(), &error), qPrintable(error));
+
+    ZozozWbListing listing(nullptr, &office.db, &reglement, execution, false);
+    listing.fill();
+    const QMap<int, QString> filled = dumpAll(listing);
+    QCOMPARE(filled.size(), ids.size());
+    QVERIFY2(filled.value(ids.at(0)).contains(separator == ',' ? QStringLiteral(" 12,34") : QStringLiteral(" 12.34")),
+        qPrintable(filled.value(ids.at(0))));
+    for (int id : qAsConst(ids))
+        listing.updateItem(id);
+    const QMap<int, QString> single = dumpAll(listing);
+    for (int id : qAsConst(ids))
+        QCOMPARE(filled.value(id), single.value(id));
+
+    // The fill measured each distinct cell once: the columns are as wide as measuring every cell
+    // makes them.
+    QTreeWidget* tree = listing.treeWidget();
+    QList<int> widths;
+    for (int col = 0; col < tree->columnCount(); ++col)
+        widths << tree->header()->sectionSize(col);
+    tree->setItemDelegate(new QStyledItemDelegate(tree));
+    QList<int> measured;
+    for (int col = 0; col < tree->columnCount(); ++col) {
+        tree->resizeColumnToContents(col);
+        measured << tree->header()->sectionSize(col);
+    }
+    QCOMPARE(widths, measured);
 }
 
 void TestZozozWbListing::columnsByMode()
