@@ -12,6 +12,7 @@
 // ratio at 1,000 results.
 
 #include "benchcompetition.h"
+#include "benchfilesink.h"
 #include "benchoffice.h"
 #include "benchpython.h"
 #include "resultlistdocument.h"
@@ -38,15 +39,6 @@
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
-
-// Takes the written workbooks in place of the desktop.
-class FileSink : public QObject
-{
-    Q_OBJECT
-
-public slots:
-    void open(const QUrl&) { }
-};
 
 namespace {
 
@@ -302,4 +294,4 @@ int main(int argc, char** argv)
     return 0;
 }
 
-#include "bench_certificates.moc"
+#include "moc_benchfilesink.cpp"

@@ -11,6 +11,7 @@
 // list, the worse of the two header kinds.
 
 #include "benchcompetition.h"
+#include "benchfilesink.h"
 #include "resultlistdocument.h"
 
 #include "core/lumoprompt.h"
@@ -32,15 +33,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-
-// Takes the written files in place of the desktop.
-class FileSink : public QObject
-{
-    Q_OBJECT
-
-public slots:
-    void open(const QUrl&) { }
-};
 
 namespace {
 
@@ -254,4 +246,4 @@ int main(int argc, char** argv)
     return 0;
 }
 
-#include "bench_listcreator.moc"
+#include "moc_benchfilesink.cpp"

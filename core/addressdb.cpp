@@ -4,6 +4,7 @@
 #include "lumoprops.h"
 #include "meldelistedb.h"
 #include "recordfield.h"
+#include "rowcolumns.h"
 #include "sqlfilter.h"
 
 #include <QCoreApplication>
@@ -247,26 +248,31 @@ bool vereinFromRow(const QStringList& row, Verein_t& v)
     return true;
 }
 
-// An athlete from a row of sportlerColumns; false when the row is short.
-bool sportlerFromRow(const QStringList& row, Sportler_t& s)
+// An athlete from the sportlerColumns, read through a column reader; false when the row is short.
+template <class Columns> bool sportlerFrom(const Columns& col, int columns, Sportler_t& s)
 {
-    if (row.size() < sportlerColumnCount)
+    if (columns < sportlerColumnCount)
         return false;
     s = Sportler_t();
-    s.Verein = qStringToInt(row.at(0));
-    s.ID = qStringToInt(row.at(1));
-    s.Jahrgang = qStringToInt(row.at(2));
-    readField(s.Lizenz, row.at(3));
-    readField(s.Vorname, row.at(4));
-    readField(s.Nachname, row.at(5));
-    s.m_w = sexFromChar(firstChar(row.at(6)));
-    readField(s.PLZ, row.at(7));
-    readField(s.Ort, row.at(8));
-    readField(s.Str, row.at(9));
-    readField(s.Tel, row.at(10));
-    readField(s.Email, row.at(11));
-    readField(s.Nation, row.at(12));
+    s.Verein = col.number(0);
+    s.ID = col.number(1);
+    s.Jahrgang = col.number(2);
+    col.field(3, s.Lizenz);
+    col.field(4, s.Vorname);
+    col.field(5, s.Nachname);
+    s.m_w = sexFromChar(firstChar(col.text(6)));
+    col.field(7, s.PLZ);
+    col.field(8, s.Ort);
+    col.field(9, s.Str);
+    col.field(10, s.Tel);
+    col.field(11, s.Email);
+    col.field(12, s.Nation);
     return true;
+}
+
+bool sportlerFromRow(const QStringList& row, Sportler_t& s)
+{
+    return sportlerFrom(RowColumns { row }, row.size(), s);
 }
 
 } // namespace
@@ -432,17 +438,22 @@ bool AddressDB::getSportler(QPtrList<Sportler_t*>& list, const Sportler_t* filte
     default:
         break;
     }
-    QList<QStringList> rows;
-    if (!queryRows((sql + QLatin1Char(';')).toUtf8().constData(), filt.values, rows)) {
+    // Decoded straight from the statement: the athletes listing reads the whole table.
+    bool ok;
+    {
+        QMutexLocker locker(&mutex);
+        ok = readRows((sql + QLatin1Char(';')).toUtf8().constData(), filt.values, [&list](sqlite3_stmt* st) {
+            Sportler_t* s = new Sportler_t();
+            if (sportlerFrom(StatementColumns { st }, sqlite3_column_count(st), *s))
+                list.append(s);
+            else
+                delete s;
+        });
+    }
+    if (!ok) {
+        list.clear();
         qDebug("getSportler failed: %s", qPrintable(lastError));
         return false;
-    }
-    for (const QStringList& row : qAsConst(rows)) {
-        Sportler_t* s = new Sportler_t();
-        if (sportlerFromRow(row, *s))
-            list.append(s);
-        else
-            delete s;
     }
     return true;
 }

@@ -103,14 +103,6 @@ bool boundAsInteger(int type)
 }
 
 // A column of the current row as text (NULL as a null text).
-QString rowText(sqlite3_stmt* st, int column)
-{
-    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
-    if (!text)
-        return QString();
-    return fromUtf8OrLatin1(text, sqlite3_column_bytes(st, column));
-}
-
 } // namespace
 
 LumoDB::LumoDB()
@@ -496,6 +488,26 @@ bool LumoDB::query(const char* sql, const QVariantList& values, LumoDBResult& re
     if (!ok)
         result.rows.clear();
     return ok;
+}
+
+QString LumoDB::rowText(sqlite3_stmt* st, int column)
+{
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+    if (!text)
+        return QString();
+    return fromUtf8OrLatin1(text, sqlite3_column_bytes(st, column));
+}
+
+qint32 LumoDB::rowInt(sqlite3_stmt* st, int column)
+{
+    switch (sqlite3_column_type(st, column)) {
+    case SQLITE_INTEGER:
+        return qint32(qBound<sqlite3_int64>(INT_MIN, sqlite3_column_int64(st, column), INT_MAX));
+    case SQLITE_NULL:
+        return 0;
+    default:
+        return qStringToInt(rowText(st, column));
+    }
 }
 
 bool LumoDB::queryRows(const char* sql, const QVariantList& values, QList<QStringList>& rows)

@@ -90,6 +90,10 @@ public:
     bool query(const QString& sql, const QVariantList& values, LumoDBResult& result);
     // Like query, without the column names: for reads that name their columns themselves.
     bool queryRows(const char* sql, const QVariantList& values, QList<QStringList>& rows);
+    // One column of the row a read statement stands on, as the text rows give it.
+    static QString rowText(sqlite3_stmt* st, int column);
+    // A number column as qStringToInt reads its text: clamped to the int range, 0 for none.
+    static qint32 rowInt(sqlite3_stmt* st, int column);
     // The row a read gives back after the values were written as bound parameters (integers, and
     // texts into columns of text affinity), with id in place of the value at idColumn: what a
     // writer hands back instead of reading its row again.

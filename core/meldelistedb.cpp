@@ -1,10 +1,13 @@
 #include "meldelistedb.h"
 #include "lumohelpers.h"
 #include "recordfield.h"
+#include "rowcolumns.h"
 #include "sqlfilter.h"
 
 #include <QDebug>
+#include <QMutexLocker>
 #include <cstring>
+#include <sqlite3.h>
 
 namespace {
 
@@ -75,39 +78,45 @@ QString charText(char c)
     return QString(QChar::fromLatin1(c));
 }
 
-// An entry from a row of the starter columns and the team's three best values; false when the
-// row is short.
-bool starterFromRow(const QStringList& row, Starter_t& s)
+// An entry from the starter columns and the team's three best values, read through a column
+// reader (text rows or the statement itself, which give the same values); false when the row is
+// short.
+template <class Columns> bool starterFrom(const Columns& col, int columns, Starter_t& s)
 {
-    if (row.size() < starterColumnCount + 3)
+    if (columns < starterColumnCount + 3)
         return false;
     s = Starter_t();
     int c = 0;
-    s.ID = qStringToInt(row.at(c++));
-    s.Verein = qStringToInt(row.at(c++));
-    readField(s.WbName, row.at(c++));
+    s.ID = col.number(c++);
+    s.Verein = col.number(c++);
+    col.field(c++, s.WbName);
     for (int i = 0; i < 6; ++i)
-        s.setSlot(i, qStringToInt(row.at(c++)));
-    s.Prufsumme = uint32_t(qStringToInt(row.at(c++)));
-    s.PbDatum = qStringToInt(row.at(c++));
-    readField(s.PbOrt, row.at(c++));
-    s.m_w = sexFromChar(firstChar(row.at(c++)));
-    s.Diszi = disziFromChar(firstChar(row.at(c++)));
-    s.AK = akFromChar(firstChar(row.at(c++)));
-    s.Bestleistung = uint16_t(qStringToInt(row.at(c++)));
-    s.aufgestellt = uint16_t(qStringToInt(row.at(c++)));
+        s.setSlot(i, col.number(c++));
+    s.Prufsumme = uint32_t(col.number(c++));
+    s.PbDatum = col.number(c++);
+    col.field(c++, s.PbOrt);
+    s.m_w = sexFromChar(firstChar(col.text(c++)));
+    s.Diszi = disziFromChar(firstChar(col.text(c++)));
+    s.AK = akFromChar(firstChar(col.text(c++)));
+    s.Bestleistung = uint16_t(col.number(c++));
+    s.aufgestellt = uint16_t(col.number(c++));
     for (int i = 0; i < 30; ++i)
-        readField(s.u[i], row.at(c++));
-    s.teamID = qStringToInt(row.at(c++));
+        col.field(c++, s.u[i]);
+    s.teamID = col.number(c++);
     if (s.teamID > 0) {
         // A team member shows the team's best values.
-        s.PbDatum = qStringToInt(row.at(c));
-        readField(s.PbOrt, row.at(c + 1));
-        s.Bestleistung = uint16_t(qStringToInt(row.at(c + 2)));
+        s.PbDatum = col.number(c);
+        col.field(c + 1, s.PbOrt);
+        s.Bestleistung = uint16_t(col.number(c + 2));
     }
     sanitizeChars(s.WbName);
     sanitizeChars(s.PbOrt);
     return true;
+}
+
+bool starterFromRow(const QStringList& row, Starter_t& s)
+{
+    return starterFrom(RowColumns { row }, row.size(), s);
 }
 
 // The six athlete slots of an entry or a team.
@@ -282,19 +291,25 @@ bool MeldeListeDB::getStarter(QPtrList<Starter_t*>& list, const Starter_t* filte
         sql += QLatin1String(orders[order]);
     sql += QLatin1Char(';');
 
-    QList<QStringList> rows;
-    if (!queryRows(sql.toUtf8().constData(), filt.values, rows)) {
+    // Decoded straight from the statement: a whole competition's entries come here at once.
+    bool ok;
+    {
+        QMutexLocker locker(&mutex);
+        ok = readRows(sql.toUtf8().constData(), filt.values, [&list](sqlite3_stmt* st) {
+            const int columns = sqlite3_column_count(st);
+            Starter_t* s = new Starter_t();
+            if (!starterFrom(StatementColumns { st }, columns, *s)) {
+                qDebug("getStarter: row with %d columns dropped", columns);
+                delete s;
+                return;
+            }
+            list.append(s);
+        });
+    }
+    if (!ok) {
+        list.clear();
         qDebug("getStarter failed: %s", qPrintable(lastError));
         return false;
-    }
-    for (const QStringList& row : qAsConst(rows)) {
-        Starter_t* s = new Starter_t();
-        if (!starterFromRow(row, *s)) {
-            qDebug("getStarter: row with %d columns dropped", int(row.size()));
-            delete s;
-            continue;
-        }
-        list.append(s);
     }
     // Start numbers come from the levels above; their lookups run after the query has finished. A
     // long list reads them all in one go rather than one query per sheet.

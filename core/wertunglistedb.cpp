@@ -76,20 +76,6 @@ int intAt(const QStringList& row, int col)
     return col < row.size() ? qStringToInt(row.at(col)) : 0;
 }
 
-// A number column of a result row as intAt reads its text: clamped to the int range, 0 for none.
-qint32 headAt(sqlite3_stmt* st, int col)
-{
-    switch (sqlite3_column_type(st, col)) {
-    case SQLITE_INTEGER:
-        return qint32(qBound<sqlite3_int64>(INT_MIN, sqlite3_column_int64(st, col), INT_MAX));
-    case SQLITE_NULL:
-        return 0;
-    default:
-        return qStringToInt(fromUtf8OrLatin1(
-            reinterpret_cast<const char*>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col)));
-    }
-}
-
 // Names are held at most 31 bytes and normalised, before a write and after a read alike.
 void prepareName(char* field)
 {
@@ -422,7 +408,7 @@ bool WertungListeDB::getWertungHeads(WertungList& list)
                 qint32* const heads[]
                     = { &w->ID, &w->WbID, &w->WettID, &w->Startnummer, &w->timeStamp, &w->State, &w->Gericht };
                 for (int col = 0; col < 7; ++col)
-                    *heads[col] = headAt(st, col);
+                    *heads[col] = rowInt(st, col);
                 list.append(w);
             });
     if (!ok) {

@@ -126,6 +126,7 @@ private slots:
         QTest::newRow("long, cut inside a character") << QByteArray(62, 'x') + "\xc3\xa4\xc3\xa4" << 2;
         QTest::newRow("quotes and separators") << QByteArray("A\"B;C&D\\E") << 1;
         QTest::newRow("control characters") << QByteArray("Tab\there\nzwei") << 9;
+        QTest::newRow("plain, longer than every field") << QByteArray(70, 'y') << 1;
     }
 
     void insertHandsBackARead()
@@ -167,6 +168,11 @@ private slots:
         Sportler_t athleteBack;
         QVERIFY(db.getSportlerByID(&athleteBack, athlete));
         QCOMPARE(fields(a), fields(athleteBack));
+        // The list read decodes from the statement, the single read from text rows: the same.
+        QPtrList<Sportler_t*> listed;
+        QVERIFY(db.getSportler(listed, nullptr, 0));
+        QCOMPARE(listed.count(), 1);
+        QCOMPARE(fields(a), fields(*listed.at(0)));
     }
 
     // Every field of a club and an athlete lands in its own column: distinct values show a swapped
