@@ -233,8 +233,10 @@ void LumoDocPrinter::tableStart(QTextTable* table)
         return;
     }
     // A row crosses a page boundary when its cells' contents do; Qt's layout would split it line by
-    // line. A break set after a block, or on one cell's block only, does not move a table row in
-    // Qt's layout; a break before the table or before every cell of the row does.
+    // line. A break on one cell's block only does not move a table row in Qt's layout; a break
+    // before the table, or one after every cell of the row above, does. A break before every cell
+    // of the row would move it too, but below a heading Qt repeats on the new page it breaks once
+    // more and leaves a page with the heading alone.
     const QTextTableFormat format = table->format();
     const qreal slack = document->rootFrame()->frameFormat().bottomMargin() + format.border() + format.cellPadding()
         + format.cellSpacing();
@@ -261,7 +263,7 @@ void LumoDocPrinter::tableStart(QTextTable* table)
                 continue;
             }
             qDebug() << "break inside: " << r.top() << r.bottom() << "page" << int(r.top() / h) << "row" << row;
-            if (row <= 2) {
+            if (row <= qMax(2, format.headerRowCount())) {
                 qDebug() << "insert pagebreak before table";
                 breakBefore(table);
                 return;
@@ -281,7 +283,7 @@ void LumoDocPrinter::tableStart(QTextTable* table)
             if (first == table->rows())
                 return;
             qDebug() << "add pagebreak to block";
-            before += setRowBreaks(table, { first }, { QTextFormat::PageBreak_AlwaysBefore });
+            before += setRowBreaks(table, { first }, { QTextFormat::PageBreak_AlwaysAfter });
             broken.append(first);
             const qreal top = rowContents(table, first, slack).top();
             landing = top - int(top / h) * h;
@@ -290,7 +292,7 @@ void LumoDocPrinter::tableStart(QTextTable* table)
             continue;
         }
         before += setRowBreaks(
-            table, added, QVector<QTextFormat::PageBreakFlags>(added.size(), QTextFormat::PageBreak_AlwaysBefore));
+            table, added, QVector<QTextFormat::PageBreakFlags>(added.size(), QTextFormat::PageBreak_AlwaysAfter));
         broken += added;
         int wrong = from;
         qreal actual = 0;
@@ -398,21 +400,26 @@ QVector<QTextFormat::PageBreakFlags> LumoDocPrinter::setRowBreaks(
     QTextCursor cursor(document);
     cursor.beginEditBlock();
     for (int i = 0; i < rows.size(); ++i) {
-        const int row = rows.at(i);
-        previous.append(document->findBlock(table->cellAt(row, 0).firstPosition()).blockFormat().pageBreakPolicy());
+        // The break goes on the last block of every cell of the row above (rows from 1 on).
+        const int above = rows.at(i) - 1;
+        previous.append(document->findBlock(table->cellAt(above, 0).lastPosition()).blockFormat().pageBreakPolicy());
         QTextBlockFormat b;
-        b.setPageBreakPolicy(policies.at(i));
         for (int column = 0; column < table->columns(); ++column) {
-            const QTextTableCell cell = table->cellAt(row, column);
-            if (cell.row() == row) {
-                cursor.setPosition(cell.firstPosition());
+            const QTextTableCell cell = table->cellAt(above, column);
+            if (cell.row() + cell.rowSpan() - 1 == above && cell.column() == column) {
+                cursor.setPosition(cell.lastPosition());
+                // A break the document asks for itself stays beside the one set here.
+                QTextFormat::PageBreakFlags policy = policies.at(i);
+                if (policy & QTextFormat::PageBreak_AlwaysAfter)
+                    policy |= cursor.blockFormat().pageBreakPolicy();
+                b.setPageBreakPolicy(policy);
                 cursor.mergeBlockFormat(b);
             }
         }
     }
     cursor.endEditBlock();
     if (!rows.isEmpty())
-        relayoutBelow(document, table->cellAt(rows.first(), 0).firstPosition());
+        relayoutBelow(document, table->cellAt(rows.first() - 1, 0).firstPosition());
     return previous;
 }
 

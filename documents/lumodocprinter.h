@@ -65,8 +65,9 @@ private:
     static void breakBefore(QTextTable* table);
     // The area a row's contents take, with what the layout keeps free below them.
     QRectF rowContents(QTextTable* table, int row, qreal slack) const;
-    // Sets each row's policy on the first block of every cell of the row, all in one edit (each
-    // edit lays the table out again); answers the policies the rows' first cells had.
+    // Sets the policy that moves each row (from row 1 on) on the last block of every cell of the
+    // row above it, all in one edit (each edit lays the table out again); answers the policies
+    // those blocks of the first column had.
     QVector<QTextFormat::PageBreakFlags> setRowBreaks(
         QTextTable* table, const QVector<int>& rows, const QVector<QTextFormat::PageBreakFlags>& policies);
 

@@ -10,6 +10,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QScreen>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -378,6 +379,12 @@ void TestLumoDocPrinter::manyTablesKeepRowsWhole()
     QCOMPARE(rowPage.last(), text.pageCount() - 1);
     QVERIFY(
         QString(text.pages().last()).remove(QLatin1Char(' ')).contains(QStringLiteral("%1/%1").arg(text.pageCount())));
+    // No page carries a table's heading alone.
+    QSet<int> pagesWithRows;
+    for (int page : rowPage)
+        pagesWithRows.insert(page);
+    for (int page = 0; page < text.pageCount(); ++page)
+        QVERIFY2(pagesWithRows.contains(page), qPrintable(QStringLiteral("page %1 without rows").arg(page + 1)));
 
     // Per page: where each table's heading stands and where its last line on that page ends.
     const QList<PdfText::Word> words = PdfText::words(pdf(QStringLiteral("tables.pdf")));
