@@ -102,7 +102,6 @@ bool boundAsInteger(int type)
     }
 }
 
-// A column of the current row as text (NULL as a null text).
 } // namespace
 
 LumoDB::LumoDB()

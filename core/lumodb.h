@@ -90,7 +90,7 @@ public:
     bool query(const QString& sql, const QVariantList& values, LumoDBResult& result);
     // Like query, without the column names: for reads that name their columns themselves.
     bool queryRows(const char* sql, const QVariantList& values, QList<QStringList>& rows);
-    // One column of the row a read statement stands on, as the text rows give it.
+    // One column of the row a read statement stands on, as the text rows give it (NULL as a null text).
     static QString rowText(sqlite3_stmt* st, int column);
     // A number column as qStringToInt reads its text: clamped to the int range, 0 for none.
     static qint32 rowInt(sqlite3_stmt* st, int column);
