@@ -439,23 +439,20 @@ bool AddressDB::getSportler(QPtrList<Sportler_t*>& list, const Sportler_t* filte
         break;
     }
     // Decoded straight from the statement: the athletes listing reads the whole table.
-    bool ok;
-    {
-        QMutexLocker locker(&mutex);
-        ok = readRows((sql + QLatin1Char(';')).toUtf8().constData(), filt.values, [&list](sqlite3_stmt* st) {
+    return readList(list, "getSportler", (sql + QLatin1Char(';')).toUtf8().constData(), filt.values,
+        [](sqlite3_stmt* st, QPtrList<Sportler_t*>& athletes) {
             Sportler_t* s = new Sportler_t();
             if (sportlerFrom(StatementColumns { st }, sqlite3_column_count(st), *s))
-                list.append(s);
+                athletes.append(s);
             else
                 delete s;
         });
-    }
-    if (!ok) {
-        list.clear();
-        qDebug("getSportler failed: %s", qPrintable(lastError));
-        return false;
-    }
-    return true;
+}
+
+bool AddressDB::getSportlerVereine(QHash<int, int>& clubs)
+{
+    return readList(clubs, "getSportlerVereine", "SELECT ID, Verein FROM sportler;", {},
+        [](sqlite3_stmt* st, QHash<int, int>& read) { read.insert(rowInt(st, 0), rowInt(st, 1)); });
 }
 
 bool AddressDB::getSportlerByID(Sportler_t* athlete, int id)

@@ -98,6 +98,8 @@ public:
 
     bool getSportler(QPtrList<Sportler_t*>& list, const Sportler_t* filter, int order);
     bool getSportlerByID(Sportler_t* athlete, int id);
+    // The club of every athlete, by athlete ID, as the athletes' reads give both.
+    bool getSportlerVereine(QHash<int, int>& clubs);
     // While on, athletes read by id are kept and given again without a query: for a stretch of
     // reads in which nothing writes athletes (the name and the checks of one imported sheet read
     // each of its riders three times). Switching off, and any athlete written or removed, forgets

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QMutex>
+#include <QMutexLocker>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -164,6 +165,25 @@ protected:
     // refusals, binding and stepping checks as query.
     bool readRows(const char* sql, const QVariantList& values, const std::function<void(sqlite3_stmt*)>& row,
         const std::function<void(sqlite3_stmt*)>& columns = nullptr);
+
+    // A whole list read straight from the statement under the lock: decode (statement, list) adds
+    // the row's record. The list starts empty and is emptied again when the read fails, which the
+    // log tells under the reader's name.
+    template <typename List, typename Decode>
+    bool readList(List& list, const char* reader, const char* sql, const QVariantList& values, Decode decode)
+    {
+        list.clear();
+        bool ok;
+        {
+            QMutexLocker locker(&mutex);
+            ok = readRows(sql, values, [&list, &decode](sqlite3_stmt* st) { decode(st, list); });
+        }
+        if (!ok) {
+            list.clear();
+            qDebug("%s failed: %s", reader, qPrintable(lastError));
+        }
+        return ok;
+    }
 
     // A named transaction for writes that must stand or fall together (LumoAllOrNothing is the
     // scope for callers outside the database classes); a savepoint when a batch or another named

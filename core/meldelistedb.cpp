@@ -292,25 +292,18 @@ bool MeldeListeDB::getStarter(QPtrList<Starter_t*>& list, const Starter_t* filte
     sql += QLatin1Char(';');
 
     // Decoded straight from the statement: a whole competition's entries come here at once.
-    bool ok;
-    {
-        QMutexLocker locker(&mutex);
-        ok = readRows(sql.toUtf8().constData(), filt.values, [&list](sqlite3_stmt* st) {
-            const int columns = sqlite3_column_count(st);
-            Starter_t* s = new Starter_t();
-            if (!starterFrom(StatementColumns { st }, columns, *s)) {
-                qDebug("getStarter: row with %d columns dropped", columns);
-                delete s;
-                return;
-            }
-            list.append(s);
-        });
-    }
-    if (!ok) {
-        list.clear();
-        qDebug("getStarter failed: %s", qPrintable(lastError));
+    if (!readList(list, "getStarter", sql.toUtf8().constData(), filt.values,
+            [](sqlite3_stmt* st, QPtrList<Starter_t*>& sheets) {
+                const int columns = sqlite3_column_count(st);
+                Starter_t* s = new Starter_t();
+                if (!starterFrom(StatementColumns { st }, columns, *s)) {
+                    qDebug("getStarter: row with %d columns dropped", columns);
+                    delete s;
+                    return;
+                }
+                sheets.append(s);
+            }))
         return false;
-    }
     // Start numbers come from the levels above; their lookups run after the query has finished. A
     // long list reads them all in one go rather than one query per sheet.
     if (list.count() > startNumbersOneByOne) {

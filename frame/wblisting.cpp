@@ -77,7 +77,7 @@ struct WbListing::FillReads
     }
 
     // The riders of start communities, which are few as a rule: each read once by itself; when the
-    // sheets name many, the whole table at once before the rows.
+    // sheets name many, the clubs of all athletes at once before the rows.
     void expectRiders(const QPtrList<Starter_t*>& sheets)
     {
         int riders = 0;
@@ -89,23 +89,26 @@ struct WbListing::FillReads
         }
         if (riders <= 32)
             return;
-        sportlerRead = true;
-        QPtrList<Sportler_t*> all;
-        db->getSportler(all, nullptr, 0);
-        for (const Sportler_t* rider : qAsConst(all))
-            sportler.insert(rider->ID, *rider);
+        riderClubsRead = db->getSportlerVereine(riderClubs);
     }
 
+    // A row's texts ask no more of a rider than the club: the record holds its ID and club only.
     bool athlete(Sportler_t* out, int id)
     {
-        if (!sportlerRead && !sportler.contains(id) && !absent.contains(id)) {
+        if (!riderClubsRead && !riderClubs.contains(id) && !absent.contains(id)) {
             Sportler_t rider;
             if (db->getSportlerByID(&rider, id))
-                sportler.insert(id, rider);
+                riderClubs.insert(id, rider.Verein);
             else
                 absent.insert(id);
         }
-        return copyOf(sportler, id, out);
+        const auto club = riderClubs.constFind(id);
+        if (club == riderClubs.constEnd())
+            return false;
+        *out = Sportler_t();
+        out->ID = id;
+        out->Verein = club.value();
+        return true;
     }
 
     // Discipline, sex and age class.
@@ -115,9 +118,9 @@ struct WbListing::FillReads
     const char separator;
     QHash<Category, QString> categories;
     QHash<int, Verein_t> clubs;
-    QHash<int, Sportler_t> sportler;
+    QHash<int, int> riderClubs;
     QSet<int> absent;
-    bool sportlerRead = false;
+    bool riderClubsRead = false;
 };
 
 void WbListing::setEditorOpener(const EditorOpener& opener)
