@@ -317,20 +317,49 @@ SheetResult WertungListeDB::stateResult(int state)
     return SheetResult::Scored;
 }
 
+namespace {
+
+// One result more for a sheet's verdict so far (panel: the panel that gave it). A score decides the
+// sheet; among absences the highest panel, the later one when equal.
+void addResult(SheetResult& sheet, int& panel, int state, int gericht)
+{
+    if (sheet == SheetResult::Scored)
+        return;
+    const SheetResult r = WertungListeDB::stateResult(state);
+    if (r == SheetResult::Scored
+        || (r != SheetResult::NotScored && (sheet == SheetResult::NotScored || gericht >= panel))) {
+        sheet = r;
+        panel = gericht;
+    }
+}
+
+} // namespace
+
 SheetResult WertungListeDB::sheetResult(const WertungList& results)
 {
     SheetResult sheet = SheetResult::NotScored;
     int panel = 0;
     for (const Wertung_t* w : results) {
-        const SheetResult r = w ? stateResult(w->State) : SheetResult::NotScored;
-        if (r == SheetResult::Scored)
-            return r;
-        if (r != SheetResult::NotScored && (sheet == SheetResult::NotScored || w->Gericht >= panel)) {
-            sheet = r;
-            panel = w->Gericht;
-        }
+        if (w)
+            addResult(sheet, panel, w->State, w->Gericht);
     }
     return sheet;
+}
+
+QHash<int, SheetResult> WertungListeDB::sheetResults(const QVector<WertungHead>& heads)
+{
+    QHash<int, QPair<SheetResult, int>> verdicts;
+    for (const WertungHead& h : heads) {
+        auto at = verdicts.find(h.WbID);
+        if (at == verdicts.end())
+            at = verdicts.insert(h.WbID, qMakePair(SheetResult::NotScored, 0));
+        addResult(at->first, at->second, h.State, h.Gericht);
+    }
+    QHash<int, SheetResult> sheets;
+    sheets.reserve(verdicts.size());
+    for (auto it = verdicts.cbegin(); it != verdicts.cend(); ++it)
+        sheets.insert(it.key(), it->first);
+    return sheets;
 }
 
 SheetResult WertungListeDB::sheetResult(int WbID, int WettID)
@@ -393,29 +422,15 @@ bool WertungListeDB::getWertung(WertungList& list, const Wertung_t* filter)
     return true;
 }
 
-bool WertungListeDB::getWertungHeads(WertungList& list)
+bool WertungListeDB::getWertungHeads(QVector<WertungHead>& heads)
 {
-    list.clear();
-    list.setAutoDelete(true);
-    QMutexLocker locker(&mutex);
-    // Read straight from the statement, every head as the text rows would give it: a whole file's
-    // results come here at once.
-    const bool ok
-        = readRows("SELECT ID, WbID, WettID, Startnummer, timeStamp, State, Gericht FROM wertung ORDER BY ID;", {},
-            [&list](sqlite3_stmt* st) {
-                auto* w = new Wertung_t;
-                memset(w, 0, sizeof(*w));
-                qint32* const heads[]
-                    = { &w->ID, &w->WbID, &w->WettID, &w->Startnummer, &w->timeStamp, &w->State, &w->Gericht };
-                for (int col = 0; col < 7; ++col)
-                    *heads[col] = rowInt(st, col);
-                list.append(w);
-            });
-    if (!ok) {
-        list.clear();
-        qDebug() << "getWertungHeads failed: " << lastError;
-    }
-    return ok;
+    // Each column as the full read's text row would give it: a whole file's results come here at once.
+    return readList(heads, "getWertungHeads",
+        "SELECT ID, WbID, WettID, timeStamp, State, Gericht FROM wertung ORDER BY ID;", {},
+        [](sqlite3_stmt* st, QVector<WertungHead>& read) {
+            read.append(WertungHead {
+                rowInt(st, 0), rowInt(st, 1), rowInt(st, 2), rowInt(st, 3), rowInt(st, 4), rowInt(st, 5) });
+        });
 }
 
 bool WertungListeDB::getWertungByID(Wertung_t* out, int ID)

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QStringList>
+#include <QVector>
 
 // Times row of one result: riding time in seconds and six values stored as they come.
 struct Zeiten_t
@@ -71,6 +72,17 @@ typedef QPtrList<Wertung_t*> WertungList;
 // What the results of one routine sheet say about its start.
 enum class SheetResult { NotScored, Scored, Attest, Fehlt };
 
+// Of one stored result what a view of all sheets needs: whose it is, when, by which panel, and its state.
+struct WertungHead
+{
+    qint32 ID;
+    qint32 WbID;
+    qint32 WettID;
+    qint32 timeStamp;
+    qint32 State;
+    qint32 Gericht;
+};
+
 // Stored name of a team (table mannschaft): the athletes who ride together and the discipline.
 struct Mannschaft_t
 {
@@ -103,16 +115,17 @@ public:
     virtual bool getWertung(WertungList& list, const Wertung_t* filter);
     // The results of sheet WbID in competition WettID (-1: in any competition).
     bool getSheetResults(WertungList& list, int WbID, int WettID = -1);
-    // Every stored result as getWertung without filter gives it, each record holding only ID, WbID,
-    // WettID, Startnummer, timeStamp, State and Gericht (no marks, names or times): what a view of
-    // all sheets needs, read at once.
-    virtual bool getWertungHeads(WertungList& list);
+    // The heads of every stored result, as getWertung without filter gives the results: what a view
+    // of all sheets needs, read at once.
+    virtual bool getWertungHeads(QVector<WertungHead>& heads);
 
     // The one rule for a sheet's results. A state below 4 is no result; 5 "Attest" and 6 "Fehlt"
     // mark an absent starter; 4 and any other state are a score, as the result list counts them.
     // A sheet is absent when it has results and every one of them is an absence (several of them,
     // as a floor's Chief stores a whole result, decide as in the result list: the highest panel).
     static SheetResult sheetResult(const WertungList& results);
+    // sheetResult of every sheet the heads name, each over its heads in their order.
+    static QHash<int, SheetResult> sheetResults(const QVector<WertungHead>& heads);
     // What one result says by its state alone.
     static SheetResult stateResult(int state);
     // The same for sheet WbID in competition WettID (-1: any), over the results getWertung hands out.

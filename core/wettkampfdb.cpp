@@ -8,54 +8,55 @@
 
 namespace {
 
-// The results of one sheet in one competition, in the order they were read.
-struct SheetResults
+// Of the results of a read over several sheets or competitions, the newest one of each panel within
+// each sheet and competition: such a read must not fold them into three results. Groups keep the
+// order in which they were first met, and a group's panels come in panel order; a group of one result
+// keeps it whatever its panel.
+template <typename Record> QVector<Record*> newestPerPanel(const QVector<Record*>& all)
 {
-    int WbID;
-    int WettID;
-    QVector<Wertung_t*> items;
-};
-
-// Keeps the newest result per panel within each sheet and competition; a read over several sheets
-// or competitions must not fold them into three results. Groups keep the order in which they were
-// first met, and a group's panels come in panel order.
-void keepNewestPerPanel(WertungList& list)
-{
-    QVector<SheetResults> groups;
+    QVector<QVector<Record*>> groups;
     QHash<QPair<int, int>, int> groupOf;
-    for (Wertung_t* w : list) {
+    for (Record* w : all) {
         const QPair<int, int> key(w->WbID, w->WettID);
         auto found = groupOf.constFind(key);
         if (found == groupOf.constEnd()) {
             found = groupOf.insert(key, groups.size());
-            groups.append(SheetResults { w->WbID, w->WettID, {} });
+            groups.append(QVector<Record*>());
         }
-        groups[found.value()].items.append(w);
+        groups[found.value()].append(w);
     }
 
-    QVector<Wertung_t*> kept;
-    for (const SheetResults& g : qAsConst(groups)) {
-        if (g.items.count() == 1) {
-            kept.append(g.items.first());
+    QVector<Record*> kept;
+    kept.reserve(all.size());
+    for (const QVector<Record*>& g : qAsConst(groups)) {
+        if (g.count() == 1) {
+            kept.append(g.first());
             continue;
         }
-        Wertung_t* newest[3] = { nullptr, nullptr, nullptr };
-        for (Wertung_t* w : g.items) {
+        Record* newest[3] = { nullptr, nullptr, nullptr };
+        for (Record* w : g) {
             if (w->Gericht < 1 || w->Gericht > 3)
                 continue;
-            Wertung_t*& slot = newest[w->Gericht - 1];
+            Record*& slot = newest[w->Gericht - 1];
             if (!slot || w->timeStamp > slot->timeStamp)
                 slot = w;
         }
-        for (Wertung_t* w : newest)
+        for (Record* w : newest)
             if (w)
                 kept.append(w);
     }
+    return kept;
+}
 
-    // Take everything out without freeing, free what is not kept, then put the kept ones back.
+void keepNewestPerPanel(WertungList& list)
+{
     QVector<Wertung_t*> all;
+    all.reserve(list.size());
     for (Wertung_t* w : list)
         all.append(w);
+    const QVector<Wertung_t*> kept = newestPerPanel(all);
+
+    // Take everything out without freeing, free what is not kept, then put the kept ones back.
     const bool owning = list.autoDelete();
     list.setAutoDelete(false);
     list.clear();
@@ -66,7 +67,7 @@ void keepNewestPerPanel(WertungList& list)
             if (!keep.contains(w))
                 delete w;
     }
-    for (Wertung_t* w : qAsConst(kept))
+    for (Wertung_t* w : kept)
         list.append(w);
 }
 
@@ -88,10 +89,18 @@ bool WettkampfDB::getWertung(WertungList& list, const Wertung_t* filter)
     return true;
 }
 
-bool WettkampfDB::getWertungHeads(WertungList& list)
+bool WettkampfDB::getWertungHeads(QVector<WertungHead>& heads)
 {
-    if (!WertungListeDB::getWertungHeads(list))
+    if (!WertungListeDB::getWertungHeads(heads))
         return false;
-    keepNewestPerPanel(list);
+    QVector<WertungHead*> all;
+    all.reserve(heads.size());
+    for (WertungHead& h : heads)
+        all.append(&h);
+    QVector<WertungHead> kept;
+    kept.reserve(heads.size());
+    for (const WertungHead* h : newestPerPanel(all))
+        kept.append(*h);
+    heads.swap(kept);
     return true;
 }

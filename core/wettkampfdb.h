@@ -11,7 +11,7 @@ public:
     WettkampfDB();
 
     bool getWertung(WertungList& list, const Wertung_t* filter) override;
-    bool getWertungHeads(WertungList& list) override;
+    bool getWertungHeads(QVector<WertungHead>& heads) override;
 };
 
 #endif

@@ -6,8 +6,6 @@
 #include <QContextMenuEvent>
 #include <QTreeWidget>
 
-#include <unordered_map>
-
 ZozozWbListing::ZozozWbListing(
     QWidget* parent, WertungListeDB* database, ReglementDB* reglement, bool startNumbers, bool favourites)
     : WbListing(parent, database, reglement, startNumbers, favourites)
@@ -24,16 +22,10 @@ void ZozozWbListing::beginFill()
     db->getOOC(getCurrentWettkampf(), marked);
     fillOOC = QSet<int>(marked.cbegin(), marked.cend());
     // Every sheet's results in one read, judged per sheet by the same rule as a single sheet.
-    WertungList heads;
-    heads.setAutoDelete(true);
-    std::unordered_map<int, WertungList> bySheet;
-    if (db->getWertungHeads(heads))
-        for (Wertung_t* w : qAsConst(heads))
-            if (w)
-                bySheet[w->WbID].append(w);
+    QVector<WertungHead> heads;
     fillStates.clear();
-    for (const auto& sheet : bySheet)
-        fillStates.insert(sheet.first, WertungListeDB::sheetResult(sheet.second));
+    if (db->getWertungHeads(heads))
+        fillStates = WertungListeDB::sheetResults(heads);
 }
 
 void ZozozWbListing::endFill()
@@ -50,8 +42,7 @@ QTreeWidgetItem* ZozozWbListing::createItem(Starter_t& sheet)
     qDebug("ZozozWbListing::createItem (StartNr=%d)", sheet.Startnummer);
     if (!item || !db)
         return item;
-    const SheetResult result
-        = filling ? fillStates.value(sheet.ID, SheetResult::NotScored) : db->sheetResult(sheet.ID);
+    const SheetResult result = filling ? fillStates.value(sheet.ID, SheetResult::NotScored) : db->sheetResult(sheet.ID);
     if (WertungListeDB::isAbsent(result)) {
         QFont struck = font();
         struck.setStrikeOut(true);

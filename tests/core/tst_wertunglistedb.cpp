@@ -265,29 +265,16 @@ private slots:
         QVERIFY2(RawSqlite::exec(path, sql.constData(), &error), qPrintable(error));
 
         WertungList full;
-        WertungList heads;
+        QVector<WertungHead> heads;
         QVERIFY(db->getWertung(full, nullptr));
         QVERIFY(db->getWertungHeads(heads));
-        QVERIFY(heads.autoDelete());
         QCOMPARE(heads.count(), full.count());
         for (int i = 0; i < full.count(); ++i) {
-            Wertung_t expected;
-            memset(&expected, 0, sizeof expected);
             const Wertung_t* w = full.at(i);
-            expected.ID = w->ID;
-            expected.WbID = w->WbID;
-            expected.WettID = w->WettID;
-            expected.Startnummer = w->Startnummer;
-            expected.timeStamp = w->timeStamp;
-            expected.State = w->State;
-            expected.Gericht = w->Gericht;
-            QVERIFY2(memcmp(heads.at(i), &expected, sizeof expected) == 0,
-                qPrintable(QStringLiteral("row %1: state %2 != %3, time %4 != %5")
-                               .arg(i)
-                               .arg(heads.at(i)->State)
-                               .arg(expected.State)
-                               .arg(heads.at(i)->timeStamp)
-                               .arg(expected.timeStamp)));
+            const WertungHead& h = heads.at(i);
+            const QVector<qint32> expected = { w->ID, w->WbID, w->WettID, w->timeStamp, w->State, w->Gericht };
+            const QVector<qint32> got = { h.ID, h.WbID, h.WettID, h.timeStamp, h.State, h.Gericht };
+            QCOMPARE(got, expected);
         }
     }
 

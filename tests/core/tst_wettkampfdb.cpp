@@ -148,6 +148,10 @@ private slots:
         QFETCH(SheetResult, expected);
         store(rows);
         QCOMPARE(db->sheetResult(1), expected);
+        // A view of all sheets judges them from the heads of all results at once, alike.
+        QVector<WertungHead> heads;
+        QVERIFY(db->getWertungHeads(heads));
+        QCOMPARE(WertungListeDB::sheetResults(heads).value(1, SheetResult::NotScored), expected);
         // Without a sheet id the results of every sheet would count.
         QCOMPARE(db->sheetResult(0), SheetResult::NotScored);
     }
