@@ -309,8 +309,9 @@ bool Wertungsbogen::getUebungList(QPtrList<Uebung_t*>& list)
 
 bool Wertungsbogen::getInfo(WbInfo& info, const Wertung_t* wertung)
 {
+    const char separator = readDecimalSeparator();
     if (starter->Bestleistung != 0) {
-        info.bestPunkte = QString::fromLatin1(punkteToText(starter->Bestleistung, readDecimalSeparator()));
+        info.bestPunkte = QString::fromLatin1(punkteToText(starter->Bestleistung, separator));
         info.bestOrt = fieldValue(starter->PbOrt);
         info.bestDatum = starter->PbDatum == 0
             ? QString()
@@ -328,7 +329,7 @@ bool Wertungsbogen::getInfo(WbInfo& info, const Wertung_t* wertung)
     if (reglement)
         info.kategorie = readKategorie(starter->Diszi, starter->m_w, starter->AK);
 
-    info.aufgestellt = QString::fromLatin1(punkteToText(starter->aufgestellt, readDecimalSeparator()));
+    info.aufgestellt = QString::fromLatin1(punkteToText(starter->aufgestellt, separator));
     info.wbName = fieldValue(starter->WbName);
     if (const int nr = getStartnummer())
         info.startnummer = QString::number(nr);

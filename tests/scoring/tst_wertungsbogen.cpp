@@ -236,6 +236,19 @@ void TestWertungsbogen::infoBest()
     QCOMPARE(info.bestDatum, QStringLiteral("15.06.2016"));
     QCOMPARE(info.verein, QStringLiteral("RV Adler"));
     QCOMPARE(info.verband, QStringLiteral("Verband A"));
+    // Both point texts come from one read of the separator setting.
+    struct CountingSheet : Wertungsbogen
+    {
+        using Wertungsbogen::Wertungsbogen;
+        char readDecimalSeparator() override
+        {
+            ++reads;
+            return Wertungsbogen::readDecimalSeparator();
+        }
+        int reads = 0;
+    } counting(&db, &s, nullptr, nullptr);
+    QVERIFY(counting.getInfo(info, nullptr));
+    QCOMPARE(counting.reads, 1);
 
     s.PbDatum = 0;
     QVERIFY(wb.getInfo(info, nullptr));
