@@ -11,16 +11,97 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPair>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+
+// Sizes of text cells measured while the columns of a group of listings are sized, shared between
+// their delegates. A cell's width is its text's width plus what its kind adds (check box, margins),
+// and a single line of text in one font is as high as any other; so a text measured in one kind of
+// cell gives its size in another kind, once the difference between the two kinds has come out the
+// same on several texts measured in both.
+class TextMeasures
+{
+public:
+    // A kind of cell: its listing's delegate, alignment and check box (text in the view's font).
+    struct Kind
+    {
+        const void* view;
+        int alignment;
+        bool checkBox;
+
+        bool operator==(const Kind& other) const
+        {
+            return view == other.view && alignment == other.alignment && checkBox == other.checkBox;
+        }
+    };
+
+    // The size of text in a cell of kind in a view of font viewFont; measure gives it the long way.
+    template <typename Measure>
+    QSize size(const Kind& kind, const QString& viewFont, const QString& text, Measure measure)
+    {
+        const Text key { viewFont, text };
+        const auto first = firsts.constFind(key);
+        if (first == firsts.constEnd()) {
+            const QSize size = measure();
+            firsts.insert(key, First { kind, size });
+            return size;
+        }
+        if (first->kind == kind)
+            return first->size;
+        Difference& difference = differences[qMakePair(first->kind, kind)];
+        if (difference.agreed >= agreement && !difference.broken)
+            return first->size + difference.size;
+        const QSize size = measure();
+        if (difference.agreed == 0)
+            difference.size = size - first->size;
+        else if (size - first->size != difference.size)
+            difference.broken = true;
+        ++difference.agreed;
+        return size;
+    }
+
+private:
+    // Texts measured in both kinds before the difference between two kinds is taken as known.
+    static const int agreement = 3;
+
+    struct Text
+    {
+        QString viewFont;
+        QString text;
+
+        bool operator==(const Text& other) const { return text == other.text && viewFont == other.viewFont; }
+    };
+    friend uint qHash(const Text& text, uint seed) { return qHash(text.text, seed) ^ qHash(text.viewFont, seed); }
+    friend uint qHash(const Kind& kind, uint seed)
+    {
+        return qHash(kind.view, seed) ^ uint(kind.alignment) ^ (kind.checkBox ? 1u : 0u);
+    }
+
+    struct First
+    {
+        Kind kind;
+        QSize size;
+    };
+    struct Difference
+    {
+        QSize size;
+        int agreed = 0;
+        bool broken = false;
+    };
+
+    QHash<Text, First> firsts;
+    QHash<QPair<Kind, Kind>, Difference> differences;
+};
 
 namespace {
 
@@ -62,8 +143,19 @@ public:
         const Cell cell { display.toString(), font.isValid() ? qvariant_cast<QFont>(font).key() : QString(),
             index.data(Qt::TextAlignmentRole).toInt(), display.isNull(), check.isValid() };
         auto known = sizes.constFind(cell);
-        if (known == sizes.constEnd())
-            known = sizes.insert(cell, QStyledItemDelegate::sizeHint(option, index));
+        if (known == sizes.constEnd()) {
+            const auto measure = [&] { return QStyledItemDelegate::sizeHint(option, index); };
+            QSize size;
+            if (shared && !font.isValid() && !cell.noText && !(option.features & QStyleOptionViewItem::WrapText)
+                && oneLineInFont(cell.text, option.fontMetrics)) {
+                if (viewFont.isNull())
+                    viewFont = option.font.key();
+                size = shared->size({ this, cell.alignment, cell.checkBox }, viewFont, cell.text, measure);
+            } else {
+                size = measure();
+            }
+            known = sizes.insert(cell, size);
+        }
         return known.value();
     }
 
@@ -73,7 +165,11 @@ public:
     {
         measuring = false;
         sizes.clear();
+        viewFont.clear();
     }
+
+    // Measures shared with the other listings of a group; null for none.
+    TextMeasures* shared = nullptr;
 
 private:
     struct Cell
@@ -96,8 +192,21 @@ private:
             ^ (cell.checkBox ? 1u : 0u);
     }
 
+    // A text laid out as one line in the font alone: no line breaks, tabs or other controls, and
+    // no character taken from a fallback font, which may be higher.
+    static bool oneLineInFont(const QString& text, const QFontMetrics& metrics)
+    {
+        const QVector<uint> characters = text.toUcs4();
+        for (uint c : characters) {
+            if (c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0x2028 || c == 0x2029 || !metrics.inFontUcs4(c))
+                return false;
+        }
+        return true;
+    }
+
     bool measuring = false;
     mutable QHash<Cell, QSize> sizes;
+    mutable QString viewFont;
 };
 
 } // namespace
@@ -301,6 +410,20 @@ void LumoDBListing::rowsFilled()
     for (int i = 0; i < tree->columnCount(); ++i)
         tree->resizeColumnToContents(i);
     measure->stopMeasuring();
+}
+
+LumoDBListing::SharedMeasures::SharedMeasures(const QList<LumoDBListing*>& group)
+    : measures(new TextMeasures)
+    , listings(group)
+{
+    for (LumoDBListing* listing : listings)
+        static_cast<ListingDelegate*>(listing->delegate)->shared = measures.get();
+}
+
+LumoDBListing::SharedMeasures::~SharedMeasures()
+{
+    for (LumoDBListing* listing : qAsConst(listings))
+        static_cast<ListingDelegate*>(listing->delegate)->shared = nullptr;
 }
 
 void LumoDBListing::getSelectedIDs(QList<int>& ids, bool checkedOnly)

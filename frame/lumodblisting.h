@@ -6,12 +6,15 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QStyledItemDelegate;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TextMeasures;
 
 // The list pane of database records: a sortable tree of rows with a check box each, a full-text
 // search, all/none buttons, a status line counting the checked rows and a row menu (edit,
@@ -30,6 +33,22 @@ class LumoDBListing : public QFrame
 
 public:
     enum { RowType = 1000 };
+
+    // Listings filled together whose rows show the same texts (a sheet named after its rider and
+    // the rider's row): while this stands, sizing their columns lays out such a text once for all
+    // of them.
+    class SharedMeasures
+    {
+    public:
+        explicit SharedMeasures(const QList<LumoDBListing*>& listings);
+        ~SharedMeasures();
+        SharedMeasures(const SharedMeasures&) = delete;
+        SharedMeasures& operator=(const SharedMeasures&) = delete;
+
+    private:
+        std::unique_ptr<TextMeasures> measures;
+        QList<LumoDBListing*> listings;
+    };
 
     LumoDBListing(QWidget* parent, QObject* database);
     ~LumoDBListing() override;

@@ -76,9 +76,13 @@ ZozozDBAdmin::ZozozDBAdmin(QWidget* parent, QObject* db, ReglementDB* rules, boo
     tabWidget->addTab(sportlerListing, getIcon(76), sportlerListing->title());
     vereinListing = new VereinListing(tabWidget, office);
     tabWidget->addTab(vereinListing, getIcon(75), vereinListing->title());
-    wbListing->fill();
-    sportlerListing->fill();
-    vereinListing->fill();
+    {
+        // Sheets are named after their riders as a rule: those names are measured once for both tabs.
+        const LumoDBListing::SharedMeasures measures({ wbListing, sportlerListing, vereinListing });
+        wbListing->fill();
+        sportlerListing->fill();
+        vereinListing->fill();
+    }
     layout->addWidget(tabWidget);
     if (office) {
         connect(office, &WertungListeDB::signalWertungChanged, wbListing, &ZozozWbListing::updateWertung);

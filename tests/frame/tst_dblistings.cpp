@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QtTest/QtTest>
 
@@ -79,6 +80,8 @@ private slots:
     void renamedClubUpdatesItsAthletes();
     void athletesFillGivesTheSingleRows_data();
     void athletesFillGivesTheSingleRows();
+    void sharedMeasuresSizeTheColumnsAlike_data();
+    void sharedMeasuresSizeTheColumnsAlike();
     void newRowsArriveCheckedOrNot();
     void checkStateSurvivesAnUpdate();
     void rowsFollowTheSortColumn();
@@ -364,6 +367,59 @@ void TestDBListings::renamedClubUpdatesItsAthletes()
     QCOMPARE(rowOf(tree, athletes.at(2))->text(3), QStringLiteral("Zeta"));
     QCOMPARE(rowOf(clubs.treeWidget(), adler)->text(0), QStringLiteral("RSV Adler"));
     QCOMPARE(clubs.treeWidget()->topLevelItemCount(), 2);
+}
+
+void TestDBListings::sharedMeasuresSizeTheColumnsAlike_data()
+{
+    // Riders and sheets named alike; the widest name comes after the names that show how the cells
+    // of the two listings differ, and before the last rows, which the view measures first.
+    QTest::addColumn<QStringList>("names");
+    const QStringList alike { "Doris Dorn", "Emil Ehrlich", "Frieda Fürst", "Gustav Gans", "Hanna Hoff", "Ilse Imhof",
+        "Jörg Jung", "Walburga Zimmermann-Wolkenstein", "Zita Zug", "Zoe Zorn", "Zuzana Zak" };
+    QTest::newRow("names alike") << alike;
+    QTest::newRow("a name beyond the font") << (QStringList(alike) << QStringLiteral("Zoltán Zhōu 周杰伦"));
+    QTest::newRow("a name over two lines") << (QStringList(alike) << QStringLiteral("Zora\nZ Zweizeilig-Langer-Name"));
+    QTest::newRow("a name with a tab") << (QStringList(alike) << QStringLiteral("Zeno\tZ Zander-Zollinger-Langname"));
+}
+
+void TestDBListings::sharedMeasuresSizeTheColumnsAlike()
+{
+    // Listings sized together measure a text once for all of them: every column must come out as
+    // wide as measuring each of its cells makes it.
+    QFETCH(QStringList, names);
+    for (const QString& name : qAsConst(names)) {
+        const int blank = name.indexOf(QLatin1Char(' '));
+        const QString first = name.left(blank);
+        const int rider = SheetFixture::addSportler(*file.db, zeta, first, name.mid(blank + 1), 1, 2000);
+        QVERIFY(rider > 0);
+        QVERIFY(addSheet(first + QLatin1Char(' ') + name.mid(blank + 1), zeta, rider) > 0);
+    }
+    WbListing sheets(nullptr, file.db, nullptr, false, false);
+    SportlerListing riders(nullptr, file.db);
+    {
+        const LumoDBListing::SharedMeasures measures({ &sheets, &riders });
+        sheets.fill();
+        riders.fill();
+    }
+    for (LumoDBListing* listing : { static_cast<LumoDBListing*>(&sheets), static_cast<LumoDBListing*>(&riders) }) {
+        QTreeWidget* tree = listing->treeWidget();
+        QCOMPARE(tree->topLevelItemCount(), listing == &sheets ? names.size() : names.size() + athletes.size());
+        // Columns and rows, as sized while the listings were filled and as measuring every cell
+        // sizes them.
+        const auto sizes = [tree] {
+            QList<int> sizes;
+            for (int col = 0; col < tree->columnCount(); ++col)
+                sizes << tree->header()->sectionSize(col);
+            for (int row = 0; row < tree->topLevelItemCount(); ++row)
+                sizes << tree->visualItemRect(tree->topLevelItem(row)).height();
+            return sizes;
+        };
+        const QList<int> filled = sizes();
+        tree->setItemDelegate(new QStyledItemDelegate(tree));
+        for (int col = 0; col < tree->columnCount(); ++col)
+            tree->resizeColumnToContents(col);
+        QCOMPARE(filled, sizes());
+    }
 }
 
 void TestDBListings::athletesFillGivesTheSingleRows_data()
