@@ -24,6 +24,8 @@
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
+#include <array>
+
 // Sizes of text cells measured while the columns of a group of listings are sized, shared between
 // their delegates. A cell's width is its text's width plus what its kind adds (check box, margins),
 // and a single line of text in one font is as high as any other; so a text measured in one kind of
@@ -160,7 +162,11 @@ public:
     }
 
     // Between the two calls the rows and the view's options stay as they are.
-    void startMeasuring() { measuring = true; }
+    void startMeasuring()
+    {
+        measuring = true;
+        latinInFont.fill(-1);
+    }
     void stopMeasuring()
     {
         measuring = false;
@@ -194,12 +200,24 @@ private:
 
     // A text laid out as one line in the font alone: no line breaks, tabs or other controls, and
     // no character taken from a fallback font, which may be higher.
-    static bool oneLineInFont(const QString& text, const QFontMetrics& metrics)
+    bool oneLineInFont(const QString& text, const QFontMetrics& metrics) const
     {
-        const QVector<uint> characters = text.toUcs4();
-        for (uint c : characters) {
-            if (c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0x2028 || c == 0x2029 || !metrics.inFontUcs4(c))
+        for (int i = 0; i < text.size(); ++i) {
+            uint c = text.at(i).unicode();
+            if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+                c = QChar::surrogateToUcs4(ushort(c), text.at(++i).unicode());
+            if (c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0x2028 || c == 0x2029)
                 return false;
+            // The font's answer for the first 256 characters is kept: names repeat them all the time.
+            if (c < 256) {
+                signed char& inFont = latinInFont[c];
+                if (inFont < 0)
+                    inFont = metrics.inFontUcs4(c) ? 1 : 0;
+                if (!inFont)
+                    return false;
+            } else if (!metrics.inFontUcs4(c)) {
+                return false;
+            }
         }
         return true;
     }
@@ -207,6 +225,8 @@ private:
     bool measuring = false;
     mutable QHash<Cell, QSize> sizes;
     mutable QString viewFont;
+    // Per character below 256 while measuring: 1 in the view's font, 0 not, -1 not asked yet.
+    mutable std::array<signed char, 256> latinInFont;
 };
 
 } // namespace
