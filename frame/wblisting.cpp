@@ -35,6 +35,16 @@ template <typename Record> bool copyOf(const QHash<int, Record>& records, int id
     return true;
 }
 
+// The points as "%6s" pads them; plain ASCII, as points are, without the formatter.
+QString rightAligned6(const QString& text)
+{
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80 || c.isNull())
+            return QString::asprintf("%6s", qPrintable(text));
+    }
+    return text.rightJustified(6, QLatin1Char(' '));
+}
+
 } // namespace
 
 // The clubs, and once a start community asks for them the athletes, read once for a whole fill.
@@ -231,7 +241,7 @@ QTreeWidgetItem* WbListing::createItem(Starter_t& sheet)
     }
     item->setText(col++, info.kategorie);
     item->setTextAlignment(col, Qt::AlignCenter);
-    item->setText(col++, QString::asprintf("%6s", qPrintable(info.aufgestellt)));
+    item->setText(col++, rightAligned6(info.aufgestellt));
     item->setTextAlignment(col, Qt::AlignCenter);
     item->setText(col++, info.pruefsumme);
     if (favourites) {

@@ -323,7 +323,12 @@ bool Wertungsbogen::getInfo(WbInfo& info, const Wertung_t* wertung)
     }
 
     calcPruefsumme();
-    info.pruefsumme = QString::asprintf("%08X", starter->Prufsumme);
+    // Eight upper-case hex digits; a listing of every sheet makes this text once per row.
+    const quint32 sum = starter->Prufsumme;
+    QChar hex[8];
+    for (int i = 0; i < 8; ++i)
+        hex[i] = QLatin1Char("0123456789ABCDEF"[(sum >> (28 - 4 * i)) & 15]);
+    info.pruefsumme = QString(hex, 8);
 
     info.kategorie.clear();
     if (reglement)

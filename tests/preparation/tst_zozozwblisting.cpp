@@ -12,8 +12,10 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -206,6 +208,7 @@ void TestZozozWbListing::fillGivesTheSingleRowsColumns_data()
     QTest::newRow("point, execution") << '.' << true << 2;
     // More riders of start communities than the fill reads one by one.
     QTest::newRow("many start communities") << ',' << true << 40;
+    QTest::newRow("a separator beyond ASCII") << '\xe4' << false << 1;
 }
 
 void TestZozozWbListing::fillGivesTheSingleRowsColumns()
@@ -215,6 +218,10 @@ void TestZozozWbListing::fillGivesTheSingleRowsColumns()
     QFETCH(char, separator);
     QFETCH(bool, execution);
     QFETCH(int, communities);
+    // A Latin-1 locale: the points' formatter reads back a separator beyond ASCII as no character.
+    QTextCodec* const locale = QTextCodec::codecForLocale();
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-1"));
+    const auto restore = qScopeGuard([locale] { QTextCodec::setCodecForLocale(locale); });
     OfficeFixture office;
     const QString path = dir.filePath(QStringLiteral("columns%1.ldb").arg(++files));
     QVERIFY(office.create(path, 2));
@@ -249,7 +256,10 @@ void TestZozozWbListing::fillGivesTheSingleRowsColumns()
     listing.fill();
     const QMap<int, QString> filled = dumpAll(listing);
     QCOMPARE(filled.size(), ids.size());
-    QVERIFY2(filled.value(ids.at(0)).contains(separator == ',' ? QStringLiteral(" 12,34") : QStringLiteral(" 12.34")),
+    // The points padded to six as the formatter makes them of the text's local bytes.
+    const QString points = QString::asprintf(
+        "%6s", qPrintable(QStringLiteral("12") + QChar::fromLatin1(separator) + QStringLiteral("34")));
+    QVERIFY2(filled.value(ids.at(0)).contains(QLatin1Char('|') + points + QLatin1Char('|')),
         qPrintable(filled.value(ids.at(0))));
     for (int id : qAsConst(ids))
         listing.updateItem(id);

@@ -59,6 +59,8 @@ private slots:
     void disziUebungenFollowDiscipline();
 
     void infoBest();
+    void infoChecksumText_data();
+    void infoChecksumText();
     void infoStartCommunity();
     void infoMissingClub();
     void infoCompetition();
@@ -219,6 +221,27 @@ void TestWertungsbogen::disziUebungenFollowDiscipline()
 
     Wertungsbogen none(&db, &s, nullptr, nullptr);
     QVERIFY(none.getDisziUebungen().isEmpty());
+}
+
+void TestWertungsbogen::infoChecksumText_data()
+{
+    QTest::addColumn<QStringList>("codes");
+    QTest::newRow("no exercise") << QStringList();
+    QTest::newRow("one exercise") << QStringList { "1011a" };
+    QTest::newRow("a full sheet") << QStringList { "1011a", "1012a", "1013b", "1021a", "1030c", "1044a", "1099z" };
+    QTest::newRow("an unknown code") << QStringList { "9999z" };
+}
+
+void TestWertungsbogen::infoChecksumText()
+{
+    // The checksum as eight upper-case hex digits, whatever its bits.
+    QFETCH(QStringList, codes);
+    Starter_t s = starter(1, 7, 1, codes);
+    s.Verein = vereinA;
+    Wertungsbogen wb(&db, &s, nullptr, nullptr);
+    WbInfo info;
+    QVERIFY(wb.getInfo(info, nullptr));
+    QCOMPARE(info.pruefsumme, QString::asprintf("%08X", s.Prufsumme));
 }
 
 void TestWertungsbogen::infoBest()
