@@ -3,7 +3,9 @@
 // competition, a few start communities. Measured: the dialog built with its three listings
 // (sheets, athletes, clubs) filled, against the plain way: one SELECT per listed table straight
 // through the SQLite C API into plain tree items with the same texts, sorted once. The last line
-// holds the ratio at 2,000 sheets.
+// holds the ratio at 2,000 sheets. The dialog sizes its columns to their contents, which the tree
+// view measures over at most 1,000 rows (its header's default precision): past 1,000 sheets that
+// part no longer grows.
 #include "resultlistdocument.h"
 
 #include "core/lumohelpers.h"
