@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <sqlite3.h>
@@ -28,7 +29,13 @@
 namespace {
 
 const int kClubs = 40;
-const int kRuns = 5;
+const int kRuns = 7;
+
+double median(QVector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
 
 bool buildCompetition(VararazavIzidaDB& db, int sheets, int* competition)
 {
@@ -189,22 +196,34 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "building the competition failed: %s\n", qPrintable(db.lastError));
             return 1;
         }
-        double ours = 0;
-        double plain = 0;
+        // Both ways in turns, each time the median of its runs: a load that the shared machine puts
+        // on a stretch of runs weighs on both alike.
+        QVector<double> oursRuns;
+        QVector<double> plainRuns;
         int rows = 0;
-        if (!timed(
-                kRuns,
-                [&] {
-                    ZozozDBAdmin admin(nullptr, &db, &reglement, false);
-                    rows = admin.sheetListing()->treeWidget()->topLevelItemCount();
-                    return rows == sheets;
-                },
-                &ours)
-            || !timed(
-                kRuns, [&] { return plainAdmin(file); }, &plain)) {
-            std::fprintf(stderr, "a run failed at %d sheets (%d rows listed)\n", sheets, rows);
-            return 1;
+        for (int run = 0; run < kRuns; ++run) {
+            double ms = 0;
+            if (!timed(
+                    1,
+                    [&] {
+                        ZozozDBAdmin admin(nullptr, &db, &reglement, false);
+                        rows = admin.sheetListing()->treeWidget()->topLevelItemCount();
+                        return rows == sheets;
+                    },
+                    &ms)) {
+                std::fprintf(stderr, "a run failed at %d sheets (%d rows listed)\n", sheets, rows);
+                return 1;
+            }
+            oursRuns.append(ms);
+            if (!timed(
+                    1, [&] { return plainAdmin(file); }, &ms)) {
+                std::fprintf(stderr, "the plain way failed at %d sheets\n", sheets);
+                return 1;
+            }
+            plainRuns.append(ms);
         }
+        const double ours = median(oursRuns);
+        const double plain = median(plainRuns);
         ratio = ours / plain;
         std::printf("%5d sheets: entries administration %8.1f ms, plain SELECTs into tree items %6.1f ms, "
                     "ratio %.2f\n",
