@@ -6,6 +6,7 @@
 #include "core/meldelistedb.h"
 #include "core/reglementdb.h"
 #include "core/uciranking.h"
+#include "core/zozozsettings.h"
 #include "documents/excelreader.h"
 #include "documents/lumodocwriter.h"
 #include "scoring/startergebnislist.h"
@@ -14,7 +15,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QHash>
-#include <QRegularExpression>
 #include <QScopedPointer>
 #include <QVector>
 #include <algorithm>
@@ -133,6 +133,7 @@ public:
     MergeReads(MeldeListeDB* database, int entries)
         : db(database)
         , whole(database && entries > kOneByOne)
+        , ranking(getUciRanking())
     {
         if (!whole)
             return;
@@ -151,6 +152,8 @@ public:
     }
 
     MeldeListeDB* database() const { return db; }
+    // The UCI points of a place in the competition's category, read once for the merge.
+    int uciPoints(int place) const { return uciPlatzPunkte(place, ranking); }
 
     bool sheet(Starter_t& out, int id)
     {
@@ -176,6 +179,7 @@ private:
 
     MeldeListeDB* db;
     const bool whole;
+    const int ranking;
     QHash<int, Starter_t> sheets;
     QHash<int, Verein_t> clubs;
     QHash<int, Sportler_t> riders;
@@ -204,11 +208,15 @@ void mergeBlock(CupBlock& block, StartErgebnisList& results, int round, MergeRea
 
 QString cleanMatchText(const QString& text)
 {
-    static const QRegularExpression separators(QStringLiteral("[/,\\-]"));
-    static const QRegularExpression digits(QStringLiteral("\\d"));
-    QString t = text;
-    t.replace(separators, QStringLiteral(" "));
-    t.remove(digits);
+    // One pass over the text: every starter and row of a merge comes here.
+    QString t;
+    t.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('/') || c == QLatin1Char(',') || c == QLatin1Char('-'))
+            t += QLatin1Char(' ');
+        else if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            t += c;
+    }
     return t.simplified();
 }
 
@@ -358,7 +366,7 @@ void mergeBlock(CupBlock& block, StartErgebnisList& results, int round, MergeRea
             // Out of competition: listed with the series, never given points or a place.
             const bool scored = isScored(e->Ergebnis) && !e->OOC;
             row->points[round] = scored ? e->Ergebnis : 0;
-            row->uciPoints[round] = scored ? uciPlatzPunkte(e->Platz) : 0;
+            row->uciPoints[round] = scored ? reads.uciPoints(e->Platz) : 0;
         }
         results.remove(i);
     }

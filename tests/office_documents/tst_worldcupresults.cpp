@@ -360,6 +360,11 @@ void TestWorldCupResults::cleanMatchText_data()
                                  << "Anna MÜLLER Berta";
     QTest::newRow("only digits") << "1896"
                                  << "";
+    // Only the digits 0 to 9 go; other dashes and digits are letters to the match.
+    QTest::newRow("other digits and dashes") << QString::fromUtf8("RV \u0663\uFF13 S\u00FCd\u2013West\u00B2")
+                                             << QString::fromUtf8("RV \u0663\uFF13 S\u00FCd\u2013West\u00B2");
+    QTest::newRow("separators next to each other") << "-/,9Nord--Ost,,"
+                                                   << "Nord Ost";
 }
 
 void TestWorldCupResults::cleanMatchText()
