@@ -7,9 +7,12 @@
 //     round-1 workbook of the same competition (read, merged, written); openpyxl reads the round-1
 //     workbook's cells and writes the cells of our workbook (values, formulas, bold) again. Its
 //     write alone is shown too.
+// (c) like for like, the two phases of (b) apart: our write (from the merged standings to the
+//     written file: document, page header, workbook) against openpyxl's write, and our read of
+//     the round-1 workbook (readResults) against openpyxl's read of its cells.
 // The runs of both sides take turns; each side's time is the median of its runs.
 // Usage: bench_certificates [folder]; with a folder the files stay there. Last line: the larger
-// ratio at 1,000 results.
+// ratio at 1,000 results of (a) and (b), each whole against openpyxl's read and write.
 
 #include "benchcompetition.h"
 #include "benchfilesink.h"
@@ -22,8 +25,11 @@
 #include "core/reglementdb.h"
 #include "core/vararazavizidadb.h"
 #include "core/zozozsettings.h"
+#include "documents/lumoexcelwriter.h"
 #include "documents/presentdisziselector.h"
+#include "office_documents/cupblock.h"
 #include "office_documents/ucidoccreator.h"
+#include "office_documents/worldcupresults.h"
 #include "office_documents/zozozurkundenexport.h"
 
 #include <QAbstractButton>
@@ -33,6 +39,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPageLayout>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -158,15 +165,23 @@ class WorldCup : public UciDocCreator
 public:
     using UciDocCreator::UciDocCreator;
 
-    // The standings into file; merged as round 2 with the earlier workbook when one is given.
-    bool exportTo(const QString& file, const QString& earlier)
+    // The World Cup option checked in options made under parent; false without it.
+    bool choose(QWidget& parent)
     {
-        QWidget parent;
         optionsWidget(&parent);
         QAbstractButton* option = group ? group->button(OptionWorldCup) : nullptr;
         if (!option)
             return false;
         option->click();
+        return true;
+    }
+
+    // The standings into file; merged as round 2 with the earlier workbook when one is given.
+    bool exportTo(const QString& file, const QString& earlier)
+    {
+        QWidget parent;
+        if (!choose(parent))
+            return false;
         LumoPrompt& prompt = LumoPrompt::instance();
         QFile::remove(file);
         prompt.pushFileName(file);
@@ -179,11 +194,43 @@ public:
         prompt.clearShown();
         return QFile::exists(file);
     }
+
+    // The phases of exportTo apart, in ms: reading the earlier workbook into *read; after the
+    // untimed merge as round 2, the standings written into file (document, page header,
+    // workbook, as the spreadsheet export writes them) into *write.
+    bool phases(const QString& file, const QString& earlier, double* read, double* write)
+    {
+        QWidget parent;
+        if (!choose(parent))
+            return false;
+        QList<CupBlock*> blocks;
+        QElapsedTimer timer;
+        timer.start();
+        readResults(earlier, blocks, reglement);
+        *read = timer.nsecsElapsed() / 1e6;
+        const bool found = !blocks.isEmpty();
+        updateResults(blocks, 2);
+        QFile::remove(file);
+        timer.start();
+        sheetNames.clear();
+        header.clear();
+        body.clear();
+        orientation = QPageLayout::Landscape;
+        outputKind = KindExcel;
+        createWorldCupHtml(blocks);
+        body.setPageSize(QSizeF(11.69, 8.26));
+        LumoExcelWriter writer;
+        writer.sheetNames = sheetNames;
+        const bool written = writer.write(file, &body);
+        *write = timer.nsecsElapsed() / 1e6;
+        qDeleteAll(blocks);
+        return found && written;
+    }
 };
 
 struct Ratios
 {
-    double certOwn, certPy, cupOwn, cupPy, cupPyWrite;
+    double certOwn, certPy, cupOwn, cupPy, cupPyWrite, ownRead, ownWrite;
 };
 
 bool measure(const QDir& dir, int starters, QProcess& python, Ratios* out)
@@ -222,7 +269,7 @@ bool measure(const QDir& dir, int starters, QProcess& python, Ratios* out)
 
     ZozozUrkundenExport dialog(nullptr, &db, &reglement);
     dialog.selector()->selectID(-1);
-    QVector<double> certOwn, certPy, cupOwn, cupPy, cupPyWrite;
+    QVector<double> certOwn, certPy, cupOwn, cupPy, cupPyWrite, ownRead, ownWrite;
     for (int run = 0; run < kRuns; ++run) {
         QElapsedTimer timer;
         timer.start();
@@ -247,12 +294,22 @@ bool measure(const QDir& dir, int starters, QProcess& python, Ratios* out)
             fprintf(stderr, "openpyxl failed: %s\n", python.readAllStandardError().constData());
             return false;
         }
+
+        double read = 0;
+        WorldCup phases(&db, &reglement, BenchCompetition::kCompetition);
+        if (!phases.phases(folder + QStringLiteral("/standings-phases.xlsx"), round1, &read, &write)) {
+            fprintf(stderr, "standings not written in phases\n");
+            return false;
+        }
+        ownRead.append(read);
+        ownWrite.append(write);
     }
     if (QDir(certificates).entryList(QDir::Files).size() != 20) {
         fprintf(stderr, "certificate files missing\n");
         return false;
     }
-    *out = { median(certOwn), median(certPy), median(cupOwn), median(cupPy), median(cupPyWrite) };
+    *out = { median(certOwn), median(certPy), median(cupOwn), median(cupPy), median(cupPyWrite), median(ownRead),
+        median(ownWrite) };
     LumoProps::instance()->setDatabase(nullptr);
     return true;
 }
@@ -284,6 +341,10 @@ int main(int argc, char** argv)
         printf("%5d results: certificates %.1f / %.1f (%.2f), World Cup %.1f / %.1f (%.2f; write alone %.1f: %.2f)\n",
             n, last.certOwn, last.certPy, last.certOwn / last.certPy, last.cupOwn, last.cupPy, last.cupOwn / last.cupPy,
             last.cupPyWrite, last.cupOwn / last.cupPyWrite);
+        const double pyRead = last.cupPy - last.cupPyWrite;
+        printf("%5d results: World Cup like for like: write %.1f / %.1f (%.2f), read %.1f / %.1f (%.2f)\n", n,
+            last.ownWrite, last.cupPyWrite, last.ownWrite / last.cupPyWrite, last.ownRead, pyRead,
+            last.ownRead / pyRead);
         fflush(stdout);
     }
     python.closeWriteChannel();

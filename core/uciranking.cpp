@@ -40,7 +40,12 @@ const quint16* uciRankingPunkte(int index)
 
 int uciPlatzPunkte(int platz)
 {
-    const quint16* table = uciRankingPunkte(getUciRanking());
+    return uciPlatzPunkte(platz, getUciRanking());
+}
+
+int uciPlatzPunkte(int platz, int index)
+{
+    const quint16* table = uciRankingPunkte(index);
     if (!table || platz <= 0 || platz > uciRankingPlaetze)
         return 0;
     // A 0 ends the table: nothing counts after it.

@@ -16,6 +16,8 @@ const quint16* uciRankingPunkte(int index);
 // The ranking points of a place in the table of the current competition's category; 0 for a place
 // below 1 or beyond the listed ones.
 int uciPlatzPunkte(int platz);
+// The same in the table of category index (getUciRanking), for callers that read it once.
+int uciPlatzPunkte(int platz, int index);
 
 // The built-in ETC team-ranking multiplier of a category cell in hundredths (age classes below 5
 // count as 5); 100 for a cell without one and for an invalid combinedID.

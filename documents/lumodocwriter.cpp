@@ -164,6 +164,8 @@ void LumoDocWriter::writeTable(QTextTable* table)
     tableStart(table);
     const int rows = table->rows();
     const int columns = table->columns();
+    // Walking a cell looks its end up in the whole table.
+    const bool walk = !cellContentInCellStart() || !table->childFrames().isEmpty();
     for (int i = 0; i < rows; ++i) {
         const bool header = i < tableFormat.headerRowCount();
         rowStart(table, i);
@@ -172,7 +174,7 @@ void LumoDocWriter::writeTable(QTextTable* table)
             // A spanning cell is written once, at its top left; its neighbours tell that far faster
             // than the cell finds its own row and column.
             if ((j == 0 || table->cellAt(i, j - 1) != cell) && (i == 0 || table->cellAt(i - 1, j) != cell))
-                writeCell(cell, header);
+                writeCell(cell, header, walk);
         }
         rowEnd(table, i);
     }
@@ -180,16 +182,18 @@ void LumoDocWriter::writeTable(QTextTable* table)
     tableFormat.setObjectType(0);
 }
 
-void LumoDocWriter::writeCell(const QTextTableCell& cell, bool header)
+void LumoDocWriter::writeCell(const QTextTableCell& cell, bool header, bool walk)
 {
     if (!cell.isValid())
         return;
     cellStart(cell, header);
-    for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
-        if (QTextFrame* child = it.currentFrame())
-            writeFrame(child);
-        else
-            writeBlock(it.currentBlock());
+    if (walk) {
+        for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
+            if (QTextFrame* child = it.currentFrame())
+                writeFrame(child);
+            else
+                writeBlock(it.currentBlock());
+        }
     }
     cellEnd(header);
 }
@@ -261,6 +265,11 @@ void LumoDocWriter::pageBreak() { }
 void LumoDocWriter::image(const QTextImageFormat&) { }
 
 void LumoDocWriter::fragment(const QTextFragment&, bool) { }
+
+bool LumoDocWriter::cellContentInCellStart() const
+{
+    return false;
+}
 
 bool LumoDocWriter::inTable() const
 {

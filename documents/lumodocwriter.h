@@ -28,7 +28,8 @@ public:
 
     void writeFrame(QTextFrame* frame);
     void writeTable(QTextTable* table);
-    void writeCell(const QTextTableCell& cell, bool header);
+    // walk: the cell's blocks and frames are written too.
+    void writeCell(const QTextTableCell& cell, bool header, bool walk = true);
 
     // The standard paper that fits a page size (given in points, millimetres or inches), in the
     // requested unit and turned like the page; invalid when no paper fits.
@@ -65,6 +66,9 @@ protected:
     virtual void image(const QTextImageFormat& format);
     virtual void fragment(const QTextFragment& fragment, bool last);
 
+    // True for a writer that takes each cell's content in cellStart and skips the blocks of a
+    // table: the cells of a table holding no frame are then not walked.
+    virtual bool cellContentInCellStart() const;
     // True from a table's tableStart up to and including its tableEnd.
     bool inTable() const;
     // Document position of the fragment being reported by the base writeBlock (images included).

@@ -91,6 +91,8 @@ bool LumoExcelWriter::begin()
     sheetCount = 0;
     newSheet = true;
     failed = false;
+    cellLooks.clear();
+    fontLooks.clear();
     return writer != nullptr;
 }
 
@@ -186,23 +188,56 @@ void LumoExcelWriter::rowEnd(bool)
     ++row;
 }
 
+bool LumoExcelWriter::cellContentInCellStart() const
+{
+    return true;
+}
+
+const LumoExcelWriter::CellLook& LumoExcelWriter::cellLook(const QTextTableCell& cell)
+{
+    const int index = cell.tableCellFormatIndex();
+    auto known = cellLooks.constFind(index);
+    if (known == cellLooks.constEnd()) {
+        const QTextCharFormat f = cell.format();
+        const int weight = f.hasProperty(QTextFormat::FontWeight) ? f.intProperty(QTextFormat::FontWeight) : 50;
+        const QBrush background = f.background();
+        known = cellLooks.insert(index,
+            { weight > 62, f.hasProperty(QTextFormat::BackgroundBrush) && background.style() != Qt::NoBrush, background,
+                f.tableCellRowSpan(), f.tableCellColumnSpan() });
+    }
+    return *known;
+}
+
+const LumoExcelWriter::FontLook& LumoExcelWriter::fontLook(const QTextTableCell& cell, const QTextBlock& block)
+{
+    // Cell and character formats share one list of the document: one index for either.
+    const QTextBlock::iterator first = block.begin();
+    const bool own = !first.atEnd();
+    const int index = own ? first.fragment().charFormatIndex() : cell.tableCellFormatIndex();
+    auto known = fontLooks.constFind(index);
+    if (known == fontLooks.constEnd()) {
+        const QTextCharFormat f = own ? first.fragment().charFormat() : cell.format();
+        const QFont font = f.font().resolve(document->defaultFont());
+        known = fontLooks.insert(index, { font, document->defaultFont().pointSizeF() != font.pointSizeF() });
+    }
+    return *known;
+}
+
 void LumoExcelWriter::cellStart(const QTextTableCell& cell, bool header)
 {
     if (newSheet || failed)
         return;
-    // Every question to a cell looks it up in its table again: take its format once.
-    const QTextCharFormat cellFormat = cell.format();
+    // A document has few formats: what a cell takes from its formats is looked up once per format.
+    const CellLook& look = cellLook(cell);
     const QTextBlock block = document->findBlock(cell.firstPosition());
     const QString text = cellText(block.text());
     ExcelCellFormat fmt = writer->defaultFormat;
     bool changed = false;
-    const QTextBlock::iterator first = block.begin();
-    const QTextCharFormat charFormat = first.atEnd() ? cellFormat : first.fragment().charFormat();
-    const QFont font = charFormat.font().resolve(document->defaultFont());
+    const FontLook& font = fontLook(cell, block);
     const int column = columnOf(cell);
     const QVariant number = header ? QVariant() : numberOf(text, column > 2);
-    if (document->defaultFont().pointSizeF() != font.pointSizeF()) {
-        fmt.font = font;
+    if (font.ownSize) {
+        fmt.font = font.font;
         changed = true;
     }
     if (header) {
@@ -221,24 +256,19 @@ void LumoExcelWriter::cellStart(const QTextTableCell& cell, bool header)
             fmt.alignment = Qt::AlignRight | Qt::AlignVCenter;
             changed = true;
         }
-        const int weight
-            = cellFormat.hasProperty(QTextFormat::FontWeight) ? cellFormat.intProperty(QTextFormat::FontWeight) : 50;
-        if (weight > 62) {
+        if (look.bold) {
             fmt.font.setWeight(QFont::Bold);
             fmt.border = 2;
             changed = true;
         }
     }
-    const QBrush background = cellFormat.background();
-    if (cellFormat.hasProperty(QTextFormat::BackgroundBrush) && background.style() != Qt::NoBrush) {
-        fmt.background = background;
+    if (look.background) {
+        fmt.background = look.brush;
         changed = true;
     }
     bool ok = true;
-    const int rowSpan = cellFormat.tableCellRowSpan();
-    const int columnSpan = cellFormat.tableCellColumnSpan();
-    if (rowSpan > 1 || columnSpan > 1)
-        ok = writer->merge(row, column, rowSpan, columnSpan, &fmt);
+    if (look.rowSpan > 1 || look.columnSpan > 1)
+        ok = writer->merge(row, column, look.rowSpan, look.columnSpan, &fmt);
     ok = (changed ? writer->setCell(row, column, value, &fmt) : writer->setCell(row, column, value)) && ok;
     if (!ok)
         failed = true;

@@ -3,6 +3,9 @@
 
 #include "lumodocwriter.h"
 
+#include <QBrush>
+#include <QFont>
+#include <QHash>
 #include <QPair>
 #include <QStringList>
 #include <QVariant>
@@ -34,8 +37,27 @@ protected:
     void rowEnd(bool header) override;
     void cellStart(const QTextTableCell& cell, bool header) override;
     void pageBreak() override;
+    bool cellContentInCellStart() const override;
 
 private:
+    // What cellStart takes from the formats, worked out once per format of the document.
+    struct CellLook
+    {
+        bool bold;
+        bool background;
+        QBrush brush;
+        int rowSpan;
+        int columnSpan;
+    };
+    struct FontLook
+    {
+        QFont font; // resolved against the document's default font
+        bool ownSize; // a point size other than the default font's
+    };
+    const CellLook& cellLook(const QTextTableCell& cell);
+    // The font of a cell's text (block): its first fragment's, or the cell's own when it has none.
+    const FontLook& fontLook(const QTextTableCell& cell, const QTextBlock& block);
+
     bool nextSheet();
     // A cell's column: asking the cell itself searches the whole table each time.
     int columnOf(const QTextTableCell& cell) const;
@@ -47,6 +69,8 @@ private:
     bool failed = false;
     // First position and column of each cell of the table being written, by position.
     QVector<QPair<int, int>> columns;
+    QHash<int, CellLook> cellLooks;
+    QHash<int, FontLook> fontLooks;
 };
 
 #endif

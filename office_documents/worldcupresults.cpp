@@ -6,6 +6,7 @@
 #include "core/meldelistedb.h"
 #include "core/reglementdb.h"
 #include "core/uciranking.h"
+#include "core/zozozsettings.h"
 #include "documents/excelreader.h"
 #include "documents/lumodocwriter.h"
 #include "scoring/startergebnislist.h"
@@ -13,7 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QRegularExpression>
+#include <QHash>
 #include <QScopedPointer>
 #include <QVector>
 #include <algorithm>
@@ -124,15 +125,98 @@ void totalAndOrder(CupBlock& block)
     });
 }
 
+// The sheets, clubs and riders of the starters merged. A long result list reads each table once
+// instead of a few queries per starter; a short one asks the database for each.
+class MergeReads
+{
+public:
+    MergeReads(MeldeListeDB* database, int entries)
+        : db(database)
+        , whole(database && entries > kOneByOne)
+        , ranking(getUciRanking())
+    {
+        if (!whole)
+            return;
+        QPtrList<Starter_t*> allSheets;
+        QPtrList<Verein_t*> allClubs;
+        QPtrList<Sportler_t*> allRiders;
+        db->getStarter(allSheets, nullptr, 0);
+        db->getVereine(allClubs, nullptr, 0);
+        db->getSportler(allRiders, nullptr, 0);
+        for (const Starter_t* s : qAsConst(allSheets))
+            sheets.insert(s->ID, *s);
+        for (const Verein_t* c : qAsConst(allClubs))
+            clubs.insert(c->ID, *c);
+        for (const Sportler_t* r : qAsConst(allRiders))
+            riders.insert(r->ID, *r);
+    }
+
+    MeldeListeDB* database() const { return db; }
+    // The UCI points of a place in the competition's category, read once for the merge.
+    int uciPoints(int place) const { return uciPlatzPunkte(place, ranking); }
+
+    bool sheet(Starter_t& out, int id)
+    {
+        if (!whole)
+            return db && db->getStarterByID(out, id);
+        return copyOf(sheets, id, &out);
+    }
+    bool club(Verein_t* out, int id) { return whole ? copyOf(clubs, id, out) : db->getVereinByID(out, id); }
+    bool rider(Sportler_t* out, int id) { return whole ? copyOf(riders, id, out) : db->getSportlerByID(out, id); }
+
+private:
+    // Up to this many entries the tables are not worth reading whole.
+    static const int kOneByOne = 32;
+
+    template <typename Record> static bool copyOf(const QHash<int, Record>& records, int id, Record* out)
+    {
+        const auto found = records.constFind(id);
+        if (found == records.constEnd())
+            return false;
+        *out = found.value();
+        return true;
+    }
+
+    MeldeListeDB* db;
+    const bool whole;
+    const int ranking;
+    QHash<int, Starter_t> sheets;
+    QHash<int, Verein_t> clubs;
+    QHash<int, Sportler_t> riders;
+};
+
+// A starter's sheet whose club and riders come from the merge's reads.
+class MergeSheet : public Wertungsbogen
+{
+public:
+    MergeSheet(MergeReads& reads, Starter_t* sheet, ReglementDB* reglement)
+        : Wertungsbogen(reads.database(), sheet, reglement)
+        , reads(reads)
+    { }
+
+protected:
+    bool readVerein(Verein_t* out, int id) override { return reads.club(out, id); }
+    bool readSportler(Sportler_t* out, int id) override { return reads.rider(out, id); }
+
+private:
+    MergeReads& reads;
+};
+
+void mergeBlock(CupBlock& block, StartErgebnisList& results, int round, MergeReads& reads, ReglementDB* reglement);
+
 } // namespace
 
 QString cleanMatchText(const QString& text)
 {
-    static const QRegularExpression separators(QStringLiteral("[/,\\-]"));
-    static const QRegularExpression digits(QStringLiteral("\\d"));
-    QString t = text;
-    t.replace(separators, QStringLiteral(" "));
-    t.remove(digits);
+    // One pass over the text: every starter and row of a merge comes here.
+    QString t;
+    t.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('/') || c == QLatin1Char(',') || c == QLatin1Char('-'))
+            t += QLatin1Char(' ');
+        else if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            t += c;
+    }
     return t.simplified();
 }
 
@@ -213,6 +297,14 @@ int readResults(const QString& fileName, QList<CupBlock*>& blocks, ReglementDB* 
 void updateBlockResults(
     CupBlock& block, StartErgebnisList& results, int round, MeldeListeDB* db, ReglementDB* reglement)
 {
+    MergeReads reads(db, results.count());
+    mergeBlock(block, results, round, reads, reglement);
+}
+
+namespace {
+
+void mergeBlock(CupBlock& block, StartErgebnisList& results, int round, MergeReads& reads, ReglementDB* reglement)
+{
     const bool roundValid = round >= 1 && round <= 4;
     QVector<MatchKey> keys;
     keys.reserve(block.rows.size());
@@ -232,8 +324,8 @@ void updateBlockResults(
         QString nation;
         QString club;
         Starter_t starter = Starter_t();
-        if (db && db->getStarterByID(starter, e->WbID)) {
-            Wertungsbogen sheet(db, &starter, reglement);
+        if (reads.sheet(starter, e->WbID)) {
+            MergeSheet sheet(reads, &starter, reglement);
             QString federation;
             sheet.getVerein(club, federation);
             QPtrList<SportlerInfo*> riders;
@@ -274,19 +366,22 @@ void updateBlockResults(
             // Out of competition: listed with the series, never given points or a place.
             const bool scored = isScored(e->Ergebnis) && !e->OOC;
             row->points[round] = scored ? e->Ergebnis : 0;
-            row->uciPoints[round] = scored ? uciPlatzPunkte(e->Platz) : 0;
+            row->uciPoints[round] = scored ? reads.uciPoints(e->Platz) : 0;
         }
         results.remove(i);
     }
     totalAndOrder(block);
 }
 
+} // namespace
+
 void mergeResults(
     QList<CupBlock*>& blocks, StartErgebnisList& results, int round, MeldeListeDB* db, ReglementDB* reglement)
 {
+    MergeReads reads(db, results.count());
     qDebug("UciDocCreator::updateResults - try from EXcel");
     for (CupBlock* block : qAsConst(blocks))
-        updateBlockResults(*block, results, round, db, reglement);
+        mergeBlock(*block, results, round, reads, reglement);
     qDebug("UciDocCreator::updateResults - update %d", int(blocks.count()));
     // Every category left begins with its header. A starter without one still gets a block of its
     // category, so that each pass takes at least that entry and the merge ends.
@@ -303,7 +398,7 @@ void mergeResults(
             if (reglement)
                 block->disziText = reglement->getCombinedIDText(first->combinedID);
         }
-        updateBlockResults(*block, results, round, db, reglement);
+        mergeBlock(*block, results, round, reads, reglement);
         blocks.append(block);
     }
 }

@@ -444,7 +444,7 @@ bool Wertungsbogen::getSportlerList(QPtrList<SportlerInfo*>& list, bool fullBirt
         if (starter->slot(i) == 0)
             continue;
         Sportler_t sp;
-        if (!db->getSportlerByID(&sp, starter->slot(i))) {
+        if (!readSportler(&sp, starter->slot(i))) {
             errorText = QString::asprintf("Sportler ID=%d not found in Melde-Database", starter->slot(i));
             return false;
         }
@@ -461,7 +461,7 @@ bool Wertungsbogen::getSportlerList(QPtrList<SportlerInfo*>& list, bool fullBirt
         info->geburtsdatum = QString::fromLatin1(sp.getGeburtsdatumText(full));
         info->jahrgang = sp.Jahrgang;
         Verein_t verein;
-        if (db->getVereinByID(&verein, sp.Verein)) {
+        if (readVerein(&verein, sp.Verein)) {
             info->verein = fieldValue(verein.Name);
             info->verband = fieldValue(verein.Verband);
         }

@@ -136,8 +136,8 @@ signals:
     void VereinChanged(int ID);
 
 protected:
-    // Where getInfo reads the sheet's club and the riders of a start community: the database, or
-    // what a caller listing many sheets has read once for all of them.
+    // Where getInfo and getSportlerList read clubs and riders: the database, or what a caller
+    // listing many sheets has read once for all of them.
     virtual bool readVerein(Verein_t* out, int id);
     virtual bool readSportler(Sportler_t* out, int id);
     // Where getInfo takes the category text (rule book) and the decimal separator of the point

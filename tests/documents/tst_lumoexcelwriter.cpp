@@ -76,6 +76,7 @@ private slots:
     void fitPage();
     void formulas();
     void mergesAndWidths();
+    void nestedTable();
     void savedTwiceAndOnDestruction();
     void writeErrors_data();
     void writeErrors();
@@ -312,6 +313,29 @@ void TestLumoExcelWriter::mergesAndWidths()
     QVERIFY(qAbs(widths["A"].toDouble() - 0.3 * 7.25 * 10.27) < 0.8);
     QVERIFY(qAbs(widths["B"].toDouble() - 0.2 * 7.25 * 10.27) < 0.8);
     QVERIFY(qAbs(widths["C"].toDouble() - 0.5 * 7.25 * 10.27) < 0.8);
+}
+
+// A table inside a cell is walked: its cells reach the workbook, as the other cells do.
+void TestLumoExcelWriter::nestedTable()
+{
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    QTextTable* outer = addTable(cursor, { { "außen", "" }, { "unten", "rechts" } });
+    QTextCursor inner = outer->cellAt(0, 1).firstCursorPosition();
+    inner.insertText(QStringLiteral("davor"));
+    inner.insertTable(1, 2);
+    inner.insertText(QStringLiteral("innen"));
+    inner.movePosition(QTextCursor::NextCell);
+    inner.insertText(QStringLiteral("42,5"));
+    const QString path = xlsx(QStringLiteral("nested.xlsx"));
+    LumoExcelWriter writer;
+    QVERIFY(writer.write(path, &doc));
+    QStringList values;
+    const QJsonObject written = sheetsOf(path).at(0)["cells"].toObject();
+    for (const QJsonValue& cell : written)
+        values << cell.toObject()["v"].toVariant().toString();
+    for (const char* value : { "innen", "42.5", "rechts" })
+        QVERIFY2(values.contains(QLatin1String(value)), value);
 }
 
 void TestLumoExcelWriter::savedTwiceAndOnDestruction()

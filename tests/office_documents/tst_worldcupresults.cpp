@@ -189,6 +189,7 @@ private slots:
     void standingOrder();
     void starterBeforeAnyHeader();
     void sameStarterTwiceIsOneRow();
+    void longListAsShortOnes();
     void outOfCompetitionTakesNoPoints();
     void oddWorkbook();
     void roundPointsOutOfRange_data();
@@ -359,6 +360,11 @@ void TestWorldCupResults::cleanMatchText_data()
                                  << "Anna MÜLLER Berta";
     QTest::newRow("only digits") << "1896"
                                  << "";
+    // Only the digits 0 to 9 go; other dashes and digits are letters to the match.
+    QTest::newRow("other digits and dashes") << QString::fromUtf8("RV \u0663\uFF13 S\u00FCd\u2013West\u00B2")
+                                             << QString::fromUtf8("RV \u0663\uFF13 S\u00FCd\u2013West\u00B2");
+    QTest::newRow("separators next to each other") << "-/,9Nord--Ost,,"
+                                                   << "Nord Ost";
 }
 
 void TestWorldCupResults::cleanMatchText()
@@ -542,6 +548,65 @@ void TestWorldCupResults::sameStarterTwiceIsOneRow()
     QCOMPARE(block.rows.count(), 2);
     QCOMPARE(block.rows.at(0)->names, QStringLiteral("Anna MÜLLER / Berta SCHMIDT"));
     QCOMPARE(block.rows.at(0)->points[1], 15000);
+}
+
+// A long result list reads sheets, clubs and riders once for all starters: its rows are those of
+// the same starters merged category by category, each list short enough to be asked for one by one.
+void TestWorldCupResults::longListAsShortOnes()
+{
+    VararazavIzidaDB many;
+    QVERIFY(many.open(path(QStringLiteral("many.ldb"))));
+    const int cup = CreatorFixture::competition(many, QDate(2024, 7, 6));
+    QVector<int> clubs;
+    for (int i = 0; i < 12; ++i)
+        clubs << CreatorFixture::club(many, QStringLiteral("RV %1 Club").arg(QChar('A' + i)), QString());
+    int number = 100;
+    for (int i = 0; i < 24; ++i) {
+        const QString rider = QStringLiteral("Einer%1 Fahrer%1").arg(QChar('a' + i));
+        QVERIFY(start(many, cup, clubs.at(i % 12), kSingleMen, { rider }, "GER", ++number, 15000 + 100 * i) > 0);
+    }
+    for (int i = 0; i < 6; ++i) {
+        const QStringList pair { QStringLiteral("Erste%1 Paar").arg(QChar('a' + i)),
+            QStringLiteral("Zweite%1 Paar").arg(QChar('a' + i)) };
+        QVERIFY(start(many, cup, clubs.at(i), kPairWomen, pair, "AUT", ++number, 14000 + 100 * i) > 0);
+    }
+    // A start community: the club comes from its riders' clubs; one rider's club is missing.
+    Starter_t community = makeStarter(0, 2, 2, 7, "Gemeinschaft");
+    const int clubOf[] = { clubs.at(3), clubs.at(7), 9999 };
+    for (int i = 0; i < 3; ++i) {
+        Sportler_t a = makeSportler(clubOf[i], "Gemein", qPrintable(QStringLiteral("Schaft%1").arg(i)), 2);
+        toUtf8Buffer(a.Nation, QStringLiteral("SUI"), sizeof(a.Nation));
+        community.setSlot(i, many.insertSportler(&a));
+    }
+    community.aufgestellt = 20000;
+    const int id = many.insertStarter(&community);
+    QVERIFY(CreatorFixture::startAndScore(many, id, cup, ++number, 1717236000, 4, 5000));
+    bind(many, cup, 6);
+    const auto rebind = qScopeGuard([this] { bind(first, firstCup, 5); });
+
+    StartErgebnisList all;
+    QVERIFY(many.getErgebnisListe(all, cup, 0, QString()));
+    all.setDisziTexts(&rules);
+    QVERIFY(all.count() > 32);
+    Blocks together;
+    mergeResults(together, all, 3, &many, &rules);
+    QCOMPARE(together.size(), 2);
+
+    for (const int category : { kSingleMen, kPairWomen }) {
+        StartErgebnisList results;
+        QVERIFY(many.getErgebnisListe(results, cup, category, QString()));
+        results.setDisziTexts(&rules);
+        QVERIFY(results.count() <= 32);
+        Blocks alone;
+        mergeResults(alone, results, 3, &many, &rules);
+        QCOMPARE(alone.size(), 1);
+        const CupBlock* same = together.at(category == kSingleMen ? 0 : 1);
+        QCOMPARE(same->combinedID, category);
+        QCOMPARE(blockText(*same), blockText(*alone.first()));
+        QVERIFY(
+            blockText(*same).contains(category == kSingleMen ? QStringLiteral("Einerx FAHRERX;GER;RV L Club")
+                                                             : QStringLiteral("SCHAFT2;SUI;RV D Club / RV H Club")));
+    }
 }
 
 void TestWorldCupResults::outOfCompetitionTakesNoPoints()
