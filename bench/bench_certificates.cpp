@@ -5,14 +5,15 @@
 //     openpyxl writes one sheet per file, one row per line, one cell per field;
 // (b) the World Cup document exported as a workbook, merging this competition as round 2 into the
 //     round-1 workbook of the same competition (read, merged, written); openpyxl reads the round-1
-//     workbook's cells and writes the cells of our workbook (values, formulas, bold) again. Its
-//     write alone is shown too.
+//     workbook's cells and writes our workbook again: the cells with their values, formulas and
+//     formats, the merged ranges, column widths and orientation. Its write alone is shown too.
 // (c) like for like, the two phases of (b) apart: our write (from the merged standings to the
 //     written file: document, page header, workbook) against openpyxl's write, and our read of
 //     the round-1 workbook (readResults) against openpyxl's read of its cells.
 // The runs of both sides take turns; each side's time is the median of its runs.
 // Usage: bench_certificates [folder]; with a folder the files stay there. Last line: the larger
-// ratio at 1,000 results of (a) and (b), each whole against openpyxl's read and write.
+// ratio at 1,000 results of (a) against openpyxl's write and of (b) whole, its read of the round-1
+// workbook included, against openpyxl's write alone.
 
 #include "benchcompetition.h"
 #include "benchfilesink.h"
@@ -53,12 +54,14 @@ const int kRuns = 5;
 const int kSizes[] = { 250, 500, 1000 };
 
 // One job a line: "cert<TAB>folder<TAB>target<TAB>" writes the folder's certificate files as
-// sheets, "xlsx<TAB>workbook<TAB>target<TAB>earlier" the workbook's cells again after reading every
-// cell of the earlier workbook. Reading the input is not timed. Prints the write's time and the
-// time of read and write, in ms.
+// sheets, "xlsx<TAB>workbook<TAB>target<TAB>earlier" the workbook again after reading every cell of
+// the earlier workbook: the same cells with their values and formats (font, fill, border,
+// alignment, number format), the same merged ranges, column widths and page orientation, so that
+// both sides make the same workbook. Reading the input is not timed. Prints the write's time and
+// the time of read and write, in ms.
 const char* openpyxlWrite = R"(
-import sys, os, time, openpyxl
-from openpyxl.styles import Font
+import sys, os, time, copy, openpyxl
+from openpyxl.styles import NamedStyle
 print('ready', flush=True)
 for line in sys.stdin:
     kind, src, dst, earlier = line.rstrip('\n').split('\t')
@@ -72,24 +75,50 @@ for line in sys.stdin:
     if kind == 'cert':
         for name in sorted(os.listdir(src)):
             with open(os.path.join(src, name), encoding='utf-8', errors='replace') as f:
-                sheets.append((name[:-4][:31], [[(v, False) for v in l.rstrip('\n').split(';')] for l in f]))
+                rows = [[(v, None) for v in l.rstrip('\n').split(';')] for l in f]
+            sheets.append((name[:-4][:31], rows, [], {}, None))
     else:
         wb = openpyxl.load_workbook(src)
+        # Each distinct look of a cell (font, fill, border, alignment, number format), found before
+        # the clock starts; the write registers each as a named style once and gives the cells its
+        # name, openpyxl's fastest public way to format many cells alike (assigning the five parts
+        # to each cell takes about six times as long).
+        looks = {}
+        def look(c):
+            if not c.has_style:
+                return None
+            key = (repr(c.font), repr(c.fill), repr(c.border), repr(c.alignment), c.number_format)
+            if key not in looks:
+                looks[key] = ('look%d' % len(looks), copy.copy(c.font), copy.copy(c.fill),
+                              copy.copy(c.border), copy.copy(c.alignment), c.number_format)
+            return looks[key][0]
         for ws in wb.worksheets:
-            sheets.append((ws.title, [[(c.value, bool(c.font.b)) for c in r] for r in ws.iter_rows()]))
+            rows = [[(c.value, look(c)) for c in r] for r in ws.iter_rows()]
+            widths = {k: d.width for k, d in ws.column_dimensions.items() if d.customWidth}
+            sheets.append((ws.title, rows, [str(m) for m in ws.merged_cells.ranges], widths,
+                           ws.page_setup.orientation))
     t = time.perf_counter()
     wb = openpyxl.Workbook()
     wb.remove(wb.active)
-    bold = Font(bold=True)
-    for name, rows in sheets:
+    if kind != 'cert':
+        for name, font, fill, border, alignment, number_format in looks.values():
+            wb.add_named_style(NamedStyle(name=name, font=font, fill=fill, border=border,
+                                          alignment=alignment, number_format=number_format))
+    for name, rows, merges, widths, orientation in sheets:
         ws = wb.create_sheet(name)
         for r, row in enumerate(rows, 1):
-            for c, (v, b) in enumerate(row, 1):
-                if v is None or v == '':
+            for c, (v, style) in enumerate(row, 1):
+                if (v is None or v == '') and style is None:
                     continue
-                cell = ws.cell(row=r, column=c, value=v)
-                if b:
-                    cell.font = bold
+                cell = ws.cell(row=r, column=c, value=None if v == '' else v)
+                if style:
+                    cell.style = style
+        for m in merges:
+            ws.merge_cells(m)
+        for k, w in widths.items():
+            ws.column_dimensions[k].width = w
+        if orientation:
+            ws.page_setup.orientation = orientation
     wb.save(dst)
     write = time.perf_counter() - t
     print(write * 1000, (read + write) * 1000, flush=True)
@@ -350,8 +379,9 @@ int main(int argc, char** argv)
     python.closeWriteChannel();
     python.waitForFinished(10000);
     const double cert = last.certOwn / last.certPy;
-    const double cup = last.cupOwn / last.cupPy;
-    printf("certificates %.2f, World Cup %.2f: ratio %.2f\n", cert, cup, qMax(cert, cup));
+    // The World Cup's whole merge, its read of the earlier round included, against openpyxl's write.
+    const double cup = last.cupOwn / last.cupPyWrite;
+    printf("certificates %.2f, World Cup against the write alone %.2f: ratio %.2f\n", cert, cup, qMax(cert, cup));
     return 0;
 }
 
