@@ -3,6 +3,7 @@
 #include "core/decimalseparator.h"
 #include "core/lumoprops.h"
 #include "core/meldelistedb.h"
+#include "core/recordsbyid.h"
 #include "scoring/wertungsbogen.h"
 
 #include <QApplication>
@@ -25,15 +26,6 @@ QByteArray favouriteKey(int id)
 
 // The key under which the sort by favourites is kept: the pattern itself, unformatted.
 const char* const sortKey = "Wb_Favorite_%d";
-
-template <typename Record> bool copyOf(const QHash<int, Record>& records, int id, Record* out)
-{
-    const auto found = records.constFind(id);
-    if (found == records.constEnd())
-        return false;
-    *out = found.value();
-    return true;
-}
 
 // The points as "%6s" pads them; plain ASCII, as points are, without the formatter.
 QString rightAligned6(const QString& text)
@@ -60,7 +52,7 @@ struct WbListing::FillReads
         { }
 
     protected:
-        bool readVerein(Verein_t* out, int id) override { return copyOf(reads.clubs, id, out); }
+        bool readVerein(Verein_t* out, int id) override { return copyById(reads.clubs, id, out); }
         bool readSportler(Sportler_t* out, int id) override { return reads.athlete(out, id); }
         QString readKategorie(int diszi, int sex, int ak) override
         {
@@ -82,8 +74,7 @@ struct WbListing::FillReads
     {
         QPtrList<Verein_t*> all;
         db->getVereine(all, nullptr, 0);
-        for (const Verein_t* club : qAsConst(all))
-            clubs.insert(club->ID, *club);
+        clubs = recordsById(all);
     }
 
     // The riders of start communities, which are few as a rule: each read once by itself; when the

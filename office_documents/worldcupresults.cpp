@@ -4,6 +4,7 @@
 #include "core/decimalseparator.h"
 #include "core/lumohelpers.h"
 #include "core/meldelistedb.h"
+#include "core/recordsbyid.h"
 #include "core/reglementdb.h"
 #include "core/uciranking.h"
 #include "core/zozozsettings.h"
@@ -143,12 +144,9 @@ public:
         db->getStarter(allSheets, nullptr, 0);
         db->getVereine(allClubs, nullptr, 0);
         db->getSportler(allRiders, nullptr, 0);
-        for (const Starter_t* s : qAsConst(allSheets))
-            sheets.insert(s->ID, *s);
-        for (const Verein_t* c : qAsConst(allClubs))
-            clubs.insert(c->ID, *c);
-        for (const Sportler_t* r : qAsConst(allRiders))
-            riders.insert(r->ID, *r);
+        sheets = recordsById(allSheets);
+        clubs = recordsById(allClubs);
+        riders = recordsById(allRiders);
     }
 
     MeldeListeDB* database() const { return db; }
@@ -159,23 +157,14 @@ public:
     {
         if (!whole)
             return db && db->getStarterByID(out, id);
-        return copyOf(sheets, id, &out);
+        return copyById(sheets, id, &out);
     }
-    bool club(Verein_t* out, int id) { return whole ? copyOf(clubs, id, out) : db->getVereinByID(out, id); }
-    bool rider(Sportler_t* out, int id) { return whole ? copyOf(riders, id, out) : db->getSportlerByID(out, id); }
+    bool club(Verein_t* out, int id) { return whole ? copyById(clubs, id, out) : db->getVereinByID(out, id); }
+    bool rider(Sportler_t* out, int id) { return whole ? copyById(riders, id, out) : db->getSportlerByID(out, id); }
 
 private:
     // Up to this many entries the tables are not worth reading whole.
     static const int kOneByOne = 32;
-
-    template <typename Record> static bool copyOf(const QHash<int, Record>& records, int id, Record* out)
-    {
-        const auto found = records.constFind(id);
-        if (found == records.constEnd())
-            return false;
-        *out = found.value();
-        return true;
-    }
 
     MeldeListeDB* db;
     const bool whole;
