@@ -212,11 +212,7 @@ bool TestLumoDocPrinter::printUnderHeader(QTextDocument* body, int headerLines, 
 
 int TestLumoDocPrinter::linesPerPage()
 {
-    QPdfWriter writer(pdf(QStringLiteral("measure.pdf")));
-    writer.setResolution(600);
-    QTextDocument* body = listBody(this, 200);
-    LumoDocPrinter docPrinter;
-    if (!docPrinter.print(&writer, body))
+    if (!printUnderHeader(listBody(this, 200), 0, QStringLiteral("measure.pdf")))
         return -1;
     const QList<PdfText::Word> words = PdfText::words(pdf(QStringLiteral("measure.pdf")));
     int last = -1;
@@ -231,11 +227,7 @@ void TestLumoDocPrinter::tableInLastTenthMovesToNextPage()
     const int perPage = linesPerPage();
     QVERIFY(perPage > 20);
     // Two lines of room left: under a tenth of the page; the table would fit its first rows there.
-    QTextDocument* body = listBody(this, perPage - 2, 40);
-    QPdfWriter writer(pdf(QStringLiteral("tenth.pdf")));
-    writer.setResolution(600);
-    LumoDocPrinter docPrinter;
-    QVERIFY(docPrinter.print(&writer, body));
+    QVERIFY(printUnderHeader(listBody(this, perPage - 2, 40), 0, QStringLiteral("tenth.pdf")));
     const QList<PdfText::Word> words = PdfText::words(pdf(QStringLiteral("tenth.pdf")));
     QCOMPARE(find(words, QStringLiteral("%1").arg(perPage - 2)).page, 0);
     const PdfText::Word first = find(words, QStringLiteral("Reihe"));
@@ -260,11 +252,7 @@ void TestLumoDocPrinter::tableBreaks()
     QFETCH(bool, wholeTableMoves);
     const int perPage = linesPerPage();
     QVERIFY(perPage > 20);
-    QTextDocument* body = listBody(this, perPage - room, 30, rowLines);
-    QPdfWriter writer(pdf(QStringLiteral("breaks.pdf")));
-    writer.setResolution(600);
-    LumoDocPrinter docPrinter;
-    QVERIFY(docPrinter.print(&writer, body));
+    QVERIFY(printUnderHeader(listBody(this, perPage - room, 30, rowLines), 0, QStringLiteral("breaks.pdf")));
     QString split;
     const QMap<int, int> rowPage = rowPages(pdf(QStringLiteral("breaks.pdf")), &split);
     QVERIFY2(split.isEmpty(), qPrintable(split));
@@ -293,10 +281,7 @@ void TestLumoDocPrinter::tableMarginCountsAsTable()
     QTextTableFormat f = table->format();
     f.setBottomMargin(4 * QFontMetricsF(body->defaultFont()).lineSpacing());
     table->setFormat(f);
-    QPdfWriter writer(pdf(QStringLiteral("margin.pdf")));
-    writer.setResolution(600);
-    LumoDocPrinter docPrinter;
-    QVERIFY(docPrinter.print(&writer, body));
+    QVERIFY(printUnderHeader(body, 0, QStringLiteral("margin.pdf")));
     QString split;
     const QMap<int, int> rowPage = rowPages(pdf(QStringLiteral("margin.pdf")), &split);
     QVERIFY2(split.isEmpty(), qPrintable(split));
