@@ -340,10 +340,15 @@ void LumoDocPrinter::measureTableEdges(qreal width)
     QAbstractTextDocumentLayout* layout = bodyCopy->documentLayout();
     for (QTextTable* table : qAsConst(tables)) {
         const QRectF frame = layout->frameBoundingRect(table);
-        const QRectF first = layout->blockBoundingRect(bodyCopy->findBlock(table->cellAt(0, 0).firstPosition()));
-        const QRectF last = lastRowLines(table);
-        tableEdges.insert(table, { first.top() - frame.top(), frame.bottom() - last.bottom() });
+        tableEdges.insert(
+            table, { firstCellLine(table).top() - frame.top(), frame.bottom() - lastRowLines(table).bottom() });
     }
+}
+
+QRectF LumoDocPrinter::firstCellLine(QTextTable* table) const
+{
+    QTextDocument* doc = table->document();
+    return doc->documentLayout()->blockBoundingRect(doc->findBlock(table->cellAt(0, 0).firstPosition()));
 }
 
 QRectF LumoDocPrinter::lastRowLines(QTextTable* table) const
@@ -367,7 +372,7 @@ QRectF LumoDocPrinter::tableRect(QTextTable* table) const
     // The frame's own rectangle needs the whole document laid out.
     if (edges == tableEdges.constEnd())
         return layout->frameBoundingRect(table);
-    const QRectF first = layout->blockBoundingRect(document->findBlock(table->cellAt(0, 0).firstPosition()));
+    const QRectF first = firstCellLine(table);
     const QRectF last = lastRowLines(table);
     const qreal top = first.top() - edges->above;
     return QRectF(first.left(), top, first.width(), last.bottom() + edges->below - top);

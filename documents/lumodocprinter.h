@@ -57,6 +57,8 @@ private:
     // The table's frame as the paginated layout places it, from the lines of its first and last
     // rows, so the layout after the table is not needed yet.
     QRectF tableRect(QTextTable* table) const;
+    // The lines of the table's first cell's first block, and of the last blocks of its last row.
+    QRectF firstCellLine(QTextTable* table) const;
     QRectF lastRowLines(QTextTable* table) const;
     void releaseCopies();
     void walkCopy(QTextDocument* copy);
