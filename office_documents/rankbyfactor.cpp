@@ -35,6 +35,13 @@ void removeUnscored(StartErgebnisList& liste)
     }
 }
 
+void removeOutOfCompetition(StartErgebnisList& liste)
+{
+    for (int i = liste.count() - 1; i >= 0; --i)
+        if (liste.at(i)->OOC)
+            liste.remove(i);
+}
+
 void rankByFactor(StartErgebnisList& liste)
 {
     removeUnscored(liste);
@@ -47,4 +54,14 @@ void rankByFactor(StartErgebnisList& liste)
     }
     // Equal weighted results keep the order of the result list.
     sortDescending(liste, &StartErgebnisList_t::Bestleistung);
+}
+
+QVector<int> factorPlaces(const StartErgebnisList& ranked)
+{
+    QVector<int> places;
+    places.reserve(ranked.count());
+    int place = 0;
+    for (const StartErgebnisList_t* e : ranked)
+        places << (e->OOC ? 0 : ++place);
+    return places;
 }

@@ -2,6 +2,7 @@
 #define RANKBYFACTOR_H
 
 #include <QList>
+#include <QVector>
 #include <cstdint>
 
 class StartErgebnisList;
@@ -20,10 +21,18 @@ int32_t multipliedByFactor(int hundredths, int factorHundredths);
 // (-99998) and not scored (-100000); results from -99997 up stay.
 void removeUnscored(StartErgebnisList& liste);
 
+// Out of competition: shown in the result list, but ranked nowhere else (no place, no points).
+void removeOutOfCompetition(StartErgebnisList& liste);
+
 // Ranks all scored starts of a result list together by result times the category's factor.
 // Afterwards the list holds scored starters only, best weighted result first; in every entry
 // Platz is the factor in hundredths and Bestleistung the weighted result in hundredths. A negative
 // result counts as 0.
 void rankByFactor(StartErgebnisList& liste);
+// The places of a list ranked by rankByFactor, one per entry in list order: 1, 2, 3 and so on
+// over the starts in competition (equal weighted results get consecutive places); 0 for a start
+// out of competition, which takes no place and keeps its position. Every document that places
+// starts by factor asks this, so that they agree.
+QVector<int> factorPlaces(const StartErgebnisList& ranked);
 
 #endif

@@ -232,10 +232,7 @@ bool UciDocCreator::getUciErgebnisListe(
         }
     }
     removeUnscored(all);
-    // Out of competition: shown in the result list, never ranked for the UCI.
-    for (int i = all.count() - 1; i >= 0; --i)
-        if (all.at(i)->OOC)
-            all.remove(i);
+    removeOutOfCompetition(all);
     sortDescending(all, &StartErgebnisList_t::Ergebnis);
     out.clear();
     out.setAutoDelete(true);
@@ -358,6 +355,8 @@ void UciDocCreator::createEtcRanking()
     if (!readErgebnisListe(wettkampf, liste))
         return;
     removeUnscored(liste);
+    // A start out of competition is no part of its club's team.
+    removeOutOfCompetition(liste);
 
     QString html = QStringLiteral("<p align=\"center\">") + QStringLiteral("<H1>ETC Teamwertung</H1>")
         + competitionText(wettkampf,
@@ -438,12 +437,15 @@ void UciDocCreator::createFactorResults()
         + headCell("\"7%\"", tr("Ergebnis")) + QStringLiteral("</tr></thead>\n");
 
     rankByFactor(liste);
-    int n = 0;
-    for (const StartErgebnisList_t* e : qAsConst(liste)) {
+    // The places the certificate files give: "AK" out of competition, as in the result list.
+    const QVector<int> places = factorPlaces(liste);
+    for (int i = 0; i < liste.count(); ++i) {
+        const StartErgebnisList_t* e = liste.at(i);
         SheetTexts texts;
         texts.info.verein = liste.clubText(e);
         readSheet(db, reglement, &wettkampf, e->WbID, texts);
-        html += QStringLiteral("<tr>\n") + QStringLiteral("<td align=\"center\">%1</td>").arg(++n)
+        const QString place = places.at(i) > 0 ? QString::number(places.at(i)) : QStringLiteral("AK");
+        html += QStringLiteral("<tr>\n") + QStringLiteral("<td align=\"center\">%1</td>").arg(place)
             + QStringLiteral("<td>\n") + texts.riders.join(QStringLiteral(" / ")).toHtmlEscaped()
             + QStringLiteral("</td>\n")
             + QStringLiteral("<td>%1</td>  <td>%2")

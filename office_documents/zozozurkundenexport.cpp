@@ -278,11 +278,11 @@ void ZozozUrkundenExport::initExport()
         if (!office->getErgebnisListe(liste, wettkampfId, 0, QString()))
             qWarning("ZozozUrkundenExport: the result list could not be read");
         rankByFactor(liste);
-        // Places over all categories, in ranked order: equal products get consecutive places.
-        // Out-of-competition starters take none.
-        int place = 0;
-        for (StartErgebnisList_t* e : liste) {
-            e->Platz = e->OOC ? 0 : ++place;
+        // Places over all categories, in ranked order, as the results with factors give them.
+        const QVector<int> places = ::factorPlaces(liste);
+        for (int i = 0; i < liste.count(); ++i) {
+            StartErgebnisList_t* e = liste.at(i);
+            e->Platz = places.at(i);
             if (factorPoints->isChecked())
                 e->Ergebnis = e->Bestleistung;
         }

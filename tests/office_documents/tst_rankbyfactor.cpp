@@ -43,6 +43,8 @@ private slots:
     void cleanupTestCase();
     void rank_data();
     void rank();
+    void places_data();
+    void places();
     void removeUnscoredKeepsScoredStarters();
 
 private:
@@ -115,6 +117,45 @@ void TestRankByFactor::rank()
     QStringList got;
     for (const StartErgebnisList_t* e : list)
         got << QStringLiteral("%1:%2:%3:%4").arg(e->Startnummer).arg(e->Platz).arg(e->Bestleistung).arg(e->Ergebnis);
+    QCOMPARE(got.join(QLatin1Char(' ')), expected);
+}
+
+void TestRankByFactor::places_data()
+{
+    QTest::addColumn<QList<Start>>("starts");
+    QTest::addColumn<QList<int>>("outOfCompetition"); // start numbers
+    // After ranking: "number:place" in list order, "AK" for no place.
+    QTest::addColumn<QString>("expected");
+
+    const QList<Start> three { { 101, 0, 9000 }, { 102, 0, 8000 }, { 103, 1, 8000 } };
+    QTest::newRow("all in competition, equal products apart") << QList<Start> { { 101, 0, 11000 }, { 102, 1, 10000 },
+        { 103, 0, 9000 } } << QList<int>() << "101:1 102:2 103:3";
+    QTest::newRow("the best out of competition") << three << QList<int> { 101 } << "101:AK 103:1 102:2";
+    QTest::newRow("one in the middle") << three << QList<int> { 103 } << "101:1 103:AK 102:2";
+    QTest::newRow("the last") << three << QList<int> { 102 } << "101:1 103:2 102:AK";
+    QTest::newRow("all out of competition") << three << QList<int> { 101, 102, 103 } << "101:AK 103:AK 102:AK";
+}
+
+// The place every document that ranks by factor gives: a start out of competition takes none and
+// the others count on without it.
+void TestRankByFactor::places()
+{
+    QFETCH(QList<Start>, starts);
+    QFETCH(QList<int>, outOfCompetition);
+    QFETCH(QString, expected);
+    StartErgebnisList list;
+    for (const Start& s : starts) {
+        list.append(entry(s.nr, kCategories[s.category], s.result));
+        list.last()->OOC = outOfCompetition.contains(s.nr) ? 1 : 0;
+    }
+    rankByFactor(list);
+    const QVector<int> places = factorPlaces(list);
+    QCOMPARE(places.size(), list.count());
+    QStringList got;
+    for (int i = 0; i < list.count(); ++i)
+        got << QStringLiteral("%1:%2")
+                   .arg(list.at(i)->Startnummer)
+                   .arg(places.at(i) > 0 ? QString::number(places.at(i)) : QStringLiteral("AK"));
     QCOMPARE(got.join(QLatin1Char(' ')), expected);
 }
 

@@ -12,6 +12,7 @@
 #include "entryfixtures.h"
 #include "office_documents/ucidoccreator.h"
 #include "office_documents/zozozprintdialog.h"
+#include "office_documents/zozozurkundenexport.h"
 #include "pdftext.h"
 #include "pythonoracle.h"
 #include "resultsfixture.h"
@@ -151,6 +152,7 @@ private slots:
     void etcRanking();
     void factorResults_data();
     void factorResults();
+    void outOfCompetitionIsNotRanked();
     void optionsInThePrintDialog();
 
 private:
@@ -616,6 +618,83 @@ void TestUciDocCreator::factorResults()
         QVERIFY(text.simplified().contains(QStringLiteral("Ergebnisse mit Faktoren")));
         QVERIFY(text.simplified().contains(QStringLiteral("Rad<Kraft ()")));
     }
+}
+
+// The best start of each club rode out of competition: it takes no place and counts for no team,
+// and the results with factors place the others as the certificate files do.
+void TestUciDocCreator::outOfCompetitionIsNotRanked()
+{
+    VararazavIzidaDB db;
+    QVERIFY(openOffice(db, QStringLiteral("guests.ldb"), -1));
+    const int gast = CreatorFixture::club(db, QStringLiteral("RV Gast"), QStringLiteral("Hessen"));
+    const int drei = CreatorFixture::club(db, QStringLiteral("RC Drei"), QStringLiteral("Hessen"));
+    struct Ride
+    {
+        int nr;
+        int club;
+        const char* first;
+        const char* last;
+        int result;
+    };
+    const Ride rides[] = { { 101, gast, "Gero", "Gast", 20000 }, { 102, gast, "Anna", "Alt", 15000 },
+        { 103, gast, "Berta", "Bach", 12000 }, { 104, gast, "Carl", "Cors", 10000 },
+        { 105, drei, "Dora", "Drei", 19000 }, { 106, drei, "Emil", "Eck", 9000 }, { 107, drei, "Fine", "Fix", 8000 } };
+    for (const Ride& r : rides) {
+        const QString name = QLatin1String(r.first) + QLatin1Char(' ') + QLatin1String(r.last);
+        QVERIFY(start(
+            db, r.nr, r.club, 1, 1, 7, { rider(db, r.club, r.first, r.last, 1, 1990) }, r.result, 4, -1, 0, name));
+    }
+    db.insertOOC(wettId, db.getWbIdByStartNr(101));
+    db.insertOOC(wettId, db.getWbIdByStartNr(105));
+    QVERIFY(setFactor(makeCombinedID(1, 1, 7), 1.1));
+
+    Creator creator(&db, &rules, wettId);
+    QScopedPointer<QWidget> parent(new QWidget);
+    creator.optionsWidget(parent.data());
+    creator.option(UciDocCreator::OptionEtc)->click();
+    creator.createDocument();
+    QStringList lines = documentLines(creator.body).mid(5);
+    for (QString& line : lines)
+        line = line.replace(QChar::Nbsp, QLatin1Char(' ')).simplified();
+    // RC Drei has two starts in competition: no team.
+    QCOMPARE(lines,
+        QStringList({ "RV Gast", "Starter|Disziplin|ausgef.|multi|Ergebnis",
+            "Anna Alt|1er Kunst Elite Männer|150,00|1|150,00", "Berta Bach|1er Kunst Elite Männer|120,00|1|120,00",
+            "Carl Cors|1er Kunst Elite Männer|100,00|1|100,00", "||Summe:|370,00" }));
+
+    creator.option(UciDocCreator::OptionFactors)->click();
+    creator.createDocument();
+    QStringList factorPlaces;
+    const QStringList rows = documentLines(creator.body).mid(1);
+    for (const QString& row : rows)
+        factorPlaces << row.section(QLatin1Char('|'), 0, 1).replace(QLatin1Char('|'), QLatin1Char(' '));
+    const QStringList expected { "AK Gero Gast", "AK Dora Drei", "1 Anna Alt", "2 Berta Bach", "3 Carl Cors",
+        "4 Emil Eck", "5 Fine Fix" };
+    QCOMPARE(factorPlaces, expected);
+    QCOMPARE(rows.first(), QStringLiteral("AK|Gero Gast|1er Kunst Elite Männer|RV Gast|200,00|200,00|1.1|220,00"));
+    const QString pdf = QStringLiteral(LUMO_BUILD_DIR "/tests/office_documents/factor_results_guests.pdf");
+    QFile::remove(pdf);
+    LumoPrompt::instance().pushFileName(pdf);
+    creator.pdf();
+    const PdfText text(pdf);
+    QVERIFY2(text.ok(), qPrintable(text.error()));
+    QVERIFY2(text.simplified().contains(QStringLiteral("AK Gero Gast")), qPrintable(text.simplified()));
+    QVERIFY(text.simplified().contains(QStringLiteral("1 Anna Alt")));
+
+    // The certificate files with places by factor, of the same starts.
+    const QString certificates = dir.filePath(QStringLiteral("guest-certificates"));
+    QVERIFY(QDir().mkpath(certificates));
+    LumoProps::instance()->setString("UrkundenPath", certificates);
+    ZozozUrkundenExport dialog(nullptr, &db, &rules);
+    dialog.factorPlacesBox()->setChecked(true);
+    dialog.exportButton()->click();
+    QFile file(certificates + QStringLiteral("/1er_Kunst.txt"));
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList certificatePlaces;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1))
+        certificatePlaces << line.section(QLatin1Char(';'), 3, 3) + QLatin1Char(' ')
+                + line.section(QLatin1Char(';'), 5, 5);
+    QCOMPARE(certificatePlaces, expected);
 }
 
 void TestUciDocCreator::optionsInThePrintDialog()
