@@ -117,20 +117,22 @@ void LumoDocCreator::print()
     dialog.title = tr("Print Document");
     if (dialog.exec() != QDialog::Accepted)
         return;
-    outputKind = KindPrint;
-    createDocument();
-    if (printDocument(&printer) == DeviceFailed) {
-        const QString target = printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
-        showMessage(tr("Die Daten %1 konnten nicht erstellt werden!").arg(target), QMessageBox::Critical);
+    const QString target = printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+    if (!build(KindPrint)) {
+        reportFailures(target);
+        return;
     }
+    reportFailures(printDocument(&printer) == DeviceFailed ? target : QString());
 }
 
 void LumoDocCreator::preview()
 {
     PrintPreview previewDialog(nullptr, Qt::WindowFlags());
     connect(&previewDialog, &PrintPreview::paintRequested, this, qOverload<QPrinter*>(&LumoDocCreator::print));
-    outputKind = KindPrint;
-    createDocument();
+    if (!build(KindPrint)) {
+        reportFailures(documentName());
+        return;
+    }
     previewDialog.run();
 }
 
@@ -162,12 +164,41 @@ LumoDocCreator::PrintOutcome LumoDocCreator::printDocument(QPrinter* printer)
     return docPrinter.print(printer, &body, &header, &footer) ? Printed : DeviceFailed;
 }
 
+bool LumoDocCreator::build(int kind)
+{
+    outputKind = kind;
+    failure.clear();
+    unwritten.clear();
+    createDocument();
+    return failure.isEmpty();
+}
+
+void LumoDocCreator::reportFailures(const QString& failedOutput)
+{
+    QStringList failed = unwritten;
+    if (!failedOutput.isEmpty())
+        failed.prepend(failedOutput);
+    if (failed.isEmpty() && failure.isEmpty())
+        return;
+    const QString text = tr("Die Daten %1 konnten nicht erstellt werden!");
+    // One file alone as plain text, as the box always named it; several lines as rich text.
+    if (failed.size() == 1 && failure.isEmpty()) {
+        showMessage(text.arg(failed.first()), QMessageBox::Critical);
+        return;
+    }
+    QStringList lines;
+    for (const QString& file : qAsConst(failed))
+        lines << text.arg(file.toHtmlEscaped());
+    if (!failure.isEmpty())
+        lines << failure.toHtmlEscaped();
+    showMessage(lines.join(QStringLiteral("<br>")), QMessageBox::Critical);
+}
+
 void LumoDocCreator::finishExport(bool written, const QString& path)
 {
     if (written)
         LumoDesktop::openFile(path);
-    else
-        showMessage(tr("Die Daten %1 konnten nicht erstellt werden!").arg(path), QMessageBox::Critical);
+    reportFailures(written ? QString() : path);
 }
 
 void LumoDocCreator::pdf()
@@ -175,8 +206,10 @@ void LumoDocCreator::pdf()
     fileName = askFileName(tr("Export PDF"), { QStringLiteral("PDF document ( *.pdf )") });
     if (fileName.isEmpty())
         return;
-    outputKind = KindPrint;
-    createDocument();
+    if (!build(KindPrint)) {
+        reportFailures(fileName);
+        return;
+    }
     // Printed beside the target: a failed print leaves an earlier file as it was.
     LumoSaveFile file;
     if (!file.open(fileName)) {
@@ -203,8 +236,10 @@ void LumoDocCreator::excel()
             QStringLiteral("CSV Text document (") + QStringLiteral(" *.csv ") + QStringLiteral(" )") });
     if (fileName.isEmpty())
         return;
-    outputKind = KindExcel;
-    createDocument();
+    if (!build(KindExcel)) {
+        reportFailures(fileName);
+        return;
+    }
     // Inches: the workbook writer takes the sheets' paper and orientation from them.
     body.setPageSize(turned(QSizeF(8.26, 11.69), orientation));
     bool written;
@@ -227,8 +262,10 @@ void LumoDocCreator::word()
             QStringLiteral("HTML document (") + QStringLiteral(" *.html ") + QStringLiteral(" )") });
     if (name.isEmpty())
         return;
-    outputKind = KindOffice;
-    createDocument();
+    if (!build(KindOffice)) {
+        reportFailures(name);
+        return;
+    }
     body.setPageSize(turned(LumoDocWriter::defaultPageSize(), orientation));
     const QString suffix = QFileInfo(name).suffix().toLower();
     bool written;

@@ -80,7 +80,8 @@ protected:
     // DeviceFailed: the printer could not be begun or ended. PaintRefused: paint answered false
     // and has shown its own box.
     PrintOutcome printDocument(QPrinter* printer);
-    // The outcome of a file output: the file to the desktop, else the message.
+    // The outcome of a file output: the file to the desktop, and the failure box for what was not
+    // written.
     void finishExport(bool written, const QString& path);
 
     int outputKind = KindPrint;
@@ -90,6 +91,13 @@ protected:
     QTextDocument footer;
     int orientation = 0;
     QStringList sheetNames;
+    // Set by createDocument when the document cannot be made (a read failed), with the reason for
+    // the user: then nothing is output, an earlier file stays as it was, and the failure box names
+    // the output and the reason.
+    QString failure;
+    // Files a creator writes beside its output that could not be written: the failure box names
+    // them with the output.
+    QStringList unwritten;
     VararazavIzidaDB* db; // not owned
     ReglementDB* reglement; // not owned
     int wettkampfId;
@@ -98,6 +106,11 @@ protected:
     QPointer<QWidget> options;
 
 private:
+    // outputKind := kind, then createDocument; false when the creator could not make the document.
+    bool build(int kind);
+    // One box for everything not made: the output (failedOutput; empty when it was made), the files
+    // beside it and the creator's reason. No box when there is nothing to name.
+    void reportFailures(const QString& failedOutput);
     // The page-header picture of one logo, written into the current folder; false when it could
     // not be written (the tag is then left out).
     static bool writeLogo(const QImage& logo, const QString& name);
