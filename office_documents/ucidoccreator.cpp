@@ -276,16 +276,19 @@ void UciDocCreator::createUciRanking()
         book.formatCell(0, c, &headFormat);
 
     QStringList failures;
+    const int events = int(sizeof(kUciEvents) / sizeof(kUciEvents[0]));
     int written = 0;
     int lastRow = 0; // the last data row of the results sheet so far
-    for (int event = 0; event < int(sizeof(kUciEvents) / sizeof(kUciEvents[0])); ++event) {
+    for (int event = 0; event < events; ++event) {
         const UciEvent& e = kUciEvents[event];
         const QString eventName = QString::fromLatin1(e.name);
+        const QString path = base + QLatin1Char('_') + eventName + QStringLiteral(".xlsx");
         StartErgebnisList candidates;
         if (!getUciErgebnisListe(db, candidates, getCurrentWettkampf(), e.diszi, e.sex)) {
             // Another event's riders must not go into this event's workbook.
             failures << tr("Die Ergebnisse von '%1' konnten nicht gelesen werden, die Datei wurde nicht erstellt.")
                             .arg(eventName);
+            unwritten << path;
             continue;
         }
         book.selectSheetAt(1);
@@ -328,9 +331,9 @@ void UciDocCreator::createUciRanking()
         book.selectSheetAt(0);
         book.setCell(6, 1, QString::fromLatin1(e.competitorType));
         book.setCell(7, 1, QStringLiteral("POINTS"));
-        const QString path = base + QLatin1Char('_') + eventName + QStringLiteral(".xlsx");
         if (!book.save(path)) {
             failures << tr("Die Datei '%1' konnte nicht gespeichert werden!").arg(path.toHtmlEscaped());
+            unwritten << path;
             continue;
         }
         ++written;
@@ -340,7 +343,8 @@ void UciDocCreator::createUciRanking()
     QString html = QStringLiteral("<p align=\"center\">&nbsp;<p>&nbsp;<p>");
     for (const QString& failure : qAsConst(failures))
         html += QStringLiteral("<font color=\"red\"><b>") + failure + QStringLiteral("</b></font><p>");
-    if (written > 0)
+    // The failure box names the workbooks that are missing; success only when none is.
+    if (written == events)
         html += tr("Es wurde je eine Excel Datei pro Disziplin erzeugt und die Ergebnisse eingetragen<p>Bitte prüfen "
                    "Sie die Angaben!<p>&nbsp;<p>&nbsp;<p><p>Im Arbeitsblatt <b>'General'</b> müssen noch folgende "
                    "Werte eingetragen werden:<p>* Competition Code<p>* Event Code<p>* Competitor type<p>* Result type");

@@ -147,6 +147,8 @@ private slots:
     void uciWorkbooks_data();
     void uciWorkbooks();
     void uciFailuresAreNamed();
+    void uciFailureBox_data();
+    void uciFailureBox();
     void refusals_data();
     void refusals();
     void etcRanking();
@@ -393,6 +395,78 @@ void TestUciDocCreator::uciFailuresAreNamed()
     QVERIFY(isEmptyRow(women.at(2).toArray()));
     for (const QJsonValue& row : books.value("Act-4_Open").toObject().value("rows").toArray())
         QVERIFY(isEmptyRow(row.toArray()));
+}
+
+void TestUciDocCreator::uciFailureBox_data()
+{
+    QTest::addColumn<QString>("main"); // the Excel file asked for, without ".xlsx"
+    QTest::addColumn<bool>("mainFails"); // a folder in its place
+    QTest::addColumn<QStringList>("notSaved"); // events whose workbook has a folder in its place
+    QTest::addColumn<bool>("pairsUnread"); // the results of "Pair_Open" cannot be read
+    QTest::addColumn<QStringList>("named"); // what the failure box names; none: no box
+
+    QTest::newRow("all written") << "all" << false << QStringList() << false << QStringList();
+    QTest::newRow("one not saved") << "one" << false << QStringList { "Pair_Women" } << false
+                                   << QStringList { "one_Pair_Women.xlsx" };
+    QTest::newRow("one not read") << "read" << false << QStringList() << true << QStringList { "read_Pair_Open.xlsx" };
+    QTest::newRow("main file and one workbook") << "both" << true << QStringList { "Single_Men" } << false
+                                                << QStringList { "both.xlsx", "both_Single_Men.xlsx" };
+}
+
+// Each workbook that is not written is named in the one failure box, with the main file when that
+// failed too; the success text only when all five were written.
+void TestUciDocCreator::uciFailureBox()
+{
+    QFETCH(QString, main);
+    QFETCH(bool, mainFails);
+    QFETCH(QStringList, notSaved);
+    QFETCH(bool, pairsUnread);
+    QFETCH(QStringList, named);
+    use(uciDb, uciWett);
+    const QDir folder(dir.filePath(QStringLiteral("box-") + main));
+    QVERIFY(folder.mkpath(QStringLiteral(".")));
+    if (mainFails)
+        QVERIFY(folder.mkpath(main + QStringLiteral(".xlsx")));
+    for (const QString& event : notSaved)
+        QVERIFY(folder.mkpath(main + QLatin1Char('_') + event + QStringLiteral(".xlsx")));
+
+    LumoPrompt& prompt = LumoPrompt::instance();
+    prompt.pushFileName(folder.filePath(main + QStringLiteral(".xlsx")));
+    if (mainFails)
+        prompt.pushAnswer(QMessageBox::Yes); // replace it
+    Creator creator(&uciDb, &rules, wettId);
+    if (pairsUnread) {
+        creator.failDiszi = 2;
+        creator.failSex = 1;
+    }
+    creator.excel();
+
+    QStringList boxes;
+    for (const LumoPrompt::Shown& box : prompt.shown())
+        if (box.kind == QLatin1String("critical"))
+            boxes << box.text;
+    QCOMPARE(boxes.size(), named.isEmpty() ? 0 : 1);
+    QStringList opened;
+    for (const QUrl& url : qAsConst(urls->opened))
+        opened << QFileInfo(url.toLocalFile()).fileName();
+    QStringList written;
+    for (const char* event : kEvents) {
+        const QString name = main + QLatin1Char('_') + QLatin1String(event) + QStringLiteral(".xlsx");
+        if (!named.contains(name))
+            written << name;
+        else
+            QVERIFY(!QFileInfo(folder.filePath(name)).isFile());
+        // Named in the box exactly when not written.
+        if (!boxes.isEmpty())
+            QCOMPARE(boxes.first().contains(folder.filePath(name)), named.contains(name));
+    }
+    if (!mainFails)
+        written << main + QStringLiteral(".xlsx");
+    else
+        QVERIFY(boxes.first().contains(folder.filePath(main + QStringLiteral(".xlsx"))));
+    QCOMPARE(opened, written);
+    QCOMPARE(creator.body.toPlainText().contains(QStringLiteral("Es wurde je eine Excel Datei pro Disziplin erzeugt")),
+        notSaved.isEmpty() && !pairsUnread);
 }
 
 void TestUciDocCreator::refusals_data()
