@@ -52,8 +52,9 @@ protected:
     // The question for the earlier rounds' workbook and the round, then the standings
     // (ucidoccreator_worldcup.cpp).
     void createWorldCup();
-    // Merges the current competition's results into the blocks as round 1 to 4.
-    void updateResults(QList<CupBlock*>& blocks, int round);
+    // Merges the current competition's results into the blocks as round 1 to 4. False, with the
+    // reason in failure, when they cannot be read.
+    bool updateResults(QList<CupBlock*>& blocks, int round);
     void createWorldCupHtml(QList<CupBlock*>& blocks);
 
     // --- end of the World Cup results ---

@@ -53,21 +53,31 @@ void UciDocCreator::createWorldCup()
             }
         }
     }
-    updateResults(blocks, round);
-    createWorldCupHtml(blocks);
+    // A failed read makes no standings: the failure box tells, an earlier file stays.
+    if (updateResults(blocks, round))
+        createWorldCupHtml(blocks);
     qDeleteAll(blocks);
 }
 
-void UciDocCreator::updateResults(QList<CupBlock*>& blocks, int round)
+bool UciDocCreator::updateResults(QList<CupBlock*>& blocks, int round)
 {
     // One read transaction for the list and the sheets: each statement alone takes and drops the
     // file's lock.
     LumoCommitGroup reads(db);
     StartErgebnisList results;
-    if (!db->getErgebnisListe(results, getCurrentWettkampf(), 0, QString()))
+    if (!db->getErgebnisListe(results, getCurrentWettkampf(), 0, QString())) {
         qDebug("UciDocCreator::updateResults - no result list");
-    results.setDisziTexts(reglement);
-    mergeResults(blocks, results, round, db, reglement);
+        failure = tr("Die Ergebnisliste konnte nicht gelesen werden.");
+    } else {
+        results.setDisziTexts(reglement);
+        if (!mergeResults(blocks, results, round, db, reglement))
+            failure = tr("Die Wertungsbögen, Vereine und Sportler konnten nicht gelesen werden.");
+    }
+    if (failure.isEmpty())
+        return true;
+    if (!db->lastError.isEmpty())
+        failure += QLatin1Char(' ') + db->lastError;
+    return false;
 }
 
 void UciDocCreator::createWorldCupHtml(QList<CupBlock*>& blocks)

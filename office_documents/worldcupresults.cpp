@@ -141,14 +141,22 @@ public:
         QPtrList<Starter_t*> allSheets;
         QPtrList<Verein_t*> allClubs;
         QPtrList<Sportler_t*> allRiders;
-        db->getStarter(allSheets, nullptr, 0);
-        db->getVereine(allClubs, nullptr, 0);
-        db->getSportler(allRiders, nullptr, 0);
+        // A table that cannot be read would leave all its records unknown: no row would match and
+        // every starter would become a new one. The first failure ends the reads, its error kept.
+        failed = !db->getStarter(allSheets, nullptr, 0) || !db->getVereine(allClubs, nullptr, 0)
+            || !db->getSportler(allRiders, nullptr, 0);
+        if (failed) {
+            qWarning("UciDocCreator::updateResults - the sheets, clubs or riders could not be read: %s",
+                qUtf8Printable(db->lastError));
+            return;
+        }
         sheets = recordsById(allSheets);
         clubs = recordsById(allClubs);
         riders = recordsById(allRiders);
     }
 
+    // False when a table could not be read: nothing may be merged then.
+    bool ok() const { return !failed; }
     MeldeListeDB* database() const { return db; }
     // The UCI points of a place in the competition's category, read once for the merge.
     int uciPoints(int place) const { return uciPlatzPunkte(place, ranking); }
@@ -168,6 +176,7 @@ private:
 
     MeldeListeDB* db;
     const bool whole;
+    bool failed = false;
     const int ranking;
     QHash<int, Starter_t> sheets;
     QHash<int, Verein_t> clubs;
@@ -283,11 +292,14 @@ int readResults(const QString& fileName, QList<CupBlock*>& blocks, ReglementDB* 
     return rounds + 1;
 }
 
-void updateBlockResults(
+bool updateBlockResults(
     CupBlock& block, StartErgebnisList& results, int round, MeldeListeDB* db, ReglementDB* reglement)
 {
     MergeReads reads(db, results.count());
+    if (!reads.ok())
+        return false;
     mergeBlock(block, results, round, reads, reglement);
+    return true;
 }
 
 namespace {
@@ -364,10 +376,12 @@ void mergeBlock(CupBlock& block, StartErgebnisList& results, int round, MergeRea
 
 } // namespace
 
-void mergeResults(
+bool mergeResults(
     QList<CupBlock*>& blocks, StartErgebnisList& results, int round, MeldeListeDB* db, ReglementDB* reglement)
 {
     MergeReads reads(db, results.count());
+    if (!reads.ok())
+        return false;
     qDebug("UciDocCreator::updateResults - try from EXcel");
     for (CupBlock* block : qAsConst(blocks))
         mergeBlock(*block, results, round, reads, reglement);
@@ -390,6 +404,7 @@ void mergeResults(
         mergeBlock(*block, results, round, reads, reglement);
         blocks.append(block);
     }
+    return true;
 }
 
 QString worldCupHtml(const QList<CupBlock*>& blocks, bool formulas, QStringList& sheetNames)

@@ -25,13 +25,15 @@ int readResults(const QString& fileName, QList<CupBlock*>& blocks, ReglementDB* 
 
 // Merges the entries of the block's category from results as round 1 to 4 and removes them (the
 // category's headers too) from the list; the rows are then totalled and ordered. Riders and club
-// come from the routine sheets in db.
-void updateBlockResults(
+// come from the routine sheets in db. False, block and list untouched, when the sheets, clubs or
+// riders cannot be read (db's lastError tells why).
+bool updateBlockResults(
     CupBlock& block, StartErgebnisList& results, int round, MeldeListeDB* db, ReglementDB* reglement);
 
 // updateBlockResults for every block, then new blocks ("new") for the categories left in the
-// list, which it empties. The header texts must be set (StartErgebnisList::setDisziTexts).
-void mergeResults(
+// list, which it empties. The header texts must be set (StartErgebnisList::setDisziTexts). False,
+// blocks and list untouched, when the sheets, clubs or riders cannot be read.
+bool mergeResults(
     QList<CupBlock*>& blocks, StartErgebnisList& results, int round, MeldeListeDB* db, ReglementDB* reglement);
 
 // The standings as one table per block, a page break (a new sheet) wherever the sheet name

@@ -1,4 +1,5 @@
 // lumo-test: timeout 300
+#include "core/lumocommitgroup.h"
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
 #include "core/lumoprops.h"
@@ -11,6 +12,7 @@
 #include "office_documents/worldcupresults.h"
 #include "officeconvert.h"
 #include "pythonoracle.h"
+#include "rawsqlite.h"
 #include "scoring/startergebnislist.h"
 #include "urlhandlerstub.h"
 
@@ -191,6 +193,8 @@ private slots:
     void sameStarterTwiceIsOneRow();
     void longListAsShortOnes();
     void outOfCompetitionTakesNoPoints();
+    void failedReadWritesNothing_data();
+    void failedReadWritesNothing();
     void oddWorkbook();
     void roundPointsOutOfRange_data();
     void roundPointsOutOfRange();
@@ -637,6 +641,83 @@ void TestWorldCupResults::outOfCompetitionTakesNoPoints()
     const QStringList rows = tableRows(worldCupHtml({ &block }, false, sheets));
     QCOMPARE(rows.at(2), QStringLiteral("1|Rita REGEL|GER|RV Gast|180,00|180,00||||100|100|||"));
     QCOMPARE(rows.at(3), QStringLiteral("|Gero GAST|GER|RV Gast||||||||||"));
+}
+
+void TestWorldCupResults::failedReadWritesNothing_data()
+{
+    QTest::addColumn<QString>("table"); // the one read whole that fails
+    QTest::addColumn<QString>("column"); // what fails in it: a column the result list does not read
+    QTest::newRow("sheets") << "starter"
+                            << "PbOrt";
+    QTest::newRow("clubs") << "vereine"
+                           << "Name";
+    QTest::newRow("riders") << "sportler"
+                            << "Vorname";
+}
+
+// A long result list reads the sheets, clubs and riders whole; when one of these reads fails the
+// merge stops with the failure box and the earlier file stays as it was.
+void TestWorldCupResults::failedReadWritesNothing()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    const QString dbFile = path(QStringLiteral("failing-%1.ldb").arg(tag));
+    VararazavIzidaDB db;
+    QVERIFY(db.open(dbFile));
+    const int cup = CreatorFixture::competition(db, QDate(2024, 9, 7));
+    const int club = CreatorFixture::club(db, QStringLiteral("RV Lang"), QString());
+    {
+        LumoCommitGroup group(&db);
+        for (int i = 0; i < 33; ++i)
+            QVERIFY(start(db, cup, club, kSingleMen, { QStringLiteral("Rider%1 Long").arg(i) }, "GER", 101 + i,
+                        15000 + 10 * i)
+                > 0);
+        QVERIFY(group.finish());
+    }
+    // Records no start uses: the result list never reads them, a read of the whole table does.
+    const int idleClub = CreatorFixture::club(db, QStringLiteral("RV Niemand"), QString());
+    Sportler_t idleRider = makeSportler(idleClub, "Nie", "Mand", 1);
+    Starter_t idleSheet = makeStarter(0, 1, 1, 7, "Leer");
+    const QHash<QString, int> idle { { "vereine", idleClub }, { "sportler", db.insertSportler(&idleRider) },
+        { "starter", db.insertStarter(&idleSheet) } };
+    // The table becomes a view whose column is a blob beyond SQLite's limit in that record.
+    QStringList columns = RawSqlite::columns(dbFile, qPrintable(table));
+    QVERIFY(columns.contains(column));
+    columns.replaceInStrings(QRegularExpression(QStringLiteral("^%1$").arg(column)),
+        QStringLiteral("CASE WHEN ID = %1 THEN zeroblob(2000000000 + ID) ELSE %2 END AS %2")
+            .arg(idle.value(table))
+            .arg(column));
+    QVERIFY2(db.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %1_rows;").arg(table)), qPrintable(db.lastError));
+    QVERIFY2(db.exec(QStringLiteral("CREATE VIEW %1 AS SELECT %2 FROM %1_rows;").arg(table, columns.join(", "))),
+        qPrintable(db.lastError));
+    bind(db, cup, 5);
+    const auto rebind = qScopeGuard([this] { bind(first, firstCup, 5); });
+    StartErgebnisList list;
+    QVERIFY(db.getErgebnisListe(list, cup, 0, QString()));
+    QVERIFY(list.count() > 32);
+
+    const QString file = path(QStringLiteral("failing-%1.xlsx").arg(tag));
+    {
+        QFile earlier(file);
+        QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("the standings of round 1") > 0);
+    }
+    urls->opened.clear();
+    LumoPrompt& prompt = LumoPrompt::instance();
+    prompt.pushFileName(file);
+    prompt.pushAnswer(QMessageBox::Yes); // replace the file
+    prompt.pushAnswer(QMessageBox::No); // no earlier rounds
+    Creator creator(&db, &rules, cup);
+    QWidget parent;
+    choose(creator, parent);
+    creator.excel();
+
+    QCOMPARE(RawSqlite::fileBytes(file), QByteArray("the standings of round 1"));
+    QVERIFY(urls->opened.isEmpty());
+    const LumoPrompt::Shown box = prompt.shown().last();
+    QCOMPARE(box.kind, QStringLiteral("critical"));
+    QVERIFY2(box.text.contains(file) && box.text.contains(QStringLiteral("konnten nicht gelesen werden")),
+        qPrintable(box.text));
 }
 
 void TestWorldCupResults::oddWorkbook()
