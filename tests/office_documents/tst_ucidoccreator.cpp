@@ -126,6 +126,20 @@ QString uciRow(const QJsonArray& row)
     return parts.join(QLatin1Char(' '));
 }
 
+// The creator's document printed to that PDF in the build folder, as a reader of it sees it
+// (simplified); empty when the PDF cannot be read.
+QString printedText(UciDocCreator& creator, const char* name)
+{
+    const QString pdf = QStringLiteral(LUMO_BUILD_DIR "/tests/office_documents/") + QLatin1String(name);
+    QFile::remove(pdf);
+    LumoPrompt::instance().pushFileName(pdf);
+    creator.pdf();
+    const PdfText text(pdf);
+    if (!text.ok())
+        qWarning() << pdf << text.error();
+    return text.ok() ? text.simplified() : QString();
+}
+
 bool isEmptyRow(const QJsonArray& row)
 {
     for (const QJsonValue& v : row)
@@ -628,14 +642,9 @@ void TestUciDocCreator::etcRanking()
     QVERIFY(texts.contains(QStringLiteral("Ohne <Fahrer>")));
 
     // As a reader of the PDF sees it.
-    const QString pdf = QStringLiteral(LUMO_BUILD_DIR "/tests/office_documents/etc_ranking.pdf");
-    QFile::remove(pdf);
-    LumoPrompt::instance().pushFileName(pdf);
-    creator.pdf();
-    const PdfText text(pdf);
-    QVERIFY2(text.ok(), qPrintable(text.error()));
-    QVERIFY2(text.simplified().contains(QStringLiteral("Summe: 394,45")), qPrintable(text.simplified()));
-    QVERIFY(text.simplified().contains(QStringLiteral("Rad<Kraft")));
+    const QString text = printedText(creator, "etc_ranking.pdf");
+    QVERIFY2(text.contains(QStringLiteral("Summe: 394,45")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Rad<Kraft")));
 }
 
 void TestUciDocCreator::factorResults_data()
@@ -683,14 +692,9 @@ void TestUciDocCreator::factorResults()
     QVERIFY(creator.footer.toPlainText().contains(QStringLiteral("erstellt mit Tolka-Qt")));
 
     if (nation && abzug) {
-        const QString pdf = QStringLiteral(LUMO_BUILD_DIR "/tests/office_documents/factor_results.pdf");
-        QFile::remove(pdf);
-        LumoPrompt::instance().pushFileName(pdf);
-        creator.pdf();
-        const PdfText text(pdf);
-        QVERIFY2(text.ok(), qPrintable(text.error()));
-        QVERIFY(text.simplified().contains(QStringLiteral("Ergebnisse mit Faktoren")));
-        QVERIFY(text.simplified().contains(QStringLiteral("Rad<Kraft ()")));
+        const QString text = printedText(creator, "factor_results.pdf");
+        QVERIFY2(text.contains(QStringLiteral("Ergebnisse mit Faktoren")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Rad<Kraft ()")));
     }
 }
 
@@ -746,14 +750,9 @@ void TestUciDocCreator::outOfCompetitionIsNotRanked()
         "4 Emil Eck", "5 Fine Fix" };
     QCOMPARE(factorPlaces, expected);
     QCOMPARE(rows.first(), QStringLiteral("AK|Gero Gast|1er Kunst Elite Männer|RV Gast|200,00|200,00|1.1|220,00"));
-    const QString pdf = QStringLiteral(LUMO_BUILD_DIR "/tests/office_documents/factor_results_guests.pdf");
-    QFile::remove(pdf);
-    LumoPrompt::instance().pushFileName(pdf);
-    creator.pdf();
-    const PdfText text(pdf);
-    QVERIFY2(text.ok(), qPrintable(text.error()));
-    QVERIFY2(text.simplified().contains(QStringLiteral("AK Gero Gast")), qPrintable(text.simplified()));
-    QVERIFY(text.simplified().contains(QStringLiteral("1 Anna Alt")));
+    const QString text = printedText(creator, "factor_results_guests.pdf");
+    QVERIFY2(text.contains(QStringLiteral("AK Gero Gast")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("1 Anna Alt")));
 
     // The certificate files with places by factor, of the same starts.
     const QString certificates = dir.filePath(QStringLiteral("guest-certificates"));
