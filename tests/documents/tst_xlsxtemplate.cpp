@@ -1,6 +1,7 @@
 // lumo-test: timeout 400
 #include "documents/xlsxwriter.h"
 #include "pythonoracle.h"
+#include "withoutcapabilities.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,9 +10,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace {
 
@@ -191,33 +189,6 @@ QJsonObject convertedByOffice(const QStringList& files, const QString& outDir, c
         byName.insert(QFileInfo(it.key()).fileName(), it.value());
     return byName;
 }
-
-// Root writes into read-only folders all the same; the test takes that right from its thread
-// while it runs, so the folder refuses as it does for every user.
-class WithoutOverride
-{
-public:
-    WithoutOverride()
-    {
-        header.version = _LINUX_CAPABILITY_VERSION_3;
-        active = syscall(SYS_capget, &header, saved) == 0;
-        if (!active)
-            return;
-        __user_cap_data_struct reduced[2] = { saved[0], saved[1] };
-        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        active = syscall(SYS_capset, &header, reduced) == 0;
-    }
-    ~WithoutOverride()
-    {
-        if (active)
-            syscall(SYS_capset, &header, saved);
-    }
-
-private:
-    __user_cap_header_struct header {};
-    __user_cap_data_struct saved[2] {};
-    bool active = false;
-};
 
 const QStringList header { "Rank", "Bib", "UCI ID", "Last Name", "First Name", "Nation", "Team", "Gender", "Birth Date",
     "Time", "Result", "IRM", "Sort Order" };
@@ -532,7 +503,8 @@ void TestXlsxTemplate::failedSaveKeepsEarlierFile()
     if (readOnlyFolder) {
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
         {
-            WithoutOverride asEveryUser;
+            // Root writes into read-only folders all the same; not while this holds.
+            const WithoutCapabilities asEveryUser((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
             saved = writer.save(target);
         }
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

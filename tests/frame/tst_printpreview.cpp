@@ -246,6 +246,26 @@ void TestPrintPreview::pictureFailuresAreTold()
         QVERIFY(shown.at(1).text.contains(QStringLiteral("höchstens %1 Seiten").arg(65500 / measure.height())));
         QVERIFY(!QFileInfo::exists(target));
     }
+    // A picture the user made read-only stays as it is, even for root, and the box says why.
+    LumoPrompt::instance().clearShown();
+    {
+        Preview preview(1);
+        const QString target = temp.filePath(QStringLiteral("schreibgeschuetzt.png"));
+        QFile earlier(target);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+        earlier.close();
+        QVERIFY(earlier.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        LumoPrompt::instance().pushFileName(target);
+        preview.dialog.picture();
+        const auto shown = LumoPrompt::instance().shown();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.at(1).kind, QStringLiteral("warn"));
+        QVERIFY2(shown.at(1).text.endsWith(QStringLiteral("<br>Die Datei ist schreibgeschützt.")),
+            qPrintable(shown.at(1).text));
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+    }
 }
 
 void TestPrintPreview::failedExportKeepsTheEarlierFile_data()
