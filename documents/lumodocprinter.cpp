@@ -258,12 +258,16 @@ void LumoDocPrinter::tableStart(QTextTable* table)
         for (int row = from; row < table->rows(); ++row) {
             // A row whose cells all start above it has no contents of its own.
             const QRectF r = found.at(row).width() > 0 ? found.at(row).translated(0, shift) : found.at(row);
-            if (r.isNull() || !crossesPage(r, h)) {
+            const bool firstRows = row <= qMax(2, format.headerRowCount());
+            // Qt moves a row whose first line does not fit to the next page whole; among the first rows
+            // that leaves the rows above it alone at the page foot just as a split row would.
+            const bool movedOn = firstRows && found.at(row).width() > 0 && int(r.top() / h) > int(rect.top() / h);
+            if (!movedOn && (r.isNull() || !crossesPage(r, h))) {
                 expected[row] = r.top();
                 continue;
             }
             qDebug() << "break inside: " << r.top() << r.bottom() << "page" << int(r.top() / h) << "row" << row;
-            if (row <= qMax(2, format.headerRowCount())) {
+            if (firstRows) {
                 qDebug() << "insert pagebreak before table";
                 breakBefore(table);
                 return;

@@ -106,8 +106,9 @@ private:
     static QMap<int, int> rowPages(const QString& path, QString* split);
     // Prints the body at 600 dpi under a page header of `headerLines` lines "Kopfzeile n" (none for 0).
     bool printUnderHeader(QTextDocument* body, int headerLines, const QString& name);
-    // The number of lines of the body that fill its first page exactly, measured once.
-    int linesPerPage();
+    // The number of lines of the body that fill its first page exactly under a page header of
+    // `headerLines` lines.
+    int linesPerPage(int headerLines = 0);
     QTemporaryDir dir;
 };
 
@@ -210,9 +211,9 @@ bool TestLumoDocPrinter::printUnderHeader(QTextDocument* body, int headerLines, 
     return docPrinter.print(&writer, body, headerLines > 0 ? &header : nullptr);
 }
 
-int TestLumoDocPrinter::linesPerPage()
+int TestLumoDocPrinter::linesPerPage(int headerLines)
 {
-    if (!printUnderHeader(listBody(this, 200), 0, QStringLiteral("measure.pdf")))
+    if (!printUnderHeader(listBody(this, 200), headerLines, QStringLiteral("measure.pdf")))
         return -1;
     const QList<PdfText::Word> words = PdfText::words(pdf(QStringLiteral("measure.pdf")));
     int last = -1;
@@ -236,23 +237,32 @@ void TestLumoDocPrinter::tableInLastTenthMovesToNextPage()
 
 void TestLumoDocPrinter::tableBreaks_data()
 {
+    QTest::addColumn<int>("headerLines");
     QTest::addColumn<int>("rowLines");
     QTest::addColumn<int>("room");
     QTest::addColumn<bool>("wholeTableMoves");
     // Room for the first of 4-line rows: the table crosses in row 1 and starts on the next page.
-    QTest::newRow("crossing in row 1") << 4 << 7 << true;
+    QTest::newRow("crossing in row 1") << 0 << 4 << 7 << true;
+    // Room for the first two of 3-line rows and a line of the third: the table crosses in row 2
+    // and still moves whole.
+    QTest::newRow("crossing in row 2") << 0 << 3 << 8 << true;
+    QTest::newRow("crossing in row 2 under a 3-line header") << 3 << 3 << 8 << true;
+    // Room for the first two rows alone: Qt puts row 2 on the next page whole, which leaves the
+    // first two at the foot all the same.
+    QTest::newRow("row 2 starting on the next page") << 0 << 3 << 7 << true;
     // Room for several 2-line rows: the break comes before the first row that does not fit.
-    QTest::newRow("crossing in a later row") << 2 << 14 << false;
+    QTest::newRow("crossing in a later row") << 0 << 2 << 14 << false;
 }
 
 void TestLumoDocPrinter::tableBreaks()
 {
+    QFETCH(int, headerLines);
     QFETCH(int, rowLines);
     QFETCH(int, room);
     QFETCH(bool, wholeTableMoves);
-    const int perPage = linesPerPage();
+    const int perPage = linesPerPage(headerLines);
     QVERIFY(perPage > 20);
-    QVERIFY(printUnderHeader(listBody(this, perPage - room, 30, rowLines), 0, QStringLiteral("breaks.pdf")));
+    QVERIFY(printUnderHeader(listBody(this, perPage - room, 30, rowLines), headerLines, QStringLiteral("breaks.pdf")));
     QString split;
     const QMap<int, int> rowPage = rowPages(pdf(QStringLiteral("breaks.pdf")), &split);
     QVERIFY2(split.isEmpty(), qPrintable(split));

@@ -14,8 +14,8 @@
 
 namespace {
 
-// Every sheet of a workbook as openpyxl reads it: name, cells (value, type, bold, border, number
-// format), merged ranges, column widths and page set-up; formulas once as written, once cached.
+// Every sheet of a workbook as openpyxl reads it: name, cells (value, type, bold, font size, border,
+// number format), merged ranges, column widths and page set-up; formulas once as written, once cached.
 const char* readWorkbook = R"(
 import json, sys, openpyxl
 wb = openpyxl.load_workbook(sys.argv[1])
@@ -28,7 +28,7 @@ for ws in wb.worksheets:
             if c.value is None:
                 continue
             cells[c.coordinate] = {'v': c.value, 't': type(c.value).__name__, 'bold': bool(c.font.b),
-                'border': c.border.left.style, 'fmt': c.number_format,
+                'size': c.font.sz, 'border': c.border.left.style, 'fmt': c.number_format,
                 'cached': cached[ws.title][c.coordinate].value}
     out.append({'name': ws.title, 'cells': cells, 'merged': sorted(str(r) for r in ws.merged_cells.ranges),
         'widths': {k: v.width for k, v in ws.column_dimensions.items() if v.width},
@@ -69,6 +69,8 @@ private slots:
     void cellTyping_data();
     void cellTyping();
     void headerCell();
+    void cellFontSizes_data();
+    void cellFontSizes();
     void sheetsPerPageBreak();
     void sheetNames_data();
     void sheetNames();
@@ -160,6 +162,39 @@ void TestLumoExcelWriter::headerCell()
     QCOMPARE(header["border"].toString(), QStringLiteral("medium"));
     QCOMPARE(cells["A2"].toObject()["border"].toString(), QStringLiteral("thin"));
     QCOMPARE(cells["A2"].toObject()["bold"].toBool(), false);
+}
+
+void TestLumoExcelWriter::cellFontSizes_data()
+{
+    QTest::addColumn<double>("first");
+    QTest::addColumn<double>("second");
+    QTest::newRow("16 points first") << 16.0 << 0.0;
+    QTest::newRow("default size first") << 0.0 << 16.0;
+}
+
+// Two cells of one cell format, their texts in different sizes: each keeps its own (0 leaves the
+// document's default, written in the workbook's 10 points).
+void TestLumoExcelWriter::cellFontSizes()
+{
+    QFETCH(double, first);
+    QFETCH(double, second);
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    QTextTable* table = cursor.insertTable(1, 2);
+    QCOMPARE(table->cellAt(0, 0).tableCellFormatIndex(), table->cellAt(0, 1).tableCellFormatIndex());
+    const double sizes[] = { first, second };
+    for (int c = 0; c < 2; ++c) {
+        QTextCharFormat f;
+        if (sizes[c] > 0)
+            f.setFontPointSize(sizes[c]);
+        table->cellAt(0, c).firstCursorPosition().insertText(QStringLiteral("Text %1").arg(c), f);
+    }
+    const QString path = xlsx(QStringLiteral("sizes.xlsx"));
+    LumoExcelWriter writer;
+    QVERIFY(writer.write(path, &doc));
+    const QJsonObject cells = sheetsOf(path).at(0)["cells"].toObject();
+    QCOMPARE(cells["A1"].toObject()["size"].toDouble(), first > 0 ? first : 10.0);
+    QCOMPARE(cells["B1"].toObject()["size"].toDouble(), second > 0 ? second : 10.0);
 }
 
 void TestLumoExcelWriter::sheetsPerPageBreak()

@@ -658,6 +658,11 @@ void TestZozozApplication::mainMenuWhileDialogRuns()
 {
     makeFile(1);
     makeApp();
+    // The version check of the opened file warns a second after the start; on a busy machine that
+    // second would end inside the dialog's loop below. It runs here, before the test acts.
+    advanceClock(ZozozApplication::VersionCheckDelayMs);
+    QCOMPARE(boxes({ "warn" }).size(), 1);
+    LumoPrompt::instance().clearShown();
     app->show();
     app->setMainWindow(1);
     auto* hub = qobject_cast<VorbereitungFenster*>(app->centralWidget());
