@@ -111,9 +111,11 @@ bool MedaillenDocCreator::paint(QPainter* painter)
 
     // First page: the starters of every category.
     setFont(14, false);
-    painter->drawText(
-        R, Qt::AlignHCenter | Qt::AlignTop, competitionText(wettkampf, tr("Übersicht") + QStringLiteral("  %1")));
-    R.translate(0, h14);
+    // A name wider than the page goes on in further lines, and what follows moves down.
+    const int headingHeight = LumoPrint::drawFittedText(painter, R, Qt::AlignHCenter | Qt::AlignTop,
+        competitionText(wettkampf, tr("Übersicht") + QStringLiteral("  %1")), 14,
+        LumoPrint::cell(R.left(), R.top(), R.right(), P.bottom()));
+    R.translate(0, qMax(h14, headingHeight));
     painter->drawText(R, Qt::AlignHCenter | Qt::AlignTop, competitionText(wettkampf, QStringLiteral("%3   %2")));
     R.translate(0, 3 * h14);
     setFont(10, true);

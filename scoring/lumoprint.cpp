@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTextLayout>
 #include <QTextOption>
 #include <QtMath>
 
@@ -45,6 +46,71 @@ bool paintsPicture(QPainter* painter)
 {
     const QPaintEngine* engine = painter->paintEngine();
     return engine && engine->type() == QPaintEngine::Picture;
+}
+
+// A single line only needs the cell's width; a text of several lines must fit its height too, or
+// its first and last lines are cut.
+bool fitsCell(const QFont& font, QPaintDevice* device, const QRect& cell, int flags, const QString& text)
+{
+    const QRect need = QFontMetrics(font, device).boundingRect(cell, flags, text);
+    return need.width() <= cell.width() && (!text.contains(QLatin1Char('\n')) || need.height() <= cell.height());
+}
+
+// The text broken into the lines of room's width, anywhere inside a word where it must, as many
+// as room holds (at least one); the last one shown ends in "…" when text goes on.
+QString brokenToFit(const QFont& font, QPaintDevice* device, const QRect& room, int flags, const QString& text)
+{
+    QString flat = text;
+    flat.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(flat, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QList<int> starts;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(room.width());
+        starts << line.textStart();
+    }
+    layout.endLayout();
+    starts << flat.size();
+
+    const QFontMetrics metrics(font, device);
+    QString shown;
+    for (int count = starts.size() - 1; count >= 1; --count) {
+        QStringList lines;
+        for (int i = 0; i < count - 1; ++i)
+            lines << flat.mid(starts.at(i), starts.at(i + 1) - starts.at(i)).trimmed();
+        const QString rest = flat.mid(starts.at(count - 1)).trimmed();
+        lines << metrics.elidedText(rest, Qt::ElideRight, room.width());
+        shown = lines.join(QLatin1Char('\n'));
+        if (metrics.boundingRect(room, flags, shown).height() <= room.height())
+            break;
+    }
+    return shown;
+}
+
+// A text too wide for its cell: wrapped at the largest size at which its lines fit room, or, at
+// the least size, broken to fit and cut. Answers the rectangle drawn.
+QRect drawWrappedToFit(QPainter* painter, const QRect& room, int flags, const QString& text, int pointSize)
+{
+    QPaintDevice* device = painter->device();
+    QFont font = painter->font();
+    const int least = qMin(pointSize, LumoPrint::minimumTextSize);
+    QRect used;
+    for (int size = pointSize; size >= least; --size) {
+        font.setPointSize(qMax(1, size));
+        const QRect need = QFontMetrics(font, device).boundingRect(room, flags | Qt::TextWordWrap, text);
+        if (need.width() <= room.width() && need.height() <= room.height()) {
+            painter->setFont(font);
+            painter->drawText(room, flags | Qt::TextWordWrap, text, &used);
+            return used;
+        }
+    }
+    font.setPointSize(qMax(1, least));
+    painter->setFont(font);
+    painter->drawText(room, flags, brokenToFit(font, device, room, flags, text), &used);
+    return used;
 }
 } // namespace
 
@@ -306,15 +372,11 @@ QString LumoPrint::decimalText(double value, int decimals)
 
 int LumoPrint::fittedPointSize(QPainter* painter, const QRect& cell, int flags, const QString& text, int pointSize)
 {
-    // A single line only needs its width; a text of several lines must fit the cell's height too,
-    // or its first and last lines are cut.
-    const bool severalLines = text.contains(QLatin1Char('\n'));
     QFont font = painter->font();
     int size = pointSize;
     for (; size > pointSize - 3; --size) {
         font.setPointSize(qMax(1, size));
-        const QRect need = QFontMetrics(font, painter->device()).boundingRect(cell, flags, text);
-        if (need.width() <= cell.width() && (!severalLines || need.height() <= cell.height()))
+        if (fitsCell(font, painter->device(), cell, flags, text))
             break;
     }
     return qMax(1, size);
@@ -328,7 +390,8 @@ int LumoPrint::fittedPointSize(QPainter* painter, const QRect& cell, int flags, 
     return size;
 }
 
-void LumoPrint::drawFittedText(QPainter* painter, const QRect& cell, int flags, const QString& text, int pointSize)
+int LumoPrint::drawFittedText(
+    QPainter* painter, const QRect& cell, int flags, const QString& text, int pointSize, const QRect& room)
 {
     QFont font = painter->font();
     font.setPointSize(qMax(1, pointSize));
@@ -339,8 +402,13 @@ void LumoPrint::drawFittedText(QPainter* painter, const QRect& cell, int flags, 
         font.setPointSize(size);
         painter->setFont(font);
     }
-    painter->drawText(cell, flags, text);
+    QRect used;
+    if (fitsCell(font, painter->device(), cell, flags, text))
+        painter->drawText(cell, flags, text, &used);
+    else
+        used = drawWrappedToFit(painter, room.isEmpty() ? cell : room, flags, text, pointSize);
     painter->restore();
+    return used.height();
 }
 
 int LumoPrint::drawWrappedText(QPainter* painter, const QRect& area, Qt::Alignment alignment, const QString& text)
@@ -388,12 +456,12 @@ void LumoPrint::drawExerciseText(QPainter* painter, const QRect& cell, const QSt
     painter->restore();
 }
 
-void LumoPrint::drawCellText(
-    QPainter* painter, const QRect& cell, int flags, const QString& text, int pointSize, bool bold, bool underline)
+void LumoPrint::drawCellText(QPainter* painter, const QRect& cell, int flags, const QString& text, int pointSize,
+    bool bold, bool underline, const QRect& room)
 {
     QFont font = sizedFont(painter, pointSize, bold);
     font.setUnderline(underline);
     painter->setFont(font);
     if (!text.isEmpty())
-        drawFittedText(painter, cell, flags, text, pointSize);
+        drawFittedText(painter, cell, flags, text, pointSize, room);
 }

@@ -59,11 +59,17 @@ public:
     static QFont sizedFont(QPainter* painter, int pointSize, bool bold = false);
     // A number with a fixed count of decimals and the program's decimal separator.
     static QString decimalText(double value, int decimals);
-    // Draws text in the painter's font at the given size, or up to three points smaller when it
-    // does not fit the cell; the painter's font is left as it was.
-    static void drawFittedText(QPainter* painter, const QRect& cell, int flags, const QString& text, int pointSize);
-    // The size drawFittedText takes: the first from pointSize down at which every line fits the
-    // cell's width and a text of several lines its height, else three points smaller.
+    // Draws text in the painter's font at the given size into cell, or up to three points smaller
+    // when it does not fit. A text too wide even then is wrapped at word boundaries inside room
+    // (the cell when room is empty), at the largest size down to minimumTextSize at which its
+    // lines fit there; failing that, at that size broken anywhere and cut with "…" after the last
+    // line that fits. Answers the height of the lines drawn; the painter's font is left as it was.
+    static int drawFittedText(QPainter* painter, const QRect& cell, int flags, const QString& text, int pointSize,
+        const QRect& room = QRect());
+    // Below this a printed text is no longer read at arm's length.
+    static constexpr int minimumTextSize = 6;
+    // The size drawFittedText tries on the cell: the first from pointSize down at which every line
+    // fits the cell's width and a text of several lines its height, else three points smaller.
     static int fittedPointSize(QPainter* painter, const QRect& cell, int flags, const QString& text, int pointSize);
     // One size for texts that belong together: the smallest of their fitted sizes.
     static int fittedPointSize(
@@ -82,9 +88,10 @@ public:
     {
         return QRect(QPoint(left, top), QPoint(right, bottom));
     }
-    // Sets the sized font on the painter (it stays set) and draws the text fitted to the cell.
+    // Sets the sized font on the painter (it stays set) and draws the text fitted to the cell, wrapped
+    // inside room when it does not fit (see drawFittedText).
     static void drawCellText(QPainter* painter, const QRect& cell, int flags, const QString& text, int pointSize,
-        bool bold = false, bool underline = false);
+        bool bold = false, bool underline = false, const QRect& room = QRect());
 
 protected:
     QPainter* pagePainter = nullptr; // draws the current page, not owned

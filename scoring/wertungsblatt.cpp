@@ -73,12 +73,16 @@ void Wertungsblatt::paintPage(QRect rect)
         { info.kategorie, fieldValue(starter->WbName), info.verein },
         { info.wettbewerb, localeDate(info.datum) + QLatin1String(" / ") + info.ort, info.veranstalter },
     };
+    const int bodyTop = int(1.2 * hH);
     for (int c = 0; c < 3; ++c) {
         text(p, cell(columns[c], 0, columns[c + 1] - 1, hH / 2), kLeft, lines[0][c], 10);
-        text(p, cell(columns[c], hH / 2 + 1, columns[c + 1] - 1, 2 * (hH / 2) + 1), kLeft, lines[1][c], 10);
+        // A long name or organiser wraps onto the blank strip above the body.
+        const QRect second = cell(columns[c], hH / 2 + 1, columns[c + 1] - 1, 2 * (hH / 2) + 1);
+        drawCellText(p, second, kLeft, lines[1][c], 10, false, false,
+            cell(second.left(), second.top(), second.right(), bodyTop - 1));
     }
 
-    const QRect body = cell(0, int(1.2 * hH), W - 1, Hc - int(1.2 * hH) - int(pxY * 4.15 * 3.5));
+    const QRect body = cell(0, bodyTop, W - 1, Hc - bodyTop - int(pxY * 4.15 * 3.5));
     // A start judged without an exercise list has neither codes nor a checksum.
     if (starter->u[0][0] == 0 && starter->Prufsumme == 0)
         paintFreeBody(body);

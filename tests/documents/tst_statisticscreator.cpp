@@ -175,12 +175,11 @@ void TestStatisticsCreator::headingStaysOnThePage()
 
     // The first category's page: the heading, then the category text below its last line.
     const QList<PdfText::Word> words = pdf.words(0);
-    const QRectF paper(QPointF(0, 0), pdf.pageSize());
+    const QString overprint = PdfText::overprintFault(words, pdf.pageSize());
+    QVERIFY2(overprint.isEmpty(), qPrintable(overprint));
     QStringList texts;
-    for (const PdfText::Word& word : words) {
-        QVERIFY2(paper.contains(word.box), qPrintable(word.text));
+    for (const PdfText::Word& word : words)
         texts << word.text;
-    }
     // The heading's words, a line possibly ending after a hyphen.
     const QString heading = name + QStringLiteral(" am: 01.06.2024 in ") + place;
     int n = 0;

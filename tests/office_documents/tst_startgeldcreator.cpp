@@ -305,18 +305,14 @@ void TestStartgeldCreator::receiptsInPdf()
 
     const QList<PdfText::Word> words = PdfText::words(file);
     const QSizeF page = pdf.pageSize();
+    // Wrapped lines push what follows down: no word lies on another or off the page.
+    const QString overprint = PdfText::overprintFault(words, page);
+    QVERIFY2(overprint.isEmpty(), qPrintable(overprint));
     QList<const PdfText::Word*> titles;
     for (const PdfText::Word& w : words) {
-        QVERIFY2(QRectF(QPointF(0, 0), page).contains(w.box), qPrintable(w.text));
         if (w.text == QLatin1String("Nenngeldquittung"))
             titles << &w;
     }
-    // Wrapped lines push what follows down: no word lies on another.
-    for (int i = 0; i < words.size(); ++i)
-        for (int k = i + 1; k < words.size(); ++k)
-            QVERIFY2(words.at(i).page != words.at(k).page
-                    || !words.at(i).box.adjusted(1, 1, -1, -1).intersects(words.at(k).box.adjusted(1, 1, -1, -1)),
-                qPrintable(words.at(i).text + QStringLiteral(" on ") + words.at(k).text));
     // Two to a page: the first at the top, the second below the middle.
     QCOMPARE(titles.size(), amounts.size());
     for (int i = 0; i < titles.size(); ++i) {

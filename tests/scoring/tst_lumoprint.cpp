@@ -1,6 +1,8 @@
 #include "pdftext.h"
+#include "recordingdevice.h"
 #include "scoring/lumoprint.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPageLayout>
 #include <QPainter>
@@ -73,6 +75,8 @@ private slots:
     void cancelledDialogPaintsNothing();
     void basePaintsOutline();
     void printDeviceOnePage();
+    void textFittedToItsCell_data();
+    void textFittedToItsCell();
 };
 
 void TestLumoPrint::printerPageRect_data()
@@ -288,6 +292,80 @@ void TestLumoPrint::printDeviceOnePage()
     QVERIFY2(pdf.ok(), qPrintable(pdf.error()));
     QCOMPARE(pdf.pageCount(), 1);
     QCOMPARE(pdf.pages().at(0).trimmed(), QStringLiteral("Seite 1"));
+}
+
+void TestLumoPrint::textFittedToItsCell_data()
+{
+    // The cell's width as a share of the text's width at 10 points; cell and room heights in lines
+    // of 10 points (a room of 0 is the cell itself).
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("cellLines");
+    QTest::addColumn<double>("roomLines");
+    QTest::addColumn<int>("leastSize");
+    QTest::addColumn<int>("mostSize");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("cut");
+
+    const QString name = QStringLiteral("Internationaler Baden-Württembergischer Einradfahrer-Cup 2026 in Ravensburg");
+    QTest::newRow("fits as given") << name << 1.05 << 1.2 << 0.0 << 10 << 10 << 1 << false;
+    QTest::newRow("up to three points smaller") << name << 0.8 << 1.2 << 0.0 << 7 << 9 << 1 << false;
+    QTest::newRow("wrapped in a cell of two lines") << name << 0.6 << 2.5 << 0.0 << 10 << 10 << 2 << false;
+    QTest::newRow("wrapped smaller to fit the height") << name << 0.6 << 1.6 << 0.0 << 6 << 8 << 2 << false;
+    QTest::newRow("wrapped into the room below") << name << 0.6 << 1.2 << 2.5 << 10 << 10 << 2 << false;
+    QTest::newRow("cut at the least size") << name << 0.15 << 1.0 << 0.0 << 6 << 6 << 1 << true;
+    QTest::newRow("one word broken anywhere") << QStringLiteral("Landesverbandsmeisterschaftsqualifikationswettbewerb")
+                                              << 0.4 << 3.0 << 0.0 << 6 << 6 << 2 << false;
+}
+
+void TestLumoPrint::textFittedToItsCell()
+{
+    QFETCH(QString, text);
+    QFETCH(double, width);
+    QFETCH(double, cellLines);
+    QFETCH(double, roomLines);
+    QFETCH(int, leastSize);
+    QFETCH(int, mostSize);
+    QFETCH(int, lines);
+    QFETCH(bool, cut);
+
+    RecordingDevice device(1240, 1754, 150);
+    QPainter painter(&device);
+    painter.setFont(LumoPrint::sizedFont(&painter, 10));
+    const QFontMetricsF ten(painter.font(), &device);
+    const QRect cell(100, 200, int(width * ten.horizontalAdvance(text)), int(cellLines * ten.height()));
+    const QRect room = roomLines > 0 ? QRect(cell.topLeft(), QSize(cell.width(), int(roomLines * ten.height()))) : cell;
+    const int height = LumoPrint::drawFittedText(
+        &painter, cell, Qt::AlignLeft | Qt::AlignVCenter, text, 10, roomLines > 0 ? room : QRect());
+    QCOMPARE(painter.font().pointSize(), 10);
+    painter.end();
+
+    QCOMPARE(device.texts.size(), lines);
+    QString shown;
+    for (const RecordingDevice::Text& t : qAsConst(device.texts)) {
+        QVERIFY2(t.pointSize >= leastSize && t.pointSize <= mostSize, qPrintable(QString::number(t.pointSize)));
+        QFont font = painter.font();
+        font.setPointSize(t.pointSize);
+        const QFontMetricsF m(font, &device);
+        // Every line lies inside the room, glyphs and all.
+        const QRectF box(t.pos.x(), t.pos.y() - m.ascent(), m.horizontalAdvance(t.text), m.height());
+        QVERIFY2(QRectF(room).adjusted(-1, -1, 1, 1).contains(box),
+            qPrintable(QStringLiteral("%1 at %2,%3 %4x%5")
+                           .arg(t.text)
+                           .arg(box.x())
+                           .arg(box.y())
+                           .arg(box.width())
+                           .arg(box.height())));
+        shown += t.text;
+    }
+    QVERIFY(height <= room.height());
+    shown.remove(QLatin1Char(' '));
+    const QString whole = QString(text).remove(QLatin1Char(' '));
+    if (cut) {
+        QVERIFY2(shown.endsWith(QChar(0x2026)) && whole.startsWith(shown.chopped(1)), qPrintable(shown));
+    } else {
+        QCOMPARE(shown, whole);
+    }
 }
 
 QTEST_MAIN(TestLumoPrint)

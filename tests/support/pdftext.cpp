@@ -100,3 +100,30 @@ QList<PdfText::Word> PdfText::words(int page) const
         return {};
     return readWords(file, page + 1, page + 1);
 }
+
+QString PdfText::overprintFault(const QList<Word>& words, const QSizeF& pageSize)
+{
+    const QRectF paper(QPointF(0, 0), pageSize);
+    const auto describe = [](const Word& w) {
+        return QStringLiteral("\"%1\" on page %2 at (%3, %4)-(%5, %6)")
+            .arg(w.text)
+            .arg(w.page + 1)
+            .arg(w.box.left())
+            .arg(w.box.top())
+            .arg(w.box.right())
+            .arg(w.box.bottom());
+    };
+    for (const Word& w : words) {
+        if (!paper.contains(w.box))
+            return describe(w) + QStringLiteral(" lies outside the page");
+    }
+    for (int i = 0; i < words.size(); ++i) {
+        const Word& a = words.at(i);
+        for (int k = i + 1; k < words.size(); ++k) {
+            const Word& b = words.at(k);
+            if (a.page == b.page && a.box.adjusted(1, 1, -1, -1).intersects(b.box.adjusted(1, 1, -1, -1)))
+                return describe(a) + QStringLiteral(" lies on ") + describe(b);
+        }
+    }
+    return QString();
+}

@@ -21,6 +21,10 @@ public:
     };
     // Every word of the file in reading order, with its page; empty when the tool fails.
     static QList<Word> words(const QString& path);
+    // What a reader would find wrong with the words of pages of that size: a word that lies
+    // outside its page, or two words of one page drawn over each other; empty when none. Boxes
+    // may touch by a point, as the font's boxes of neighbouring lines do.
+    static QString overprintFault(const QList<Word>& words, const QSizeF& pageSize);
 
     explicit PdfText(const QString& path);
 
