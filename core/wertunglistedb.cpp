@@ -6,6 +6,8 @@
 
 #include <QDebug>
 #include <QMutexLocker>
+#include <QPair>
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <sqlite3.h>
@@ -317,59 +319,124 @@ SheetResult WertungListeDB::stateResult(int state)
     return SheetResult::Scored;
 }
 
+bool PanelVerdict::add(int gericht, int state, qint32 timeStamp)
+{
+    if (WertungListeDB::stateResult(state) == SheetResult::NotScored || gericht < 1 || gericht > 3)
+        return false;
+    Panel& p = panels[gericht - 1];
+    if (p.counted && timeStamp < p.timeStamp)
+        return false;
+    p = Panel { true, state, timeStamp };
+    return true;
+}
+
+bool PanelVerdict::counts(int gericht) const
+{
+    return gericht >= 1 && gericht <= 3 && panels[gericht - 1].counted;
+}
+
+qint32 PanelVerdict::timeStamp(int gericht) const
+{
+    return counts(gericht) ? panels[gericht - 1].timeStamp : 0;
+}
+
+int PanelVerdict::deciding() const
+{
+    for (int p = 3; p >= 1; --p)
+        if (counts(p))
+            return p;
+    return 0;
+}
+
+SheetResult PanelVerdict::result() const
+{
+    const int p = deciding();
+    return p == 0 ? SheetResult::NotScored : WertungListeDB::stateResult(panels[p - 1].state);
+}
+
+qint32 PanelVerdict::decidingTimeStamp() const
+{
+    return timeStamp(deciding());
+}
+
 namespace {
 
-// One result more for a sheet's verdict so far (panel: the panel that gave it). A score decides the
-// sheet; among absences the highest panel, the later one when equal.
-void addResult(SheetResult& sheet, int& panel, int state, int gericht)
+// One sheet's results, judged in each competition by itself.
+class SheetFold
 {
-    if (sheet == SheetResult::Scored)
-        return;
-    const SheetResult r = WertungListeDB::stateResult(state);
-    if (r == SheetResult::Scored
-        || (r != SheetResult::NotScored && (sheet == SheetResult::NotScored || gericht >= panel))) {
-        sheet = r;
-        panel = gericht;
+public:
+    void add(int wettId, int gericht, int state, qint32 timeStamp)
+    {
+        auto at = std::find_if(competitions.begin(), competitions.end(),
+            [wettId](const QPair<int, PanelVerdict>& c) { return c.first == wettId; });
+        if (at == competitions.end())
+            at = competitions.insert(competitions.end(), qMakePair(wettId, PanelVerdict()));
+        at->second.add(gericht, state, timeStamp);
     }
-}
+
+    SheetResult result() const
+    {
+        SheetResult sheet = SheetResult::NotScored;
+        qint32 newest = 0;
+        for (const auto& c : competitions) {
+            const SheetResult r = c.second.result();
+            if (r == SheetResult::Scored)
+                return r;
+            if (r != SheetResult::NotScored
+                && (sheet == SheetResult::NotScored || c.second.decidingTimeStamp() >= newest)) {
+                sheet = r;
+                newest = c.second.decidingTimeStamp();
+            }
+        }
+        return sheet;
+    }
+
+private:
+    // Mostly one; a sheet is seldom scored in more than two.
+    QVector<QPair<int, PanelVerdict>> competitions;
+};
 
 } // namespace
 
 SheetResult WertungListeDB::sheetResult(const WertungList& results)
 {
-    SheetResult sheet = SheetResult::NotScored;
-    int panel = 0;
+    SheetFold sheet;
     for (const Wertung_t* w : results) {
         if (w)
-            addResult(sheet, panel, w->State, w->Gericht);
+            sheet.add(w->WettID, w->Gericht, w->State, w->timeStamp);
     }
-    return sheet;
+    return sheet.result();
 }
 
 QHash<int, SheetResult> WertungListeDB::sheetResults(const QVector<WertungHead>& heads)
 {
-    QHash<int, QPair<SheetResult, int>> verdicts;
-    for (const WertungHead& h : heads) {
-        auto at = verdicts.find(h.WbID);
-        if (at == verdicts.end())
-            at = verdicts.insert(h.WbID, qMakePair(SheetResult::NotScored, 0));
-        addResult(at->first, at->second, h.State, h.Gericht);
-    }
+    QHash<int, SheetFold> folds;
+    for (const WertungHead& h : heads)
+        folds[h.WbID].add(h.WettID, h.Gericht, h.State, h.timeStamp);
     QHash<int, SheetResult> sheets;
-    sheets.reserve(verdicts.size());
-    for (auto it = verdicts.cbegin(); it != verdicts.cend(); ++it)
-        sheets.insert(it.key(), it->first);
+    sheets.reserve(folds.size());
+    for (auto it = folds.cbegin(); it != folds.cend(); ++it)
+        sheets.insert(it.key(), it->result());
     return sheets;
 }
 
 SheetResult WertungListeDB::sheetResult(int WbID, int WettID)
 {
-    WertungList results;
-    results.setAutoDelete(true);
     // A sheet id of 0 would read the results of every sheet.
-    if (WbID <= 0 || !getSheetResults(results, WbID, WettID))
+    if (WbID <= 0)
         return SheetResult::NotScored;
-    return sheetResult(results);
+    // Every stored row, whatever a subclass's read drops: the fold chooses as the result list does.
+    QVector<WertungHead> heads;
+    QByteArray sql = "SELECT ID, WbID, WettID, timeStamp, State, Gericht FROM wertung WHERE WbID = ?";
+    QVariantList values { WbID };
+    if (WettID >= 0) {
+        sql += " AND WettID = ?";
+        values << WettID;
+    }
+    sql += " ORDER BY ID;";
+    if (!readHeads(heads, sql.constData(), values))
+        return SheetResult::NotScored;
+    return sheetResults(heads).value(WbID, SheetResult::NotScored);
 }
 
 int WertungListeDB::absencePoints(SheetResult r, int otherwise)
@@ -424,13 +491,16 @@ bool WertungListeDB::getWertung(WertungList& list, const Wertung_t* filter)
 
 bool WertungListeDB::getWertungHeads(QVector<WertungHead>& heads)
 {
+    return readHeads(heads, "SELECT ID, WbID, WettID, timeStamp, State, Gericht FROM wertung ORDER BY ID;", {});
+}
+
+bool WertungListeDB::readHeads(QVector<WertungHead>& heads, const char* sql, const QVariantList& values)
+{
     // Each column as the full read's text row would give it: a whole file's results come here at once.
-    return readList(heads, "getWertungHeads",
-        "SELECT ID, WbID, WettID, timeStamp, State, Gericht FROM wertung ORDER BY ID;", {},
-        [](sqlite3_stmt* st, QVector<WertungHead>& read) {
-            read.append(WertungHead {
-                rowInt(st, 0), rowInt(st, 1), rowInt(st, 2), rowInt(st, 3), rowInt(st, 4), rowInt(st, 5) });
-        });
+    return readList(heads, "getWertungHeads", sql, values, [](sqlite3_stmt* st, QVector<WertungHead>& read) {
+        read.append(
+            WertungHead { rowInt(st, 0), rowInt(st, 1), rowInt(st, 2), rowInt(st, 3), rowInt(st, 4), rowInt(st, 5) });
+    });
 }
 
 bool WertungListeDB::getWertungByID(Wertung_t* out, int ID)
@@ -747,8 +817,8 @@ int WertungListeDB::updateStarter(Starter_t* s)
     if (s->ID <= 0)
         return MeldeListeDB::updateStarter(s);
 
-    // Every stored row counts here, not the newest-per-panel view: a sheet is only taken as absent
-    // when the table really holds nothing else for it, since the correction deletes all its rows.
+    // Every stored row counts here, not the sheet's verdict: a sheet is only taken as absent when the
+    // table holds no score for it at all, since the correction deletes all its rows.
     Wertung_t filter;
     memset(&filter, 0, sizeof(filter));
     filter.WbID = s->ID;
@@ -756,7 +826,14 @@ int WertungListeDB::updateStarter(Starter_t* s)
     WertungList results;
     if (!WertungListeDB::getWertung(results, &filter))
         return 0;
-    const bool absent = isAbsent(sheetResult(results));
+    bool anyAbsence = false;
+    bool anyScore = false;
+    for (const Wertung_t* w : qAsConst(results)) {
+        const SheetResult r = stateResult(w->State);
+        anyAbsence = anyAbsence || isAbsent(r);
+        anyScore = anyScore || r == SheetResult::Scored;
+    }
+    const bool absent = anyAbsence && !anyScore;
     const bool hasResults = !results.isEmpty() && !absent;
 
     Starter_t stored;

@@ -72,6 +72,35 @@ typedef QPtrList<Wertung_t*> WertungList;
 // What the results of one routine sheet say about its start.
 enum class SheetResult { NotScored, Scored, Attest, Fehlt };
 
+// The one rule for which results of a sheet in one competition count and what they say; the result
+// list, the sheet's verdict and the reads that drop duplicates all take it from here. Of each panel
+// 1..3 the newest result with a state of 4 or more counts, of equal time stamps the one fed later
+// (results are fed in the order of their row ids); the highest counted panel decides: 5 "Attest",
+// 6 "Fehlt", any other state a score.
+class PanelVerdict
+{
+public:
+    // Feeds the next result; true when it now counts for its panel, in place of the one before.
+    bool add(int gericht, int state, qint32 timeStamp);
+    // Whether panel gericht (1..3) has a counted result, and that result's time stamp.
+    bool counts(int gericht) const;
+    qint32 timeStamp(int gericht) const;
+    SheetResult result() const;
+    // The time stamp of the deciding panel's result; 0 without any.
+    qint32 decidingTimeStamp() const;
+
+private:
+    struct Panel
+    {
+        bool counted;
+        int state;
+        qint32 timeStamp;
+    };
+    int deciding() const;
+
+    Panel panels[3] = {};
+};
+
 // Of one stored result what a view of all sheets needs: whose it is, when, by which panel, and its state.
 struct WertungHead
 {
@@ -119,16 +148,15 @@ public:
     // of all sheets needs, read at once.
     virtual bool getWertungHeads(QVector<WertungHead>& heads);
 
-    // The one rule for a sheet's results. A state below 4 is no result; 5 "Attest" and 6 "Fehlt"
-    // mark an absent starter; 4 and any other state are a score, as the result list counts them.
-    // A sheet is absent when it has results and every one of them is an absence (several of them,
-    // as a floor's Chief stores a whole result, decide as in the result list: the highest panel).
+    // A sheet's verdict from its results in their stored order: in each competition as the result
+    // list decides it (PanelVerdict); a score in any competition makes the sheet scored, since it
+    // was ridden; of absences in several competitions the newest decides.
     static SheetResult sheetResult(const WertungList& results);
     // sheetResult of every sheet the heads name, each over its heads in their order.
     static QHash<int, SheetResult> sheetResults(const QVector<WertungHead>& heads);
     // What one result says by its state alone.
     static SheetResult stateResult(int state);
-    // The same for sheet WbID in competition WettID (-1: any), over the results getWertung hands out.
+    // The same for sheet WbID in competition WettID (-1: any), over every stored result of it.
     SheetResult sheetResult(int WbID, int WettID = -1);
     static bool isAbsent(SheetResult r) { return r == SheetResult::Attest || r == SheetResult::Fehlt; }
     // The reserved points of an absence (PUNKTE_ATTEST, PUNKTE_FEHLT), otherwise the given ones.
@@ -193,6 +221,8 @@ protected:
     int firstInt(const char* sql, const QVariant& value);
 
 private:
+    // The heads of the results a read (with its bound values) selects, in its order.
+    bool readHeads(QVector<WertungHead>& heads, const char* sql, const QVariantList& values);
     bool createTables();
     bool writeWertung(Wertung_t* w, qint64* newId);
 };

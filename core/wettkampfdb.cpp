@@ -8,10 +8,11 @@
 
 namespace {
 
-// Of the results of a read over several sheets or competitions, the newest one of each panel within
-// each sheet and competition: such a read must not fold them into three results. Groups keep the
-// order in which they were first met, and a group's panels come in panel order; a group of one result
-// keeps it whatever its panel.
+// Of the results of a read over several sheets or competitions, one of each panel within each sheet
+// and competition: such a read must not fold them into three results. It is the one the result list
+// counts for the panel, so that whoever reads the sheet sees what the list shows; a panel without
+// such a result keeps its newest. Groups keep the order in which they were first met, and a group's
+// panels come in panel order; a group of one result keeps it whatever its panel.
 template <typename Record> QVector<Record*> newestPerPanel(const QVector<Record*>& all)
 {
     QVector<QVector<Record*>> groups;
@@ -34,11 +35,13 @@ template <typename Record> QVector<Record*> newestPerPanel(const QVector<Record*
             continue;
         }
         Record* newest[3] = { nullptr, nullptr, nullptr };
+        PanelVerdict verdict;
         for (Record* w : g) {
             if (w->Gericht < 1 || w->Gericht > 3)
                 continue;
             Record*& slot = newest[w->Gericht - 1];
-            if (!slot || w->timeStamp > slot->timeStamp)
+            if (verdict.add(w->Gericht, w->State, w->timeStamp)
+                || (!verdict.counts(w->Gericht) && (!slot || w->timeStamp > slot->timeStamp)))
                 slot = w;
         }
         for (Record* w : newest)

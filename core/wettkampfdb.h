@@ -3,8 +3,8 @@
 
 #include "wertunglistedb.h"
 
-// A results database whose reads hand out only the newest result of each judging panel, for each
-// sheet in each competition: a floor that sent a result twice must not count twice.
+// A results database whose reads hand out only the result that counts of each judging panel (its
+// newest), for each sheet in each competition: a floor that sent a result twice must not count twice.
 class WettkampfDB : public WertungListeDB
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "notification.h"
 
+#include "core/lumoallornothing.h"
 #include "core/lumoclock.h"
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
@@ -17,6 +18,7 @@
 
 #include <QMessageBox>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QThread>
 #include <cstring>
 
@@ -1168,8 +1170,14 @@ void ZozozNetEngine::Attest(int StartNumber, bool attest)
     const int WbID = db ? db->getWbIdByStartNr(StartNumber) : 0;
     if (WbID <= 0)
         return;
+    // Every stored row, also those a read hides behind a newer one of their panel: the first row
+    // below moves to panel 1 of this competition, and what it leaves behind must not come to count.
     WertungList old;
-    readResults(WbID, old);
+    Wertung_t filter;
+    memset(&filter, 0, sizeof filter);
+    filter.WbID = WbID;
+    filter.WettID = -1; // any competition
+    db->WertungListeDB::getWertung(old, &filter);
     if (WertungListeDB::sheetResult(old) == SheetResult::Scored) {
         LumoPrompt::instance().inform(this, windowTitle(),
             tr("Der Starter <b>%1</b> wurde bereits gewerted!<br><br><b>Attest/Fehlt ist nicht mehr möglich!</b>")
@@ -1185,19 +1193,32 @@ void ZozozNetEngine::Attest(int StartNumber, bool attest)
     w.State = attest ? 5 : 6;
     w.WettID = getCurrentWettkampf();
     w.Gericht = 1;
-    bool ok = old.isEmpty() ? db->insertWertung(&w) > 0 : db->updateWertung(&w);
-    // A whole result from a Chief marks every panel: they all change, or the sheet keeps the old
-    // kind of absence on its higher panels.
-    for (int i = 1; ok && i < old.count(); ++i) {
-        if (!WertungListeDB::isAbsent(WertungListeDB::stateResult(old.at(i)->State)))
-            continue;
-        old.at(i)->State = w.State;
-        ok = db->updateWertung(old.at(i));
+    QVector<int> written;
+    bool ok;
+    {
+        // The panels change together or not at all: a sheet left half rewritten would take its verdict
+        // from the old mark. Views hear of the change once it is stored.
+        LumoAllOrNothing group(db);
+        const QSignalBlocker quiet(db);
+        ok = old.isEmpty() ? db->insertWertung(&w) > 0 : db->updateWertung(&w);
+        written << w.ID;
+        // Every other result that counts takes the new absence too (the highest counted panel decides;
+        // a score below an absence has never counted), so that the sheet is absent as marked.
+        for (int i = 1; ok && i < old.count(); ++i) {
+            if (WertungListeDB::stateResult(old.at(i)->State) == SheetResult::NotScored)
+                continue;
+            old.at(i)->State = w.State;
+            ok = db->updateWertung(old.at(i));
+            written << old.at(i)->ID;
+        }
+        ok = ok && group.commit();
     }
     if (!ok) {
         emit warningToShow(db->lastError.toHtmlEscaped());
         return;
     }
+    for (int id : qAsConst(written))
+        emit db->signalWertungChanged(id);
     emit wertungPresent(WbID);
     sendStarter(WbID);
 }

@@ -63,6 +63,8 @@ const char kResults[] = "SELECT WbID, Startnummer, Gericht, State, timeStamp, Ab
                         "ifnull(T5_PKT, 0) + ifnull(T6_PKT, 0) + ifnull(T7_PKT, 0) + ifnull(T8_PKT, 0) + "
                         "ifnull(T9_PKT, 0) "
                         "FROM wertung WHERE WettID = ?";
+// Of a panel's results with equal time stamps the one stored later counts: row id order.
+const char kResultOrder[] = " ORDER BY ID";
 // The results of one category's sheets only: a list per category (all categories one after the
 // other) would otherwise go through the whole competition's wide rows each time.
 const char kOfCategory[] = " AND WbID IN (SELECT ID FROM starter WHERE Diszi = ? AND AK = ? AND m_w = ?)";
@@ -132,19 +134,17 @@ void columnText(sqlite3_stmt* st, int column, char* field, int size)
     }
 }
 
-// The newest result of one judging panel.
+// The points of the result that counts for one judging panel.
 struct PanelSum
 {
-    bool counted;
-    int timeStamp;
-    int state;
     int abzugSchw;
     int abzugAusf;
     int taktisch;
 };
 
 // Completes the entry under construction from its panel sums and appends it.
-void finishErgebnis(StartErgebnisList& list, const StartErgebnisList_t& entry, const PanelSum* panels)
+void finishErgebnis(
+    StartErgebnisList& list, const StartErgebnisList_t& entry, const PanelVerdict& verdict, const PanelSum* panels)
 {
     if (entry.Startnummer == 999 || entry.Startnummer <= 0)
         return;
@@ -152,15 +152,13 @@ void finishErgebnis(StartErgebnisList& list, const StartErgebnisList_t& entry, c
     qint64 sum = 0;
     qint64 ausf = 0;
     int newest = 0;
-    int state = 0;
     for (int p = 0; p < 3; ++p) {
-        const PanelSum& s = panels[p];
-        if (!s.counted)
+        if (!verdict.counts(p + 1))
             continue;
+        const PanelSum& s = panels[p];
         sum += qint64(entry.aufgestellt) - s.abzugSchw - s.abzugAusf + s.taktisch;
         ausf += s.abzugAusf;
-        newest = n == 0 ? s.timeStamp : std::max(newest, s.timeStamp);
-        state = s.state;
+        newest = n == 0 ? verdict.timeStamp(p + 1) : std::max(newest, verdict.timeStamp(p + 1));
         ++n;
     }
     StartErgebnisList_t* e = new StartErgebnisList_t(entry);
@@ -174,8 +172,8 @@ void finishErgebnis(StartErgebnisList& list, const StartErgebnisList_t& entry, c
         // Two or three panels round the mean up by one hundredth, as the judges' sheets do.
         e->Ergebnis = clampToInt(n >= 2 ? (sum + 1) / n : sum);
         e->AbzugAusf = clampToInt(ausf / n);
-        // The highest counted panel decides, as it does for a sheet's results.
-        e->Ergebnis = WertungListeDB::absencePoints(state, e->Ergebnis);
+        // An absence named by the deciding panel stands in place of the points.
+        e->Ergebnis = WertungListeDB::absencePoints(verdict.result(), e->Ergebnis);
     }
     list.append(e);
 }
@@ -214,6 +212,7 @@ bool WertungListeDB::getErgebnisListe(StartErgebnisList& list, int competition, 
         resultSql += kOfCategory;
         resultValues << values;
     }
+    resultSql += kResultOrder;
     resultSql += ';';
     if (!verband.isEmpty()) {
         where << QStringLiteral("vereine.Verband = ?");
@@ -297,6 +296,7 @@ bool WertungListeDB::getErgebnisListe(StartErgebnisList& list, int competition, 
 
         StartErgebnisList_t entry;
         memset(&entry, 0, sizeof(entry));
+        PanelVerdict verdict;
         PanelSum panels[3];
         memset(panels, 0, sizeof(panels));
         bool noStarter = true;
@@ -311,7 +311,8 @@ bool WertungListeDB::getErgebnisListe(StartErgebnisList& list, int competition, 
                 continue;
             if (noStarter || number != entry.Startnummer || sheet.id != entry.WbID) {
                 if (!noStarter)
-                    finishErgebnis(list, entry, panels);
+                    finishErgebnis(list, entry, verdict, panels);
+                verdict = PanelVerdict();
                 memset(panels, 0, sizeof(panels));
                 memset(&entry, 0, sizeof(entry));
                 entry.Startnummer = number;
@@ -356,22 +357,13 @@ bool WertungListeDB::getErgebnisListe(StartErgebnisList& list, int competition, 
                 entry.Prufsumme = sheet.prufsumme;
             }
 
-            // the result of one panel: each panel keeps its newest, of equal ones the later row
+            // the result of one panel, when it is the one that counts for it
             const ResultRow* result = r.result;
-            if (!result || result->state < 4 || result->gericht < 1 || result->gericht > 3)
-                continue;
-            PanelSum& sum = panels[result->gericht - 1];
-            if (sum.counted && result->timeStamp < sum.timeStamp)
-                continue;
-            sum.counted = true;
-            sum.state = result->state;
-            sum.timeStamp = result->timeStamp;
-            sum.abzugSchw = result->abzugSchw;
-            sum.abzugAusf = result->abzugAusf;
-            sum.taktisch = result->taktisch;
+            if (result && verdict.add(result->gericht, result->state, result->timeStamp))
+                panels[result->gericht - 1] = PanelSum { result->abzugSchw, result->abzugAusf, result->taktisch };
         }
         if (!noStarter)
-            finishErgebnis(list, entry, panels);
+            finishErgebnis(list, entry, verdict, panels);
         rankErgebnisListe(list);
     }
 

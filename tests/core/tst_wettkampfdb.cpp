@@ -1,8 +1,10 @@
-// Competition database: a read hands out the newest result of each panel per sheet and competition.
+// Competition database: a read hands out the result that counts of each panel per sheet and competition.
+#include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
 #include "core/wettkampfdb.h"
 #include "rawsqlite.h"
 #include "resultsfixture.h"
+#include "scoring/startergebnislist.h"
 #include "testdatabase.h"
 
 #include <QtTest>
@@ -36,6 +38,13 @@ QStringList DebugCapture::lines;
 
 Q_DECLARE_METATYPE(QList<Stored>)
 Q_DECLARE_METATYPE(SheetResult)
+
+// Shown by a failed comparison.
+char* toString(const SheetResult& r)
+{
+    const char* const names[] = { "NotScored", "Scored", "Attest", "Fehlt" };
+    return qstrdup(names[int(r)]);
+}
 
 class TestWettkampfDB : public QObject
 {
@@ -75,8 +84,13 @@ private slots:
         QTest::addColumn<QList<int>>("expected"); // indexes into rows, in the order read
         QTest::newRow("panel 1 twice, panel 2 once") << QList<Stored> { { 1, 1, 1, 100, 4 }, { 1, 1, 2, 150, 4 },
             { 1, 1, 1, 200, 4 } } << 1 << 1 << QList<int> { 2, 1 };
-        QTest::newRow("equal time stamps: the first read stays")
-            << QList<Stored> { { 1, 1, 1, 100, 4 }, { 1, 1, 1, 100, 4 } } << 1 << 1 << QList<int> { 0 };
+        // The read hands out what the result list counts: of equal time stamps the later row.
+        QTest::newRow("equal time stamps: the later counts")
+            << QList<Stored> { { 1, 1, 1, 100, 4 }, { 1, 1, 1, 100, 6 } } << 1 << 1 << QList<int> { 1 };
+        QTest::newRow("equal time stamps without a result: the first read stays")
+            << QList<Stored> { { 1, 1, 1, 100, 0 }, { 1, 1, 1, 100, 0 } } << 1 << 1 << QList<int> { 0 };
+        QTest::newRow("a newer row below state 4 does not hide the result")
+            << QList<Stored> { { 1, 1, 1, 100, 4 }, { 1, 1, 1, 200, 0 } } << 1 << 1 << QList<int> { 0 };
         QTest::newRow("panel order 1, 2, 3") << QList<Stored> { { 1, 1, 3, 100, 4 }, { 1, 1, 2, 100, 4 },
             { 1, 1, 1, 100, 4 } } << 1 << 1 << QList<int> { 2, 1, 0 };
         QTest::newRow("panels 0 and 4 dropped among several")
@@ -140,6 +154,11 @@ private slots:
             << QList<Stored> { { 1, 1, 1, 100, 4 }, { 1, 1, 1, 200, 6 } } << SheetResult::Fehlt;
         QTest::newRow("absent here, scored elsewhere")
             << QList<Stored> { { 1, 1, 1, 100, 5 }, { 1, 2, 1, 100, 4 } } << SheetResult::Scored;
+        // Each competition is judged by itself; a score in any of them makes the sheet scored.
+        QTest::newRow("absent here later, scored elsewhere")
+            << QList<Stored> { { 1, 1, 1, 500, 5 }, { 1, 2, 1, 100, 4 } } << SheetResult::Scored;
+        QTest::newRow("absent in two competitions: the newer")
+            << QList<Stored> { { 1, 2, 1, 500, 6 }, { 1, 1, 1, 100, 5 } } << SheetResult::Fehlt;
     }
 
     void sheetResult()
@@ -154,6 +173,66 @@ private slots:
         QCOMPARE(WertungListeDB::sheetResults(heads).value(1, SheetResult::NotScored), expected);
         // Without a sheet id the results of every sheet would count.
         QCOMPARE(db->sheetResult(0), SheetResult::NotScored);
+    }
+
+    // The verdict of every form (one sheet, the heads of all, a list read as the windows read it)
+    // is the one the result list prints for the same stored rows.
+    void verdictAsTheResultList_data()
+    {
+        QTest::addColumn<QList<Stored>>("rows"); // of sheet 1 in competition 1, in the order stored
+        QTest::addColumn<SheetResult>("expected");
+        QTest::newRow("none") << QList<Stored>() << SheetResult::NotScored;
+        QTest::newRow("all scored") << QList<Stored> { { 1, 1, 1, 100, 4 }, { 1, 1, 2, 100, 4 }, { 1, 1, 3, 100, 4 } }
+                                    << SheetResult::Scored;
+        QTest::newRow("scored, Attest on a higher panel")
+            << QList<Stored> { { 1, 1, 1, 100, 4 }, { 1, 1, 2, 100, 5 } } << SheetResult::Attest;
+        QTest::newRow("Fehlt on panel 1, scored panel 2")
+            << QList<Stored> { { 1, 1, 1, 100, 6 }, { 1, 1, 2, 100, 4 } } << SheetResult::Scored;
+        QTest::newRow("score then Fehlt, same panel, same second")
+            << QList<Stored> { { 1, 1, 1, 100, 4 }, { 1, 1, 2, 100, 4 }, { 1, 1, 3, 100, 4 }, { 1, 1, 3, 100, 6 } }
+            << SheetResult::Fehlt;
+        QTest::newRow("Fehlt then score, same panel, same second")
+            << QList<Stored> { { 1, 1, 1, 100, 6 }, { 1, 1, 1, 100, 4 } } << SheetResult::Scored;
+        QTest::newRow("Attest then Fehlt, same panel")
+            << QList<Stored> { { 1, 1, 2, 100, 5 }, { 1, 1, 2, 100, 6 } } << SheetResult::Fehlt;
+        QTest::newRow("an older absence below a newer score")
+            << QList<Stored> { { 1, 1, 1, 200, 4 }, { 1, 1, 1, 100, 6 } } << SheetResult::Scored;
+        QTest::newRow("a newer row below state 4 beside a score")
+            << QList<Stored> { { 1, 1, 1, 100, 4 }, { 1, 1, 1, 200, 0 } } << SheetResult::Scored;
+        QTest::newRow("panel 4 is none of the three")
+            << QList<Stored> { { 1, 1, 1, 100, 4 }, { 1, 1, 4, 100, 6 } } << SheetResult::Scored;
+    }
+
+    void verdictAsTheResultList()
+    {
+        QFETCH(QList<Stored>, rows);
+        QFETCH(SheetResult, expected);
+        QCOMPARE(ResultsFixture::sheet(*db, 1, "Sheet"), 1);
+        store(rows);
+
+        StartErgebnisList list;
+        QVERIFY(db->getErgebnisListe(list, 1, 0, QString()));
+        const StartErgebnisList_t* entry = nullptr;
+        for (const StartErgebnisList_t* e : list)
+            if (e->WbID == 1 && e->Startnummer > 0)
+                entry = e;
+        QVERIFY(entry);
+        const int listed = entry->Ergebnis;
+        const SheetResult inList = listed == PUNKTE_NICHT_GEWERTET ? SheetResult::NotScored
+            : listed == PUNKTE_ATTEST                              ? SheetResult::Attest
+            : listed == PUNKTE_FEHLT                               ? SheetResult::Fehlt
+                                                                   : SheetResult::Scored;
+        QCOMPARE(inList, expected);
+
+        QCOMPARE(db->sheetResult(1, 1), expected);
+        QCOMPARE(db->sheetResult(1), expected);
+        QVector<WertungHead> heads;
+        QVERIFY(db->getWertungHeads(heads));
+        QCOMPARE(WertungListeDB::sheetResults(heads).value(1, SheetResult::NotScored), expected);
+        // The windows and documents judge the results as they read them.
+        WertungList read;
+        QVERIFY(db->getSheetResults(read, 1, 1));
+        QCOMPARE(WertungListeDB::sheetResult(read), expected);
     }
 
     void singleIdReadsAreUntouched()

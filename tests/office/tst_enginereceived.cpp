@@ -36,6 +36,9 @@ private slots:
     void failedStoreKeepsThePreviousResults();
     void attestAndFehlt();
     void absenceOnEveryPanelChangesAsOne();
+    void absenceReachesEveryCountedPanel_data();
+    void absenceReachesEveryCountedPanel();
+    void failedAbsenceChangesNoPanel();
 
 private:
     // The stored sheet of startNr as its Chief would send it back, with panels made from seed.
@@ -44,6 +47,8 @@ private:
     void receive(const Starter_t& starter, int count, int seed, const TolkaAddress& from);
     QList<QStringList> fileRows() const;
     QList<QStringList> resultRows(int startNr) const;
+    // Stores one panel result of startNr with the given state and time stamp.
+    void storePanel(int startNr, int panel, int state, qint32 time = 0);
 
     EngineFixture f;
     ZozozNetEngine* engine = nullptr;
@@ -393,6 +398,80 @@ void TestEngineReceived::absenceOnEveryPanelChangesAsOne()
     QCOMPARE(RawSqlite::rows(f.fx->db.fileName, "SELECT Gericht, State FROM wertung ORDER BY Gericht;"),
         QList<QStringList>({ { "1", "5" }, { "2", "5" }, { "3", "5" } }));
     QCOMPARE(f.fx->db.sheetResult(wb), SheetResult::Attest);
+}
+
+void TestEngineReceived::storePanel(int startNr, int panel, int state, qint32 time)
+{
+    Wertung_t w = ScriptedChief::panelWertung(1, panel);
+    w.WbID = f.fx->db.getWbIdByStartNr(startNr);
+    w.WettID = f.fx->wettId;
+    w.Startnummer = startNr;
+    w.State = state;
+    w.timeStamp = time;
+    QVERIFY(f.fx->db.insertWertung(&w) > 0);
+}
+
+// Whatever panels are stored, the sheet ends with the absence that was set, in the list as for
+// the sheet.
+void TestEngineReceived::absenceReachesEveryCountedPanel_data()
+{
+    QTest::addColumn<QList<int>>("stored"); // panel, state, time stamp of each row in the order stored
+    QTest::addColumn<bool>("attest");
+    QTest::addColumn<QList<QStringList>>("after"); // Gericht, State by row id
+    QTest::newRow("a score below an Attest")
+        << QList<int> { 1, 4, 5000, 2, 5, 5000 } << false << QList<QStringList> { { "1", "6" }, { "2", "6" } };
+    // The first row moves to panel 1: a score it hid must not come to count.
+    QTest::newRow("a score hidden behind a later absence")
+        << QList<int> { 2, 4, 100, 2, 6, 200 } << true << QList<QStringList> { { "1", "5" }, { "2", "5" } };
+    QTest::newRow("an older score hidden behind an absence")
+        << QList<int> { 3, 5, 200, 3, 4, 100 } << false << QList<QStringList> { { "1", "6" }, { "3", "6" } };
+    QTest::newRow("a newer row without result stays")
+        << QList<int> { 3, 6, 5000, 3, 0, 6000 } << true << QList<QStringList> { { "1", "5" }, { "3", "0" } };
+}
+
+void TestEngineReceived::absenceReachesEveryCountedPanel()
+{
+    QFETCH(QList<int>, stored);
+    QFETCH(bool, attest);
+    QFETCH(QList<QStringList>, after);
+    const int wb = f.fx->db.getWbIdByStartNr(103);
+    for (int i = 0; i + 2 < stored.size(); i += 3)
+        storePanel(103, stored.at(i), stored.at(i + 1), stored.at(i + 2));
+    engine->Attest(103, attest);
+    QCOMPARE(present->count(), 1);
+    QCOMPARE(RawSqlite::rows(f.fx->db.fileName, "SELECT Gericht, State FROM wertung ORDER BY ID;"), after);
+    const SheetResult marked = attest ? SheetResult::Attest : SheetResult::Fehlt;
+    QCOMPARE(f.fx->db.sheetResult(wb), marked);
+    StartErgebnisList list;
+    QVERIFY(f.fx->db.getErgebnisListe(list, f.fx->wettId, 0, QString()));
+    const StartErgebnisList_t* entry = nullptr;
+    for (const StartErgebnisList_t* e : list)
+        if (e->Startnummer == 103)
+            entry = e;
+    QVERIFY(entry);
+    QCOMPARE(entry->Ergebnis, WertungListeDB::absencePoints(marked, 0));
+}
+
+// A write that fails between the panels leaves every panel as it was: no mixed sheet.
+void TestEngineReceived::failedAbsenceChangesNoPanel()
+{
+    for (int panel = 1; panel <= 3; ++panel)
+        storePanel(103, panel, 6);
+    const QList<QStringList> before = fileRows();
+    QVERIFY(RawSqlite::exec(f.fx->db.fileName,
+        "CREATE TRIGGER refuse_second BEFORE INSERT ON wertung WHEN NEW.Gericht = 2 "
+        "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END;"));
+    QSignalSpy changed(&f.fx->db, &WertungListeDB::signalWertungChanged);
+    engine->Attest(103, true);
+    QCOMPARE(RawSqlite::rows(f.fx->db.fileName, "SELECT Gericht, State FROM wertung ORDER BY Gericht;"),
+        QList<QStringList>({ { "1", "6" }, { "2", "6" }, { "3", "6" } }));
+    QCOMPARE(fileRows(), before);
+    QCOMPARE(present->count(), 0);
+    QCOMPARE(changed.count(), 0);
+    const QStringList warnings = EngineFixture::shown("warn");
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().contains("disk I/O error"), qPrintable(warnings.first()));
+    QCOMPARE(f.fx->db.sheetResult(f.fx->db.getWbIdByStartNr(103)), SheetResult::Fehlt);
 }
 
 QTEST_MAIN(TestEngineReceived)

@@ -117,6 +117,9 @@ void TestWertungsblatt::finalResult_data()
     QTest::newRow("Attest") << 6020 << QList<int> { 0 } << QList<int> { 5 } << QStringLiteral("Attest");
     QTest::newRow("one panel absent, one scored")
         << 6020 << QList<int> { 0, 20 } << QList<int> { 6, 4 } << QStringLiteral("60,10");
+    // The highest panel decides, as in the result list: a lower panel's score does not count.
+    QTest::newRow("one panel scored, a higher one absent")
+        << 6020 << QList<int> { 0, 20 } << QList<int> { 4, 6 } << QStringLiteral("Fehlt");
 }
 
 void TestWertungsblatt::finalResult()
