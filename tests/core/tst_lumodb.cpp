@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QThread>
+#include <QtEndian>
 #include <QtTest>
 
 #include <poll.h>
@@ -29,10 +30,12 @@ bool makeThings(const QString& name, int rows = 200)
     LumoTestDB db;
     if (!db.open(name))
         return false;
+    // One commit: each waits for the disk.
+    LumoCommitGroup group(&db);
     for (int i = 0; i < rows; ++i)
         if (!db.exec("INSERT INTO things (name, amount) VALUES (?, ?);", { QString(60, QLatin1Char('a' + i % 26)), i }))
             return false;
-    return true;
+    return group.finish();
 }
 
 const char* const damagedText = "Die Datenbank ist beschädigt: ein Teil ihrer Daten kann nicht gelesen werden.";
@@ -76,6 +79,7 @@ private slots:
     void unwritableFileQueriesButRefusesWrites_data();
     void unwritableFileQueriesButRefusesWrites();
     void protectedFileRefusesDescriptorWrites();
+    void damagedFileIsOnlyRead_data();
     void damagedFileIsOnlyRead();
     void unreadableFilesSayWhy_data();
     void unreadableFilesSayWhy();
@@ -244,12 +248,48 @@ void TestLumoDB::protectedFileRefusesDescriptorWrites()
     QCOMPARE(fileBytes("prot.ldb"), before);
 }
 
+void TestLumoDB::damagedFileIsOnlyRead_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("thingsRead"); // the damage leaves the table things readable
+    QTest::addColumn<bool>("writable"); // SQLite still writes into the file once the user goes on
+
+    // SQLite answers the reads of the table with an error.
+    QTest::newRow("table page zeroed") << "page" << false << true;
+    // The quick check answers with rows of findings, and every read still works.
+    QTest::newRow("freelist count raised by 3") << "freelist" << true << false;
+    QTest::newRow("NULL in a NOT NULL column") << "null" << true << true;
+}
+
 void TestLumoDB::damagedFileIsOnlyRead()
 {
-    const QString name = "damaged.ldb";
+    QFETCH(QString, damage);
+    QFETCH(bool, thingsRead);
+    QFETCH(bool, writable);
+    const QString name = QString("damaged_%1.ldb").arg(damage);
     QVERIFY(makeThings(name));
     QString error;
-    QVERIFY2(RawSqlite::zeroTablePage(name, "things", &error), qPrintable(error));
+    if (damage == "page")
+        QVERIFY2(RawSqlite::zeroTablePage(name, "things", &error), qPrintable(error));
+    if (damage == "freelist") {
+        // Pages of deleted rows go to the freelist, whose length the header keeps at offset 36.
+        QVERIFY2(RawSqlite::exec(name, "DELETE FROM things WHERE amount >= 20;", &error), qPrintable(error));
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.seek(36));
+        const quint32 count = qFromBigEndian<quint32>(file.read(4).constData());
+        QVERIFY(count > 0);
+        uchar raised[4];
+        qToBigEndian<quint32>(count + 3, raised);
+        QVERIFY(file.seek(36) && file.write(reinterpret_cast<const char*>(raised), 4) == 4);
+    }
+    if (damage == "null") {
+        QVERIFY2(RawSqlite::exec(name,
+                     "UPDATE things SET name = NULL WHERE amount = 7; PRAGMA writable_schema=ON;"
+                     "UPDATE sqlite_master SET sql = replace(sql, 'name VARCHAR(64)', 'name VARCHAR(64) NOT NULL') "
+                     "WHERE name = 'things';",
+                     &error),
+            qPrintable(error));
+    }
     const QByteArray before = fileBytes(name);
 
     LumoTestDB db;
@@ -267,9 +307,9 @@ void TestLumoDB::damagedFileIsOnlyRead()
     QVERIFY(!db.exec("CREATE TABLE notes (a);"));
     QVERIFY(!db.setVersion("x"));
     QVERIFY(!db.unlockWrite("geheim"));
-    bool counted = true;
-    QCOMPARE(db.countRows("things", &counted), 0);
-    QVERIFY(!counted);
+    bool counted = !thingsRead;
+    QCOMPARE(db.countRows("things", &counted) > 0, thingsRead);
+    QCOMPARE(counted, thingsRead);
     QCOMPARE(db.countRows("Descriptor", &counted), 1);
     QVERIFY(counted);
     db.close();
@@ -281,8 +321,9 @@ void TestLumoDB::damagedFileIsOnlyRead()
     QVERIFY(db.useDamaged());
     QVERIFY(!db.damaged);
     QVERIFY(!db.writeProtected);
-    QVERIFY(db.exec("CREATE TABLE notes (a);"));
-    QVERIFY(fileBytes(name) != before);
+    QCOMPARE(db.exec("CREATE TABLE notes (a);"), writable);
+    if (writable)
+        QVERIFY(fileBytes(name) != before);
 }
 
 void TestLumoDB::unreadableFilesSayWhy_data()

@@ -1,5 +1,6 @@
 // The comparison of two office files: clubs paired by their reduced names, team entries side by
 // side, and the printed report.
+#include "core/lumocommitgroup.h"
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
 #include "core/lumoprops.h"
@@ -36,6 +37,8 @@ class TestZozozCompare : public QObject
     // A club with team entries of discipline 4 named after it.
     static int addClub(OfficeFixture& fx, const QString& name, int teams = 1)
     {
+        // One commit, not one per row: each waits for the disk.
+        LumoCommitGroup group(&fx.db);
         Verein_t club;
         memset(&club, 0, sizeof club);
         toUtf8Buffer(club.Name, name, sizeof club.Name);
@@ -87,17 +90,30 @@ class TestZozozCompare : public QObject
     }
 
 private slots:
-    void init()
+    void initTestCase()
     {
         LumoPrompt::instance().setTestMode(true);
-        LumoPrompt::instance().clearShown();
         QVERIFY(dir.isValid());
+        // Both files are made once and copied for each case: setting a file up takes many commits.
+        for (OfficeFixture* fx : { &own, &other }) {
+            QVERIFY(fx->create(dir.filePath(fx == &own ? QStringLiteral("own.ldb") : QStringLiteral("other.ldb")), 1));
+            // The fixture's own club is not part of these cases.
+            QVERIFY(fx->db.exec("DELETE FROM vereine;"));
+            fx->db.close();
+        }
+    }
+    void init()
+    {
+        LumoPrompt::instance().clearShown();
         ++files;
-        QVERIFY(own.create(dir.filePath(QStringLiteral("own%1.ldb").arg(files)), 1));
-        QVERIFY(other.create(dir.filePath(QStringLiteral("o<u>x%1.ldb").arg(files)), 1));
-        // The fixture's own club is not part of these cases.
-        for (OfficeFixture* fx : { &own, &other })
-            QVERIFY(RawSqlite::exec(fx->db.fileName, "DELETE FROM vereine"));
+        for (OfficeFixture* fx : { &own, &other }) {
+            const bool mine = fx == &own;
+            const QString copy
+                = dir.filePath((mine ? QStringLiteral("own%1.ldb") : QStringLiteral("o<u>x%1.ldb")).arg(files));
+            QVERIFY(QFile::copy(dir.filePath(mine ? "own.ldb" : "other.ldb"), copy));
+            QVERIFY(fx->db.open(copy));
+        }
+        LumoProps::instance()->setDatabase(&other.db);
         QVERIFY(reglement.open(OfficeFixture::reglementPath(), true));
     }
     void cleanup()
