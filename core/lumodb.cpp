@@ -1,4 +1,5 @@
 #include "lumodb.h"
+#include "lumoclock.h"
 #include "lumohelpers.h"
 
 #include <QDebug>
@@ -132,6 +133,12 @@ bool LumoDB::open(const QString& name, bool readOnly)
     lastError = errorText(ErrOk);
     fileName = name;
     damaged = false;
+    // Whatever way open() ends, statements wait only briefly from now on.
+    struct StatementWait
+    {
+        ~StatementWait() { db->busyLimit = busyStatementMs; }
+        LumoDB* db;
+    } statementWait { this };
 
     int flags = readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE
                          : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE;
@@ -149,14 +156,21 @@ bool LumoDB::open(const QString& name, bool readOnly)
         handle = nullptr;
     } else {
         handle = h;
-        // A crash or power cut during a competition must not corrupt the file: SQLite waits for the
-        // disk at each commit. Writes that belong together share one transaction to keep this cheap.
-        sqlite3_exec(handle, "PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+        // A file held by another connection for its commit is waited for, up to busyTimeoutMs.
+        busyLimit = busyTimeoutMs;
+        sqlite3_busy_handler(handle, waitWhileBusy, this);
         // Every page is read once: a damaged file is told now, not by lists that quietly come out
         // empty later.
         QString checkError;
         const FileState state = checkFile(handle, &checkError);
         damaged = state == FileDamaged;
+        // Waited long enough: the reads that follow on a file still held give up at once.
+        if (state == FileLocked)
+            busyLimit = 0;
+        // A crash or power cut during a competition must not corrupt the file: SQLite waits for the
+        // disk at each commit. Writes that belong together share one transaction to keep this cheap.
+        // (After the first read: the pragma reads the file's tables, and would wait once more.)
+        sqlite3_exec(handle, "PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
 
         cannotWrite = readOnly || !fileWritable(name);
         readProtected = false;
@@ -220,6 +234,22 @@ bool LumoDB::openUnchanged(const QString& name)
     const bool ok = open(name, true);
     unchangedOpen = false;
     return ok;
+}
+
+int LumoDB::waitWhileBusy(void* self, int count)
+{
+    auto* db = static_cast<LumoDB*>(self);
+    const qint64 now = LumoClock::instance().nowMs();
+    if (count == 0)
+        db->busySince = now;
+    if (now - db->busySince >= db->busyLimit) {
+        if (db->busyLimit > 0)
+            qDebug("%s stays locked", qUtf8Printable(db->fileName));
+        return 0;
+    }
+    // Short steps at first: most commits end within milliseconds.
+    QThread::msleep(ulong(qMin(count + 1, 20)));
+    return 1;
 }
 
 bool LumoDB::useDamaged()

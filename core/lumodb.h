@@ -45,6 +45,15 @@ public:
     // Checks, creates or upgrades the open file for the concrete class; called by open().
     virtual bool setupDatabase();
 
+    // How long opening waits for a file that another connection holds (a commit of another program, a
+    // backup tool, another office comparing with it): far longer than any commit takes, short enough
+    // at start-up. A file still held after it is refused as locked.
+    static constexpr int busyTimeoutMs = 3000;
+    // Once the file is open, a statement waits only this long for another connection: the GUI thread
+    // writes the floors' results and must not stand still, yet another office's comparison reads
+    // under a lock for a moment.
+    static constexpr int busyStatementMs = 500;
+
     // A file that is damaged (a quick check of its pages fails) is not set up and stays open
     // write-protected for reading when it is of the right type; open answers false and damaged is set.
     bool open(const QString& fileName, bool readOnly = false);
@@ -220,6 +229,11 @@ private:
     bool cannotWrite;
     // The next open() goes through SQLite's immutable mode (openUnchanged).
     bool unchangedOpen = false;
+    // The busy handler: waits while the program's clock has moved less than busyLimit ms since the
+    // lock was first refused.
+    static int waitWhileBusy(void* self, int count);
+    int busyLimit = busyStatementMs;
+    qint64 busySince = 0;
     // Statements with placeholders are kept prepared: their texts are fixed, so the same few come
     // back again and again.
     QHash<QByteArray, sqlite3_stmt*> statementCache;

@@ -1,8 +1,10 @@
 // Database file base: opening and refusing files, protection, statements, transactions, crash safety.
 #include "core/lumoallornothing.h"
+#include "core/lumoclock.h"
 #include "core/lumocommitgroup.h"
 #include "core/lumodb.h"
 #include "core/lumoprompt.h"
+#include "heldfile.h"
 #include "lumotestdb.h"
 #include "rawsql.h"
 #include "rawsqlite.h"
@@ -85,6 +87,8 @@ private slots:
     void unreadableFilesSayWhy();
     void openUnchangedLeavesNothingBeside_data();
     void openUnchangedLeavesNothingBeside();
+    void waitsOnABusyFile_data();
+    void waitsOnABusyFile();
     void passwords_data();
     void passwords();
     void boundValuesRoundTrip();
@@ -362,11 +366,14 @@ void TestLumoDB::unreadableFilesSayWhy()
         QVERIFY(file.resize(file.size() / 2));
     if (kind == "hot journal")
         QVERIFY2(RawSqlite::leaveHotJournal(name, &error), qPrintable(error));
-    // Another connection in the middle of its commit keeps everybody out.
+    // Another connection in the middle of its commit keeps everybody out; the wait for it ends by
+    // the clock.
     sqlite3* writer = nullptr;
+    std::unique_ptr<FastClock> clock;
     if (kind == "held") {
         QCOMPARE(sqlite3_open(name.toUtf8().constData(), &writer), SQLITE_OK);
         QCOMPARE(sqlite3_exec(writer, "BEGIN EXCLUSIVE; DELETE FROM things;", nullptr, nullptr, nullptr), SQLITE_OK);
+        clock.reset(new FastClock);
     }
     const QByteArray before = fileBytes(name);
     const QStringList besideBefore = companions(name);
@@ -438,6 +445,75 @@ void TestLumoDB::openUnchangedLeavesNothingBeside()
     QCOMPARE(fileBytes(name), before);
     QCOMPARE(companions(name), besideBefore);
     sqlite3_close(user);
+}
+
+void TestLumoDB::waitsOnABusyFile_data()
+{
+    QTest::addColumn<QString>("how"); // open, read-only; write: a statement on the open file
+    QTest::addColumn<int>("releaseMs"); // real time until the other connection lets go; -1: never
+    QTest::addColumn<bool>("succeeds");
+
+    // Another program's commit takes milliseconds: opening waits for it.
+    QTest::newRow("commit under way, open") << "open" << 100 << true;
+    QTest::newRow("commit under way, read-only") << "read-only" << 100 << true;
+    QTest::newRow("stays locked, open") << "open" << -1 << false;
+    QTest::newRow("stays locked, read-only") << "read-only" << -1 << false;
+    // Once open, a commit waits briefly for a reader (another office comparing with the file).
+    QTest::newRow("reader, write") << "write" << 50 << true;
+    QTest::newRow("reader stays, write") << "write" << -1 << false;
+}
+
+void TestLumoDB::waitsOnABusyFile()
+{
+    QFETCH(QString, how);
+    QFETCH(int, releaseMs);
+    QFETCH(bool, succeeds);
+    const QString name = QString("busy_%1.ldb").arg(QTest::currentDataTag()).replace(' ', '_').remove(',');
+    QVERIFY(makeThings(name, 30));
+    LumoTestDB db;
+    if (how == "write")
+        QVERIFY(db.open(name));
+    // A writer in its commit holds the file for itself; a reader keeps writers from committing.
+    HeldFile other(name, how == "write" ? "BEGIN; SELECT COUNT(*) FROM things;" : "BEGIN EXCLUSIVE;");
+    QVERIFY2(other.holds(), qPrintable(other.error));
+    QVERIFY(companions(name).isEmpty());
+    const QByteArray before = fileBytes(name);
+    // A hold that does not end is waited for by the clock, which then runs fast.
+    std::unique_ptr<FastClock> clock;
+    if (releaseMs < 0)
+        clock.reset(new FastClock);
+    else
+        other.releaseAfter(releaseMs);
+    const qint64 start = LumoClock::instance().nowMs();
+    bool ok;
+    if (how == "write")
+        ok = db.exec("INSERT INTO things (name) VALUES ('neu');");
+    else if (how == "unchanged")
+        ok = db.openUnchanged(name);
+    else
+        ok = db.open(name, how == "read-only");
+    const qint64 waited = LumoClock::instance().nowMs() - start;
+    clock.reset();
+    QCOMPARE(ok, succeeds);
+    const QString wait = QString("waited %1 ms by the clock").arg(waited);
+    if (succeeds) {
+        QVERIFY(LumoPrompt::instance().shown().isEmpty());
+        QCOMPARE(db.countRows("things"), how == "write" ? 31 : 30);
+    } else if (how == "write") {
+        QVERIFY2(waited >= LumoDB::busyStatementMs && waited < LumoDB::busyTimeoutMs, qPrintable(wait));
+        QCOMPARE(db.lastError, QString("database is locked"));
+    } else {
+        // The whole wait, once, then the cause: neither damage nor write protection.
+        QVERIFY2(waited >= LumoDB::busyTimeoutMs && waited < 2 * LumoDB::busyTimeoutMs, qPrintable(wait));
+        QCOMPARE(db.lastError, QString(lockedText));
+        const QList<LumoPrompt::Shown> shown = LumoPrompt::instance().shown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, name + "<br>" + lockedText);
+        QVERIFY(!db.handle);
+    }
+    db.close();
+    if (!succeeds)
+        QCOMPARE(fileBytes(name), before);
 }
 
 void TestLumoDB::passwords_data()
