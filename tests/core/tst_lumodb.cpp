@@ -396,36 +396,45 @@ void TestLumoDB::unreadableFilesSayWhy()
 void TestLumoDB::openUnchangedLeavesNothingBeside_data()
 {
     QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("linked"); // opened through a symbolic link to the file
     QTest::addColumn<bool>("opens");
 
-    QTest::newRow("rollback journal") << "plain" << true;
-    QTest::newRow("WAL mode") << "wal" << true;
-    QTest::newRow("empty journal beside") << "empty journal" << true;
-    QTest::newRow("WAL mode, in use") << "wal in use" << false;
-    QTest::newRow("hot journal") << "hot journal" << false;
+    QTest::newRow("rollback journal") << "plain" << false << true;
+    QTest::newRow("WAL mode") << "wal" << false << true;
+    QTest::newRow("empty journal beside") << "empty journal" << false << true;
+    QTest::newRow("WAL mode, in use") << "wal in use" << false << false;
+    QTest::newRow("hot journal") << "hot journal" << false << false;
+    QTest::newRow("linked") << "plain" << true << true;
+    // The companion files lie beside the real file, not beside the link.
+    QTest::newRow("linked, WAL mode, in use") << "wal in use" << true << false;
+    QTest::newRow("linked, hot journal") << "hot journal" << true << false;
 }
 
 void TestLumoDB::openUnchangedLeavesNothingBeside()
 {
     QFETCH(QString, kind);
+    QFETCH(bool, linked);
     QFETCH(bool, opens);
-    const QString name = QString("unchanged_%1.ldb").arg(QTest::currentDataTag()).replace(' ', '_');
-    QVERIFY(makeThings(name, 30));
+    const QString real = QString("unchanged_%1.ldb").arg(QTest::currentDataTag()).replace(' ', '_').remove(',');
+    const QString name = linked ? QString("link_") + real : real;
+    QVERIFY(makeThings(real, 30));
+    if (linked)
+        QVERIFY(QFile::link(real, name));
     QString error;
     if (kind.startsWith("wal"))
-        QVERIFY2(RawSqlite::exec(name, "PRAGMA journal_mode=WAL;", &error), qPrintable(error));
+        QVERIFY2(RawSqlite::exec(real, "PRAGMA journal_mode=WAL;", &error), qPrintable(error));
     if (kind == "empty journal")
-        QVERIFY(QFile(name + "-journal").open(QIODevice::WriteOnly));
+        QVERIFY(QFile(real + "-journal").open(QIODevice::WriteOnly));
     if (kind == "hot journal")
-        QVERIFY2(RawSqlite::leaveHotJournal(name, &error), qPrintable(error));
+        QVERIFY2(RawSqlite::leaveHotJournal(real, &error), qPrintable(error));
     sqlite3* user = nullptr;
     if (kind == "wal in use") {
-        QCOMPARE(sqlite3_open(name.toUtf8().constData(), &user), SQLITE_OK);
+        QCOMPARE(sqlite3_open(real.toUtf8().constData(), &user), SQLITE_OK);
         QCOMPARE(sqlite3_exec(user, "INSERT INTO things (name) VALUES ('neu');", nullptr, nullptr, nullptr), SQLITE_OK);
     }
-    QCOMPARE(companions(name).isEmpty(), opens && kind != "empty journal");
-    const QByteArray before = fileBytes(name);
-    const QStringList besideBefore = companions(name);
+    QCOMPARE(companions(real).isEmpty(), opens && kind != "empty journal");
+    const QByteArray before = fileBytes(real);
+    const QStringList besideBefore = companions(real);
 
     LumoTestDB db;
     QCOMPARE(db.openUnchanged(name), opens);
@@ -442,22 +451,24 @@ void TestLumoDB::openUnchangedLeavesNothingBeside()
         QCOMPARE(LumoPrompt::instance().shown()[0].text, name + "<br>" + lockedText);
     }
     db.close();
-    QCOMPARE(fileBytes(name), before);
-    QCOMPARE(companions(name), besideBefore);
+    QCOMPARE(fileBytes(real), before);
+    QCOMPARE(companions(real), besideBefore);
     sqlite3_close(user);
 }
 
 void TestLumoDB::waitsOnABusyFile_data()
 {
-    QTest::addColumn<QString>("how"); // open, read-only; write: a statement on the open file
+    QTest::addColumn<QString>("how"); // open, read-only, unchanged; write: a statement on the open file
     QTest::addColumn<int>("releaseMs"); // real time until the other connection lets go; -1: never
     QTest::addColumn<bool>("succeeds");
 
     // Another program's commit takes milliseconds: opening waits for it.
     QTest::newRow("commit under way, open") << "open" << 100 << true;
     QTest::newRow("commit under way, read-only") << "read-only" << 100 << true;
+    QTest::newRow("commit under way, unchanged") << "unchanged" << 100 << true;
     QTest::newRow("stays locked, open") << "open" << -1 << false;
     QTest::newRow("stays locked, read-only") << "read-only" << -1 << false;
+    QTest::newRow("stays locked, unchanged") << "unchanged" << -1 << false;
     // Once open, a commit waits briefly for a reader (another office comparing with the file).
     QTest::newRow("reader, write") << "write" << 50 << true;
     QTest::newRow("reader stays, write") << "write" << -1 << false;
