@@ -1,4 +1,5 @@
 #include "lumodb.h"
+#include "lumoclock.h"
 #include "lumohelpers.h"
 
 #include <QDebug>
@@ -102,6 +103,112 @@ bool boundAsInteger(int type)
     }
 }
 
+// Whether a CREATE TABLE text declares a CHECK constraint: the word outside quoted names, texts and
+// comments.
+bool declaresCheck(const QByteArray& sql)
+{
+    const char* p = sql.constData();
+    const char* const end = p + sql.size();
+    while (p < end) {
+        const char c = *p;
+        if (c == '\'' || c == '"' || c == '`' || c == '[') {
+            const char close = c == '[' ? ']' : c;
+            for (++p; p < end && *p != close; ++p) { }
+            ++p;
+        } else if (c == '-' && p + 1 < end && p[1] == '-') {
+            while (p < end && *p != '\n')
+                ++p;
+        } else if (c == '/' && p + 1 < end && p[1] == '*') {
+            for (p += 2; p + 1 < end && !(p[0] == '*' && p[1] == '/'); ++p) { }
+            p += 2;
+        } else if (isalpha(uchar(c)) || c == '_') {
+            const char* word = p;
+            while (p < end && (isalnum(uchar(*p)) || *p == '_' || *p == '$'))
+                ++p;
+            if (p - word == 5 && qstrnicmp(word, "CHECK", 5) == 0)
+                return true;
+        } else {
+            ++p;
+        }
+    }
+    return false;
+}
+
+enum class Schema { Plain, NotPlain, Unread };
+
+// Whether every table of the file is a plain table of stored values, as this program makes them. A
+// view, a virtual table, a computed column or a CHECK constraint runs code for every row read, and
+// the quick check of the pages computes NOT NULL computed columns and CHECK constraints row by row:
+// a small file of that kind can keep a reader busy for minutes. rc receives SQLite's code when the
+// tables could not be read.
+Schema plainSchema(sqlite3* h, int& rc)
+{
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(h, "SELECT type, name, sql FROM sqlite_master;", -1, &st, nullptr);
+    if (rc != SQLITE_OK)
+        return Schema::Unread;
+    QList<QByteArray> tables;
+    bool plain = true;
+    while (plain && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const QByteArray type(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0));
+        const QByteArray sql(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)), sqlite3_column_bytes(st, 2));
+        if (type == "view") {
+            plain = false;
+        } else if (type == "table") {
+            plain = !sql.simplified().toUpper().startsWith("CREATE VIRTUAL") && !declaresCheck(sql);
+            tables << QByteArray(
+                reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), sqlite3_column_bytes(st, 1));
+        }
+    }
+    sqlite3_finalize(st);
+    if (!plain)
+        return Schema::NotPlain;
+    if (rc != SQLITE_DONE)
+        return Schema::Unread;
+    // Computed columns are the hidden ones of an ordinary table.
+    rc = sqlite3_prepare_v2(h, "SELECT COUNT(*) FROM pragma_table_xinfo(?) WHERE hidden <> 0;", -1, &st, nullptr);
+    if (rc != SQLITE_OK)
+        return Schema::Unread;
+    Schema result = Schema::Plain;
+    for (const QByteArray& table : qAsConst(tables)) {
+        sqlite3_bind_text(st, 1, table.constData(), table.size(), SQLITE_STATIC);
+        rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW) {
+            result = Schema::Unread;
+            break;
+        }
+        if (sqlite3_column_int(st, 0) != 0) {
+            result = Schema::NotPlain;
+            break;
+        }
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    return result;
+}
+
+// What changes when a file's bytes are written: its identity, size and change times.
+QByteArray fileStamp(const QString& path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QByteArrayLiteral("gone");
+    return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino)) + ':'
+        + QByteArray::number(qint64(st.st_size)) + ':' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.'
+        + QByteArray::number(qint64(st.st_mtim.tv_nsec)) + ':' + QByteArray::number(qint64(st.st_ctim.tv_sec)) + '.'
+        + QByteArray::number(qint64(st.st_ctim.tv_nsec));
+}
+
+// A file in WAL mode carries 2 as its read and write format version.
+bool inWalMode(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(20);
+    return head.size() == 20 && head.startsWith("SQLite format 3") && head.at(18) == 2 && head.at(19) == 2;
+}
+
 } // namespace
 
 LumoDB::LumoDB()
@@ -132,11 +239,21 @@ bool LumoDB::open(const QString& name, bool readOnly)
     lastError = errorText(ErrOk);
     fileName = name;
     damaged = false;
+    if (openMode != OpenMode::Immutable) {
+        stampedPath.clear();
+        openStamp.clear();
+    }
+    // Whatever way open() ends, statements wait only briefly from now on.
+    struct StatementWait
+    {
+        ~StatementWait() { db->busyLimit = busyStatementMs; }
+        LumoDB* db;
+    } statementWait { this };
 
     int flags = readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE
                          : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE;
     QByteArray path = name.toUtf8();
-    if (unchangedOpen) {
+    if (openMode == OpenMode::Immutable) {
         path = "file:" + QUrl::toPercentEncoding(name, "/") + "?immutable=1";
         flags |= SQLITE_OPEN_URI;
     }
@@ -149,14 +266,37 @@ bool LumoDB::open(const QString& name, bool readOnly)
         handle = nullptr;
     } else {
         handle = h;
-        // A crash or power cut during a competition must not corrupt the file: SQLite waits for the
-        // disk at each commit. Writes that belong together share one transaction to keep this cheap.
-        sqlite3_exec(handle, "PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+        // A file held by another connection for its commit is waited for, up to busyTimeoutMs.
+        busyLimit = busyTimeoutMs;
+        sqlite3_busy_handler(handle, waitWhileBusy, this);
+        // Before anything reads a row: the check of the pages below would run a foreign file's code.
+        if (openMode != OpenMode::Normal) {
+            int rc = SQLITE_OK;
+            const Schema schema = plainSchema(handle, rc);
+            if (schema == Schema::NotPlain) {
+                qDebug("not plain tables: %s", qUtf8Printable(name));
+                close();
+                readProtected = true;
+                writeProtected = true;
+                lastError = errorText(ErrWrongType);
+                return failOpen();
+            }
+            // The check of the pages tells why; a file still held is not waited for twice.
+            if (schema == Schema::Unread && ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED))
+                busyLimit = 0;
+        }
         // Every page is read once: a damaged file is told now, not by lists that quietly come out
         // empty later.
         QString checkError;
         const FileState state = checkFile(handle, &checkError);
         damaged = state == FileDamaged;
+        // Waited long enough: the reads that follow on a file still held give up at once.
+        if (state == FileLocked)
+            busyLimit = 0;
+        // A crash or power cut during a competition must not corrupt the file: SQLite waits for the
+        // disk at each commit. Writes that belong together share one transaction to keep this cheap.
+        // (After the first read: the pragma reads the file's tables, and would wait once more.)
+        sqlite3_exec(handle, "PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
 
         cannotWrite = readOnly || !fileWritable(name);
         readProtected = false;
@@ -202,24 +342,88 @@ bool LumoDB::failOpen()
 
 bool LumoDB::openUnchanged(const QString& name)
 {
-    // An open writer or one that was cut off leaves its latest pages in these files; without the
-    // lock that immutable mode does without, the file alone is not to be trusted.
+    // SQLite keeps its journal and WAL files beside the real file of a link.
+    const QString canonical = QFileInfo(name).canonicalFilePath();
+    const QString real = canonical.isEmpty() ? name : canonical;
+    // An open writer or one that was cut off leaves its latest pages in these files.
     for (const char* suffix : { "-journal", "-wal", "-shm" }) {
-        const QFileInfo companion(name + QLatin1String(suffix));
+        const QFileInfo companion(real + QLatin1String(suffix));
         if (companion.exists() && (companion.size() > 0 || qstrcmp(suffix, "-journal") != 0)) {
             if (handle)
                 close();
             fileName = name;
             damaged = false;
             lastError = lockedText();
-            qDebug("%s lies beside %s", suffix, qUtf8Printable(name));
+            qDebug("%s lies beside %s", suffix, qUtf8Printable(real));
             return failOpen();
         }
     }
-    unchangedOpen = true;
+    // A reader of a WAL file makes the WAL and its index beside it and leaves them there; with no
+    // writer around (no companion files), the file is read without a lock, and endRead tells
+    // whether it stayed as it was.
+    openMode = inWalMode(real) ? OpenMode::Immutable : OpenMode::Unchanged;
+    if (openMode == OpenMode::Immutable) {
+        stampedPath = real;
+        openStamp = fileStamp(real);
+    }
     const bool ok = open(name, true);
-    unchangedOpen = false;
+    openMode = OpenMode::Normal;
     return ok;
+}
+
+bool LumoDB::beginRead()
+{
+    QMutexLocker locker(&mutex);
+    if (readRefused())
+        return false;
+    if (!sqlite3_get_autocommit(handle)) {
+        lastError = errorText(ErrUnknown);
+        qWarning("read transaction: another transaction is open");
+        return false;
+    }
+    lastError = errorText(ErrOk);
+    // The lock is taken at once, with the wait of opening for a commit under way.
+    busyLimit = busyTimeoutMs;
+    const int rc = sqlite3_exec(handle, "BEGIN; SELECT COUNT(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+    busyLimit = busyStatementMs;
+    if (rc == SQLITE_OK)
+        return true;
+    lastError = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED ? lockedText()
+                                                                           : QString::fromUtf8(sqlite3_errmsg(handle));
+    if (!sqlite3_get_autocommit(handle))
+        sqlite3_exec(handle, "ROLLBACK;", nullptr, nullptr, nullptr);
+    return false;
+}
+
+bool LumoDB::endRead()
+{
+    QMutexLocker locker(&mutex);
+    if (!handle)
+        return false;
+    if (!sqlite3_get_autocommit(handle))
+        sqlite3_exec(handle, "COMMIT;", nullptr, nullptr, nullptr);
+    if (!openStamp.isEmpty() && fileStamp(stampedPath) != openStamp) {
+        qDebug("%s changed while it was read", qUtf8Printable(stampedPath));
+        lastError = lockedText();
+        return false;
+    }
+    return true;
+}
+
+int LumoDB::waitWhileBusy(void* self, int count)
+{
+    auto* db = static_cast<LumoDB*>(self);
+    const qint64 now = LumoClock::instance().nowMs();
+    if (count == 0)
+        db->busySince = now;
+    if (now - db->busySince >= db->busyLimit) {
+        if (db->busyLimit > 0)
+            qDebug("%s stays locked", qUtf8Printable(db->fileName));
+        return 0;
+    }
+    // Short steps at first: most commits end within milliseconds.
+    QThread::msleep(ulong(qMin(count + 1, 20)));
+    return 1;
 }
 
 bool LumoDB::useDamaged()
@@ -559,17 +763,22 @@ QString LumoDB::storedText(const QVariant& value)
     }
 }
 
+bool LumoDB::readRefused()
+{
+    if (!handle)
+        lastError = errorText(ErrNoDatabase);
+    else if (readProtected)
+        lastError = errorText(ErrReadProtected);
+    else
+        return false;
+    return true;
+}
+
 bool LumoDB::readRows(const char* sql, const QVariantList& values, const std::function<void(sqlite3_stmt*)>& row,
     const std::function<void(sqlite3_stmt*)>& columns)
 {
-    if (!handle) {
-        lastError = errorText(ErrNoDatabase);
+    if (readRefused())
         return false;
-    }
-    if (readProtected) {
-        lastError = errorText(ErrReadProtected);
-        return false;
-    }
     lastError = errorText(ErrOk);
 
     // A raw view of the text: the cache copies it only when it keeps a new statement.

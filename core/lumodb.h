@@ -45,13 +45,33 @@ public:
     // Checks, creates or upgrades the open file for the concrete class; called by open().
     virtual bool setupDatabase();
 
+    // How long opening waits for a file that another connection holds (a commit of another program, a
+    // backup tool, another office comparing with it): far longer than any commit takes, short enough
+    // at start-up. A file still held after it is refused as locked.
+    static constexpr int busyTimeoutMs = 3000;
+    // Once the file is open, a statement waits only this long for another connection: the GUI thread
+    // writes the floors' results and must not stand still, yet another office's comparison reads
+    // under a lock for a moment.
+    static constexpr int busyStatementMs = 500;
+
     // A file that is damaged (a quick check of its pages fails) is not set up and stays open
     // write-protected for reading when it is of the right type; open answers false and damaged is set.
     bool open(const QString& fileName, bool readOnly = false);
-    // Opens read-only so that nothing is created or changed beside the file (no lock, no journal or
-    // WAL files): for a file of another office, which it may have left in use. A file with SQLite's
-    // companion files beside it is refused as locked: its pages alone may not be its current state.
+    // Opens read-only so that nothing is created or changed in or beside the file: for a file of
+    // another office, which may be in use there. Reads take the file's lock like any reader, so they
+    // never see a commit half done. Refused as locked: a file with SQLite's companion files beside it
+    // (beside the real file of a link), whose pages alone may not be its current state. Refused as of
+    // the wrong type: a file whose tables are not plain stored tables (views, virtual tables, computed
+    // columns, CHECK constraints), which run code at every read of a row.
     bool openUnchanged(const QString& fileName);
+    // Several reads of one committed state: a read transaction. Other connections' commits wait for
+    // its end, so keep it short and never across the event loop. Starting waits like opening; false
+    // when the file cannot be read now (lastError says why).
+    bool beginRead();
+    // Ends the read transaction. False when what was read may mix two states: a file in WAL mode that
+    // nobody had open is read by openUnchanged without a lock (a reader's lock would leave files beside
+    // it), and it changed on disk since it was opened.
+    bool endRead();
     // The user chose to go on with a damaged file: the damage no longer protects it, and the set-up
     // skipped at opening runs now. False when that set-up fails.
     bool useDamaged();
@@ -197,6 +217,8 @@ protected:
 private:
     friend class LumoAllOrNothing;
 
+    // The refusals of every read, with their text in lastError: no file, read protection. Caller holds mutex.
+    bool readRefused();
     // The end of every failed open(): the box with the file name and lastError; false.
     bool failOpen();
     static QString storedText(const QVariant& value);
@@ -218,8 +240,18 @@ private:
 
     // Set when the file is opened read-only or cannot be written on disk; no password lifts it.
     bool cannotWrite;
-    // The next open() goes through SQLite's immutable mode (openUnchanged).
-    bool unchangedOpen = false;
+    // How the next open() goes for openUnchanged: read-only with the plain-table check, and without a
+    // lock (SQLite's immutable mode) for a WAL file nobody has open.
+    enum class OpenMode { Normal, Unchanged, Immutable };
+    OpenMode openMode = OpenMode::Normal;
+    // The real file and its state on disk when it was opened without a lock; empty otherwise.
+    QString stampedPath;
+    QByteArray openStamp;
+    // The busy handler: waits while the program's clock has moved less than busyLimit ms since the
+    // lock was first refused.
+    static int waitWhileBusy(void* self, int count);
+    int busyLimit = busyStatementMs;
+    qint64 busySince = 0;
     // Statements with placeholders are kept prepared: their texts are fixed, so the same few come
     // back again and again.
     QHash<QByteArray, sqlite3_stmt*> statementCache;

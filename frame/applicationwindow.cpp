@@ -1017,6 +1017,10 @@ bool ApplicationWindow::reopenDatabase(LumoDB* db, QWidget* parent, const QStrin
     }
     if (tryOpen)
         db->open(name);
+    // Held by another program past the wait: opening has said so, and neither the file nor its name
+    // nor the folder is at fault.
+    if (!db->handle && db->lastError == LumoDB::lockedText())
+        return false;
     if (!db->handle) {
         prompt.critical(parent, title,
             tr("Die Datenbank '<b>%1</b>' kann nicht angelegt werden!<br><br>Folgende Ursachen sind möglich: "

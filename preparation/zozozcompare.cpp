@@ -81,14 +81,29 @@ void ZozozCompare::compare()
     pendingHtml.clear();
     rowsLeft = maxRows;
     truncated = false;
-    insertHtml(QStringLiteral("<a name=\"TOP\"></a><font size=+2><b>") + tr("Vergleich der Mannschaften")
-        + QStringLiteral("</b></font><br>"));
+    const QString title = QStringLiteral("<a name=\"TOP\"></a><font size=+2><b>") + tr("Vergleich der Mannschaften")
+        + QStringLiteral("</b></font><br>");
+    insertHtml(title);
+    // The other office may be writing its file: the whole report comes from one committed state of it.
+    // Its commits wait meanwhile, so the report's text is laid out only after.
+    const bool reading = otherDb->beginRead();
+    if (reading)
+        buildReport();
+    if (!reading || !otherDb->endRead())
+        pendingHtml = title + QStringLiteral("<br>") + unreadable(otherLabel, otherDb->lastError);
+    ownEntries.clear();
+    otherEntries.clear();
+    flushReport();
+    report->moveCursor(QTextCursor::Start);
+    report->ensureCursorVisible();
+}
 
+void ZozozCompare::buildReport()
+{
     for (VararazavIzidaDB* database : { db, otherDb }) {
         const QString refusal = sizeRefusal(database, database == db ? ownLabel : otherLabel);
         if (!refusal.isEmpty()) {
             insertHtml(QStringLiteral("<br>") + refusal);
-            flushReport();
             return;
         }
     }
@@ -152,11 +167,12 @@ void ZozozCompare::compare()
             + tr("Der Vergleich wurde nach %1 Zeilen gekürzt: so viele Mannschaften hat kein Wettkampf.").arg(maxRows)
             + QStringLiteral("</b>"));
     }
-    ownEntries.clear();
-    otherEntries.clear();
-    flushReport();
-    report->moveCursor(QTextCursor::Start);
-    report->ensureCursorVisible();
+}
+
+QString ZozozCompare::unreadable(const QString& label, const QString& error)
+{
+    return tr("Die Datenbank '<b>%1</b>' kann nicht gelesen werden: %2")
+        .arg(label.toHtmlEscaped(), error.toHtmlEscaped());
 }
 
 QString ZozozCompare::sizeRefusal(VararazavIzidaDB* database, const QString& label)
@@ -182,10 +198,8 @@ QString ZozozCompare::sizeRefusal(VararazavIzidaDB* database, const QString& lab
             .arg(label.toHtmlEscaped())
             .arg(maxEntries);
     }
-    if (!ok) {
-        return tr("Die Datenbank '<b>%1</b>' kann nicht gelesen werden: %2")
-            .arg(label.toHtmlEscaped(), database->lastError.toHtmlEscaped());
-    }
+    if (!ok)
+        return unreadable(label, database->lastError);
     return QString();
 }
 

@@ -59,6 +59,9 @@ private:
         QVector<int> communities[teamDisciplineCount];
     };
 
+    // Everything of the report that reads the two files.
+    void buildReport();
+    static QString unreadable(const QString& label, const QString& error);
     bool compareClub(const Verein_t& own, const Verein_t& other);
     void compareDiscipline(int diszi, const QVector<const Starter_t*>& own, const QVector<const Starter_t*>& other);
     // Each piece goes at the end of the report, which flushReport() fills in.

@@ -1,14 +1,17 @@
 // Database file base: opening and refusing files, protection, statements, transactions, crash safety.
 #include "core/lumoallornothing.h"
+#include "core/lumoclock.h"
 #include "core/lumocommitgroup.h"
 #include "core/lumodb.h"
 #include "core/lumoprompt.h"
+#include "heldfile.h"
 #include "lumotestdb.h"
 #include "rawsql.h"
 #include "rawsqlite.h"
 
 #include <QFile>
 #include <QThread>
+#include <QtEndian>
 #include <QtTest>
 
 #include <poll.h>
@@ -29,10 +32,12 @@ bool makeThings(const QString& name, int rows = 200)
     LumoTestDB db;
     if (!db.open(name))
         return false;
+    // One commit: each waits for the disk.
+    LumoCommitGroup group(&db);
     for (int i = 0; i < rows; ++i)
         if (!db.exec("INSERT INTO things (name, amount) VALUES (?, ?);", { QString(60, QLatin1Char('a' + i % 26)), i }))
             return false;
-    return true;
+    return group.finish();
 }
 
 const char* const damagedText = "Die Datenbank ist beschädigt: ein Teil ihrer Daten kann nicht gelesen werden.";
@@ -76,11 +81,14 @@ private slots:
     void unwritableFileQueriesButRefusesWrites_data();
     void unwritableFileQueriesButRefusesWrites();
     void protectedFileRefusesDescriptorWrites();
+    void damagedFileIsOnlyRead_data();
     void damagedFileIsOnlyRead();
     void unreadableFilesSayWhy_data();
     void unreadableFilesSayWhy();
     void openUnchangedLeavesNothingBeside_data();
     void openUnchangedLeavesNothingBeside();
+    void waitsOnABusyFile_data();
+    void waitsOnABusyFile();
     void passwords_data();
     void passwords();
     void boundValuesRoundTrip();
@@ -244,12 +252,48 @@ void TestLumoDB::protectedFileRefusesDescriptorWrites()
     QCOMPARE(fileBytes("prot.ldb"), before);
 }
 
+void TestLumoDB::damagedFileIsOnlyRead_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("thingsRead"); // the damage leaves the table things readable
+    QTest::addColumn<bool>("writable"); // SQLite still writes into the file once the user goes on
+
+    // SQLite answers the reads of the table with an error.
+    QTest::newRow("table page zeroed") << "page" << false << true;
+    // The quick check answers with rows of findings, and every read still works.
+    QTest::newRow("freelist count raised by 3") << "freelist" << true << false;
+    QTest::newRow("NULL in a NOT NULL column") << "null" << true << true;
+}
+
 void TestLumoDB::damagedFileIsOnlyRead()
 {
-    const QString name = "damaged.ldb";
+    QFETCH(QString, damage);
+    QFETCH(bool, thingsRead);
+    QFETCH(bool, writable);
+    const QString name = QString("damaged_%1.ldb").arg(damage);
     QVERIFY(makeThings(name));
     QString error;
-    QVERIFY2(RawSqlite::zeroTablePage(name, "things", &error), qPrintable(error));
+    if (damage == "page")
+        QVERIFY2(RawSqlite::zeroTablePage(name, "things", &error), qPrintable(error));
+    if (damage == "freelist") {
+        // Pages of deleted rows go to the freelist, whose length the header keeps at offset 36.
+        QVERIFY2(RawSqlite::exec(name, "DELETE FROM things WHERE amount >= 20;", &error), qPrintable(error));
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.seek(36));
+        const quint32 count = qFromBigEndian<quint32>(file.read(4).constData());
+        QVERIFY(count > 0);
+        uchar raised[4];
+        qToBigEndian<quint32>(count + 3, raised);
+        QVERIFY(file.seek(36) && file.write(reinterpret_cast<const char*>(raised), 4) == 4);
+    }
+    if (damage == "null") {
+        QVERIFY2(RawSqlite::exec(name,
+                     "UPDATE things SET name = NULL WHERE amount = 7; PRAGMA writable_schema=ON;"
+                     "UPDATE sqlite_master SET sql = replace(sql, 'name VARCHAR(64)', 'name VARCHAR(64) NOT NULL') "
+                     "WHERE name = 'things';",
+                     &error),
+            qPrintable(error));
+    }
     const QByteArray before = fileBytes(name);
 
     LumoTestDB db;
@@ -267,9 +311,9 @@ void TestLumoDB::damagedFileIsOnlyRead()
     QVERIFY(!db.exec("CREATE TABLE notes (a);"));
     QVERIFY(!db.setVersion("x"));
     QVERIFY(!db.unlockWrite("geheim"));
-    bool counted = true;
-    QCOMPARE(db.countRows("things", &counted), 0);
-    QVERIFY(!counted);
+    bool counted = !thingsRead;
+    QCOMPARE(db.countRows("things", &counted) > 0, thingsRead);
+    QCOMPARE(counted, thingsRead);
     QCOMPARE(db.countRows("Descriptor", &counted), 1);
     QVERIFY(counted);
     db.close();
@@ -281,8 +325,9 @@ void TestLumoDB::damagedFileIsOnlyRead()
     QVERIFY(db.useDamaged());
     QVERIFY(!db.damaged);
     QVERIFY(!db.writeProtected);
-    QVERIFY(db.exec("CREATE TABLE notes (a);"));
-    QVERIFY(fileBytes(name) != before);
+    QCOMPARE(db.exec("CREATE TABLE notes (a);"), writable);
+    if (writable)
+        QVERIFY(fileBytes(name) != before);
 }
 
 void TestLumoDB::unreadableFilesSayWhy_data()
@@ -321,11 +366,14 @@ void TestLumoDB::unreadableFilesSayWhy()
         QVERIFY(file.resize(file.size() / 2));
     if (kind == "hot journal")
         QVERIFY2(RawSqlite::leaveHotJournal(name, &error), qPrintable(error));
-    // Another connection in the middle of its commit keeps everybody out.
+    // Another connection in the middle of its commit keeps everybody out; the wait for it ends by
+    // the clock.
     sqlite3* writer = nullptr;
+    std::unique_ptr<FastClock> clock;
     if (kind == "held") {
         QCOMPARE(sqlite3_open(name.toUtf8().constData(), &writer), SQLITE_OK);
         QCOMPARE(sqlite3_exec(writer, "BEGIN EXCLUSIVE; DELETE FROM things;", nullptr, nullptr, nullptr), SQLITE_OK);
+        clock.reset(new FastClock);
     }
     const QByteArray before = fileBytes(name);
     const QStringList besideBefore = companions(name);
@@ -348,36 +396,45 @@ void TestLumoDB::unreadableFilesSayWhy()
 void TestLumoDB::openUnchangedLeavesNothingBeside_data()
 {
     QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("linked"); // opened through a symbolic link to the file
     QTest::addColumn<bool>("opens");
 
-    QTest::newRow("rollback journal") << "plain" << true;
-    QTest::newRow("WAL mode") << "wal" << true;
-    QTest::newRow("empty journal beside") << "empty journal" << true;
-    QTest::newRow("WAL mode, in use") << "wal in use" << false;
-    QTest::newRow("hot journal") << "hot journal" << false;
+    QTest::newRow("rollback journal") << "plain" << false << true;
+    QTest::newRow("WAL mode") << "wal" << false << true;
+    QTest::newRow("empty journal beside") << "empty journal" << false << true;
+    QTest::newRow("WAL mode, in use") << "wal in use" << false << false;
+    QTest::newRow("hot journal") << "hot journal" << false << false;
+    QTest::newRow("linked") << "plain" << true << true;
+    // The companion files lie beside the real file, not beside the link.
+    QTest::newRow("linked, WAL mode, in use") << "wal in use" << true << false;
+    QTest::newRow("linked, hot journal") << "hot journal" << true << false;
 }
 
 void TestLumoDB::openUnchangedLeavesNothingBeside()
 {
     QFETCH(QString, kind);
+    QFETCH(bool, linked);
     QFETCH(bool, opens);
-    const QString name = QString("unchanged_%1.ldb").arg(QTest::currentDataTag()).replace(' ', '_');
-    QVERIFY(makeThings(name, 30));
+    const QString real = QString("unchanged_%1.ldb").arg(QTest::currentDataTag()).replace(' ', '_').remove(',');
+    const QString name = linked ? QString("link_") + real : real;
+    QVERIFY(makeThings(real, 30));
+    if (linked)
+        QVERIFY(QFile::link(real, name));
     QString error;
     if (kind.startsWith("wal"))
-        QVERIFY2(RawSqlite::exec(name, "PRAGMA journal_mode=WAL;", &error), qPrintable(error));
+        QVERIFY2(RawSqlite::exec(real, "PRAGMA journal_mode=WAL;", &error), qPrintable(error));
     if (kind == "empty journal")
-        QVERIFY(QFile(name + "-journal").open(QIODevice::WriteOnly));
+        QVERIFY(QFile(real + "-journal").open(QIODevice::WriteOnly));
     if (kind == "hot journal")
-        QVERIFY2(RawSqlite::leaveHotJournal(name, &error), qPrintable(error));
+        QVERIFY2(RawSqlite::leaveHotJournal(real, &error), qPrintable(error));
     sqlite3* user = nullptr;
     if (kind == "wal in use") {
-        QCOMPARE(sqlite3_open(name.toUtf8().constData(), &user), SQLITE_OK);
+        QCOMPARE(sqlite3_open(real.toUtf8().constData(), &user), SQLITE_OK);
         QCOMPARE(sqlite3_exec(user, "INSERT INTO things (name) VALUES ('neu');", nullptr, nullptr, nullptr), SQLITE_OK);
     }
-    QCOMPARE(companions(name).isEmpty(), opens && kind != "empty journal");
-    const QByteArray before = fileBytes(name);
-    const QStringList besideBefore = companions(name);
+    QCOMPARE(companions(real).isEmpty(), opens && kind != "empty journal");
+    const QByteArray before = fileBytes(real);
+    const QStringList besideBefore = companions(real);
 
     LumoTestDB db;
     QCOMPARE(db.openUnchanged(name), opens);
@@ -394,9 +451,80 @@ void TestLumoDB::openUnchangedLeavesNothingBeside()
         QCOMPARE(LumoPrompt::instance().shown()[0].text, name + "<br>" + lockedText);
     }
     db.close();
-    QCOMPARE(fileBytes(name), before);
-    QCOMPARE(companions(name), besideBefore);
+    QCOMPARE(fileBytes(real), before);
+    QCOMPARE(companions(real), besideBefore);
     sqlite3_close(user);
+}
+
+void TestLumoDB::waitsOnABusyFile_data()
+{
+    QTest::addColumn<QString>("how"); // open, read-only, unchanged; write: a statement on the open file
+    QTest::addColumn<int>("releaseMs"); // real time until the other connection lets go; -1: never
+    QTest::addColumn<bool>("succeeds");
+
+    // Another program's commit takes milliseconds: opening waits for it.
+    QTest::newRow("commit under way, open") << "open" << 100 << true;
+    QTest::newRow("commit under way, read-only") << "read-only" << 100 << true;
+    QTest::newRow("commit under way, unchanged") << "unchanged" << 100 << true;
+    QTest::newRow("stays locked, open") << "open" << -1 << false;
+    QTest::newRow("stays locked, read-only") << "read-only" << -1 << false;
+    QTest::newRow("stays locked, unchanged") << "unchanged" << -1 << false;
+    // Once open, a commit waits briefly for a reader (another office comparing with the file).
+    QTest::newRow("reader, write") << "write" << 50 << true;
+    QTest::newRow("reader stays, write") << "write" << -1 << false;
+}
+
+void TestLumoDB::waitsOnABusyFile()
+{
+    QFETCH(QString, how);
+    QFETCH(int, releaseMs);
+    QFETCH(bool, succeeds);
+    const QString name = QString("busy_%1.ldb").arg(QTest::currentDataTag()).replace(' ', '_').remove(',');
+    QVERIFY(makeThings(name, 30));
+    LumoTestDB db;
+    if (how == "write")
+        QVERIFY(db.open(name));
+    // A writer in its commit holds the file for itself; a reader keeps writers from committing.
+    HeldFile other(name, how == "write" ? "BEGIN; SELECT COUNT(*) FROM things;" : "BEGIN EXCLUSIVE;");
+    QVERIFY2(other.holds(), qPrintable(other.error));
+    QVERIFY(companions(name).isEmpty());
+    const QByteArray before = fileBytes(name);
+    // A hold that does not end is waited for by the clock, which then runs fast.
+    std::unique_ptr<FastClock> clock;
+    if (releaseMs < 0)
+        clock.reset(new FastClock);
+    else
+        other.releaseAfter(releaseMs);
+    const qint64 start = LumoClock::instance().nowMs();
+    bool ok;
+    if (how == "write")
+        ok = db.exec("INSERT INTO things (name) VALUES ('neu');");
+    else if (how == "unchanged")
+        ok = db.openUnchanged(name);
+    else
+        ok = db.open(name, how == "read-only");
+    const qint64 waited = LumoClock::instance().nowMs() - start;
+    clock.reset();
+    QCOMPARE(ok, succeeds);
+    const QString wait = QString("waited %1 ms by the clock").arg(waited);
+    if (succeeds) {
+        QVERIFY(LumoPrompt::instance().shown().isEmpty());
+        QCOMPARE(db.countRows("things"), how == "write" ? 31 : 30);
+    } else if (how == "write") {
+        QVERIFY2(waited >= LumoDB::busyStatementMs && waited < LumoDB::busyTimeoutMs, qPrintable(wait));
+        QCOMPARE(db.lastError, QString("database is locked"));
+    } else {
+        // The whole wait, once, then the cause: neither damage nor write protection.
+        QVERIFY2(waited >= LumoDB::busyTimeoutMs && waited < 2 * LumoDB::busyTimeoutMs, qPrintable(wait));
+        QCOMPARE(db.lastError, QString(lockedText));
+        const QList<LumoPrompt::Shown> shown = LumoPrompt::instance().shown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, name + "<br>" + lockedText);
+        QVERIFY(!db.handle);
+    }
+    db.close();
+    if (!succeeds)
+        QCOMPARE(fileBytes(name), before);
 }
 
 void TestLumoDB::passwords_data()

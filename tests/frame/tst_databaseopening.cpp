@@ -6,6 +6,7 @@
 #include "core/lumoprompt.h"
 #include "core/lumoprops.h"
 #include "core/vararazavizidadb.h"
+#include "heldfile.h"
 #include "lumotestdb.h"
 #include "rawsqlite.h"
 
@@ -535,11 +536,15 @@ void TestDatabaseOpening::checkNeverMovesALockedFile()
     LumoPrompt& prompt = LumoPrompt::instance();
     prompt.clearShown();
 
-    QVERIFY(!window->checkDatabase(db));
+    {
+        // The wait for the file ends by the clock.
+        FastClock clock;
+        QVERIFY(!window->checkDatabase(db));
+    }
     QVERIFY(!db->handle);
-    QCOMPARE(prompt.shown().last().kind, QStringLiteral("critical"));
-    QVERIFY(prompt.shown().last().text.startsWith(
-        QStringLiteral("Die Datenbank '<b>Tolka.ldb</b>' kann nicht angelegt werden!")));
+    // Told that it is locked, not that the file, its name or the folder is at fault.
+    QCOMPARE(kinds(prompt.shown()), QStringList({ "critical" }));
+    QCOMPARE(prompt.shown().last().text, QStringLiteral("Tolka.ldb<br>") + LumoDB::lockedText());
     sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     QCOMPARE(QDir::current().entryList({ QStringLiteral("Tolka*") }, QDir::Files), QStringList({ "Tolka.ldb" }));

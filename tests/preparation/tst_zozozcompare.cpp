@@ -1,5 +1,6 @@
 // The comparison of two office files: clubs paired by their reduced names, team entries side by
 // side, and the printed report.
+#include "core/lumocommitgroup.h"
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
 #include "core/lumoprops.h"
@@ -8,12 +9,14 @@
 #include "preparation/zozozcompare.h"
 
 #include "filesizelimit.h"
+#include "heldfile.h"
 #include "officefixture.h"
 #include "pdftext.h"
 #include "rawsqlite.h"
 #include "sheetfixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTextDocument>
@@ -22,6 +25,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <sqlite3.h>
 
 class TestZozozCompare : public QObject
 {
@@ -36,6 +40,8 @@ class TestZozozCompare : public QObject
     // A club with team entries of discipline 4 named after it.
     static int addClub(OfficeFixture& fx, const QString& name, int teams = 1)
     {
+        // One commit, not one per row: each waits for the disk.
+        LumoCommitGroup group(&fx.db);
         Verein_t club;
         memset(&club, 0, sizeof club);
         toUtf8Buffer(club.Name, name, sizeof club.Name);
@@ -87,17 +93,30 @@ class TestZozozCompare : public QObject
     }
 
 private slots:
-    void init()
+    void initTestCase()
     {
         LumoPrompt::instance().setTestMode(true);
-        LumoPrompt::instance().clearShown();
         QVERIFY(dir.isValid());
+        // Both files are made once and copied for each case: setting a file up takes many commits.
+        for (OfficeFixture* fx : { &own, &other }) {
+            QVERIFY(fx->create(dir.filePath(fx == &own ? QStringLiteral("own.ldb") : QStringLiteral("other.ldb")), 1));
+            // The fixture's own club is not part of these cases.
+            QVERIFY(fx->db.exec("DELETE FROM vereine;"));
+            fx->db.close();
+        }
+    }
+    void init()
+    {
+        LumoPrompt::instance().clearShown();
         ++files;
-        QVERIFY(own.create(dir.filePath(QStringLiteral("own%1.ldb").arg(files)), 1));
-        QVERIFY(other.create(dir.filePath(QStringLiteral("o<u>x%1.ldb").arg(files)), 1));
-        // The fixture's own club is not part of these cases.
-        for (OfficeFixture* fx : { &own, &other })
-            QVERIFY(RawSqlite::exec(fx->db.fileName, "DELETE FROM vereine"));
+        for (OfficeFixture* fx : { &own, &other }) {
+            const bool mine = fx == &own;
+            const QString copy
+                = dir.filePath((mine ? QStringLiteral("own%1.ldb") : QStringLiteral("o<u>x%1.ldb")).arg(files));
+            QVERIFY(QFile::copy(dir.filePath(mine ? "own.ldb" : "other.ldb"), copy));
+            QVERIFY(fx->db.open(copy));
+        }
+        LumoProps::instance()->setDatabase(&other.db);
         QVERIFY(reglement.open(OfficeFixture::reglementPath(), true));
     }
     void cleanup()
@@ -122,6 +141,11 @@ private slots:
     void tooLargeFilesAreNotCompared_data();
     void tooLargeFilesAreNotCompared();
     void longReportIsCut();
+    void writerMidwayIsNeverMixedIn_data();
+    void writerMidwayIsNeverMixedIn();
+    void walFileWrittenSinceOpened();
+    void codeInTheOtherFileIsRefused_data();
+    void codeInTheOtherFileIsRefused();
 };
 
 void TestZozozCompare::pairing_data()
@@ -355,6 +379,153 @@ void TestZozozCompare::longReportIsCut()
     QCOMPARE(text.count(QStringLiteral("SG 100")), 2 * ZozozCompare::maxRows / 100);
     QCOMPARE(pairs(c).size(), ZozozCompare::maxRows / 100);
     QVERIFY(!text.contains(QStringLiteral("ohne Mannschaften")));
+}
+
+void TestZozozCompare::writerMidwayIsNeverMixedIn_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("refused"); // the comparison while the other program writes
+
+    // The other program's transaction renames clubs and entries and is left open.
+    QTest::newRow("changes in the writer's cache") << "cache" << false;
+    // Too much for the writer's cache: part of the transaction is in the file before its commit.
+    QTest::newRow("changes in the file before the commit") << "spilled" << true;
+    // The writer commits once the clubs have been read, before the entries are.
+    QTest::newRow("commit during the comparison") << "midway" << false;
+}
+
+// Another program writes the other file while it is compared: the report shows the file as it was
+// committed, or is refused; after the commit, a new comparison shows the new state.
+void TestZozozCompare::writerMidwayIsNeverMixedIn()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, refused);
+    for (OfficeFixture* fx : { &own, &other })
+        QVERIFY(addClubs(*fx, "Club", 20, 1));
+    QVERIFY(openOtherAsOffice());
+    QString committed;
+    {
+        ZozozCompare c(nullptr, &own.db, &other.db, &reglement);
+        QCOMPARE(pairs(c).size(), 20);
+        committed = c.reportView()->toPlainText();
+    }
+    other.db.close();
+    const QString path = other.db.fileName;
+
+    // Without a journal file nothing beside the file shows that a write is under way.
+    QByteArray writer = "PRAGMA journal_mode=MEMORY; BEGIN; UPDATE vereine SET Name = 'Neu ' || Name;"
+                        "UPDATE starter SET WbName = 'Neu ' || WbName;";
+    if (kind == QLatin1String("spilled"))
+        writer = "PRAGMA cache_size=2;" + writer
+            + "CREATE TABLE ballast (x); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+              "INSERT INTO ballast SELECT zeroblob(900) FROM n;";
+    HeldFile writing(path, writer.constData());
+    QVERIFY2(writing.holds(), qPrintable(writing.error));
+    QVERIFY(RawSqlite::companions(path).isEmpty());
+    {
+        // The wait for the writer ends by the clock.
+        FastClock clock;
+        QCOMPARE(other.db.openUnchanged(path), !refused);
+    }
+    if (refused) {
+        QVERIFY2(other.db.lastError.startsWith(QStringLiteral("Die Datenbank ist gesperrt")),
+            qPrintable(other.db.lastError));
+    } else {
+        struct Midway
+        {
+            HeldFile* writer;
+            bool tried = false;
+            bool committed = false;
+        } midway { kind == QLatin1String("midway") ? &writing : nullptr };
+        sqlite3_trace_v2(
+            other.db.handle, SQLITE_TRACE_STMT,
+            [](unsigned, void* context, void* statement, void*) {
+                auto* m = static_cast<Midway*>(context);
+                const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+                // The read of the team entries, which follows that of the clubs.
+                if (m->writer && !m->tried && sql && strstr(sql, "FROM starter") && strstr(sql, "Teams")) {
+                    m->tried = true;
+                    m->committed = m->writer->release("COMMIT;");
+                }
+                return 0;
+            },
+            &midway);
+        ZozozCompare c(nullptr, &own.db, &other.db, &reglement);
+        sqlite3_trace_v2(other.db.handle, 0, nullptr, nullptr);
+        QCOMPARE(midway.tried, midway.writer != nullptr);
+        QCOMPARE(c.reportView()->toPlainText(), committed);
+        QVERIFY(!midway.committed);
+    }
+    other.db.close();
+
+    QVERIFY2(writing.release("COMMIT;"), qPrintable(writing.error));
+    otherBefore = RawSqlite::fileBytes(path);
+    QVERIFY(other.db.openUnchanged(path));
+    ZozozCompare c(nullptr, &own.db, &other.db, &reglement);
+    QVERIFY(pairs(c).isEmpty());
+    QVERIFY(c.reportView()->toPlainText().contains(QStringLiteral("Neu Club 20, ")));
+}
+
+// A WAL file nobody had open is read without a lock: a write to it since it was opened is told,
+// not mixed into the report; opened again, it is compared as it is now.
+void TestZozozCompare::walFileWrittenSinceOpened()
+{
+    for (OfficeFixture* fx : { &own, &other })
+        QVERIFY(addClubs(*fx, "Club", 20, 1));
+    const QString path = other.db.fileName;
+    QString error;
+    QVERIFY2(RawSqlite::exec(path, "PRAGMA journal_mode=WAL;", &error), qPrintable(error));
+    QVERIFY(openOtherAsOffice());
+    QVERIFY2(RawSqlite::exec(path, "UPDATE vereine SET Name = 'Neu ' || Name;", &error), qPrintable(error));
+    QVERIFY(RawSqlite::companions(path).isEmpty());
+    {
+        ZozozCompare c(nullptr, &own.db, &other.db, &reglement);
+        const QString text = c.reportView()->toPlainText().simplified();
+        QVERIFY2(text.startsWith(QStringLiteral("Vergleich der Mannschaften Die Datenbank '%1' kann nicht gelesen "
+                                                "werden: Die Datenbank ist gesperrt")
+                                     .arg(QFileInfo(path).baseName())),
+            qPrintable(text));
+        QVERIFY(pairs(c).isEmpty());
+    }
+    otherBefore.clear();
+    QVERIFY(openOtherAsOffice());
+    ZozozCompare c(nullptr, &own.db, &other.db, &reglement);
+    QVERIFY(pairs(c).isEmpty());
+    QVERIFY(c.reportView()->toPlainText().contains(QStringLiteral("Neu Club 20, ")));
+}
+
+void TestZozozCompare::codeInTheOtherFileIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("change");
+
+    // Each would run for every row read, or already for every row of the check of the pages.
+    const QByteArray slow = "length(replace(hex(zeroblob(2000000)), '00', 'x'))";
+    QTest::newRow("view in place of a table")
+        << "DROP TABLE vereine; CREATE VIEW vereine AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+           "WHERE i < 100000000) SELECT i AS ID, 'Verein ' || i AS Name FROM n ORDER BY "
+            + slow + ";";
+    QTest::newRow("computed column") << "ALTER TABLE starter ADD COLUMN slow INTEGER GENERATED ALWAYS AS (" + slow
+            + ") VIRTUAL;";
+    QTest::newRow("CHECK constraint")
+        << "PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql = replace(sql, 'Name VARCHAR(32),', "
+           "'Name VARCHAR(32) CHECK ("
+            + QByteArray(slow).replace("'", "''") + " > 0),') WHERE name = 'vereine';";
+}
+
+void TestZozozCompare::codeInTheOtherFileIsRefused()
+{
+    QFETCH(QByteArray, change);
+    QVERIFY(addClubs(other, "Club", 20, 1));
+    const QList<QStringList> schema = RawSqlite::rows(other.db.fileName, "SELECT sql FROM sqlite_master;");
+    QString error;
+    QVERIFY2(RawSqlite::exec(other.db.fileName, change.constData(), &error), qPrintable(error));
+    QVERIFY(RawSqlite::rows(other.db.fileName, "SELECT sql FROM sqlite_master;") != schema);
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!openOtherAsOffice());
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(other.db.lastError, QStringLiteral("Dies ist keine Datenbank vom erforderlichen Typ!"));
+    QVERIFY(!other.db.handle);
 }
 
 QTEST_MAIN(TestZozozCompare)

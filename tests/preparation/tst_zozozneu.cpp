@@ -8,6 +8,7 @@
 #include "core/lumoprops.h"
 #include "core/zozozsettings.h"
 
+#include "heldfile.h"
 #include "officefixture.h"
 #include "rawsqlite.h"
 #include "testdatabase.h"
@@ -266,6 +267,8 @@ void TestZozozNeu::lockedFileIsLeftAlone()
     sqlite3* other = nullptr;
     QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
     QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    // The waits for the file end by the clock.
+    std::unique_ptr<FastClock> clock(new FastClock);
     VararazavIzidaDB db;
     QVERIFY(!db.open(path));
     QVERIFY(!db.handle);
@@ -275,14 +278,16 @@ void TestZozozNeu::lockedFileIsLeftAlone()
 
     ZozozNeu dialog(nullptr, &db);
     clickButton(dialog, QDialogButtonBox::Ok);
+    clock.reset();
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     const QList<LumoPrompt::Shown> shown = LumoPrompt::instance().shown();
-    // The database's own refusal to open, then the check's.
+    // The database's own refusal to open says it is locked; nothing blames the file, its name or
+    // the folder.
     QVERIFY(!shown.isEmpty());
     QCOMPARE(shown.last().kind, QStringLiteral("critical"));
-    QVERIFY2(
-        shown.last().text.startsWith(QStringLiteral("Die Datenbank '<b>%1</b>' kann nicht angelegt werden!").arg(path)),
-        qPrintable(shown.last().text));
+    QCOMPARE(shown.last().text, path.toHtmlEscaped() + QStringLiteral("<br>") + LumoDB::lockedText());
+    for (const LumoPrompt::Shown& box : shown)
+        QVERIFY2(!box.text.contains(QStringLiteral("kann nicht angelegt werden")), qPrintable(box.text));
     sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     QCOMPARE(fileBytes(path), before);
