@@ -105,7 +105,7 @@ bool LumoSaveFile::open(const QString& target)
     const bool replaces = ::stat(targetPath.constData(), &existing) == 0;
     // Never replace a folder or a device by a rename.
     if (replaces && !S_ISREG(existing.st_mode))
-        return fail(QStringLiteral("not a file"));
+        return fail(QCoreApplication::translate("LumoSaveFile", "Das Ziel ist keine Datei."));
     // Writing in place would be refused for a file the user made read-only; and a rename would
     // make another owner's file the user's own.
     if (replaces && (existing.st_uid != ::geteuid() || !(existing.st_mode & S_IWUSR)))
@@ -200,7 +200,9 @@ bool LumoSaveFile::commit()
     if (dir >= 0)
         ::close(dir);
     if (!durable)
-        return fail(QStringLiteral("replaced, but not synced to the disk: ") + systemError(dirCode));
+        return fail(
+            QCoreApplication::translate("LumoSaveFile", "Die Datei wurde ersetzt, aber nicht sicher auf den Datenträger geschrieben: %1")
+                .arg(systemError(dirCode)));
     return true;
 }
 

@@ -30,6 +30,11 @@ ExcelWriter::ExcelWriter(const QString& name)
 
 ExcelWriter::~ExcelWriter() = default;
 
+QString ExcelWriter::errorString() const
+{
+    return QString();
+}
+
 ExcelWriter* ExcelWriter::create(const QString& fileName)
 {
     const QString suffix = QFileInfo(fileName).suffix().toLower();

@@ -27,6 +27,8 @@ public:
     static ExcelWriter* create(const QString& fileName);
 
     virtual bool save(const QString& fileName) = 0;
+    // Why the last save could not write its file, where known; empty otherwise.
+    virtual QString errorString() const;
     // Paper index of excelPaperSizes, orientation 1 portrait or 2 landscape.
     virtual void setupPage(int paper, int orientation, const PageMargins* margins);
     virtual bool addSheet(const QString& name) = 0;

@@ -10,6 +10,7 @@
 class LumoCsvWriter : public LumoDocWriter
 {
 public:
+    QString errorString() const override { return file.errorString(); }
     LumoCsvWriter();
     ~LumoCsvWriter() override;
 

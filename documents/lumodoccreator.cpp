@@ -173,7 +173,7 @@ bool LumoDocCreator::build(int kind)
     return failure.isEmpty();
 }
 
-void LumoDocCreator::reportFailures(const QString& failedOutput)
+void LumoDocCreator::reportFailures(const QString& failedOutput, const QString& fileError)
 {
     QStringList failed = unwritten;
     if (!failedOutput.isEmpty())
@@ -182,23 +182,26 @@ void LumoDocCreator::reportFailures(const QString& failedOutput)
         return;
     const QString text = tr("Die Daten %1 konnten nicht erstellt werden!");
     // One file alone as plain text, as the box always named it; several lines as rich text.
-    if (failed.size() == 1 && failure.isEmpty()) {
+    if (failed.size() == 1 && failure.isEmpty() && fileError.isEmpty()) {
         showMessage(text.arg(failed.first()), QMessageBox::Critical);
         return;
     }
     QStringList lines;
     for (const QString& file : qAsConst(failed))
         lines << text.arg(file.toHtmlEscaped());
+    // Why the output could not be written (write-protected, no space ...), right below its name.
+    if (!failedOutput.isEmpty() && !fileError.isEmpty())
+        lines.insert(1, fileError.toHtmlEscaped());
     if (!failure.isEmpty())
         lines << failure.toHtmlEscaped();
     showMessage(lines.join(QStringLiteral("<br>")), QMessageBox::Critical);
 }
 
-void LumoDocCreator::finishExport(bool written, const QString& path)
+void LumoDocCreator::finishExport(bool written, const QString& path, const QString& reason)
 {
     if (written)
         LumoDesktop::openFile(path);
-    reportFailures(written ? QString() : path);
+    reportFailures(written ? QString() : path, written ? QString() : reason);
 }
 
 void LumoDocCreator::pdf()
@@ -213,7 +216,7 @@ void LumoDocCreator::pdf()
     // Printed beside the target: a failed print leaves an earlier file as it was.
     LumoSaveFile file;
     if (!file.open(fileName)) {
-        finishExport(false, fileName);
+        finishExport(false, fileName, file.errorString());
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
@@ -225,7 +228,8 @@ void LumoDocCreator::pdf()
     if (outcome == PaintRefused)
         return;
     // The engine may report success for a file the system cut short (a size limit, a full disk).
-    finishExport(file.finish(outcome == Printed && pdfComplete(file.temporaryName())), fileName);
+    const bool written = file.finish(outcome == Printed && pdfComplete(file.temporaryName()));
+    finishExport(written, fileName, file.errorString());
 }
 
 void LumoDocCreator::excel()
@@ -243,15 +247,18 @@ void LumoDocCreator::excel()
     // Inches: the workbook writer takes the sheets' paper and orientation from them.
     body.setPageSize(turned(QSizeF(8.26, 11.69), orientation));
     bool written;
+    QString error;
     if (QFileInfo(fileName).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0) {
         LumoCsvWriter writer;
         written = writer.write(fileName, &body);
+        error = writer.errorString();
     } else {
         LumoExcelWriter writer;
         writer.sheetNames = sheetNames;
         written = writer.write(fileName, &body);
+        error = writer.errorString();
     }
-    finishExport(written, fileName);
+    finishExport(written, fileName, error);
 }
 
 void LumoDocCreator::word()
@@ -269,27 +276,33 @@ void LumoDocCreator::word()
     body.setPageSize(turned(LumoDocWriter::defaultPageSize(), orientation));
     const QString suffix = QFileInfo(name).suffix().toLower();
     bool written;
+    QString error;
     if (suffix == QLatin1String("rtf")) {
         LumoRtfWriter writer;
         written = writer.write(name, &body, &header);
+        error = writer.errorString();
     } else if (suffix == QLatin1String("odt")) {
-        written = writeOdt(name);
+        written = writeOdt(name, &error);
     } else {
         LumoHtmlWriter writer;
         written = writer.write(name, &body);
+        error = writer.errorString();
     }
-    finishExport(written, name);
+    finishExport(written, name, error);
 }
 
-bool LumoDocCreator::writeOdt(const QString& path)
+bool LumoDocCreator::writeOdt(const QString& path, QString* error)
 {
     // Through a file of our own: the writer answers true for a file the system cut short, the
     // file's errors at its end do not. Written beside the target, which only a complete file replaces.
     LumoSaveFile file;
-    if (!file.open(path))
-        return false;
-    QTextDocumentWriter writer(file.device(), "ODF");
-    return file.finish(writer.write(&body));
+    bool written = false;
+    if (file.open(path)) {
+        QTextDocumentWriter writer(file.device(), "ODF");
+        written = file.finish(writer.write(&body));
+    }
+    *error = file.errorString();
+    return written;
 }
 
 QString LumoDocCreator::askFileName(const QString& title, const QStringList& filters)

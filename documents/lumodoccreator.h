@@ -81,8 +81,8 @@ protected:
     // and has shown its own box.
     PrintOutcome printDocument(QPrinter* printer);
     // The outcome of a file output: the file to the desktop, and the failure box for what was not
-    // written.
-    void finishExport(bool written, const QString& path);
+    // written, with the reason the file could not be written where one is known.
+    void finishExport(bool written, const QString& path, const QString& reason = QString());
 
     int outputKind = KindPrint;
     QString fileName;
@@ -108,13 +108,14 @@ protected:
 private:
     // outputKind := kind, then createDocument; false when the creator could not make the document.
     bool build(int kind);
-    // One box for everything not made: the output (failedOutput; empty when it was made), the files
-    // beside it and the creator's reason. No box when there is nothing to name.
-    void reportFailures(const QString& failedOutput);
+    // One box for everything not made: the output (failedOutput; empty when it was made) with the
+    // reason it could not be written (fileError), the files beside it and the creator's reason. No
+    // box when there is nothing to name.
+    void reportFailures(const QString& failedOutput, const QString& fileError = QString());
     // The page-header picture of one logo, written into the current folder; false when it could
     // not be written (the tag is then left out).
     static bool writeLogo(const QImage& logo, const QString& name);
-    bool writeOdt(const QString& path);
+    bool writeOdt(const QString& path, QString* error);
 };
 
 #endif

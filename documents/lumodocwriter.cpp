@@ -115,6 +115,11 @@ QSizeF LumoDocWriter::defaultPageSize()
     return a4PageSize() - QSizeF(60, 60);
 }
 
+QString LumoDocWriter::errorString() const
+{
+    return QString();
+}
+
 bool LumoDocWriter::write(const QString& name, QTextDocument* doc)
 {
     if (!doc)

@@ -25,6 +25,9 @@ public:
 
     // Writes the whole document; false when the document is null or begin()/end() failed.
     bool write(const QString& fileName, QTextDocument* doc);
+    // Why the file could not be written, where the writer knows (write-protected, disk full ...);
+    // empty otherwise.
+    virtual QString errorString() const;
 
     void writeFrame(QTextFrame* frame);
     void writeTable(QTextTable* table);

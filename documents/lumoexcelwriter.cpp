@@ -91,6 +91,7 @@ bool LumoExcelWriter::begin()
     sheetCount = 0;
     newSheet = true;
     failed = false;
+    saveError.clear();
     cellLooks.clear();
     fontLooks.clear();
     return writer != nullptr;
@@ -102,6 +103,7 @@ bool LumoExcelWriter::end()
         return false;
     qDebug("writing EXCEL...");
     const bool ok = writer->save(writer->fileName) && !failed;
+    saveError = writer->errorString();
     // The file is complete; the writer must not write it again when it goes.
     writer->fileName.clear();
     delete writer;

@@ -24,6 +24,8 @@ public:
     // Names of the sheets in their order; further sheets are named "sheet n".
     QStringList sheetNames;
 
+    QString errorString() const override { return saveError; }
+
     // A cell text as a number where it plainly is one: sign, up to 15 digits without a leading
     // zero, one decimal separator ("," or "."). Invalid otherwise.
     static QVariant numberOf(const QString& text, bool wholeNumbersToo);
@@ -40,6 +42,7 @@ protected:
     bool cellContentInCellStart() const override;
 
 private:
+    QString saveError;
     // What cellStart takes from the formats, worked out once per format of the document.
     struct CellLook
     {

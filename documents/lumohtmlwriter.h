@@ -14,6 +14,7 @@ class QTextList;
 class LumoHtmlWriter : public LumoDocWriter
 {
 public:
+    QString errorString() const override { return file.errorString(); }
     LumoHtmlWriter();
     ~LumoHtmlWriter() override;
 

@@ -11,6 +11,7 @@
 class LumoRtfWriter : public LumoDocWriter
 {
 public:
+    QString errorString() const override { return file.errorString(); }
     LumoRtfWriter();
     ~LumoRtfWriter() override;
 

@@ -404,15 +404,16 @@ bool XlsxWriter::setColumnWidth(int column, double inches)
 
 bool XlsxWriter::save(const QString& name)
 {
+    saveError.clear();
     if (name.isEmpty())
         return false;
     // Written beside the target and moved into place when complete, so a failed save leaves an
     // earlier file.
     LumoSaveFile file;
-    if (!file.open(name))
+    if (!file.open(name) || !file.finish(render(file.temporaryName()))) {
+        saveError = file.errorString();
         return false;
-    if (!file.finish(render(file.temporaryName())))
-        return false;
+    }
     changed = false;
     return true;
 }

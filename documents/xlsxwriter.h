@@ -24,6 +24,7 @@ public:
     ~XlsxWriter() override;
 
     bool save(const QString& fileName) override;
+    QString errorString() const override { return saveError; }
     void setupPage(int paper, int orientation, const PageMargins* margins) override;
     bool addSheet(const QString& name) override;
     bool setCell(int row, int column, const QVariant& value, const ExcelCellFormat* format) override;
@@ -95,6 +96,7 @@ protected:
 private:
     QHash<ExcelCellFormat, int> formatIndexes;
     int lastFormat = -1;
+    QString saveError;
 };
 
 #endif

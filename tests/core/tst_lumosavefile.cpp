@@ -185,7 +185,7 @@ void TestLumoSaveFile::writesWhereTheSystemWould_data()
     QTest::newRow("link to a folder") << QStringList { "real/", "out.txt->real" } << ""
                                       << "out.txt"
                                       << ""
-                                      << "not a file";
+                                      << "Das Ziel ist keine Datei.";
     QTest::newRow("read-only file") << QStringList { "out.txt=old:0444" } << ""
                                     << "out.txt"
                                     << "" << writeProtected;
@@ -314,7 +314,9 @@ void TestLumoSaveFile::syncsTheFolderAfterTheMove()
 
     QCOMPARE(committed, !folderFails);
     QCOMPARE(file.errorString(),
-        folderFails ? QStringLiteral("replaced, but not synced to the disk: ") + systemText(EIO) : QString());
+        folderFails
+            ? QStringLiteral("Die Datei wurde ersetzt, aber nicht sicher auf den Datenträger geschrieben: ") + systemText(EIO)
+            : QString());
     QCOMPARE(syncs.size(), 2);
     QVERIFY2(syncs.at(0).startsWith(root + QStringLiteral("/.out.txt.")), qPrintable(syncs.at(0)));
     QCOMPARE(syncs.at(1), root);

@@ -136,6 +136,8 @@ private slots:
     void unwritablePdfTarget();
     void failedExportKeepsTheEarlierFile_data();
     void failedExportKeepsTheEarlierFile();
+    void writeProtectedFileIsKept_data();
+    void writeProtectedFileIsKept();
     void outputsGetTheUsualMode_data();
     void outputsGetTheUsualMode();
     void officeAndExcelBySuffix_data();
@@ -149,6 +151,9 @@ private:
     QString path(const QString& name) const { return dir.filePath(name); }
     int competition(const QString& name, const QDate& date, const QString& place = QStringLiteral("Erfurt"));
     QStringList critical() const;
+    // The one failure box of an output not written: its name, and the system's reason below it
+    // where the writer knows one.
+    void verifyNotWritten(const QString& target) const;
 
     QTemporaryDir dir;
     VararazavIzidaDB db;
@@ -205,6 +210,14 @@ QStringList TestLumoDocCreator::critical() const
             texts << s.text;
     }
     return texts;
+}
+
+void TestLumoDocCreator::verifyNotWritten(const QString& target) const
+{
+    const QStringList boxes = critical();
+    QCOMPARE(boxes.size(), 1);
+    const QString line = QStringLiteral("Die Daten %1 konnten nicht erstellt werden!").arg(target);
+    QVERIFY2(boxes.first() == line || boxes.first().startsWith(line + QStringLiteral("<br>")), qPrintable(boxes.first()));
 }
 
 void TestLumoDocCreator::fileNamesFollowTheFilter_data()
@@ -537,7 +550,7 @@ void TestLumoDocCreator::fileCutShortIsNoSuccess()
 
     QCOMPARE(creator.created, 1);
     QVERIFY(urls->opened.isEmpty());
-    QCOMPARE(critical(), QStringList(QStringLiteral("Die Daten %1 konnten nicht erstellt werden!").arg(path(name))));
+    verifyNotWritten(path(name));
 }
 
 void TestLumoDocCreator::unwritablePdfTarget()
@@ -549,8 +562,8 @@ void TestLumoDocCreator::unwritablePdfTarget()
     creator.pdf();
     QVERIFY(urls->opened.isEmpty());
     QCOMPARE(critical(),
-        QStringList(
-            QStringLiteral("Die Daten %1 konnten nicht erstellt werden!").arg(path(QStringLiteral("folder.pdf")))));
+        QStringList(QStringLiteral("Die Daten %1 konnten nicht erstellt werden!<br>Das Ziel ist keine Datei.")
+                        .arg(path(QStringLiteral("folder.pdf")))));
 }
 
 // Every file output of a creator, by its slot and the suffix that chooses the writer.
@@ -610,7 +623,40 @@ void TestLumoDocCreator::failedExportKeepsTheEarlierFile()
     QVERIFY2(earlier.readAll() == good, "the earlier file was changed");
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
     QVERIFY(urls->opened.isEmpty());
-    QCOMPARE(critical(), QStringList(QStringLiteral("Die Daten %1 konnten nicht erstellt werden!").arg(target)));
+    verifyNotWritten(target);
+}
+
+void TestLumoDocCreator::writeProtectedFileIsKept_data()
+{
+    fileOutputRows();
+}
+
+// A file the user made read-only is not replaced by an export, and the box says why.
+void TestLumoDocCreator::writeProtectedFileIsKept()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, name);
+    const QString target = path(QLatin1String("protected-") + name);
+    QFile earlier(target);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    QVERIFY(earlier.write("earlier content") > 0);
+    earlier.close();
+    QVERIFY(earlier.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+
+    RecordingCreator creator(&db, nullptr, cup);
+    LumoPrompt::instance().pushFileName(target);
+    LumoPrompt::instance().pushAnswer(QMessageBox::Yes);
+    QVERIFY(QMetaObject::invokeMethod(&creator, output.toLatin1().constData()));
+
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArray("earlier content"));
+    struct stat st;
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, mode_t(0444));
+    QVERIFY(urls->opened.isEmpty());
+    QCOMPARE(critical(),
+        QStringList(QStringLiteral("Die Daten %1 konnten nicht erstellt werden!<br>Die Datei ist schreibgeschützt.")
+                        .arg(target)));
 }
 
 void TestLumoDocCreator::outputsGetTheUsualMode_data()
