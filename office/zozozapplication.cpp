@@ -56,6 +56,7 @@ ZozozApplication::ZozozApplication()
     dbFileName = getFullDBName(standardDatabase);
     // A file that does not open is reported and repaired by the check in Init().
     database.open(dbFileName);
+    lockedAtStart = !database.handle && database.lastError == LumoDB::lockedText();
     LumoProps::instance()->setDatabase(&database);
     setLanguage(nullptr);
 
@@ -282,6 +283,10 @@ bool ZozozApplication::open()
 
 void ZozozApplication::Init()
 {
+    const bool told = lockedAtStart;
+    lockedAtStart = false;
+    if (told && !database.handle)
+        return;
     if (!checkDatabase(&database))
         return;
     const QString version = programVersion();

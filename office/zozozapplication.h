@@ -69,6 +69,9 @@ private:
     VararazavIzidaDB database;
     ZozozNetEngine* engine = nullptr;
     LumoTimer initTimer;
+    // The file was held by another program when the start opened it: that opening waited and has
+    // said so, so the check after the start does not wait and tell it again.
+    bool lockedAtStart = false;
     int face = -1;
     QPointer<ReglementViewer> reglementViewer;
     QPointer<ZozozPrintDialog> printDialog;

@@ -32,6 +32,7 @@
 #include "frame/tolkatitle.h"
 #include "net/netpacket.h"
 
+#include "heldfile.h"
 #include "languagefixture.h"
 #include "officefixture.h"
 #include "rawsqlite.h"
@@ -136,6 +137,7 @@ private slots:
     void soundFileUnchangedByStartAndQuit();
     void damagedFileAtStart_data();
     void damagedFileAtStart();
+    void lockedFileAtStart();
     void minimumSize_data();
     void minimumSize();
     void menuEntries();
@@ -395,6 +397,29 @@ void TestZozozApplication::damagedFileAtStart()
     QCOMPARE(RawSqlite::value(dbFile, "SELECT value FROM LumoProps WHERE key = 'ZozozCreationVersion'"), QString());
     if (!goOn)
         QVERIFY(fileBytes(dbFile) == before);
+}
+
+// Another program holds the file for good: the start waits for it once, says that it is locked
+// once, and leaves it alone.
+void TestZozozApplication::lockedFileAtStart()
+{
+    makeFile(1);
+    const QByteArray before = fileBytes(dbFile);
+    HeldFile other(dbFile, "BEGIN EXCLUSIVE;");
+    QVERIFY2(other.holds(), qPrintable(other.error));
+    {
+        FastClock clock;
+        app = new ZozozApplication;
+        app->show();
+        advanceClock(ZozozApplication::VersionCheckDelayMs);
+    }
+    const QStringList told = boxes({ "critical", "ask", "warn" });
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.at(0), QStringLiteral("critical: Tolka.ldb<br>") + LumoDB::lockedText());
+    delete app;
+    app = nullptr;
+    QVERIFY(other.release());
+    QVERIFY(fileBytes(dbFile) == before);
 }
 
 void TestZozozApplication::minimumSize_data()
