@@ -134,6 +134,12 @@ bool declaresCheck(const QByteArray& sql)
     return false;
 }
 
+// Whether SQLite's answer means that another connection holds the file.
+bool heldElsewhere(int rc)
+{
+    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
+
 enum class Schema { Plain, NotPlain, Unread };
 
 // Whether every table of the file is a plain table of stored values, as this program makes them. A
@@ -282,7 +288,7 @@ bool LumoDB::open(const QString& name, bool readOnly)
                 return failOpen();
             }
             // The check of the pages tells why; a file still held is not waited for twice.
-            if (schema == Schema::Unread && ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED))
+            if (schema == Schema::Unread && heldElsewhere(rc))
                 busyLimit = 0;
         }
         // Every page is read once: a damaged file is told now, not by lists that quietly come out
@@ -388,8 +394,7 @@ bool LumoDB::beginRead()
     busyLimit = busyStatementMs;
     if (rc == SQLITE_OK)
         return true;
-    lastError = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED ? lockedText()
-                                                                           : QString::fromUtf8(sqlite3_errmsg(handle));
+    lastError = heldElsewhere(rc) ? lockedText() : QString::fromUtf8(sqlite3_errmsg(handle));
     if (!sqlite3_get_autocommit(handle))
         sqlite3_exec(handle, "ROLLBACK;", nullptr, nullptr, nullptr);
     return false;

@@ -20,6 +20,11 @@ QString systemError(int code)
     return QString::fromLocal8Bit(strerror(code));
 }
 
+QString notAFile()
+{
+    return QCoreApplication::translate("LumoSaveFile", "Das Ziel ist keine Datei.");
+}
+
 // The file a write through path lands in, as the system finds it: links followed one by one
 // from the folder each lies in, also one to a file not made yet, then the folder made
 // canonical. folder is empty for the root folder.
@@ -56,7 +61,7 @@ bool resolveTarget(QByteArray path, QByteArray* folder, QByteArray* name, QStrin
         }
         // Nothing there: the file is made in the folder the path names.
         if (last.isEmpty() || last == "." || last == "..") {
-            *error = QStringLiteral("not a file");
+            *error = notAFile();
             return false;
         }
         char* real = ::realpath(dir.constData(), nullptr);
@@ -105,7 +110,7 @@ bool LumoSaveFile::open(const QString& target)
     const bool replaces = ::stat(targetPath.constData(), &existing) == 0;
     // Never replace a folder or a device by a rename.
     if (replaces && !S_ISREG(existing.st_mode))
-        return fail(QCoreApplication::translate("LumoSaveFile", "Das Ziel ist keine Datei."));
+        return fail(notAFile());
     // Writing in place would be refused for a file the user made read-only; and a rename would
     // make another owner's file the user's own.
     if (replaces && (existing.st_uid != ::geteuid() || !(existing.st_mode & S_IWUSR)))
@@ -200,9 +205,9 @@ bool LumoSaveFile::commit()
     if (dir >= 0)
         ::close(dir);
     if (!durable)
-        return fail(
-            QCoreApplication::translate("LumoSaveFile", "Die Datei wurde ersetzt, aber nicht sicher auf den Datenträger geschrieben: %1")
-                .arg(systemError(dirCode)));
+        return fail(QCoreApplication::translate(
+            "LumoSaveFile", "Die Datei wurde ersetzt, aber nicht sicher auf den Datenträger geschrieben: %1")
+                        .arg(systemError(dirCode)));
     return true;
 }
 

@@ -299,13 +299,29 @@ bool WertungListeDB::replaceWertungen(int WbID, int WettID, WertungList& wertung
     return true;
 }
 
-bool WertungListeDB::getSheetResults(WertungList& list, int WbID, int WettID)
+namespace {
+
+Wertung_t sheetFilter(int WbID, int WettID)
 {
     Wertung_t filter;
     memset(&filter, 0, sizeof filter);
     filter.WbID = WbID;
     filter.WettID = WettID;
+    return filter;
+}
+
+} // namespace
+
+bool WertungListeDB::getSheetResults(WertungList& list, int WbID, int WettID)
+{
+    const Wertung_t filter = sheetFilter(WbID, WettID);
     return getWertung(list, &filter);
+}
+
+bool WertungListeDB::getStoredResults(WertungList& list, int WbID)
+{
+    const Wertung_t filter = sheetFilter(WbID, -1);
+    return WertungListeDB::getWertung(list, &filter);
 }
 
 SheetResult WertungListeDB::stateResult(int state)
@@ -427,14 +443,10 @@ SheetResult WertungListeDB::sheetResult(int WbID, int WettID)
         return SheetResult::NotScored;
     // Every stored row, whatever a subclass's read drops: the fold chooses as the result list does.
     QVector<WertungHead> heads;
-    QByteArray sql = "SELECT ID, WbID, WettID, timeStamp, State, Gericht FROM wertung WHERE WbID = ?";
     QVariantList values { WbID };
-    if (WettID >= 0) {
-        sql += " AND WettID = ?";
+    if (WettID >= 0)
         values << WettID;
-    }
-    sql += " ORDER BY ID;";
-    if (!readHeads(heads, sql.constData(), values))
+    if (!readHeads(heads, WettID >= 0 ? " WHERE WbID = ? AND WettID = ?" : " WHERE WbID = ?", values))
         return SheetResult::NotScored;
     return sheetResults(heads).value(WbID, SheetResult::NotScored);
 }
@@ -491,16 +503,19 @@ bool WertungListeDB::getWertung(WertungList& list, const Wertung_t* filter)
 
 bool WertungListeDB::getWertungHeads(QVector<WertungHead>& heads)
 {
-    return readHeads(heads, "SELECT ID, WbID, WettID, timeStamp, State, Gericht FROM wertung ORDER BY ID;", {});
+    return readHeads(heads, "", {});
 }
 
-bool WertungListeDB::readHeads(QVector<WertungHead>& heads, const char* sql, const QVariantList& values)
+bool WertungListeDB::readHeads(QVector<WertungHead>& heads, const char* where, const QVariantList& values)
 {
+    const QByteArray sql
+        = QByteArray("SELECT ID, WbID, WettID, timeStamp, State, Gericht FROM wertung") + where + " ORDER BY ID;";
     // Each column as the full read's text row would give it: a whole file's results come here at once.
-    return readList(heads, "getWertungHeads", sql, values, [](sqlite3_stmt* st, QVector<WertungHead>& read) {
-        read.append(
-            WertungHead { rowInt(st, 0), rowInt(st, 1), rowInt(st, 2), rowInt(st, 3), rowInt(st, 4), rowInt(st, 5) });
-    });
+    return readList(
+        heads, "getWertungHeads", sql.constData(), values, [](sqlite3_stmt* st, QVector<WertungHead>& read) {
+            read.append(WertungHead {
+                rowInt(st, 0), rowInt(st, 1), rowInt(st, 2), rowInt(st, 3), rowInt(st, 4), rowInt(st, 5) });
+        });
 }
 
 bool WertungListeDB::getWertungByID(Wertung_t* out, int ID)
@@ -819,12 +834,8 @@ int WertungListeDB::updateStarter(Starter_t* s)
 
     // Every stored row counts here, not the sheet's verdict: a sheet is only taken as absent when the
     // table holds no score for it at all, since the correction deletes all its rows.
-    Wertung_t filter;
-    memset(&filter, 0, sizeof(filter));
-    filter.WbID = s->ID;
-    filter.WettID = -1;
     WertungList results;
-    if (!WertungListeDB::getWertung(results, &filter))
+    if (!getStoredResults(results, s->ID))
         return 0;
     bool anyAbsence = false;
     bool anyScore = false;

@@ -144,6 +144,9 @@ public:
     virtual bool getWertung(WertungList& list, const Wertung_t* filter);
     // The results of sheet WbID in competition WettID (-1: in any competition).
     bool getSheetResults(WertungList& list, int WbID, int WettID = -1);
+    // Every stored result of sheet WbID in any competition, in row order: also those a subclass's
+    // read leaves out behind a newer one of their panel.
+    bool getStoredResults(WertungList& list, int WbID);
     // The heads of every stored result, as getWertung without filter gives the results: what a view
     // of all sheets needs, read at once.
     virtual bool getWertungHeads(QVector<WertungHead>& heads);
@@ -221,8 +224,9 @@ protected:
     int firstInt(const char* sql, const QVariant& value);
 
 private:
-    // The heads of the results a read (with its bound values) selects, in its order.
-    bool readHeads(QVector<WertungHead>& heads, const char* sql, const QVariantList& values);
+    // The heads of the results the condition where (with its bound values; empty: all) selects, in
+    // row order.
+    bool readHeads(QVector<WertungHead>& heads, const char* where, const QVariantList& values);
     bool createTables();
     bool writeWertung(Wertung_t* w, qint64* newId);
 };

@@ -1173,11 +1173,7 @@ void ZozozNetEngine::Attest(int StartNumber, bool attest)
     // Every stored row, also those a read hides behind a newer one of their panel: the first row
     // below moves to panel 1 of this competition, and what it leaves behind must not come to count.
     WertungList old;
-    Wertung_t filter;
-    memset(&filter, 0, sizeof filter);
-    filter.WbID = WbID;
-    filter.WettID = -1; // any competition
-    db->WertungListeDB::getWertung(old, &filter);
+    db->getStoredResults(old, WbID);
     if (WertungListeDB::sheetResult(old) == SheetResult::Scored) {
         LumoPrompt::instance().inform(this, windowTitle(),
             tr("Der Starter <b>%1</b> wurde bereits gewerted!<br><br><b>Attest/Fehlt ist nicht mehr möglich!</b>")

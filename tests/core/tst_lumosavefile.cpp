@@ -313,10 +313,10 @@ void TestLumoSaveFile::syncsTheFolderAfterTheMove()
     failingSync.clear();
 
     QCOMPARE(committed, !folderFails);
-    QCOMPARE(file.errorString(),
-        folderFails
-            ? QStringLiteral("Die Datei wurde ersetzt, aber nicht sicher auf den Datenträger geschrieben: ") + systemText(EIO)
-            : QString());
+    const QString notSynced
+        = QStringLiteral("Die Datei wurde ersetzt, aber nicht sicher auf den Datenträger geschrieben: ")
+        + systemText(EIO);
+    QCOMPARE(file.errorString(), folderFails ? notSynced : QString());
     QCOMPARE(syncs.size(), 2);
     QVERIFY2(syncs.at(0).startsWith(root + QStringLiteral("/.out.txt.")), qPrintable(syncs.at(0)));
     QCOMPARE(syncs.at(1), root);

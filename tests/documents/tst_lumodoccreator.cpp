@@ -217,7 +217,8 @@ void TestLumoDocCreator::verifyNotWritten(const QString& target) const
     const QStringList boxes = critical();
     QCOMPARE(boxes.size(), 1);
     const QString line = QStringLiteral("Die Daten %1 konnten nicht erstellt werden!").arg(target);
-    QVERIFY2(boxes.first() == line || boxes.first().startsWith(line + QStringLiteral("<br>")), qPrintable(boxes.first()));
+    QVERIFY2(
+        boxes.first() == line || boxes.first().startsWith(line + QStringLiteral("<br>")), qPrintable(boxes.first()));
 }
 
 void TestLumoDocCreator::fileNamesFollowTheFilter_data()
