@@ -37,6 +37,11 @@ public:
     // The same, empty on any failure.
     QByteArray entry(const QString& name, qint64 limit = defaultEntryLimit) const;
 
+    // Whether a workbook just written reads back whole: it opens, every entry inflates to its
+    // size and checksum, and every XML part ends with its root element's end tag. Whatever wrote
+    // it, only then is the workbook reported as written.
+    static bool readsBack(const QString& path);
+
 private:
     QString storedName(const QString& name) const;
 

@@ -46,7 +46,7 @@ public:
     bool formatCell(int row, int column, const ExcelCellFormat& format);
 
     // Writes the workbook into the file at path, made anew. One template may be written any
-    // number of times, under other names, with more cells between.
+    // number of times, under other names, with more cells between. The caller reads it back.
     bool write(const QString& path);
 
     // The number format of a value's cell, as the workbook writers give it.

@@ -81,7 +81,7 @@ protected:
     bool validCell(int row, int column) const;
     // The index of a format in formats, added on first use; equal formats share one index.
     int formatIndex(const ExcelCellFormat& format);
-    // Writes the whole workbook into path.
+    // Writes the whole workbook into path; true only when it reads back whole.
     virtual bool render(const QString& path) const;
 
     QVector<Sheet> sheets;
@@ -94,6 +94,9 @@ protected:
     std::unique_ptr<XlsxTemplate> existing;
 
 private:
+    // A new workbook written by libxlsxwriter.
+    bool renderNew(const QString& path) const;
+
     QHash<ExcelCellFormat, int> formatIndexes;
     int lastFormat = -1;
     QString saveError;
