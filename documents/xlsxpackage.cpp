@@ -1,19 +1,26 @@
 #include "xlsxpackage.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
+#include <QVector>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <minizip/unzip.h>
 
 namespace {
 
+const int kLocalHeader = 30;
 const int kCentralHeader = 46;
 const int kEndRecord = 22;
 const int kZip64Locator = 20;
 const int kZip64Record = 56;
 // minizip looks for the end records in the last 64 KiB of the file.
 const int kEndSearch = 0xffff;
+// No deflate stream inflates to more than 1032 bytes per byte it holds: a match of 258 bytes
+// takes two bits at the least.
+const quint64 kDeflateRatio = 1032;
 
 quint64 littleEndian(const char* p, int bytes)
 {
@@ -106,9 +113,18 @@ XlsxPackage::~XlsxPackage()
     close();
 }
 
+bool XlsxPackage::refuse(const QString& why)
+{
+    close();
+    error = why;
+    qWarning().noquote() << "xlsx package refused:" << why;
+    return false;
+}
+
 bool XlsxPackage::open(const QString& fileName)
 {
     close();
+    error.clear();
     QFile file(fileName);
     qint64 directoryStart = 0;
     qint64 directorySize = 0;
@@ -124,6 +140,14 @@ bool XlsxPackage::open(const QString& fileName)
         close();
         return false;
     }
+    // Where each entry lies, local header to the end of its data, to find entries sharing bytes.
+    struct Span
+    {
+        quint64 start;
+        quint64 end;
+    };
+    QVector<Span> spans;
+    quint64 total = 0;
     quint64 firstHeader = 0;
     quint64 walked = 0; // where the directory headers read so far end
     int rc = unzGoToFirstFile(archive);
@@ -143,6 +167,37 @@ bool XlsxPackage::open(const QString& fileName)
         // Bit 11 marks UTF-8 names; package part names are ASCII anyway.
         const QString entry = (info.flag & 0x800) ? QString::fromUtf8(name, int(info.size_filename))
                                                   : QString::fromLatin1(name, int(info.size_filename));
+        if (info.uncompressed_size > quint64(maxEntrySize) || info.compressed_size > quint64(maxEntrySize))
+            return refuse(QCoreApplication::translate(
+                "XlsxPackage", "Die Arbeitsmappe ist zu groß: ihr Teil \"%1\" ergäbe entpackt mehr als %2 MiB.")
+                              .arg(entry)
+                              .arg(maxEntrySize >> 20));
+        // A size no data of the entry can give is allocated for nothing when the entry is read.
+        if ((info.compression_method == 0 && info.uncompressed_size > info.compressed_size)
+            || (info.compression_method == Z_DEFLATED
+                && info.uncompressed_size > info.compressed_size * kDeflateRatio + 1024))
+            return refuse(QCoreApplication::translate("XlsxPackage",
+                "Die Arbeitsmappe ist beschädigt: ihr Teil \"%1\" gibt mehr Daten an, als er enthalten kann.")
+                              .arg(entry));
+        total += info.uncompressed_size;
+        if (total > quint64(maxPackageSize))
+            return refuse(QCoreApplication::translate(
+                "XlsxPackage", "Die Arbeitsmappe ist zu groß: sie ergäbe entpackt mehr als %1 MiB.")
+                              .arg(maxPackageSize >> 20));
+        // An entry whose local header minizip cannot read can never be inflated either.
+        int method = 0;
+        int level = 0;
+        if (unzOpenCurrentFile2(archive, &method, &level, 1) == UNZ_OK) {
+            const quint64 data = unzGetCurrentFileZStreamPos64(archive);
+            const quint64 header
+                = kLocalHeader + info.size_filename + quint64(qMax(0, unzGetLocalExtrafield(archive, nullptr, 0)));
+            unzCloseCurrentFile(archive);
+            if (data < header) {
+                rc = UNZ_BADZIPFILE;
+                break;
+            }
+            spans.append({ data - header, data + info.compressed_size });
+        }
         names.append(entry);
         byLowerName.insert(entry.toLower(), entry);
         entries.insert(
@@ -158,6 +213,18 @@ bool XlsxPackage::open(const QString& fileName)
         close();
         return false;
     }
+    // Entries made to share one compressed part would each inflate it anew: a small file could
+    // cost any time and memory. No entry lies in another or in the central directory.
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
+    bool shared = false;
+    quint64 reach = 0;
+    for (const Span& s : qAsConst(spans)) {
+        shared = shared || s.start < reach;
+        reach = qMax(reach, s.end);
+    }
+    if (shared || reach > quint64(directoryStart))
+        return refuse(QCoreApplication::translate(
+            "XlsxPackage", "Die Arbeitsmappe ist beschädigt: mehrere ihrer Teile überlappen sich in der Datei."));
     path = fileName;
     return true;
 }

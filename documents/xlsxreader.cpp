@@ -148,8 +148,11 @@ XlsxReader::~XlsxReader()
 bool XlsxReader::open(const QString& fileName)
 {
     close();
-    if (!package.open(fileName))
+    error.clear();
+    if (!package.open(fileName)) {
+        error = package.errorString();
         return false;
+    }
     QHash<QString, Relationship> rels;
     QString workbook;
     if (!readRelationships(package, QString(), &rels)) {

@@ -30,6 +30,8 @@ public:
     // False when the file is no readable workbook.
     bool open(const QString& fileName);
     bool isOpen() const { return opened; }
+    // Why the package was refused when it was opened, for the user; empty when no reason is known.
+    QString errorString() const { return package.errorString(); }
 
     int sheetCount() const { return opened ? int(sheets.size()) : -1; }
     QString sheetName(int index) const;

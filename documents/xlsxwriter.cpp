@@ -117,8 +117,10 @@ XlsxWriter::XlsxWriter(const QString& name, bool openExisting)
     if (!openExisting)
         return;
     existing = std::make_unique<XlsxTemplate>();
-    if (!existing->open(name))
+    if (!existing->open(name)) {
         qWarning() << "xlsx: cannot read the workbook" << name;
+        saveError = existing->errorString();
+    }
     fileName.clear();
 }
 

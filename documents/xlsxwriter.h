@@ -18,7 +18,8 @@ class XlsxWriter : public ExcelWriter
 public:
     explicit XlsxWriter(const QString& fileName);
     // With openExisting the workbook in the file (a template) is filled in place of a new one; it
-    // is written by save only, never back into the file itself.
+    // is written by save only, never back into the file itself. When it cannot be read,
+    // errorString tells why where the reason is known.
     XlsxWriter(const QString& fileName, bool openExisting);
     // Writes the workbook into its file when it changed since the last save.
     ~XlsxWriter() override;
