@@ -14,6 +14,13 @@ QString ExcelReader::errorString() const
     return QString();
 }
 
+QString ExcelReader::unreadableSheet(const QString& name)
+{
+    return QCoreApplication::translate(
+        "ExcelReader", "Das Arbeitsblatt '%1' ist beschädigt und kann nicht gelesen werden.")
+        .arg(name);
+}
+
 ExcelReader* ExcelReader::create(const QString& fileName, QString* error)
 {
     if (error)
