@@ -30,10 +30,15 @@ public:
     virtual int rowCount() const = 0;
     virtual int columnCount() const = 0;
     virtual QVariant cell(int row, int column) const = 0;
+    // Why the last open or selection failed, for the user; empty when no reason is known, and
+    // for a sheet that holds no cells to read (a chart sheet).
+    virtual QString errorString() const;
 
     // A reader that opened the file, trying xlsx first, then xls; null when the file is missing
-    // or neither. The caller owns it.
-    static ExcelReader* create(const QString& fileName);
+    // or neither, and error (when given) then tells why. The caller owns it.
+    static ExcelReader* create(const QString& fileName, QString* error = nullptr);
+    // The reason given for a worksheet whose cells cannot be read.
+    static QString unreadableSheet(const QString& name);
 };
 
 #endif

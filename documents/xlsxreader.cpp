@@ -148,8 +148,11 @@ XlsxReader::~XlsxReader()
 bool XlsxReader::open(const QString& fileName)
 {
     close();
-    if (!package.open(fileName))
+    error.clear();
+    if (!package.open(fileName)) {
+        error = package.errorString();
         return false;
+    }
     QHash<QString, Relationship> rels;
     QString workbook;
     if (!readRelationships(package, QString(), &rels)) {
@@ -511,8 +514,18 @@ QString XlsxReader::currentSheetName() const
 
 bool XlsxReader::selectSheet(int index)
 {
+    if (index < 0 || index >= sheets.size())
+        return false;
     // The selected sheet's cells are already read.
-    return index >= 0 && index < sheets.size() && (index == current || loadSheet(index));
+    if (index == current)
+        return true;
+    error.clear();
+    if (loadSheet(index))
+        return true;
+    // A chart sheet has no cells to read; a worksheet that fails is damaged.
+    if (!sheets.at(index).part.isEmpty())
+        error = unreadableSheet(sheets.at(index).name);
+    return false;
 }
 
 bool XlsxReader::selectSheet(const QString& name)

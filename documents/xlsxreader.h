@@ -31,6 +31,7 @@ public:
     int rowCount() const override;
     int columnCount() const override;
     QVariant cell(int row, int column) const override;
+    QString errorString() const override { return error; }
 
     // "B12" as row 11, column 1; false for anything outside A1 to XFD1048576.
     static bool parseReference(const QStringRef& reference, int* row, int* column);
@@ -51,6 +52,7 @@ private:
     QVariant numberValue(double value, int style) const;
 
     XlsxPackage package;
+    QString error;
     bool opened = false;
     bool date1904 = false;
     QVector<Sheet> sheets;

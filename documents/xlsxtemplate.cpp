@@ -40,6 +40,43 @@ QString relationsOf(const QString& part)
     return part.left(slash + 1) + QLatin1String("_rels/") + part.mid(slash + 1) + QLatin1String(".rels");
 }
 
+QByteArray littleEndian(quint64 value, int bytes)
+{
+    QByteArray out;
+    for (int i = 0; i < bytes; ++i, value >>= 8)
+        out += char(value & 0xff);
+    return out;
+}
+
+// minizip writes zip64 end records only for a central directory beyond 4 GiB. From 65,535
+// entries on, the end record's counts read 0xFFFF, which tells a reader that the zip64 records
+// hold the count: they are put in before the end record (the archive has no comment).
+bool addZip64End(const QString& path, quint64 entries)
+{
+    const int endRecord = 22;
+    const int locator = 20;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || file.size() < endRecord + locator
+        || !file.seek(file.size() - endRecord - locator))
+        return false;
+    const QByteArray tail = file.read(endRecord + locator);
+    const QByteArray end = tail.mid(locator);
+    if (tail.size() != endRecord + locator || !end.startsWith("PK\x05\x06"))
+        return false;
+    if (tail.startsWith("PK\x06\x07"))
+        return true;
+    const auto field = [&end](int at) {
+        return quint64(uchar(end[at])) | quint64(uchar(end[at + 1])) << 8 | quint64(uchar(end[at + 2])) << 16
+            | quint64(uchar(end[at + 3])) << 24;
+    };
+    const qint64 recordAt = file.size() - endRecord;
+    const QByteArray records = QByteArray("PK\x06\x06") + littleEndian(44, 8) + littleEndian(45, 2)
+        + littleEndian(45, 2) + littleEndian(0, 4) + littleEndian(0, 4) + littleEndian(entries, 8)
+        + littleEndian(entries, 8) + littleEndian(field(12), 8) + littleEndian(field(16), 8) + QByteArray("PK\x06\x07")
+        + littleEndian(0, 4) + littleEndian(quint64(recordAt), 8) + littleEndian(1, 4);
+    return file.seek(recordAt) && file.write(records + end) == records.size() + end.size() && file.flush();
+}
+
 } // namespace
 
 XlsxTemplate::XlsxTemplate() = default;
@@ -435,9 +472,17 @@ bool XlsxTemplate::write(const QString& path)
     zipFile out = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
     if (!out)
         return false;
+    quint64 written = 0;
     bool ok = true;
+    // As many entries as the package found: with a count of 0xFFFF in the end record minizip
+    // does not see where the list ends.
+    const int count = package.entryNames().size();
     int rc = unzGoToFirstFile(raw);
-    for (; ok && rc == UNZ_OK; rc = unzGoToNextFile(raw)) {
+    for (int i = 0; ok && i < count; ++i, rc = unzGoToNextFile(raw)) {
+        if (rc != UNZ_OK) {
+            ok = false;
+            break;
+        }
         unz_file_info64 info;
         char stored[1024];
         if (unzGetCurrentFileInfo64(raw, &info, stored, sizeof stored, nullptr, 0, nullptr, 0) != UNZ_OK
@@ -449,13 +494,15 @@ bool XlsxTemplate::write(const QString& path)
         // Decoded as the package decodes it, to find the parts by the names it gave.
         const QString part = (info.flag & 0x800) ? QString::fromUtf8(name) : QString::fromLatin1(name);
         const auto changed = parts.constFind(part.toLower());
-        if (changed == parts.cend())
+        if (changed == parts.cend()) {
             ok = copyRaw(out, name, &info);
-        else if (!changed.value().isEmpty())
+            ++written;
+        } else if (!changed.value().isEmpty()) {
             ok = writePart(out, name, &info, changed.value());
+            ++written;
+        }
     }
-    ok = ok && rc == UNZ_END_OF_LIST_OF_FILE;
-    const bool closed = zipClose(out, nullptr) == ZIP_OK;
+    const bool closed = zipClose(out, nullptr) == ZIP_OK && (written < 0xffff || addZip64End(path, written));
     if (!ok || !closed)
         qWarning() << "xlsx template: writing" << path << "failed";
     return ok && closed;

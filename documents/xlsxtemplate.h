@@ -30,6 +30,8 @@ public:
     // False when the file is no readable workbook.
     bool open(const QString& fileName);
     bool isOpen() const { return opened; }
+    // Why the package was refused when it was opened, for the user; empty when no reason is known.
+    QString errorString() const { return package.errorString(); }
 
     int sheetCount() const { return opened ? int(sheets.size()) : -1; }
     QString sheetName(int index) const;
@@ -46,7 +48,7 @@ public:
     bool formatCell(int row, int column, const ExcelCellFormat& format);
 
     // Writes the workbook into the file at path, made anew. One template may be written any
-    // number of times, under other names, with more cells between.
+    // number of times, under other names, with more cells between. The caller reads it back.
     bool write(const QString& path);
 
     // The number format of a value's cell, as the workbook writers give it.

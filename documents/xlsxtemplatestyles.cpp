@@ -9,6 +9,8 @@
 namespace {
 
 const char* const partNames[] = { "numFmts", "fonts", "fills", "borders", "cellStyleXfs", "cellXfs" };
+// The records of each list, which the indices count: any other element in a list counts for none.
+const char* const recordNames[] = { "numFmt", "font", "fill", "border", "xf", "xf" };
 
 QString argb(const QColor& c)
 {
@@ -27,6 +29,7 @@ bool XlsxTemplateStyles::parse(const QByteArray& xml)
     source = QString::fromUtf8(xml);
     int current = -1;
     bool inFirstFont = false;
+    QString mainNamespace;
     const bool read = XlsxTemplateXml::walk(source, [&](const QXmlStreamReader& r, const XlsxTemplateXml::Token& t) {
         if (t.type == QXmlStreamReader::EndElement) {
             if (t.depth == 1) {
@@ -47,6 +50,7 @@ bool XlsxTemplateStyles::parse(const QByteArray& xml)
         if (t.depth == 1) {
             if (!r.prefix().isEmpty())
                 prefix = r.prefix().toString() + QLatin1Char(':');
+            mainNamespace = r.namespaceUri().toString();
             return name == QLatin1String("styleSheet");
         }
         if (t.depth == 2) {
@@ -61,6 +65,8 @@ bool XlsxTemplateStyles::parse(const QByteArray& xml)
                 parts[current].openEnd = t.openEnd;
             }
         } else if (t.depth == 3 && current >= 0 && current != Later) {
+            if (name != QLatin1String(recordNames[current]) || r.namespaceUri() != mainNamespace)
+                return true;
             const int index = parts[current].count++;
             const QXmlStreamAttributes a = r.attributes();
             if (current == NumFmts && name == QLatin1String("numFmt")) {

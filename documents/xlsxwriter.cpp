@@ -99,54 +99,6 @@ private:
     QVector<lxw_format*> cache;
 };
 
-// Whether an XML part holds its root element whole: it ends with the root's end tag (or is one
-// empty root element). A part is written front to back, so one cut short lacks its end.
-bool wholePart(const QByteArray& xml)
-{
-    // The root is the first element; the declaration and comments go before it.
-    int root = xml.indexOf('<');
-    while (root >= 0 && root + 1 < xml.size() && (xml.at(root + 1) == '?' || xml.at(root + 1) == '!'))
-        root = xml.indexOf('<', root + 1);
-    if (root < 0)
-        return false;
-    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    int nameEnd = root + 1;
-    while (nameEnd < xml.size() && !space(xml.at(nameEnd)) && xml.at(nameEnd) != '/' && xml.at(nameEnd) != '>')
-        ++nameEnd;
-    int end = xml.size();
-    while (end > 0 && space(xml.at(end - 1)))
-        --end;
-    const QByteArray content = QByteArray::fromRawData(xml.constData(), end);
-    const int startTagEnd = xml.indexOf('>', nameEnd);
-    if (nameEnd == root + 1 || startTagEnd < 0)
-        return false;
-    if (xml.at(startTagEnd - 1) == '/')
-        return startTagEnd == end - 1;
-    return content.endsWith("</" + xml.mid(root + 1, nameEnd - root - 1) + '>');
-}
-
-// libxlsxwriter writes every part into a temporary file first and does not look at those writes:
-// a part cut short there (a full temporary folder, a size limit) goes into the zip as it is, with
-// a checksum to match, and the workbook closes without an error. So the workbook is read back:
-// every entry inflates to its size and checksum, and every XML part is whole. Far cheaper than
-// parsing the parts, which would take as long as writing them.
-bool readsBack(const QString& path)
-{
-    XlsxPackage package;
-    if (!package.open(path))
-        return false;
-    for (const QString& name : package.entryNames()) {
-        QByteArray data;
-        if (!package.read(name, &data, std::numeric_limits<int>::max()))
-            return false;
-        if ((name.endsWith(QLatin1String(".xml")) || name.endsWith(QLatin1String(".rels"))) && !wholePart(data)) {
-            qWarning() << "xlsx: part written incompletely:" << name;
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 XlsxWriter::XlsxWriter(const QString& name)
@@ -165,8 +117,10 @@ XlsxWriter::XlsxWriter(const QString& name, bool openExisting)
     if (!openExisting)
         return;
     existing = std::make_unique<XlsxTemplate>();
-    if (!existing->open(name))
+    if (!existing->open(name)) {
         qWarning() << "xlsx: cannot read the workbook" << name;
+        saveError = existing->errorString();
+    }
     fileName.clear();
 }
 
@@ -420,8 +374,16 @@ bool XlsxWriter::save(const QString& name)
 
 bool XlsxWriter::render(const QString& path) const
 {
-    if (existing)
-        return existing->write(path);
+    // libxlsxwriter writes every part into a temporary file first and does not look at those
+    // writes: a part cut short there (a full temporary folder, a size limit) goes into the zip as
+    // it is, with a checksum to match, and the workbook closes without an error. A template's
+    // package is written by minizip, entry by entry. So every workbook is read back before it
+    // counts as written. Far cheaper than parsing the parts, which would take as long as writing.
+    return (existing ? existing->write(path) : renderNew(path)) && XlsxPackage::readsBack(path);
+}
+
+bool XlsxWriter::renderNew(const QString& path) const
+{
     lxw_workbook* workbook = workbook_new(QFile::encodeName(path).constData());
     if (!workbook)
         return false;
@@ -488,5 +450,5 @@ bool XlsxWriter::render(const QString& path) const
         }
     }
     const lxw_error closed = workbook_close(workbook);
-    return ok && closed == LXW_NO_ERROR && readsBack(path);
+    return ok && closed == LXW_NO_ERROR;
 }

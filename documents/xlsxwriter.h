@@ -18,7 +18,8 @@ class XlsxWriter : public ExcelWriter
 public:
     explicit XlsxWriter(const QString& fileName);
     // With openExisting the workbook in the file (a template) is filled in place of a new one; it
-    // is written by save only, never back into the file itself.
+    // is written by save only, never back into the file itself. When it cannot be read,
+    // errorString tells why where the reason is known.
     XlsxWriter(const QString& fileName, bool openExisting);
     // Writes the workbook into its file when it changed since the last save.
     ~XlsxWriter() override;
@@ -81,7 +82,7 @@ protected:
     bool validCell(int row, int column) const;
     // The index of a format in formats, added on first use; equal formats share one index.
     int formatIndex(const ExcelCellFormat& format);
-    // Writes the whole workbook into path.
+    // Writes the whole workbook into path; true only when it reads back whole.
     virtual bool render(const QString& path) const;
 
     QVector<Sheet> sheets;
@@ -94,6 +95,9 @@ protected:
     std::unique_ptr<XlsxTemplate> existing;
 
 private:
+    // A new workbook written by libxlsxwriter.
+    bool renderNew(const QString& path) const;
+
     QHash<ExcelCellFormat, int> formatIndexes;
     int lastFormat = -1;
     QString saveError;

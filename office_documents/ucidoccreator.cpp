@@ -254,7 +254,10 @@ void UciDocCreator::createUciRanking()
     const QString templateName = QString::fromLatin1(kUciTemplate);
     XlsxWriter book(templateName, true);
     if (book.sheetCount() < 2) {
-        body.setHtml(refusal(tr("Die Vorlage '%1' konnte nicht gelesen werden.").arg(templateName.toHtmlEscaped())));
+        // Why, where the template's package tells (a damaged or oversized file).
+        const QString why = book.errorString();
+        body.setHtml(refusal(tr("Die Vorlage '%1' konnte nicht gelesen werden.").arg(templateName.toHtmlEscaped()))
+            + (why.isEmpty() ? QString() : QStringLiteral("<p>") + why.toHtmlEscaped() + QStringLiteral("</p>")));
         return;
     }
 

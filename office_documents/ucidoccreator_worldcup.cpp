@@ -38,7 +38,11 @@ void UciDocCreator::createWorldCup()
         const QString file = prompt.askFileName(
             options, LumoPrompt::OpenFile, tr("Excel Cup Datei"), QString(), QStringLiteral("Excel (*.xlsx  *.xls)"));
         if (!file.isEmpty()) {
-            const int found = readResults(file, blocks, reglement);
+            // An earlier round that cannot be read makes no standings: the failure box names the
+            // file and the sheet, an earlier file stays.
+            const int found = readResults(file, blocks, reglement, &failure);
+            if (found == 0)
+                return;
             bool ok = false;
             round = prompt.askInt(options, tr("Cup Serie"),
                 tr("<html>In der Eingabedatei wurden die Daten von<b> %1 Runden gefunden</b>.<br><br>Als welche Runde "

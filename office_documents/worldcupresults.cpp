@@ -26,6 +26,12 @@ namespace {
 
 const QString kNewBlock = QStringLiteral("new");
 
+// Blocks owned until they are handed over.
+struct Blocks : QList<CupBlock*>
+{
+    ~Blocks() { qDeleteAll(*this); }
+};
+
 // Columns of the exported table, counted from 0: A place, B names, C nation, D club, E points
 // total, F to I rounds, J UCI total, K to N UCI rounds.
 enum { ColPlace = 0, ColNames = 1, ColNation = 2, ColClub = 3, ColPoints = 4, ColUci = 9 };
@@ -218,20 +224,35 @@ QString cleanMatchText(const QString& text)
     return t.simplified();
 }
 
-int readResults(const QString& fileName, QList<CupBlock*>& blocks, ReglementDB* reglement)
+int readResults(const QString& fileName, QList<CupBlock*>& blocks, ReglementDB* reglement, QString* failure)
 {
-    QScopedPointer<ExcelReader> reader(ExcelReader::create(fileName));
+    const auto failed = [&](const QString& why) {
+        qWarning().noquote() << "readResults:" << fileName << why;
+        if (failure)
+            *failure = QCoreApplication::translate(
+                "UciDocCreator", "Die bisherigen Ergebnisse in '%1' konnten nicht gelesen werden: %2")
+                           .arg(fileName, why);
+        return 0;
+    };
+    QString why;
+    QScopedPointer<ExcelReader> reader(ExcelReader::create(fileName, &why));
     if (!reader)
-        return 1;
+        return failed(why);
     QPtrList<LumoDBString*> categories;
     if (reglement)
         reglement->getCombinedIDList(categories);
     categories.setAutoDelete(true);
 
+    // Handed over only when every worksheet was read.
+    Blocks read;
     int rounds = 0;
     for (int sheet = 0; sheet < reader->sheetCount(); ++sheet) {
-        if (!reader->selectSheet(sheet))
-            continue;
+        if (!reader->selectSheet(sheet)) {
+            // A chart sheet holds no standings; a worksheet that cannot be read holds a round.
+            if (reader->errorString().isEmpty())
+                continue;
+            return failed(reader->errorString());
+        }
         const QString sheetName = reader->currentSheetName();
         const int rowCount = reader->rowCount();
         int r = 0;
@@ -284,11 +305,13 @@ int readResults(const QString& fileName, QList<CupBlock*>& blocks, ReglementDB* 
             if (block->rows.isEmpty())
                 delete block;
             else
-                blocks.append(block);
+                read.append(block);
             r = row + 1;
         }
     }
     reader->close();
+    blocks += read;
+    read.clear();
     return rounds + 1;
 }
 

@@ -20,8 +20,10 @@ class StartErgebnisList;
 QString cleanMatchText(const QString& text);
 
 // Appends the blocks of an earlier-rounds workbook (categories looked up in the rule book).
-// Returns the highest round found plus 1; 1 when the file cannot be read or holds no round.
-int readResults(const QString& fileName, QList<CupBlock*>& blocks, ReglementDB* reglement);
+// Returns the highest round found plus 1, 1 when it holds no round. 0 when the file or one of its
+// worksheets cannot be read: a round left out would be a wrong standing. Nothing is appended
+// then, and failure (when given) names the file and what could not be read, for the user.
+int readResults(const QString& fileName, QList<CupBlock*>& blocks, ReglementDB* reglement, QString* failure = nullptr);
 
 // Merges the entries of the block's category from results as round 1 to 4 and removes them (the
 // category's headers too) from the list; the rows are then totalled and ordered. Riders and club

@@ -1,8 +1,11 @@
-# Workbooks for the spreadsheet reader test, written into the folder given as argument.
-import sys, datetime, struct, zipfile, openpyxl
+# Workbooks for the spreadsheet reader test, written into the folder given as argument; the
+# second argument is the folder of the tests' zipcraft module.
+import io, shutil, sys, datetime, struct, zipfile, openpyxl
 from openpyxl.styles import PatternFill
 from openpyxl.utils.datetime import CALENDAR_MAC_1904
 out = sys.argv[1]
+sys.path.insert(0, sys.argv[2])
+import zipcraft
 
 # As openpyxl writes them: every cell type, built-in and custom date formats, a formula, a
 # styled blank, an umlaut sheet name shown on opening, and a 1904 workbook.
@@ -105,4 +108,38 @@ for sig, offset in ((b'PK\x03\x04', 22), (b'PK\x01\x02', 24)):
 open(path, 'wb').write(bytes(data))
 whole = open(out + '/rich.xlsx', 'rb').read()
 open(out + '/truncated.xlsx', 'wb').write(whole[:len(whole) // 2])
+
+# Packages of a few KB made to cost without bound: entries over one another's bytes, sizes claimed
+# far beyond any workbook.
+sheet = 'xl/worksheets/sheet1.xml'
+def copy(name):
+    shutil.copy(out + '/rich.xlsx', out + '/' + name)
+    return out + '/' + name
+zipcraft.alias(copy('shared.xlsx'), sheet, 'xl/worksheets/sheet9.xml')
+# An entry whose local header lies inside the stored bytes of another.
+inner = io.BytesIO()
+with zipfile.ZipFile(inner, 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('xl/media/b.bin', b'b' * 1000)
+nested = copy('nested.xlsx')
+with zipfile.ZipFile(nested, 'a') as z:
+    z.writestr(zipfile.ZipInfo('xl/media/a.bin'), inner.getvalue()[:zipcraft.directory_offset(inner.getvalue())])
+    z.writestr('xl/media/b.bin', b'b' * 1000, zipfile.ZIP_DEFLATED)
+zipcraft.patch(nested, 'xl/media/b.bin', offset=zipcraft.data_offset(nested, 'xl/media/a.bin'))
+# The last entry's bytes running on into the central directory.
+into = copy('intodirectory.xlsx')
+with zipfile.ZipFile(into) as z:
+    last = max(z.infolist(), key=lambda i: i.header_offset)
+zipcraft.patch(into, last.filename, compressed=zipcraft.directory_offset(into) - zipcraft.data_offset(into, last.filename) + 100)
+zipcraft.patch(copy('claims300.xlsx'), sheet, size=300 << 20)
+zipcraft.patch(copy('claims200.xlsx'), sheet, size=200 << 20)
+stored = copy('storedclaim.xlsx')
+with zipfile.ZipFile(stored, 'a') as z:
+    z.writestr('xl/media/s.bin', b's' * 100)
+zipcraft.patch(stored, 'xl/media/s.bin', size=101)
+# Sixteen sheets over one part of 40 MiB: a file of 40 KB.
+bomb = copy('sixteen.xlsx')
+with zipfile.ZipFile(bomb, 'a', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('xl/worksheets/big00.xml', b' ' * (40 << 20))
+for i in range(1, 16):
+    zipcraft.alias(bomb, 'xl/worksheets/big00.xml', 'xl/worksheets/big%02d.xml' % i)
 print('{}')

@@ -42,6 +42,8 @@ private slots:
     void damagedWorkbooks();
     void damagedFormulaText();
     void packageEntries();
+    void refusedPackages_data();
+    void refusedPackages();
 
 private:
     QString path(const QString& name) const { return dir.filePath(name); }
@@ -56,8 +58,10 @@ void TestExcelReader::initTestCase()
     QFile script(QStringLiteral(LUMO_SOURCE_DIR "/tests/documents/excelreader_workbooks.py"));
     QVERIFY(script.open(QIODevice::ReadOnly));
     QString error;
-    QVERIFY2(
-        runPythonOracle(QString::fromUtf8(script.readAll()), { dir.path() }, &error).isObject(), qPrintable(error));
+    QVERIFY2(runPythonOracle(QString::fromUtf8(script.readAll()),
+                 { dir.path(), QStringLiteral(LUMO_SOURCE_DIR "/tests/support") }, &error)
+                 .isObject(),
+        qPrintable(error));
     // LibreOffice's copies store shared strings, computed formula results and binary records.
     const QString office = path(QStringLiteral("office"));
     QVERIFY(QDir().mkpath(office));
@@ -401,6 +405,47 @@ void TestExcelReader::packageEntries()
     QVERIFY(!package.read(QStringLiteral("xl/worksheets/sheet1.xml"), &data));
     QVERIFY(!package.open(path(QStringLiteral("truncated.xlsx"))));
     QVERIFY(!package.isOpen());
+}
+
+void TestExcelReader::refusedPackages_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reason"); // empty: the package opens
+
+    const QString overlap
+        = QStringLiteral("Die Arbeitsmappe ist beschädigt: mehrere ihrer Teile überlappen sich in der Datei.");
+    QTest::newRow("parts side by side") << "rich.xlsx" << QString();
+    QTest::newRow("two names for one part") << "shared.xlsx" << overlap;
+    QTest::newRow("a part inside another's bytes") << "nested.xlsx" << overlap;
+    QTest::newRow("a part running into the directory") << "intodirectory.xlsx" << overlap;
+    QTest::newRow("a part claiming 300 MiB") << "claims300.xlsx"
+                                             << "Die Arbeitsmappe ist zu groß: ihr Teil \"xl/worksheets/sheet1.xml\" "
+                                                "ergäbe entpackt mehr als 256 MiB.";
+    QTest::newRow("a stored part claiming a byte more")
+        << "storedclaim.xlsx"
+        << "Die Arbeitsmappe ist beschädigt: ihr Teil \"xl/media/s.bin\" gibt mehr Daten an, als er enthalten kann.";
+    const QString tooLarge = QStringLiteral("Die Arbeitsmappe ist zu groß: sie ergäbe entpackt mehr als 512 MiB.");
+    QTest::newRow("a part of 187 bytes claiming 200 MiB")
+        << "claims200.xlsx"
+        << "Die Arbeitsmappe ist beschädigt: ihr Teil \"xl/worksheets/sheet1.xml\" gibt mehr Daten an, als er "
+           "enthalten kann.";
+    QTest::newRow("sixteen names over 40 MiB") << "sixteen.xlsx" << tooLarge;
+}
+
+// Refused when opened, before anything is inflated, with the reason for the user's box.
+void TestExcelReader::refusedPackages()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+    XlsxPackage package;
+    QCOMPARE(package.open(path(file)), reason.isEmpty());
+    QCOMPARE(package.errorString(), reason);
+    QString why;
+    QScopedPointer<ExcelReader> reader(ExcelReader::create(path(file), &why));
+    QCOMPARE(reader.isNull(), !reason.isEmpty());
+    QCOMPARE(why, reason);
+    if (reason.isEmpty())
+        QCOMPARE(reader->cell(0, 0), QVariant(QStringLiteral("Rich ")));
 }
 
 QTEST_GUILESS_MAIN(TestExcelReader)

@@ -1,4 +1,6 @@
 // lumo-test: timeout 400
+#include "documents/xlsxpackage.h"
+#include "documents/xlsxreader.h"
 #include "documents/xlsxwriter.h"
 #include "pythonoracle.h"
 #include "withoutcapabilities.h"
@@ -105,16 +107,19 @@ print(json.dumps({'sheets': sheets, 'names': names, 'entries': entries,
 )";
 
 // The smallest package, built with Python's zipfile: one sheet of the given XML and its
-// relationships, and a workbook with the given elements after its sheet list.
+// relationships, and a workbook with the given elements after its sheet list; a style sheet when
+// one is given (where openpyxl looks for it), and that many more entries of a byte each.
 const char* buildPackage = R"(
 import sys, zipfile
 ns = 'http://schemas.openxmlformats.org/'
+styles = sys.argv[4]
 with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
     sml = 'application/vnd.openxmlformats-officedocument.spreadsheetml.'
     z.writestr('[Content_Types].xml', '<Types xmlns="%spackage/2006/content-types"><Default Extension="xml" '
         'ContentType="application/xml"/><Default Extension="rels" ContentType="application/vnd.openxmlformats-'
         'package.relationships+xml"/><Override PartName="/xl/workbook.xml" ContentType="%ssheet.main+xml"/>'
-        '<Override PartName="/xl/s.xml" ContentType="%sworksheet+xml"/></Types>' % (ns, sml, sml))
+        '<Override PartName="/xl/s.xml" ContentType="%sworksheet+xml"/>%s</Types>' % (ns, sml, sml,
+        '<Override PartName="/xl/styles.xml" ContentType="%sstyles+xml"/>' % sml if styles else ''))
     z.writestr('_rels/.rels', '<Relationships xmlns="%spackage/2006/relationships"><Relationship Id="r1" '
         'Type="%sofficeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>'
         % (ns, ns))
@@ -122,8 +127,14 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
         'relationships"><sheets><sheet name="S" sheetId="1" r:id="rS"/></sheets>%s</workbook>'
         % (ns, ns, sys.argv[3]))
     z.writestr('xl/_rels/workbook.xml.rels', '<Relationships xmlns="%spackage/2006/relationships"><Relationship '
-        'Id="rS" Type="%sofficeDocument/2006/relationships/worksheet" Target="s.xml"/></Relationships>' % (ns, ns))
+        'Id="rS" Type="%sofficeDocument/2006/relationships/worksheet" Target="s.xml"/>%s</Relationships>' % (ns, ns,
+        '<Relationship Id="rSt" Type="%sofficeDocument/2006/relationships/styles" Target="styles.xml"/>' % ns
+        if styles else ''))
     z.writestr('xl/s.xml', open(sys.argv[2], 'rb').read())
+    if styles:
+        z.writestr('xl/styles.xml', styles)
+    for i in range(int(sys.argv[5])):
+        z.writestr('xl/media/f%d.bin' % i, b'f')
 print('[]')
 )";
 
@@ -140,6 +151,23 @@ for c in root:
         tag += '(' + ','.join('%s=%s' % (k, v) for k, v in sorted(c.attrib.items())) + ')'
     out.append(tag)
 print(json.dumps(out))
+)";
+
+// The package's entries as Python's zipfile reads them (the first damaged one, if any), the count
+// in the zip64 end record (null without one), and the first sheet's A1 as openpyxl reads it.
+const char* packageEnd = R"(
+import json, struct, sys, zipfile, openpyxl
+data = open(sys.argv[1], 'rb').read()
+with zipfile.ZipFile(sys.argv[1]) as z:
+    count = len(z.infolist())
+    damaged = z.testzip()
+zip64 = None
+if data[-42:-38] == b'PK\x06\x07':
+    at = struct.unpack_from('<Q', data, len(data) - 34)[0]
+    if data[at:at + 4] == b'PK\x06\x06':
+        zip64 = struct.unpack_from('<Q', data, at + 32)[0]
+a1 = openpyxl.load_workbook(sys.argv[1]).worksheets[0]['A1'].value
+print(json.dumps({'entries': count, 'damaged': damaged, 'zip64': zip64, 'A1': a1}))
 )";
 
 // Values as LibreOffice calculated them, read from its xlsx copy of a workbook.
@@ -227,12 +255,17 @@ private slots:
     void unreadableWorkbooks();
     void calculationElement_data();
     void calculationElement();
+    void foreignElementInCellFormats_data();
+    void foreignElementInCellFormats();
+    void manyEntries_data();
+    void manyEntries();
 
 private:
     QString path(const QString& name) const { return dir.filePath(name); }
     QString standIn() const { return QStringLiteral(LUMO_BUILD_DIR "/UCI/UCI_Event_Results_BLANKO.xlsx"); }
     QString makeOpenpyxlTemplate();
-    bool makePackage(const QString& file, const QByteArray& sheetXml, const QByteArray& workbookTail = QByteArray());
+    bool makePackage(const QString& file, const QByteArray& sheetXml, const QByteArray& workbookTail = QByteArray(),
+        const QByteArray& styles = QByteArray(), int moreEntries = 0);
 
     QTemporaryDir dir;
     QTemporaryDir profile;
@@ -253,14 +286,22 @@ QString TestXlsxTemplate::makeOpenpyxlTemplate()
     return file;
 }
 
-bool TestXlsxTemplate::makePackage(const QString& file, const QByteArray& sheetXml, const QByteArray& workbookTail)
+bool TestXlsxTemplate::makePackage(const QString& file, const QByteArray& sheetXml, const QByteArray& workbookTail,
+    const QByteArray& styles, int moreEntries)
 {
     const QString sheet = path(QStringLiteral("s.xml"));
     QFile f(sheet);
     if (!f.open(QIODevice::WriteOnly) || f.write(sheetXml) != sheetXml.size())
         return false;
     f.close();
-    return !runPythonOracle(QString::fromUtf8(buildPackage), { file, sheet, QString::fromUtf8(workbookTail) }).isNull();
+    QString error;
+    const bool made = !runPythonOracle(QString::fromUtf8(buildPackage),
+        { file, sheet, QString::fromUtf8(workbookTail), QString::fromUtf8(styles), QString::number(moreEntries) },
+        &error)
+                           .isNull();
+    if (!made)
+        qWarning() << "python:" << error;
+    return made;
 }
 
 void TestXlsxTemplate::fillsOtherProgramsTemplate()
@@ -523,40 +564,49 @@ void TestXlsxTemplate::unreadableWorkbooks_data()
     QTest::addColumn<QByteArray>("sheetXml");
     QTest::addColumn<bool>("opens");
     QTest::addColumn<bool>("writes");
+    // Saved: a copy of a template whose part was cut short is no whole workbook either.
+    QTest::addColumn<bool>("saves");
     const QByteArray head = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
-    QTest::newRow("no file") << QByteArray() << false << false;
+    QTest::newRow("no file") << QByteArray() << false << false << false;
     QTest::newRow("cell A0") << head + "<sheetData><row r=\"1\"><c r=\"A0\"><v>1</v></c></row></sheetData></worksheet>"
-                             << true << false;
+                             << true << false << true;
     QTest::newRow("cell XFE1") << head
             + "<sheetData><row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row></sheetData></worksheet>"
-                               << true << false;
+                               << true << false << true;
     QTest::newRow("cell in another row") << head
             + "<sheetData><row r=\"1\"><c r=\"A2\"><v>1</v></c></row></sheetData></worksheet>"
-                                         << true << false;
+                                         << true << false << true;
     QTest::newRow("row twice") << head + "<sheetData><row r=\"1\"/><row r=\"1\"/></sheetData></worksheet>" << true
-                               << false;
-    QTest::newRow("cut short") << head + "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v>" << true << false;
+                               << false << true;
+    QTest::newRow("cut short") << head + "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v>" << true << false << false;
     QTest::newRow("entity bomb")
         << QByteArray("<!DOCTYPE w [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
                       "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>")
             + head
             + "<sheetData><row r=\"1\"><c r=\"A1\" "
               "t=\"str\"><v>&d;&d;&d;&d;&d;&d;</v></c></row></sheetData></worksheet>"
-        << false << false;
+        << false << false << false;
     // The entity's row lies at the reference in the text: copied by its offsets it left a stray end tag.
     QTest::newRow("entity expanding to a row")
         << QByteArray("<!DOCTYPE worksheet [<!ENTITY zeile \"<row r='3'><c r='A3'><v>3</v></c></row>\">]>") + head
             + "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>&zeile;<row r=\"4\"><c r=\"A4\"><v>4</v>"
               "</c></row></sheetData></worksheet>"
-        << false << false;
+        << false << false << false;
     QTest::newRow("numbers left out") << head
             + "<sheetData><row><c><v>1</v></c><c><v>2</v></c></row><row><c t=\"str\"><v>x</v></c></row>"
               "</sheetData></worksheet>"
-                                      << true << true;
+                                      << true << true << true;
+    // What may follow the root element: the part read back is whole.
+    QTest::newRow("a comment after the root") << head + "<sheetData/></worksheet>\n<!-- von Hand -->\n"
+                                              << true << true << true;
+    const QString utf16 = QString::fromUtf8(head + "<sheetData/></worksheet>");
+    QTest::newRow("a sheet in UTF-16") << QByteArray("\xff\xfe")
+            + QByteArray(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2)
+                                       << true << false << true;
     QTest::newRow("prefixed, empty") << QByteArray(
         "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
         "<x:dimension ref=\"A1\"/><x:sheetData/></x:worksheet>")
-                                     << true << true;
+                                     << true << true << true;
 }
 
 void TestXlsxTemplate::unreadableWorkbooks()
@@ -564,6 +614,7 @@ void TestXlsxTemplate::unreadableWorkbooks()
     QFETCH(QByteArray, sheetXml);
     QFETCH(bool, opens);
     QFETCH(bool, writes);
+    QFETCH(bool, saves);
     const QString file = path(QStringLiteral("roh.xlsx"));
     if (!sheetXml.isEmpty()) {
         QVERIFY(makePackage(file, sheetXml));
@@ -579,9 +630,9 @@ void TestXlsxTemplate::unreadableWorkbooks()
     QVERIFY(earlier.open(QIODevice::WriteOnly));
     earlier.write("earlier");
     earlier.close();
-    QCOMPARE(writer.save(copy), opens);
-    if (!opens) {
-        // A refused template leaves the file as it was.
+    QCOMPARE(writer.save(copy), saves);
+    if (!saves) {
+        // A refused template or copy leaves the file as it was.
         QVERIFY(earlier.open(QIODevice::ReadOnly));
         QCOMPARE(earlier.readAll(), QByteArray("earlier"));
         QCOMPARE(QDir(dir.path()).entryList({ QStringLiteral(".neu*") }, QDir::Files | QDir::Hidden), QStringList());
@@ -644,6 +695,98 @@ void TestXlsxTemplate::calculationElement()
     for (const QJsonValue& e : elements)
         names << e.toString();
     QCOMPARE(names.join(QLatin1Char(' ')), saved);
+}
+
+void TestXlsxTemplate::foreignElementInCellFormats_data()
+{
+    QTest::addColumn<QByteArray>("foreign"); // put between the two cell formats of the template
+    QTest::newRow("none") << QByteArray();
+    QTest::newRow("an extension list") << QByteArray("<extLst><ext uri=\"{0}\"><x/></ext></extLst>");
+    QTest::newRow("an element of another namespace")
+        << QByteArray("<y:format xmlns:y=\"urn:lumo:other\" numFmtId=\"14\"/>");
+}
+
+// The template's cell formats are counted by their own elements: the formats added for new cells
+// get the indices every reader gives them.
+void TestXlsxTemplate::foreignElementInCellFormats()
+{
+    QFETCH(QByteArray, foreign);
+    const QString file = path(QStringLiteral("fremd.xlsx"));
+    const QByteArray styles
+        = "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+          "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
+          "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
+          "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
+          "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+          "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/>"
+          "</cellStyleXfs><cellXfs count=\"2\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
+          "borderId=\"0\" xfId=\"0\"/>"
+        + foreign
+        + "<xf numFmtId=\"14\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"
+          "</cellXfs></styleSheet>";
+    QVERIFY(makePackage(file,
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row r=\"1\">"
+        "<c r=\"A1\" s=\"1\"><v>45000</v></c></row></sheetData></worksheet>",
+        QByteArray(), styles));
+    XlsxWriter writer(file, true);
+    QVERIFY(writer.selectSheetAt(0));
+    QVERIFY(writer.setCell(0, 1, QDate(2024, 3, 2))); // B1 new: a date
+    ExcelCellFormat bold = writer.defaultFormat;
+    bold.font.setBold(true);
+    bold.background = QBrush(Qt::yellow);
+    QVERIFY(writer.setCell(1, 0, 2.5, &bold)); // A2 new, with a format of its own
+    const QString copy = path(QStringLiteral("fremd-neu.xlsx"));
+    QVERIFY(writer.save(copy));
+
+    const QJsonObject cells = cellsOf(workbookOf(copy), 0);
+    QCOMPARE(cells["A1"].toArray(),
+        (QJsonArray { "2023-03-15 00:00:00", "mm-dd-yy", false, QJsonValue(), QJsonValue(), QJsonValue() }));
+    QCOMPARE(cells["B1"].toArray(),
+        (QJsonArray { "2024-03-02 00:00:00", "yyyy-mm-dd", false, QJsonValue(), QJsonValue(), "thin" }));
+    QCOMPARE(cells["A2"].toArray(), (QJsonArray { 2.5, "0.00 ", true, "FFFFFF00", QJsonValue(), "thin" }));
+    // The project's reader finds the date formats at the same indices.
+    XlsxReader reader;
+    QVERIFY(reader.open(copy));
+    QCOMPARE(reader.cell(0, 0), QVariant(QDate(2023, 3, 15)));
+    QCOMPARE(reader.cell(0, 1), QVariant(QDate(2024, 3, 2)));
+    QCOMPARE(reader.cell(1, 0), QVariant(2.5));
+}
+
+void TestXlsxTemplate::manyEntries_data()
+{
+    QTest::addColumn<int>("entries");
+    // From 65,535 entries on the end record's count reads 0xFFFF: the count is in the zip64 records.
+    QTest::newRow("65,535") << 65535;
+    QTest::newRow("65,536") << 65536;
+}
+
+void TestXlsxTemplate::manyEntries()
+{
+    QFETCH(int, entries);
+    const QString file = path(QStringLiteral("viele.xlsx"));
+    // Five parts make the workbook.
+    QVERIFY(makePackage(file,
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData/></worksheet>",
+        QByteArray(), QByteArray(), entries - 5));
+    XlsxWriter writer(file, true);
+    QVERIFY(writer.selectSheetAt(0));
+    QVERIFY(writer.setCell(0, 0, QStringLiteral("Platz")));
+    const QString copy = path(QStringLiteral("viele-neu.xlsx"));
+    QVERIFY(writer.save(copy));
+
+    XlsxPackage package;
+    QVERIFY(package.open(copy));
+    QCOMPARE(package.entryNames().size(), entries);
+    XlsxReader reader;
+    QVERIFY(reader.open(copy));
+    QCOMPARE(reader.cell(0, 0), QVariant(QStringLiteral("Platz")));
+    QString error;
+    const QJsonObject end = runPythonOracle(QString::fromUtf8(packageEnd), { copy }, &error).toObject();
+    QVERIFY2(!end.isEmpty(), qPrintable(error));
+    QCOMPARE(end["entries"].toInt(), entries);
+    QVERIFY(end["damaged"].isNull());
+    QCOMPARE(end["zip64"].toInt(), entries);
+    QCOMPARE(end["A1"].toString(), QStringLiteral("Platz"));
 }
 
 QTEST_MAIN(TestXlsxTemplate)

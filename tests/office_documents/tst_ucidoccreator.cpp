@@ -498,6 +498,11 @@ void TestUciDocCreator::refusals_data()
                                       << "Die Vorlage 'UCI/UCI_Event_Results_BLANKO.xlsx' konnte nicht gelesen werden.";
     QTest::newRow("UCI, one sheet") << 1 << "one sheet"
                                     << "Die Vorlage 'UCI/UCI_Event_Results_BLANKO.xlsx' konnte nicht gelesen werden.";
+    // The reason the template's package gives comes with it.
+    QTest::newRow("UCI, parts overlapping")
+        << 1 << "overlap"
+        << "Die Vorlage 'UCI/UCI_Event_Results_BLANKO.xlsx' konnte nicht gelesen werden.\nDie Arbeitsmappe ist "
+           "beschädigt: mehrere ihrer Teile überlappen sich in der Datei.";
     QTest::newRow("ETC, no competition") << 2 << "no competition" << none;
     QTest::newRow("ETC, unreadable") << 2 << "unreadable" << unreadable;
     QTest::newRow("factors, no competition") << 3 << "no competition" << none;
@@ -522,6 +527,15 @@ void TestUciDocCreator::refusals()
         QVERIFY(one.addSheet(QStringLiteral("General")) && one.save(book));
     } else if (fault != QLatin1String("no template")) {
         QVERIFY(QFile::copy(dir.filePath(book), book));
+    }
+    if (fault == QLatin1String("overlap")) {
+        QString error;
+        QVERIFY2(runPythonOracle(QStringLiteral("import sys\nsys.path.insert(0, sys.argv[2])\nimport zipcraft\n"
+                                                "zipcraft.alias(sys.argv[1], 'xl/worksheets/sheet2.xml', "
+                                                "'xl/worksheets/sheet9.xml')\nprint('{}')\n"),
+                     { book, QStringLiteral(LUMO_SOURCE_DIR "/tests/support") }, &error)
+                     .isObject(),
+            qPrintable(error));
     }
     if (fault == QLatin1String("no competition"))
         QVERIFY(setCurrentWettkampf(wettId + 1));

@@ -195,6 +195,8 @@ private slots:
     void outOfCompetitionTakesNoPoints();
     void failedReadWritesNothing_data();
     void failedReadWritesNothing();
+    void unreadableEarlierRounds_data();
+    void unreadableEarlierRounds();
     void oddWorkbook();
     void roundPointsOutOfRange_data();
     void roundPointsOutOfRange();
@@ -220,6 +222,9 @@ private:
     // as that round when one is given; its sheet names.
     QStringList exportWorldCup(VararazavIzidaDB& db, int cup, const QString& file, const QString& earlier = QString(),
         const QString& round = QString());
+    // The same over a document that must stay as it is (the export told to replace it): the document
+    // stays byte-equal and is not handed to the desktop.
+    void exportOverEarlier(VararazavIzidaDB& db, int cup, const QString& file, const QString& earlier = QString());
 
     QTemporaryDir dir;
     ReglementDB rules;
@@ -352,6 +357,28 @@ QStringList TestWorldCupResults::exportWorldCup(
     choose(creator, parent);
     creator.excel();
     return creator.sheetNames;
+}
+
+void TestWorldCupResults::exportOverEarlier(VararazavIzidaDB& db, int cup, const QString& file, const QString& earlier)
+{
+    const QByteArray before("the standings of round 1");
+    {
+        QFile document(file);
+        QVERIFY(document.open(QIODevice::WriteOnly) && document.write(before) > 0);
+    }
+    urls->opened.clear();
+    LumoPrompt& prompt = LumoPrompt::instance();
+    prompt.pushFileName(file);
+    prompt.pushAnswer(QMessageBox::Yes); // replace the file
+    prompt.pushAnswer(earlier.isEmpty() ? QMessageBox::No : QMessageBox::Yes); // merge with the earlier rounds
+    if (!earlier.isEmpty())
+        prompt.pushFileName(earlier);
+    Creator creator(&db, &rules, cup);
+    QWidget parent;
+    choose(creator, parent);
+    creator.excel();
+    QCOMPARE(RawSqlite::fileBytes(file), before);
+    QVERIFY(urls->opened.isEmpty());
 }
 
 void TestWorldCupResults::cleanMatchText_data()
@@ -698,33 +725,91 @@ void TestWorldCupResults::failedReadWritesNothing()
     QVERIFY(list.count() > 32);
 
     const QString file = path(QStringLiteral("failing-%1.xlsx").arg(tag));
-    {
-        QFile earlier(file);
-        QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("the standings of round 1") > 0);
-    }
-    urls->opened.clear();
-    LumoPrompt& prompt = LumoPrompt::instance();
-    prompt.pushFileName(file);
-    prompt.pushAnswer(QMessageBox::Yes); // replace the file
-    prompt.pushAnswer(QMessageBox::No); // no earlier rounds
-    Creator creator(&db, &rules, cup);
-    QWidget parent;
-    choose(creator, parent);
-    creator.excel();
-
-    QCOMPARE(RawSqlite::fileBytes(file), QByteArray("the standings of round 1"));
-    QVERIFY(urls->opened.isEmpty());
-    const LumoPrompt::Shown box = prompt.shown().last();
+    exportOverEarlier(db, cup, file);
+    if (QTest::currentTestFailed())
+        return;
+    const LumoPrompt::Shown box = LumoPrompt::instance().shown().last();
     QCOMPARE(box.kind, QStringLiteral("critical"));
     QVERIFY2(box.text.contains(file) && box.text.contains(QStringLiteral("konnten nicht gelesen werden")),
         qPrintable(box.text));
 }
 
+void TestWorldCupResults::unreadableEarlierRounds_data()
+{
+    QTest::addColumn<QString>("damage"); // what is done to the earlier rounds' workbook
+    QTest::addColumn<QString>("reason"); // what the box says besides the file's name
+    const QString sheet = QStringLiteral("Das Arbeitsblatt '%1' ist beschädigt und kann nicht gelesen werden.");
+    QTest::newRow("a bad cell in the second sheet") << "cell2" << sheet.arg(QStringLiteral("Damen"));
+    QTest::newRow("a bad cell in the sheet shown on opening") << "cell1" << sheet.arg(QStringLiteral("WC 2024"));
+    QTest::newRow("no workbook") << "text"
+                                 << "Die Datei ist keine lesbare Excel Datei.";
+    QTest::newRow("two names for one part")
+        << "alias"
+        << "Die Arbeitsmappe ist beschädigt: mehrere ihrer Teile überlappen sich in der Datei.";
+}
+
+// A round that cannot be read would be missing from the standings: the output stops with a box
+// that names the file and what could not be read, before the round is asked for; the earlier
+// document stays as it was.
+void TestWorldCupResults::unreadableEarlierRounds()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, reason);
+    const QString earlier = path(QStringLiteral("damaged-%1.xlsx").arg(damage));
+    if (damage == QLatin1String("text")) {
+        QFile text(earlier);
+        QVERIFY(text.open(QIODevice::WriteOnly) && text.write("Platz;Name\n1;Max MUSTER\n") > 0);
+    } else {
+        const auto round = [this](double points) {
+            return QJsonArray { QJsonArray { menText }, QJsonArray { "Platz", "Name", "Nation", "Verein" },
+                QJsonArray { 1, "Max MUSTER", "GER", "RV 1896 Nord", QJsonValue(), points } };
+        };
+        QVERIFY(writeWorkbook(
+            earlier, QJsonArray { QJsonArray { "WC 2024", round(150.5) }, QJsonArray { "Damen", round(160.5) } }));
+        QString error;
+        QVERIFY2(runPythonOracle(QStringLiteral("import sys, zipfile\n"
+                                                "sys.path.insert(0, sys.argv[3])\n"
+                                                "import zipcraft\n"
+                                                "path, damage = sys.argv[1], sys.argv[2]\n"
+                                                "if damage == 'alias':\n"
+                                                "    zipcraft.alias(path, 'xl/worksheets/sheet1.xml', "
+                                                "'xl/worksheets/sheet9.xml')\n"
+                                                "else:\n"
+                                                "    with zipfile.ZipFile(path) as z:\n"
+                                                "        items = [(i, z.read(i)) for i in z.infolist()]\n"
+                                                "    part = 'xl/worksheets/sheet%s.xml' % damage[4:]\n"
+                                                "    with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                                                "        for i, data in items:\n"
+                                                "            if i.filename == part:\n"
+                                                "                data = data.replace(b'.5</v>', b'.5 Punkte</v>')\n"
+                                                "            z.writestr(i, data)\n"
+                                                "print('{}')\n"),
+                     { earlier, damage, QStringLiteral(LUMO_SOURCE_DIR "/tests/support") }, &error)
+                     .isObject(),
+            qPrintable(error));
+    }
+    const QString file = path(QStringLiteral("standings-%1.xlsx").arg(damage));
+    exportOverEarlier(first, firstCup, file, earlier);
+    if (QTest::currentTestFailed())
+        return;
+    const LumoPrompt& prompt = LumoPrompt::instance();
+    QStringList kinds;
+    for (const LumoPrompt::Shown& s : prompt.shown())
+        kinds << s.kind;
+    QCOMPARE(kinds.join(QLatin1Char(' ')), QStringLiteral("fileDialog ask ask openFile critical"));
+    const QString box = prompt.shown().last().text;
+    QVERIFY2(box.contains(file.toHtmlEscaped()) && box.contains(earlier.toHtmlEscaped())
+            && box.contains(reason.toHtmlEscaped()),
+        qPrintable(box));
+}
+
 void TestWorldCupResults::oddWorkbook()
 {
     Blocks blocks;
-    QCOMPARE(readResults(path(QStringLiteral("missing.xlsx")), blocks, &rules), 1);
+    QString failure;
+    QCOMPARE(readResults(path(QStringLiteral("missing.xlsx")), blocks, &rules, &failure), 0);
     QVERIFY(blocks.isEmpty());
+    QVERIFY2(failure.contains(path(QStringLiteral("missing.xlsx"))), qPrintable(failure));
 
     const QString file = path(QStringLiteral("odd.xlsx"));
     QCOMPARE(readResults(file, blocks, &rules), 5);
