@@ -9,6 +9,7 @@
 #include "frame/printpreview.h"
 #include "pdftext.h"
 #include "urlhandlerstub.h"
+#include "withoutcapabilities.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -647,7 +648,11 @@ void TestLumoDocCreator::writeProtectedFileIsKept()
     RecordingCreator creator(&db, nullptr, cup);
     LumoPrompt::instance().pushFileName(target);
     LumoPrompt::instance().pushAnswer(QMessageBox::Yes);
-    QVERIFY(QMetaObject::invokeMethod(&creator, output.toLatin1().constData()));
+    {
+        // Root may write any file: without that right the test holds for every user.
+        const WithoutCapabilities asUser(1u << CAP_DAC_OVERRIDE);
+        QVERIFY(QMetaObject::invokeMethod(&creator, output.toLatin1().constData()));
+    }
 
     QVERIFY(earlier.open(QIODevice::ReadOnly));
     QCOMPARE(earlier.readAll(), QByteArray("earlier content"));
