@@ -323,6 +323,9 @@ void TestPrintPreview::failedExportKeepsTheEarlierFile()
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown.at(1).kind, QStringLiteral("warn"));
     QVERIFY(shown.at(1).text.contains(target));
+    QVERIFY2(
+        shown.at(1).text.endsWith(QStringLiteral("<br>Die Datei wäre größer, als das System eine Datei werden lässt.")),
+        qPrintable(shown.at(1).text));
 }
 
 void TestPrintPreview::looksRight()
