@@ -1,7 +1,8 @@
 #include "lumosavefile.h"
 
 #include <QCoreApplication>
-#include <QDebug>
+#include <QFile>
+#include <QIODevice>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -15,20 +16,26 @@
 
 namespace {
 
-QString systemError(int code)
+QString text(const char* source)
 {
-    return QString::fromLocal8Bit(strerror(code));
+    return QCoreApplication::translate("LumoSaveFile", source);
 }
 
 QString notAFile()
 {
-    return QCoreApplication::translate("LumoSaveFile", "Das Ziel ist keine Datei.");
+    return text("Das Ziel ist keine Datei.");
+}
+
+QString replacedMeanwhile()
+{
+    return text("Der Ordner oder die Datei wurde während des Speicherns ersetzt oder verschoben.");
 }
 
 // The file a write through path lands in, as the system finds it: links followed one by one
 // from the folder each lies in, also one to a file not made yet, then the folder made
-// canonical. folder is empty for the root folder.
-bool resolveTarget(QByteArray path, QByteArray* folder, QByteArray* name, QString* error)
+// canonical. folder is empty for the root folder. On failure code holds the system's error, or
+// 0 for a name that is no file.
+bool resolveTarget(QByteArray path, QByteArray* folder, QByteArray* name, int* code)
 {
     // The system's own limit of links in one path.
     for (int links = 0; links <= 40; ++links) {
@@ -41,7 +48,7 @@ bool resolveTarget(QByteArray path, QByteArray* folder, QByteArray* name, QStrin
             return true;
         }
         if (errno != ENOENT) {
-            *error = systemError(errno);
+            *code = errno;
             return false;
         }
         const int slash = path.lastIndexOf('/');
@@ -52,7 +59,7 @@ bool resolveTarget(QByteArray path, QByteArray* folder, QByteArray* name, QStrin
             char link[PATH_MAX];
             const ssize_t length = ::readlink(path.constData(), link, sizeof link);
             if (length <= 0 || size_t(length) >= sizeof link) {
-                *error = systemError(length < 0 ? errno : ENAMETOOLONG);
+                *code = length < 0 ? errno : ENAMETOOLONG;
                 return false;
             }
             // A relative link is meant from the folder that holds it.
@@ -61,12 +68,12 @@ bool resolveTarget(QByteArray path, QByteArray* folder, QByteArray* name, QStrin
         }
         // Nothing there: the file is made in the folder the path names.
         if (last.isEmpty() || last == "." || last == "..") {
-            *error = notAFile();
+            *code = 0;
             return false;
         }
         char* real = ::realpath(dir.constData(), nullptr);
         if (!real) {
-            *error = systemError(errno);
+            *code = errno;
             return false;
         }
         *folder = real;
@@ -76,15 +83,206 @@ bool resolveTarget(QByteArray path, QByteArray* folder, QByteArray* name, QStrin
         *name = last;
         return true;
     }
-    *error = systemError(ELOOP);
+    *code = ELOOP;
     return false;
+}
+
+// The canonical folder opened one name at a time from the root without following a link: a
+// name that has become a link since it was resolved is refused, not followed elsewhere.
+int openFolder(const QByteArray& path, int* code)
+{
+    int fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const QList<QByteArray> names = path.split('/');
+    for (const QByteArray& part : names) {
+        if (fd < 0 || part.isEmpty())
+            continue;
+        const int next = ::openat(fd, part.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        *code = errno;
+        ::close(fd);
+        fd = next;
+    }
+    if (fd < 0)
+        return -1;
+    // Readable, so that the folder can be synced; a folder the user may only write into is still
+    // written into, and its sync fails then.
+    const int readable = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (readable < 0)
+        return fd;
+    ::close(fd);
+    return readable;
+}
+
+// A name of at most limit bytes: "." name "." and six letters, the name cut at a character.
+QByteArray temporaryStem(const QByteArray& name, long limit)
+{
+    QByteArray stem = name;
+    const int room = int(qMax(1L, limit - 8));
+    if (stem.size() > room) {
+        int cut = room;
+        while (cut > 0 && (uchar(stem.at(cut)) & 0xC0) == 0x80)
+            --cut;
+        stem.truncate(cut);
+    }
+    return '.' + stem + '.';
+}
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 } // namespace
 
+// The temporary file's handle. Writes are gathered and go out in large pieces; the system's error
+// of a failed one is kept, so that its reason can be told (a QFile keeps only an English text).
+class LumoSaveFile::Device : public QIODevice
+{
+public:
+    explicit Device(int fd)
+        : fd(fd)
+    {
+        QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    ~Device() override
+    {
+        Device::close();
+        ::close(fd);
+    }
+
+    bool isSequential() const override { return false; }
+    qint64 size() const override
+    {
+        struct stat st;
+        const off_t at = ::lseek(fd, 0, SEEK_CUR);
+        return qMax<qint64>(::fstat(fd, &st) == 0 ? st.st_size : 0, (at < 0 ? 0 : at) + pending.size());
+    }
+    bool seek(qint64 pos) override
+    {
+        if (!drain())
+            return false;
+        if (::lseek(fd, off_t(pos), SEEK_SET) < 0) {
+            code = errno;
+            return false;
+        }
+        return QIODevice::seek(pos);
+    }
+    void close() override
+    {
+        if (isOpen())
+            drain();
+        QIODevice::close();
+    }
+    // Writes out what is gathered; false (see code) when the system refused.
+    bool drain()
+    {
+        int done = 0;
+        while (code == 0 && done < pending.size()) {
+            const ssize_t n = ::write(fd, pending.constData() + done, size_t(pending.size() - done));
+            if (n >= 0)
+                done += int(n);
+            else if (errno != EINTR)
+                code = errno;
+        }
+        pending.clear();
+        return code == 0;
+    }
+
+    const int fd;
+    int code = 0; // the system's error of the first write that failed
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        if (code != 0)
+            return -1;
+        pending.append(data, int(length));
+        if (pending.size() >= 64 * 1024 && !drain())
+            return -1;
+        return length;
+    }
+
+private:
+    QByteArray pending;
+};
+
+std::function<void(LumoSaveFile::Step)> LumoSaveFile::stepHook;
+
+void LumoSaveFile::reached(Step step)
+{
+    if (stepHook)
+        stepHook(step);
+}
+
+QString LumoSaveFile::reason(int code)
+{
+    switch (code) {
+    case ENOSPC:
+        return text("Auf dem Datenträger ist kein Platz mehr frei.");
+    case EDQUOT:
+        return text("Der Speicherplatz, der Ihnen auf dem Datenträger zusteht, ist aufgebraucht.");
+    case EFBIG:
+        return text("Die Datei wäre größer, als das System eine Datei werden lässt.");
+    case EIO:
+        return text("Der Datenträger meldet einen Fehler beim Lesen oder Schreiben.");
+    case EROFS:
+        return text("Der Datenträger ist schreibgeschützt.");
+    case EACCES:
+        return text("Sie haben keine Berechtigung, hier zu schreiben.");
+    case EPERM:
+        return text("Das System erlaubt nicht, die Datei hier anzulegen oder zu ersetzen.");
+    case ELOOP:
+        return text("Der Name führt über zu viele Verknüpfungen oder über Verknüpfungen im Kreis.");
+    case ENAMETOOLONG:
+        return text("Der Name der Datei ist zu lang.");
+    case ENOENT:
+        return text("Der Ordner existiert nicht.");
+    case ENOTDIR:
+        return text("Ein Teil des Pfades ist kein Ordner.");
+    case EISDIR:
+        return notAFile();
+    case ETXTBSY:
+        return text("Die Datei wird gerade als Programm ausgeführt.");
+    case EBUSY:
+        return text("Die Datei oder der Ordner wird gerade vom System benutzt.");
+    case EMFILE:
+    case ENFILE:
+        return text("Es sind zu viele Dateien geöffnet.");
+    case ENOMEM:
+        return text("Es ist nicht genug Speicher frei.");
+    case EXDEV:
+        return text("Die Datei kann nicht über die Grenze des Datenträgers verschoben werden.");
+    case EINVAL:
+        return text("Der Name ist auf diesem Datenträger nicht erlaubt.");
+    case ESTALE:
+        return text("Die Datei auf dem Netzlaufwerk ist nicht mehr erreichbar.");
+    case ETIMEDOUT:
+        return text("Der Datenträger antwortet nicht rechtzeitig.");
+    case EINTR:
+        return text("Das Schreiben wurde unterbrochen.");
+    default:
+        return text("Das System meldet den Fehler Nummer %1.").arg(code);
+    }
+}
+
+LumoSaveFile::LumoSaveFile() = default;
+
 LumoSaveFile::~LumoSaveFile()
 {
     discard();
+    closeFolder();
+}
+
+QIODevice* LumoSaveFile::device() const
+{
+    return file.get();
+}
+
+void LumoSaveFile::closeFolder()
+{
+    if (folder >= 0)
+        ::close(folder);
+    folder = -1;
 }
 
 bool LumoSaveFile::fail(const QString& why)
@@ -98,25 +296,38 @@ bool LumoSaveFile::fail(const QString& why)
 bool LumoSaveFile::open(const QString& target)
 {
     discard();
+    closeFolder();
     error.clear();
+    lost.clear();
+    ownerKept = groupKept = true;
+    requested = target;
     targetName = target;
-    QByteArray folder;
-    QByteArray name;
-    if (!resolveTarget(QFile::encodeName(target), &folder, &name, &error))
-        return fail(error);
-    targetPath = folder + '/' + name;
-    targetName = QFile::decodeName(targetPath);
+    int code = 0;
+    if (!resolveTarget(QFile::encodeName(target), &folderPath, &name, &code))
+        return fail(code ? reason(code) : notAFile());
+    targetName = QFile::decodeName(folderPath + '/' + name);
+    reached(Step::Resolved);
+    folder = openFolder(folderPath, &code);
+    if (folder < 0)
+        return fail(code == ENOTDIR || code == ELOOP || code == ENOENT ? replacedMeanwhile() : reason(code));
+    reached(Step::FolderOpened);
+
     struct stat existing;
-    const bool replaces = ::stat(targetPath.constData(), &existing) == 0;
+    replaces = ::fstatat(folder, name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!replaces && errno != ENOENT)
+        return fail(reason(errno));
+    // Resolved, the name was no link.
+    if (replaces && S_ISLNK(existing.st_mode))
+        return fail(replacedMeanwhile());
     // Never replace a folder or a device by a rename.
     if (replaces && !S_ISREG(existing.st_mode))
         return fail(notAFile());
-    // Writing in place would be refused for a file the user made read-only; and a rename would
-    // make another owner's file the user's own.
-    if (replaces && (existing.st_uid != ::geteuid() || !(existing.st_mode & S_IWUSR)))
-        return fail(QCoreApplication::translate("LumoSaveFile", "Die Datei ist schreibgeschützt."));
+    // Only what the user could write in place, as the system decides it for the user's ids.
+    if (replaces && ::faccessat(folder, name.constData(), W_OK, AT_EACCESS) != 0)
+        return fail(errno == EACCES || errno == EPERM ? text("Die Datei ist schreibgeschützt.") : reason(errno));
 
-    const QByteArray stem = folder + "/." + name + '.';
+    const long longest = ::fpathconf(folder, _PC_NAME_MAX);
+    const QByteArray stem = temporaryStem(name, longest > 0 ? longest : NAME_MAX);
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     const mode_t ownerOnly = S_IRUSR | S_IWUSR;
     // The new content is never open to more readers than the file it replaces: made with its mode
@@ -128,102 +339,172 @@ bool LumoSaveFile::open(const QString& target)
         QByteArray candidate = stem;
         for (int i = 0; i < 6; ++i)
             candidate += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
-        fd = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
+        fd = ::openat(folder, candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
         if (fd >= 0)
-            tempName = QFile::decodeName(candidate);
+            tempName = candidate;
         else if (errno != EEXIST)
-            return fail(systemError(errno));
+            return fail(reason(errno));
     }
     if (fd < 0)
-        return fail(QStringLiteral("no free temporary name"));
+        return fail(reason(EEXIST));
+    file.reset(new Device(fd));
     struct stat created;
-    bool made = ::fstat(fd, &created) == 0;
-    if (made && replaces) {
+    if (::fstat(fd, &created) != 0)
+        return fail(reason(errno));
+    createdDevice = created.st_dev;
+    createdInode = created.st_ino;
+    mode = created.st_mode & 0777;
+    if (replaces) {
+        owner = existing.st_uid;
+        group = existing.st_gid;
         mode = existing.st_mode & 0777;
-        // Where the file's group cannot be kept, no group gets in that could not read it.
-        if (created.st_gid != existing.st_gid && ::fchown(fd, uid_t(-1), existing.st_gid) != 0)
-            mode &= ~S_IRWXG;
         // The group's rights once the group is the file's.
-        made = !(mode & S_IRWXG) || ::fchmod(fd, (created.st_mode & 0777) | (mode & S_IRWXG)) == 0;
-    } else {
-        mode = created.st_mode & 0777;
+        if (!keepOwner(fd)
+            || (groupKept && (mode & S_IRWXG) && ::fchmod(fd, (created.st_mode & 0777) | (mode & S_IRWXG))))
+            return fail(reason(errno));
     }
-    if (!made) {
-        const int code = errno;
-        ::close(fd);
-        return fail(systemError(code));
-    }
-    file.reset(new QFile);
-    if (!file->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return fail(file->errorString());
-    }
+    reached(Step::Created);
+    return true;
+}
+
+bool LumoSaveFile::keepOwner(int fd)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return false;
+    // Where the owner cannot be kept the group may still be.
+    if ((st.st_uid != owner || st.st_gid != group) && ::fchown(fd, owner, group) != 0 && st.st_gid != group)
+        ::fchown(fd, uid_t(-1), group);
+    if (::fstat(fd, &st) != 0)
+        return false;
+    ownerKept = st.st_uid == owner;
+    groupKept = st.st_gid == group;
     return true;
 }
 
 QString LumoSaveFile::temporaryName()
 {
-    if (file)
-        file->close();
-    return tempName;
+    file.reset();
+    if (tempName.isEmpty())
+        return QString();
+    // Through the folder's handle: the writer's file goes into the folder opened, even where its
+    // name now leads elsewhere.
+    const QByteArray handle = "/proc/self/fd/" + QByteArray::number(folder);
+    struct stat held;
+    struct stat named;
+    if (::fstat(folder, &held) == 0 && ::stat(handle.constData(), &named) == 0 && sameFile(held, named))
+        return QFile::decodeName(handle + '/' + tempName);
+    return QFile::decodeName(folderPath + '/' + tempName);
 }
 
 bool LumoSaveFile::commit()
 {
     if (tempName.isEmpty())
-        return fail(error.isEmpty() ? QStringLiteral("not open") : error);
+        return fail(error.isEmpty() ? reason(EBADF) : error);
     if (file) {
-        // A full disk shows only at flush or close.
-        if (file->isOpen() && !file->flush())
-            return fail(file->errorString());
-        file->close();
-        if (file->error() != QFileDevice::NoError)
-            return fail(file->errorString());
+        // A full disk shows only when the gathered writes go out.
+        const bool drained = file->drain();
+        const int code = file->code;
+        file.reset();
+        if (!drained)
+            return fail(reason(code));
     }
     // By name: a writer that opens the file itself may even have put a file of its own in this
     // one's place.
-    const QByteArray from = QFile::encodeName(tempName);
-    const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::openat(folder, tempName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        return fail(systemError(errno));
-    const bool synced = ::fsync(fd) == 0 && ::fchmod(fd, mode) == 0;
+        return fail(reason(errno));
+    struct stat st;
+    bool ready = ::fstat(fd, &st) == 0;
+    if (ready && (st.st_dev != createdDevice || st.st_ino != createdInode))
+        ready = !replaces || keepOwner(fd);
+    const unsigned finalMode = groupKept ? mode : mode & ~unsigned(S_IRWXG);
+    ready = ready && ::fsync(fd) == 0 && ::fchmod(fd, finalMode) == 0;
     const int code = errno;
     ::close(fd);
-    if (!synced)
-        return fail(systemError(code));
-    if (std::rename(from.constData(), targetPath.constData()) != 0)
-        return fail(systemError(errno));
+    if (!ready)
+        return fail(reason(code));
+    reached(Step::Synced);
+    // The file goes where the chosen name leads now, or nowhere.
+    if (!stillChosen())
+        return fail(replacedMeanwhile());
+    if (::renameat(folder, tempName.constData(), folder, name.constData()) != 0)
+        return fail(reason(errno));
     tempName.clear();
-    file.reset();
+    reached(Step::Renamed);
+    if (!ownerKept && !groupKept)
+        lost = text("Die Datei wurde geschrieben, aber Besitzer und Gruppe konnten nicht beibehalten werden.");
+    else if (!ownerKept)
+        lost = text("Die Datei wurde geschrieben, aber ihr Besitzer konnte nicht beibehalten werden.");
+    else if (!groupKept)
+        lost = text("Die Datei wurde geschrieben, aber ihre Gruppe konnte nicht beibehalten werden.");
     // The rename lasts through a power cut only once the folder is on the disk too. Failing that,
-    // the file is in place but not for sure: no success is told.
-    const int slash = targetPath.lastIndexOf('/');
-    const int dir = ::open(slash > 0 ? targetPath.left(slash).constData() : "/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    // A file system without a sync of folders (EINVAL) has done all it can.
-    const bool durable = dir >= 0 && (::fsync(dir) == 0 || errno == EINVAL);
-    const int dirCode = errno;
-    if (dir >= 0)
-        ::close(dir);
-    if (!durable)
-        return fail(QCoreApplication::translate(
-            "LumoSaveFile", "Die Datei wurde ersetzt, aber nicht sicher auf den Datenträger geschrieben: %1")
-                        .arg(systemError(dirCode)));
+    // the file is in place but not for sure: no success is told. A file system without a sync of
+    // folders (EINVAL) has done all it can.
+    if (::fsync(folder) != 0 && errno != EINVAL)
+        return fail(
+            text("Die Datei wurde ersetzt, aber nicht sicher auf den Datenträger geschrieben: %1").arg(reason(errno)));
     return true;
+}
+
+bool LumoSaveFile::stillChosen() const
+{
+    QByteArray nowFolder;
+    QByteArray nowName;
+    int code = 0;
+    if (!resolveTarget(QFile::encodeName(requested), &nowFolder, &nowName, &code) || nowFolder != folderPath
+        || nowName != name)
+        return false;
+    struct stat now;
+    struct stat held;
+    return ::stat(nowFolder.isEmpty() ? "/" : nowFolder.constData(), &now) == 0 && ::fstat(folder, &held) == 0
+        && sameFile(now, held);
 }
 
 bool LumoSaveFile::finish(bool complete)
 {
     if (complete)
         return commit();
+    if (file && file->code != 0) {
+        error = reason(file->code);
+    } else if (!file && !tempName.isEmpty()) {
+        const int code = probe();
+        if (code != 0)
+            error = reason(code);
+    }
+    if (!error.isEmpty())
+        qWarning("LumoSaveFile %s: %s", qUtf8Printable(targetName), qUtf8Printable(error));
     discard();
     return false;
+}
+
+int LumoSaveFile::probe() const
+{
+    // The condition that stopped the writer stops this too: a full disk, a size limit, a broken
+    // disk. Some file systems tell only at the sync.
+    const int fd = ::openat(folder, tempName.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? 0 : errno;
+    static const char zeros[64 * 1024] = {};
+    int code = 0;
+    for (size_t done = 0; code == 0 && done < sizeof zeros;) {
+        const ssize_t n = ::write(fd, zeros + done, sizeof zeros - done);
+        if (n >= 0)
+            done += size_t(n);
+        else if (errno != EINTR)
+            code = errno;
+    }
+    if (code == 0 && ::fsync(fd) != 0)
+        code = errno;
+    ::close(fd);
+    return code;
 }
 
 void LumoSaveFile::discard()
 {
     file.reset();
     if (!tempName.isEmpty()) {
-        ::unlink(QFile::encodeName(tempName).constData());
+        ::unlinkat(folder, tempName.constData(), 0);
         tempName.clear();
     }
 }

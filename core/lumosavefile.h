@@ -1,31 +1,38 @@
 #pragma once
 
-#include <QFile>
+#include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <sys/types.h>
+
+class QIODevice;
 
 // A document written beside its target and moved into place only when it is complete: a failed
 // write leaves an earlier file as it was, and no temporary file behind. The target is the file
-// the system would write through the name (links followed, also to a file not made yet). A new
-// file gets the mode any new file of the user gets (0666 less the umask); a file it replaces
-// keeps its mode and group, and is never readable by more than that file while being written.
-// A file the user could not write in place (read-only, or another owner's) is not replaced.
+// the system would write through the name (links followed, also to a file not made yet). Its
+// folder is opened once and everything after is done in that folder, whatever happens to the
+// names meanwhile; a folder that is no longer the one the name leads to is not written into.
+// A new file gets the mode any new file of the user gets (0666 less the umask); a file it
+// replaces keeps its mode, and its owner and group where the system lets them be kept, and is
+// never readable by more than that file while being written. A file the user may not write is
+// not replaced.
 class LumoSaveFile
 {
 public:
-    LumoSaveFile() = default;
+    LumoSaveFile();
     // Discards the temporary file unless it was committed.
     ~LumoSaveFile();
 
     // Creates the temporary file beside target, open for writing through device(). False (see
     // errorString) when it cannot be made, or when target is a folder or another non-file, or a
-    // file write-protected for the user.
+    // file the user may not write.
     bool open(const QString& target);
-    // The temporary file while open; null otherwise.
-    QFile* device() const { return file.get(); }
+    // The temporary file while open; null otherwise. Its writes go out at the latest in commit().
+    QIODevice* device() const;
     // For writers that open the file by name (a printer, a workbook library): they write it whole
-    // over what is there. The device is closed then.
+    // over what is there. There is no device then. The name leads into the folder opened.
     QString temporaryName();
     // Syncs the temporary file to the disk, moves it over the target and syncs the folder. False
     // on any error of the writes or of the move: the target is then untouched and the temporary
@@ -33,22 +40,56 @@ public:
     // the new content then, but might not after a power cut.
     bool commit();
     // commit() when the writer completed the file, else discard(); whether the file is in place.
+    // A writer that did not complete its file gets the system's reason where there is one.
     bool finish(bool complete);
     // Removes the temporary file; the target stays as it was.
     void discard();
+    // Why the save failed, in German; empty when the reason is not known.
     QString errorString() const { return error; }
+    // After a commit: what of the replaced file could not be kept (owner, group), for the user
+    // beside the save; empty when everything was kept.
+    QString notice() const { return lost; }
+
+    // The user's text for a system error code of a save: one German text per code.
+    static QString reason(int code);
 
 private:
     LumoSaveFile(const LumoSaveFile&) = delete;
     LumoSaveFile& operator=(const LumoSaveFile&) = delete;
-    bool fail(const QString& why);
+    class Device;
+    // The moments between the steps of a save at which its test changes the file system.
+    enum class Step { Resolved, FolderOpened, Created, Synced, Renamed };
+    friend class TestLumoSaveFile;
+    static std::function<void(Step)> stepHook;
+    static void reached(Step step);
 
-    std::unique_ptr<QFile> file;
+    bool fail(const QString& why);
+    // The owner and group of the replaced file for the open file fd where the system allows;
+    // false when the handle's state cannot be read.
+    bool keepOwner(int fd);
+    // Whether the chosen name still leads to the folder opened and the same name in it.
+    bool stillChosen() const;
+    // Why a by-name writer could not complete the file: the system's error for writing more.
+    int probe() const;
+    void closeFolder();
+
+    std::unique_ptr<Device> file;
+    int folder = -1; // the resolved folder, opened once
+    QByteArray folderPath; // the resolved folder as the system names it; empty for the root
+    QByteArray name; // the target's name in folder
+    QByteArray tempName; // the temporary file's name in folder; empty when there is none
+    QString requested; // the name as given, resolved again before the move
     QString targetName;
-    QByteArray targetPath; // the file the system writes through the name given, as the system names it
-    QString tempName;
+    bool replaces = false;
+    uid_t owner = 0;
+    gid_t group = 0;
+    bool ownerKept = true;
+    bool groupKept = true;
+    dev_t createdDevice = 0;
+    ino_t createdInode = 0;
     unsigned mode = 0;
     QString error;
+    QString lost;
 };
 
 // A PDF file written whole ends with its end-of-file marker: a printer reports success also for a

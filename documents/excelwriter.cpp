@@ -35,6 +35,11 @@ QString ExcelWriter::errorString() const
     return QString();
 }
 
+QString ExcelWriter::notice() const
+{
+    return QString();
+}
+
 ExcelWriter* ExcelWriter::create(const QString& fileName)
 {
     const QString suffix = QFileInfo(fileName).suffix().toLower();

@@ -29,6 +29,8 @@ public:
     virtual bool save(const QString& fileName) = 0;
     // Why the last save could not write its file, where known; empty otherwise.
     virtual QString errorString() const;
+    // What of the file replaced could not be kept (owner, group) by the last save; empty otherwise.
+    virtual QString notice() const;
     // Paper index of excelPaperSizes, orientation 1 portrait or 2 landscape.
     virtual void setupPage(int paper, int orientation, const PageMargins* margins);
     virtual bool addSheet(const QString& name) = 0;

@@ -1,5 +1,6 @@
 #include "lumocsvwriter.h"
 
+#include <QIODevice>
 #include <QRegularExpression>
 #include <QTextBlock>
 
@@ -32,7 +33,7 @@ QString LumoCsvWriter::field(const QString& text)
 
 void LumoCsvWriter::put(const QByteArray& bytes)
 {
-    QFile* out = file.device();
+    QIODevice* out = file.device();
     if (!out || out->write(bytes) != bytes.size())
         writeFailed = true;
 }

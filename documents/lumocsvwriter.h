@@ -11,6 +11,7 @@ class LumoCsvWriter : public LumoDocWriter
 {
 public:
     QString errorString() const override { return file.errorString(); }
+    QString notice() const override { return file.notice(); }
     LumoCsvWriter();
     ~LumoCsvWriter() override;
 

@@ -169,39 +169,64 @@ bool LumoDocCreator::build(int kind)
     outputKind = kind;
     failure.clear();
     unwritten.clear();
+    notices.clear();
     createDocument();
     return failure.isEmpty();
 }
 
+void LumoDocCreator::notWritten(const QString& path, const QString& reason)
+{
+    unwritten.append({ path, reason });
+}
+
+void LumoDocCreator::writtenWithNotice(const QString& path, const QString& notice)
+{
+    if (!notice.isEmpty())
+        notices << path.toHtmlEscaped() + QStringLiteral(": ") + notice.toHtmlEscaped();
+}
+
 void LumoDocCreator::reportFailures(const QString& failedOutput, const QString& fileError)
 {
-    QStringList failed = unwritten;
+    QVector<Unwritten> failed = unwritten;
     if (!failedOutput.isEmpty())
-        failed.prepend(failedOutput);
-    if (failed.isEmpty() && failure.isEmpty())
+        failed.prepend({ failedOutput, fileError });
+    // Written, but the owner or group of the file replaced is lost: told, though not as a failure.
+    if (failed.isEmpty() && failure.isEmpty()) {
+        if (!notices.isEmpty())
+            showMessage(notices.join(QStringLiteral("<br>")), QMessageBox::Warning);
         return;
+    }
     const QString text = tr("Die Daten %1 konnten nicht erstellt werden!");
     // One file alone as plain text, as the box always named it; several lines as rich text.
-    if (failed.size() == 1 && failure.isEmpty() && fileError.isEmpty()) {
-        showMessage(text.arg(failed.first()), QMessageBox::Critical);
+    if (failed.size() == 1 && failure.isEmpty() && failed.first().reason.isEmpty() && notices.isEmpty()) {
+        showMessage(text.arg(failed.first().path), QMessageBox::Critical);
         return;
     }
     QStringList lines;
-    for (const QString& file : qAsConst(failed))
-        lines << text.arg(file.toHtmlEscaped());
-    // Why the output could not be written (write-protected, no space ...), right below its name.
-    if (!failedOutput.isEmpty() && !fileError.isEmpty())
-        lines.insert(1, fileError.toHtmlEscaped());
+    for (const Unwritten& file : qAsConst(failed)) {
+        lines << text.arg(file.path.toHtmlEscaped());
+        // Why the file could not be written (write-protected, no space ...), right below its name.
+        if (!file.reason.isEmpty())
+            lines << file.reason.toHtmlEscaped();
+    }
     if (!failure.isEmpty())
         lines << failure.toHtmlEscaped();
+    lines << notices;
     showMessage(lines.join(QStringLiteral("<br>")), QMessageBox::Critical);
 }
 
-void LumoDocCreator::finishExport(bool written, const QString& path, const QString& reason)
+void LumoDocCreator::finishExport(bool written, const QString& path, const QString& reason, const QString& notice)
 {
-    if (written)
+    if (written) {
         LumoDesktop::openFile(path);
+        writtenWithNotice(path, notice);
+    }
     reportFailures(written ? QString() : path, written ? QString() : reason);
+}
+
+void LumoDocCreator::finishExport(bool written, const QString& path, const LumoDocWriter& writer)
+{
+    finishExport(written, path, writer.errorString(), writer.notice());
 }
 
 void LumoDocCreator::pdf()
@@ -229,7 +254,7 @@ void LumoDocCreator::pdf()
         return;
     // The engine may report success for a file the system cut short (a size limit, a full disk).
     const bool written = file.finish(outcome == Printed && pdfComplete(file.temporaryName()));
-    finishExport(written, fileName, file.errorString());
+    finishExport(written, fileName, file.errorString(), file.notice());
 }
 
 void LumoDocCreator::excel()
@@ -246,19 +271,14 @@ void LumoDocCreator::excel()
     }
     // Inches: the workbook writer takes the sheets' paper and orientation from them.
     body.setPageSize(turned(QSizeF(8.26, 11.69), orientation));
-    bool written;
-    QString error;
     if (QFileInfo(fileName).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0) {
         LumoCsvWriter writer;
-        written = writer.write(fileName, &body);
-        error = writer.errorString();
+        finishExport(writer.write(fileName, &body), fileName, writer);
     } else {
         LumoExcelWriter writer;
         writer.sheetNames = sheetNames;
-        written = writer.write(fileName, &body);
-        error = writer.errorString();
+        finishExport(writer.write(fileName, &body), fileName, writer);
     }
-    finishExport(written, fileName, error);
 }
 
 void LumoDocCreator::word()
@@ -275,34 +295,24 @@ void LumoDocCreator::word()
     }
     body.setPageSize(turned(LumoDocWriter::defaultPageSize(), orientation));
     const QString suffix = QFileInfo(name).suffix().toLower();
-    bool written;
-    QString error;
     if (suffix == QLatin1String("rtf")) {
         LumoRtfWriter writer;
-        written = writer.write(name, &body, &header);
-        error = writer.errorString();
+        finishExport(writer.write(name, &body, &header), name, writer);
     } else if (suffix == QLatin1String("odt")) {
-        written = writeOdt(name, &error);
+        // Through a file of our own: the writer answers true for a file the system cut short, the
+        // file's errors at its end do not. Written beside the target, which only a complete file
+        // replaces.
+        LumoSaveFile file;
+        bool written = false;
+        if (file.open(name)) {
+            QTextDocumentWriter writer(file.device(), "ODF");
+            written = file.finish(writer.write(&body));
+        }
+        finishExport(written, name, file.errorString(), file.notice());
     } else {
         LumoHtmlWriter writer;
-        written = writer.write(name, &body);
-        error = writer.errorString();
+        finishExport(writer.write(name, &body), name, writer);
     }
-    finishExport(written, name, error);
-}
-
-bool LumoDocCreator::writeOdt(const QString& path, QString* error)
-{
-    // Through a file of our own: the writer answers true for a file the system cut short, the
-    // file's errors at its end do not. Written beside the target, which only a complete file replaces.
-    LumoSaveFile file;
-    bool written = false;
-    if (file.open(path)) {
-        QTextDocumentWriter writer(file.device(), "ODF");
-        written = file.finish(writer.write(&body));
-    }
-    *error = file.errorString();
-    return written;
 }
 
 QString LumoDocCreator::askFileName(const QString& title, const QStringList& filters)

@@ -6,7 +6,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTextDocument>
+#include <QVector>
 
+class LumoDocWriter;
 class QFileDialog;
 class QPainter;
 class QPrinter;
@@ -81,8 +83,16 @@ protected:
     // and has shown its own box.
     PrintOutcome printDocument(QPrinter* printer);
     // The outcome of a file output: the file to the desktop, and the failure box for what was not
-    // written, with the reason the file could not be written where one is known.
-    void finishExport(bool written, const QString& path, const QString& reason = QString());
+    // written, with the reason the file could not be written where one is known. A file written
+    // whose owner or group could not be kept (notice) is told in a box too.
+    void finishExport(
+        bool written, const QString& path, const QString& reason = QString(), const QString& notice = QString());
+    // A file a creator writes beside its output could not be written, for the reason given where
+    // one is known: the failure box names it with the output.
+    void notWritten(const QString& path, const QString& reason = QString());
+    // A file written beside the output whose owner or group could not be kept (notice): the box
+    // of the output tells it.
+    void writtenWithNotice(const QString& path, const QString& notice);
 
     int outputKind = KindPrint;
     QString fileName;
@@ -95,9 +105,6 @@ protected:
     // the user: then nothing is output, an earlier file stays as it was, and the failure box names
     // the output and the reason.
     QString failure;
-    // Files a creator writes beside its output that could not be written: the failure box names
-    // them with the output.
-    QStringList unwritten;
     VararazavIzidaDB* db; // not owned
     ReglementDB* reglement; // not owned
     int wettkampfId;
@@ -106,6 +113,15 @@ protected:
     QPointer<QWidget> options;
 
 private:
+    struct Unwritten
+    {
+        QString path;
+        QString reason;
+    };
+    // Files a creator writes beside its output that could not be written (notWritten).
+    QVector<Unwritten> unwritten;
+    // Lines for files written whose owner or group could not be kept (writtenWithNotice).
+    QStringList notices;
     // outputKind := kind, then createDocument; false when the creator could not make the document.
     bool build(int kind);
     // One box for everything not made: the output (failedOutput; empty when it was made) with the
@@ -115,7 +131,8 @@ private:
     // The page-header picture of one logo, written into the current folder; false when it could
     // not be written (the tag is then left out).
     static bool writeLogo(const QImage& logo, const QString& name);
-    bool writeOdt(const QString& path, QString* error);
+    // finishExport with the writer's reason and notice.
+    void finishExport(bool written, const QString& path, const LumoDocWriter& writer);
 };
 
 #endif

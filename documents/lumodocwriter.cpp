@@ -120,6 +120,11 @@ QString LumoDocWriter::errorString() const
     return QString();
 }
 
+QString LumoDocWriter::notice() const
+{
+    return QString();
+}
+
 bool LumoDocWriter::write(const QString& name, QTextDocument* doc)
 {
     if (!doc)

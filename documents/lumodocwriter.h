@@ -28,6 +28,9 @@ public:
     // Why the file could not be written, where the writer knows (write-protected, disk full ...);
     // empty otherwise.
     virtual QString errorString() const;
+    // What of the file replaced could not be kept (owner, group) though it was written; empty
+    // otherwise.
+    virtual QString notice() const;
 
     void writeFrame(QTextFrame* frame);
     void writeTable(QTextTable* table);

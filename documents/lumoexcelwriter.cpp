@@ -92,6 +92,7 @@ bool LumoExcelWriter::begin()
     newSheet = true;
     failed = false;
     saveError.clear();
+    saveNotice.clear();
     cellLooks.clear();
     fontLooks.clear();
     return writer != nullptr;
@@ -104,6 +105,7 @@ bool LumoExcelWriter::end()
     qDebug("writing EXCEL...");
     const bool ok = writer->save(writer->fileName) && !failed;
     saveError = writer->errorString();
+    saveNotice = writer->notice();
     // The file is complete; the writer must not write it again when it goes.
     writer->fileName.clear();
     delete writer;

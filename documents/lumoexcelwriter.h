@@ -25,6 +25,7 @@ public:
     QStringList sheetNames;
 
     QString errorString() const override { return saveError; }
+    QString notice() const override { return saveNotice; }
 
     // A cell text as a number where it plainly is one: sign, up to 15 digits without a leading
     // zero, one decimal separator ("," or "."). Invalid otherwise.
@@ -43,6 +44,7 @@ protected:
 
 private:
     QString saveError;
+    QString saveNotice;
     // What cellStart takes from the formats, worked out once per format of the document.
     struct CellLook
     {

@@ -15,6 +15,7 @@ class LumoHtmlWriter : public LumoDocWriter
 {
 public:
     QString errorString() const override { return file.errorString(); }
+    QString notice() const override { return file.notice(); }
     LumoHtmlWriter();
     ~LumoHtmlWriter() override;
 

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QDate>
+#include <QIODevice>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextFragment>
@@ -75,7 +76,7 @@ bool LumoRtfWriter::write(const QString& name, QTextDocument* body, QTextDocumen
 
 void LumoRtfWriter::put(const QByteArray& bytes)
 {
-    QFile* out = file.device();
+    QIODevice* out = file.device();
     if (!out || out->write(bytes) != bytes.size())
         writeFailed = true;
 }

@@ -12,6 +12,7 @@ class LumoRtfWriter : public LumoDocWriter
 {
 public:
     QString errorString() const override { return file.errorString(); }
+    QString notice() const override { return file.notice(); }
     LumoRtfWriter();
     ~LumoRtfWriter() override;
 

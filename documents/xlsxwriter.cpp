@@ -359,6 +359,7 @@ bool XlsxWriter::setColumnWidth(int column, double inches)
 bool XlsxWriter::save(const QString& name)
 {
     saveError.clear();
+    saveNotice.clear();
     if (name.isEmpty())
         return false;
     // Written beside the target and moved into place when complete, so a failed save leaves an
@@ -368,6 +369,7 @@ bool XlsxWriter::save(const QString& name)
         saveError = file.errorString();
         return false;
     }
+    saveNotice = file.notice();
     changed = false;
     return true;
 }

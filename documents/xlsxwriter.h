@@ -26,6 +26,7 @@ public:
 
     bool save(const QString& fileName) override;
     QString errorString() const override { return saveError; }
+    QString notice() const override { return saveNotice; }
     void setupPage(int paper, int orientation, const PageMargins* margins) override;
     bool addSheet(const QString& name) override;
     bool setCell(int row, int column, const QVariant& value, const ExcelCellFormat* format) override;
@@ -101,6 +102,7 @@ private:
     QHash<ExcelCellFormat, int> formatIndexes;
     int lastFormat = -1;
     QString saveError;
+    QString saveNotice;
 };
 
 #endif

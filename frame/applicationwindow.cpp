@@ -1229,8 +1229,11 @@ void ApplicationWindow::installUnixSignals()
         action.sa_flags = SA_RESTART;
         for (int sig : { SIGHUP, SIGQUIT, SIGTERM, SIGINT })
             ::sigaction(sig, &action, nullptr);
+        // A write past the file-size limit fails with its error (the save is refused as on a full
+        // disk) instead of ending the program with a temporary file left.
         action.sa_handler = SIG_IGN;
-        ::sigaction(SIGPIPE, &action, nullptr);
+        for (int sig : { SIGPIPE, SIGXFSZ })
+            ::sigaction(sig, &action, nullptr);
     }
     // Without an application a signal waits in the channel until the reader exists.
     if (!signalReader && QCoreApplication::instance()) {

@@ -68,9 +68,10 @@ public:
     // file given (or the running program's own standard file).
     static QString getFullDBName(const char* standardName);
     static QString getFullDBName();
-    // SIGHUP, SIGQUIT, SIGTERM and SIGINT end the program through the event loop, SIGPIPE is ignored.
-    // The program's entry calls it first thing: a signal before the main window exists ends the
-    // boxes of the start-up and is remembered (endRequested); the main window takes the later ones.
+    // SIGHUP, SIGQUIT, SIGTERM and SIGINT end the program through the event loop; SIGPIPE and
+    // SIGXFSZ (a write past the file-size limit) are ignored. The program's entry calls it first
+    // thing: a signal before the main window exists ends the boxes of the start-up and is
+    // remembered (endRequested); the main window takes the later ones.
     static void installUnixSignals();
     // A signal asked the program to end and nothing refused it: the entry shows no main window.
     static bool endRequested();

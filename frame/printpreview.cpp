@@ -316,9 +316,19 @@ void PrintPreview::pdf()
     }
     // The next export proposes this name again.
     printer->setOutputFileName(fileName);
-    if (!written)
-        LumoPrompt::instance().warn(
-            this, windowTitle(), tr("Die Datei '%1' konnte nicht geschrieben werden!").arg(fileName.toHtmlEscaped()));
+    tellSave(written, fileName, file);
+}
+
+void PrintPreview::tellSave(bool written, const QString& fileName, const LumoSaveFile& file)
+{
+    if (!written) {
+        const QString why
+            = file.errorString().isEmpty() ? QString() : QStringLiteral("<br>") + file.errorString().toHtmlEscaped();
+        LumoPrompt::instance().warn(this, windowTitle(),
+            tr("Die Datei '%1' konnte nicht geschrieben werden!").arg(fileName.toHtmlEscaped()) + why);
+    } else if (!file.notice().isEmpty()) {
+        LumoPrompt::instance().warn(this, windowTitle(), file.notice().toHtmlEscaped());
+    }
 }
 
 void PrintPreview::print()
@@ -386,10 +396,10 @@ void PrintPreview::picture()
     QString error;
     if (file.open(fileName)) {
         QImageWriter writer(file.device(), suffix.toLatin1());
-        if (!writer.write(image))
-            error = writer.errorString();
-        if (!file.finish(error.isEmpty()) && error.isEmpty())
-            error = file.errorString();
+        const bool complete = writer.write(image);
+        // The system's reason where the file failed, else the picture writer's own.
+        if (!file.finish(complete))
+            error = file.errorString().isEmpty() ? writer.errorString() : file.errorString();
     } else {
         error = file.errorString();
     }
@@ -397,5 +407,7 @@ void PrintPreview::picture()
         LumoPrompt::instance().warn(this, windowTitle(),
             tr("Das Bild konnte nicht als <b>%1</b> gespeichert werden:<br>%2")
                 .arg(fileName.toHtmlEscaped(), error.toHtmlEscaped()));
+    } else if (!file.notice().isEmpty()) {
+        LumoPrompt::instance().warn(this, windowTitle(), file.notice().toHtmlEscaped());
     }
 }

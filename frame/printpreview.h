@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class LumoSaveFile;
 class PrinterDialog;
 class QAction;
 class QActionGroup;
@@ -72,6 +73,8 @@ private:
     void uncheckFit();
     // A suffix added after the question names another file: ask before overwriting that one.
     bool mayWrite(const QString& asked, const QString& fileName);
+    // The box after a PDF export: the reason it failed, or what of the file replaced was lost.
+    void tellSave(bool written, const QString& fileName, const LumoSaveFile& file);
 
     bool ownsPrinter = false;
     QPrinter* printer = nullptr;

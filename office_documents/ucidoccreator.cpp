@@ -291,7 +291,7 @@ void UciDocCreator::createUciRanking()
             // Another event's riders must not go into this event's workbook.
             failures << tr("Die Ergebnisse von '%1' konnten nicht gelesen werden, die Datei wurde nicht erstellt.")
                             .arg(eventName);
-            unwritten << path;
+            notWritten(path);
             continue;
         }
         book.selectSheetAt(1);
@@ -336,9 +336,10 @@ void UciDocCreator::createUciRanking()
         book.setCell(7, 1, QStringLiteral("POINTS"));
         if (!book.save(path)) {
             failures << tr("Die Datei '%1' konnte nicht gespeichert werden!").arg(path.toHtmlEscaped());
-            unwritten << path;
+            notWritten(path, book.errorString());
             continue;
         }
+        writtenWithNotice(path, book.notice());
         ++written;
         LumoDesktop::openFile(path);
     }

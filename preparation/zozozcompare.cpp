@@ -344,14 +344,16 @@ void ZozozCompare::insertRow(const QString& left, const QString& right)
 
 bool ZozozCompare::printReport(const QString& fileName)
 {
-    const auto notWritten = [&] {
-        LumoPrompt::instance().warn(this, windowTitle(),
-            tr("Die Datei '%1' konnte nicht geschrieben werden!")
-                .arg(QDir::toNativeSeparators(fileName).toHtmlEscaped()));
-        return false;
-    };
     // A PDF is printed beside its target, which only a complete file replaces.
     LumoSaveFile file;
+    const auto notWritten = [&] {
+        const QString why = file.errorString();
+        LumoPrompt::instance().warn(this, windowTitle(),
+            tr("Die Datei '%1' konnte nicht geschrieben werden!")
+                    .arg(QDir::toNativeSeparators(fileName).toHtmlEscaped())
+                + (why.isEmpty() ? QString() : QStringLiteral("<br>") + why.toHtmlEscaped()));
+        return false;
+    };
     QPrinter printer(QPrinter::HighResolution);
     if (!fileName.isEmpty()) {
         if (!file.open(fileName))
@@ -368,6 +370,8 @@ bool ZozozCompare::printReport(const QString& fileName)
     report->print(&printer);
     if (!fileName.isEmpty() && !file.finish(pdfComplete(file.temporaryName())))
         return notWritten();
+    if (!file.notice().isEmpty())
+        LumoPrompt::instance().warn(this, windowTitle(), file.notice().toHtmlEscaped());
     return true;
 }
 

@@ -1,7 +1,12 @@
 // A document saved over a name lands in the file the system would write through that name, with
-// the mode and group that file had, and lasts once success is told.
+// the mode, owner and group that file had, and lasts once success is told. Whatever happens to its
+// folder meanwhile, nothing outside the folder changes and no temporary file stays; a failed save
+// says why in German.
 #include "core/lumosavefile.h"
 
+#include "asuser.h"
+#include "filesizelimit.h"
+#include "smalldisk.h"
 #include "withoutcapabilities.h"
 
 #include <QDirIterator>
@@ -12,15 +17,17 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
-// Every sync of the process by the path of what was synced, in order; a sync of failingSync
-// fails as a broken disk fails it.
+// Every sync of the process by the path of what was synced, in order; a sync of failingSync, or of
+// any path that begins with failingSyncsFrom, fails as a broken disk fails it.
 QStringList syncs;
 QString failingSync;
+QString failingSyncsFrom;
 } // namespace
 
 // Stands in for the system's call, which it makes by number after taking note.
@@ -32,7 +39,8 @@ extern "C" int fsync(int fd)
     const ssize_t length = ::readlink(link, path, sizeof path);
     const QString name = length > 0 ? QFile::decodeName(QByteArray(path, int(length))) : QString();
     syncs.append(name);
-    if (!failingSync.isEmpty() && name == failingSync) {
+    if ((!failingSync.isEmpty() && name == failingSync)
+        || (!failingSyncsFrom.isEmpty() && name.startsWith(failingSyncsFrom))) {
         errno = EIO;
         return -1;
     }
@@ -42,10 +50,33 @@ extern "C" int fsync(int fd)
 namespace {
 const uid_t nobody = 65534;
 const QString writeProtected = QStringLiteral("Die Datei ist schreibgeschützt.");
+const QString tooManyLinks
+    = QStringLiteral("Der Name führt über zu viele Verknüpfungen oder über Verknüpfungen im Kreis.");
+const QString replacedMeanwhile
+    = QStringLiteral("Der Ordner oder die Datei wurde während des Speicherns ersetzt oder verschoben.");
+const QString diskBroken = QStringLiteral("Der Datenträger meldet einen Fehler beim Lesen oder Schreiben.");
 
-QString systemText(int code)
+// The user's text for a sync that failed, as the box shows it.
+QString notSynced(const QString& why)
 {
-    return QString::fromLocal8Bit(std::strerror(code));
+    return QStringLiteral("Die Datei wurde ersetzt, aber nicht sicher auf den Datenträger geschrieben: ") + why;
+}
+
+// The one temporary file in folder: a hidden file.
+QString temporaryIn(const QString& folder)
+{
+    const QStringList hidden = QDir(folder).entryList({ QStringLiteral(".*") }, QDir::Files | QDir::Hidden);
+    return hidden.size() == 1 ? folder + QLatin1Char('/') + hidden.first() : QString();
+}
+
+// A chain of count links to a file not made yet: l1 -> l2 -> ... -> made.txt.
+QStringList linkChain(int count)
+{
+    QStringList layout;
+    for (int i = 1; i <= count; ++i)
+        layout << QStringLiteral("l%1->%2").arg(i).arg(
+            i < count ? QStringLiteral("l%1").arg(i + 1) : QStringLiteral("made.txt"));
+    return layout;
 }
 
 // Everything under root as "name" -> "/" for a folder, "=content" for a file, "->target" for a
@@ -120,6 +151,14 @@ private slots:
     void keepsModeAndGroup();
     void syncsTheFolderAfterTheMove_data();
     void syncsTheFolderAfterTheMove();
+    void refusesOnlyWhatTheUserMayNotWrite_data();
+    void refusesOnlyWhatTheUserMayNotWrite();
+    void staysInTheFolderOpened_data();
+    void staysInTheFolderOpened();
+    void leavesNoTemporaryFile_data();
+    void leavesNoTemporaryFile();
+    void failureNamesItsCause_data();
+    void failureNamesItsCause();
 
 private:
     QString freshRoot();
@@ -131,6 +170,8 @@ private:
 void TestLumoSaveFile::initTestCase()
 {
     QVERIFY(dir.isValid());
+    // Other users save below it too.
+    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
 }
 
 QString TestLumoSaveFile::freshRoot()
@@ -178,10 +219,29 @@ void TestLumoSaveFile::writesWhereTheSystemWould_data()
         << "";
     QTest::newRow("links in a loop") << QStringList { "a.txt->b.txt", "b.txt->a.txt" } << ""
                                      << "a.txt"
-                                     << "" << systemText(ELOOP);
+                                     << "" << tooManyLinks;
+    // The system follows 40 links in one name and no more.
+    QTest::newRow("40 links to a file not made yet") << linkChain(40) << ""
+                                                     << "l1"
+                                                     << "made.txt"
+                                                     << "";
+    QTest::newRow("41 links to a file not made yet") << linkChain(41) << ""
+                                                     << "l1"
+                                                     << "" << tooManyLinks;
     QTest::newRow("folder missing") << QStringList() << ""
                                     << "nowhere/out.txt"
-                                    << "" << systemText(ENOENT);
+                                    << ""
+                                    << "Der Ordner existiert nicht.";
+    // The temporary name stays within the system's 255 bytes: a name cut in the middle of a
+    // two-byte letter, a plain one, and a new file.
+    const QString umlauts = QString(125, QChar(0xE4)) + QStringLiteral("x.txt");
+    QTest::newRow("name of 255 bytes") << QStringList { umlauts + "=old" } << "" << umlauts << umlauts << "";
+    const QString plain = QString(244, QLatin1Char('b')) + QStringLiteral(".txt");
+    QTest::newRow("name of 248 bytes") << QStringList { plain + "=old" } << "" << plain << plain << "";
+    QTest::newRow("new file of 255 bytes") << QStringList() << "" << umlauts << umlauts << "";
+    QTest::newRow("name of 256 bytes") << QStringList() << "" << QString(252, QLatin1Char('c')) + QStringLiteral(".txt")
+                                       << ""
+                                       << "Der Name der Datei ist zu lang.";
     QTest::newRow("link to a folder") << QStringList { "real/", "out.txt->real" } << ""
                                       << "out.txt"
                                       << ""
@@ -197,8 +257,9 @@ void TestLumoSaveFile::writesWhereTheSystemWould_data()
                                           << "" << writeProtected;
 }
 
-// The new content goes into the file the system writes through the chosen name, or nowhere;
-// everything else below the folder stays as it was, no temporary file is left.
+// The new content goes into the file the system writes through the chosen name, or nowhere, for
+// a writer through the device and for one that opens the file by name; everything else below the
+// folder stays as it was, no temporary file is left.
 void TestLumoSaveFile::writesWhereTheSystemWould()
 {
     QFETCH(QStringList, layout);
@@ -206,27 +267,40 @@ void TestLumoSaveFile::writesWhereTheSystemWould()
     QFETCH(QString, chosen);
     QFETCH(QString, written);
     QFETCH(QString, error);
-    const QString root = freshRoot();
-    QVERIFY(build(root, layout));
-    if (!foreign.isEmpty()) {
-        if (::geteuid() != 0)
-            QSKIP("giving a file to another user needs root");
-        QCOMPARE(::chown(QFile::encodeName(root + QLatin1Char('/') + foreign).constData(), nobody, uid_t(-1)), 0);
-    }
-    QMap<QString, QString> expected = tree(root);
-    if (!written.isEmpty())
-        expected.insert(written, QStringLiteral("=new"));
+    for (const bool byName : { false, true }) {
+        const QString root = freshRoot();
+        QVERIFY(build(root, layout));
+        if (!foreign.isEmpty()) {
+            if (::geteuid() != 0)
+                QSKIP("giving a file to another user needs root");
+            QCOMPARE(::chown(QFile::encodeName(root + QLatin1Char('/') + foreign).constData(), nobody, uid_t(-1)), 0);
+        }
+        QMap<QString, QString> expected = tree(root);
+        if (!written.isEmpty())
+            expected.insert(written, QStringLiteral("=new"));
 
-    LumoSaveFile file;
-    const bool opened = file.open(root + QLatin1Char('/') + chosen);
-    QCOMPARE(opened, !written.isEmpty());
-    if (opened) {
-        QCOMPARE(file.device()->write("new"), qint64(3));
-        QVERIFY2(file.commit(), qPrintable(file.errorString()));
-    } else {
-        QCOMPARE(file.errorString(), error);
+        LumoSaveFile file;
+        bool opened;
+        {
+            // Root may write any file: without those rights the rows hold for every user.
+            const WithoutCapabilities asUser(1u << CAP_DAC_OVERRIDE | 1u << CAP_DAC_READ_SEARCH | 1u << CAP_FOWNER);
+            opened = file.open(root + QLatin1Char('/') + chosen);
+        }
+        QCOMPARE(opened, !written.isEmpty());
+        if (opened && byName) {
+            QFile named(file.temporaryName());
+            QVERIFY(named.open(QIODevice::WriteOnly));
+            QCOMPARE(named.write("new"), qint64(3));
+            named.close();
+            QVERIFY2(file.commit(), qPrintable(file.errorString()));
+        } else if (opened) {
+            QCOMPARE(file.device()->write("new"), qint64(3));
+            QVERIFY2(file.commit(), qPrintable(file.errorString()));
+        } else {
+            QCOMPARE(file.errorString(), error);
+        }
+        QCOMPARE(tree(root), expected);
     }
-    QCOMPARE(tree(root), expected);
 }
 
 void TestLumoSaveFile::keepsModeAndGroup_data()
@@ -278,7 +352,7 @@ void TestLumoSaveFile::keepsModeAndGroup()
     ::umask(savedMask);
     QVERIFY2(opened, qPrintable(file.errorString()));
     struct stat st;
-    QCOMPARE(::fstat(file.device()->handle(), &st), 0);
+    QCOMPARE(::stat(QFile::encodeName(temporaryIn(QFileInfo(target).path())).constData(), &st), 0);
     QCOMPARE(int(st.st_mode & 07777), whileOpen);
     QCOMPARE(int(st.st_gid), groupAfter >= 0 ? groupAfter : int(::getegid()));
     file.device()->write("new");
@@ -313,14 +387,305 @@ void TestLumoSaveFile::syncsTheFolderAfterTheMove()
     failingSync.clear();
 
     QCOMPARE(committed, !folderFails);
-    const QString notSynced
-        = QStringLiteral("Die Datei wurde ersetzt, aber nicht sicher auf den Datenträger geschrieben: ")
-        + systemText(EIO);
-    QCOMPARE(file.errorString(), folderFails ? notSynced : QString());
+    QCOMPARE(file.errorString(), folderFails ? notSynced(diskBroken) : QString());
     QCOMPARE(syncs.size(), 2);
     QVERIFY2(syncs.at(0).startsWith(root + QStringLiteral("/.out.txt.")), qPrintable(syncs.at(0)));
     QCOMPARE(syncs.at(1), root);
     QCOMPARE(tree(root), (QMap<QString, QString> { { QStringLiteral("out.txt"), QStringLiteral("=new") } }));
+}
+
+void TestLumoSaveFile::refusesOnlyWhatTheUserMayNotWrite_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVector<int>>("folder"); // owner, group, mode
+    QTest::addColumn<QVector<int>>("existing"); // owner, group, mode; empty for a new file
+    QTest::addColumn<QVector<int>>("user"); // user, group, further groups; empty for root
+    QTest::addColumn<QString>("error"); // empty: written
+    QTest::addColumn<QVector<int>>("after"); // owner, group, mode of the file written
+    QTest::addColumn<QString>("notice");
+
+    const QString ownerLost
+        = QStringLiteral("Die Datei wurde geschrieben, aber ihr Besitzer konnte nicht beibehalten werden.");
+    const QString bothLost
+        = QStringLiteral("Die Datei wurde geschrieben, aber Besitzer und Gruppe konnten nicht beibehalten werden.");
+    const QString out = QStringLiteral("out.txt");
+    const QVector<int> mine { 1000, 1000 };
+    const QVector<int> colleagueInShared { 1000, 1000, 2000 };
+    const QVector<int> shared { 1001, 2000, 02775 };
+    const QVector<int> none;
+    QTest::newRow("own file") << out << QVector<int> { 1000, 1000, 0755 } << QVector<int> { 1000, 1000, 0640 } << mine
+                              << "" << QVector<int> { 1000, 1000, 0640 } << "";
+    QTest::newRow("own file of a 255-byte name")
+        << QString(125, QChar(0xE4)) + QStringLiteral("x.txt") << QVector<int> { 1000, 1000, 0755 }
+        << QVector<int> { 1000, 1000, 0600 } << mine << "" << QVector<int> { 1000, 1000, 0600 } << "";
+    QTest::newRow("own read-only file") << out << QVector<int> { 1000, 1000, 0755 } << QVector<int> { 1000, 1000, 0444 }
+                                        << mine << writeProtected << none << "";
+    QTest::newRow("colleague's group-writable file in a shared folder")
+        << out << shared << QVector<int> { 1001, 2000, 0664 } << colleagueInShared << ""
+        << QVector<int> { 1000, 2000, 0664 } << ownerLost;
+    // Written as the user may write it; the group the user is not in cannot be kept, nor its rights.
+    QTest::newRow("colleague's file open to all")
+        << out << QVector<int> { 1001, 1001, 0777 } << QVector<int> { 1001, 2001, 0666 } << mine << ""
+        << QVector<int> { 1000, 1000, 0606 } << bothLost;
+    QTest::newRow("other user's read-only file in a shared folder")
+        << out << shared << QVector<int> { 1001, 1001, 0644 } << colleagueInShared << writeProtected << none << "";
+    QTest::newRow("new file in a shared folder")
+        << out << shared << none << colleagueInShared << "" << QVector<int> { 1000, 2000, 0644 } << "";
+    QTest::newRow("root over a user's file")
+        << out << QVector<int> { 1000, 1000, 0755 } << QVector<int> { 1000, 1000, 0644 } << none << ""
+        << QVector<int> { 1000, 1000, 0644 } << "";
+    QTest::newRow("root over a user's read-only file")
+        << out << QVector<int> { 1000, 1000, 0755 } << QVector<int> { 1000, 1000, 0444 } << none << ""
+        << QVector<int> { 1000, 1000, 0444 } << "";
+    QTest::newRow("writable file in a folder the user may not write")
+        << out << QVector<int> { 1001, 1001, 0755 } << QVector<int> { 1000, 1000, 0666 } << mine
+        << "Sie haben keine Berechtigung, hier zu schreiben." << none << "";
+    // A shared folder that keeps each file to its owner: the colleague's file may be written in
+    // place, but not replaced.
+    QTest::newRow("colleague's file in a shared folder for owners only")
+        << out << QVector<int> { 0, 2000, 03775 } << QVector<int> { 1001, 2000, 0664 } << colleagueInShared
+        << "Das System erlaubt nicht, die Datei hier anzulegen oder zu ersetzen." << none << "";
+}
+
+// Only a file the user may not write is refused, as the system decides it for the user's ids and
+// groups; a file written keeps its mode, and its owner and group where the system lets them be
+// kept, and the user is told what was not.
+void TestLumoSaveFile::refusesOnlyWhatTheUserMayNotWrite()
+{
+    QFETCH(QString, name);
+    QFETCH(QVector<int>, folder);
+    QFETCH(QVector<int>, existing);
+    QFETCH(QVector<int>, user);
+    QFETCH(QString, error);
+    QFETCH(QVector<int>, after);
+    QFETCH(QString, notice);
+    if (::geteuid() != 0)
+        QSKIP("files of other users need root");
+    const QString at = freshRoot() + QStringLiteral("/folder");
+    const QString target = at + QLatin1Char('/') + name;
+    const QByteArray local = QFile::encodeName(target);
+    QVERIFY(QDir().mkpath(at));
+    QVERIFY(::chmod(QFile::encodeName(QFileInfo(at).path()).constData(), 0755) == 0);
+    if (!existing.isEmpty()) {
+        QVERIFY(build(at, { name + QStringLiteral("=old") }));
+        QCOMPARE(::chown(local.constData(), uid_t(existing.at(0)), gid_t(existing.at(1))), 0);
+        QCOMPARE(::chmod(local.constData(), mode_t(existing.at(2))), 0);
+    }
+    QCOMPARE(::chown(QFile::encodeName(at).constData(), uid_t(folder.at(0)), gid_t(folder.at(1))), 0);
+    QCOMPARE(::chmod(QFile::encodeName(at).constData(), mode_t(folder.at(2))), 0);
+    struct stat before;
+    const bool existed = ::stat(local.constData(), &before) == 0;
+
+    bool written = false;
+    QString told;
+    QString lost;
+    const mode_t savedMask = ::umask(022);
+    {
+        std::unique_ptr<AsUser> as;
+        if (!user.isEmpty())
+            as.reset(
+                new AsUser(uid_t(user.at(0)), gid_t(user.at(1)), std::vector<gid_t>(user.begin() + 2, user.end())));
+        if (!as || as->active) {
+            LumoSaveFile file;
+            if (file.open(target)) {
+                file.device()->write("new");
+                written = file.commit();
+            }
+            told = file.errorString();
+            lost = file.notice();
+        }
+    }
+    ::umask(savedMask);
+
+    QCOMPARE(told, error);
+    QCOMPARE(written, error.isEmpty());
+    QCOMPARE(lost, notice);
+    QCOMPARE(QDir(at).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        existed || written ? QStringList(name) : QStringList());
+    struct stat st;
+    QCOMPARE(::stat(local.constData(), &st) == 0, existed || written);
+    if (written) {
+        QCOMPARE(tree(at).value(name), QStringLiteral("=new"));
+        QCOMPARE(QVector<int>({ int(st.st_uid), int(st.st_gid), int(st.st_mode & 07777) }), after);
+    } else if (existed) {
+        QCOMPARE(tree(at).value(name), QStringLiteral("=old"));
+        QCOMPARE(QVector<int>({ int(st.st_uid), int(st.st_gid), int(st.st_mode & 07777) }),
+            QVector<int>({ int(before.st_uid), int(before.st_gid), int(before.st_mode & 07777) }));
+    }
+}
+
+void TestLumoSaveFile::staysInTheFolderOpened_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<bool>("byName"); // the writer opens the temporary file by its name
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("after resolving") << int(LumoSaveFile::Step::Resolved) << false << false;
+    QTest::newRow("after opening the folder") << int(LumoSaveFile::Step::FolderOpened) << false << false;
+    QTest::newRow("after opening the folder, by name") << int(LumoSaveFile::Step::FolderOpened) << true << false;
+    QTest::newRow("after making the temporary file") << int(LumoSaveFile::Step::Created) << false << false;
+    QTest::newRow("after making the temporary file, by name") << int(LumoSaveFile::Step::Created) << true << false;
+    QTest::newRow("after the sync") << int(LumoSaveFile::Step::Synced) << false << false;
+    QTest::newRow("after the sync, by name") << int(LumoSaveFile::Step::Synced) << true << false;
+    // The file is in place: what happens to the folder then is no longer the save's.
+    QTest::newRow("after the move") << int(LumoSaveFile::Step::Renamed) << false << true;
+    QTest::newRow("after the move, by name") << int(LumoSaveFile::Step::Renamed) << true << true;
+}
+
+// The chosen folder is moved away and a link to another folder put in its place at one step of
+// the save: nothing in the other folder changes, the save goes into the folder it opened or is
+// refused, and no temporary file stays anywhere.
+void TestLumoSaveFile::staysInTheFolderOpened()
+{
+    QFETCH(int, step);
+    QFETCH(bool, byName);
+    QFETCH(bool, written);
+    const QString root = freshRoot();
+    QVERIFY(build(root,
+        { "chosen/", "chosen/out.txt=old", "other/", "other/out.txt=unrelated:0444", "other/.out.txt.abcdef=kept" }));
+    const QByteArray chosen = QFile::encodeName(root + QStringLiteral("/chosen"));
+    const QByteArray moved = QFile::encodeName(root + QStringLiteral("/moved"));
+    bool swapped = false;
+    LumoSaveFile::stepHook = [&](LumoSaveFile::Step reached) {
+        if (int(reached) == step && !swapped)
+            swapped
+                = ::rename(chosen.constData(), moved.constData()) == 0 && ::symlink("other", chosen.constData()) == 0;
+    };
+
+    LumoSaveFile file;
+    bool committed = false;
+    if (file.open(root + QStringLiteral("/chosen/out.txt"))) {
+        if (byName) {
+            QFile named(file.temporaryName());
+            QVERIFY(named.open(QIODevice::WriteOnly));
+            QCOMPARE(named.write("new"), qint64(3));
+        } else {
+            QCOMPARE(file.device()->write("new"), qint64(3));
+        }
+        committed = file.commit();
+    }
+    LumoSaveFile::stepHook = nullptr;
+
+    QVERIFY(swapped);
+    QCOMPARE(committed, written);
+    QCOMPARE(file.errorString(), written ? QString() : replacedMeanwhile);
+    const QMap<QString, QString> expected { { "chosen", "->other" }, { "moved", "/" },
+        { "moved/out.txt", written ? "=new" : "=old" }, { "other", "/" }, { "other/out.txt", "=unrelated" },
+        { "other/.out.txt.abcdef", "=kept" } };
+    QCOMPARE(tree(root), expected);
+}
+
+void TestLumoSaveFile::leavesNoTemporaryFile_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("after"); // the target afterwards, as tree() shows it
+
+    QTest::newRow("destroyed uncommitted") << "destroyed"
+                                           << ""
+                                           << "=old";
+    QTest::newRow("discarded") << "discarded"
+                               << ""
+                               << "=old";
+    QTest::newRow("writer did not complete") << "incomplete"
+                                             << ""
+                                             << "=old";
+    QTest::newRow("the file's sync fails") << "sync fails" << diskBroken << "=old";
+    QTest::newRow("the target became a folder") << "folder"
+                                                << "Das Ziel ist keine Datei."
+                                                << "/";
+}
+
+// However a save ends without the file in place, the temporary file is gone and the target as it
+// was.
+void TestLumoSaveFile::leavesNoTemporaryFile()
+{
+    QFETCH(QString, end);
+    QFETCH(QString, error);
+    QFETCH(QString, after);
+    const QString root = freshRoot();
+    const QString target = root + QStringLiteral("/out.txt");
+    QVERIFY(build(root, { QStringLiteral("out.txt=old") }));
+    QString told;
+    {
+        LumoSaveFile file;
+        QVERIFY(file.open(target));
+        QCOMPARE(file.device()->write("new"), qint64(3));
+        if (end == QLatin1String("discarded")) {
+            file.discard();
+        } else if (end == QLatin1String("incomplete")) {
+            QVERIFY(!file.finish(false));
+        } else if (end == QLatin1String("sync fails")) {
+            failingSyncsFrom = root + QStringLiteral("/.out.txt.");
+            QVERIFY(!file.commit());
+            failingSyncsFrom.clear();
+        } else if (end == QLatin1String("folder")) {
+            QVERIFY(QFile::remove(target) && QDir().mkdir(target));
+            QVERIFY(!file.commit());
+        }
+        told = file.errorString();
+    }
+    QCOMPARE(told, error);
+    QCOMPARE(tree(root), (QMap<QString, QString> { { QStringLiteral("out.txt"), after } }));
+}
+
+void TestLumoSaveFile::failureNamesItsCause_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<bool>("byName"); // the writer opens the temporary file by its name
+    QTest::addColumn<QString>("error");
+
+    const QString noSpace = QStringLiteral("Auf dem Datenträger ist kein Platz mehr frei.");
+    const QString tooLarge = QStringLiteral("Die Datei wäre größer, als das System eine Datei werden lässt.");
+    QTest::newRow("full disk") << "full disk" << false << noSpace;
+    QTest::newRow("full disk, by name") << "full disk" << true << noSpace;
+    QTest::newRow("size limit") << "size limit" << false << tooLarge;
+    QTest::newRow("size limit, by name") << "size limit" << true << tooLarge;
+    QTest::newRow("read-only disk") << "read-only disk" << false << "Der Datenträger ist schreibgeschützt.";
+}
+
+// A save that fails on the way says why, in German, for writers through the device and for those
+// that open the file by name; the earlier file stays and no temporary file.
+void TestLumoSaveFile::failureNamesItsCause()
+{
+    QFETCH(QString, cause);
+    QFETCH(bool, byName);
+    QFETCH(QString, error);
+    const QString root = freshRoot() + QStringLiteral("/disk");
+    std::unique_ptr<SmallDisk> disk;
+    if (cause != QLatin1String("size limit")) {
+        disk.reset(new SmallDisk(root));
+        if (!disk->mounted())
+            QSKIP(qPrintable(disk->error));
+    }
+    QVERIFY(QDir().mkpath(root) && build(root, { QStringLiteral("out.txt=old") }));
+    if (cause == QLatin1String("full disk"))
+        QVERIFY(disk->fill());
+    if (cause == QLatin1String("read-only disk"))
+        QVERIFY(disk->makeReadOnly());
+    const QMap<QString, QString> before = tree(root);
+
+    const QByteArray content(200 * 1024, 'x');
+    LumoSaveFile file;
+    bool committed = false;
+    {
+        std::unique_ptr<FileSizeLimit> limit;
+        if (cause == QLatin1String("size limit"))
+            limit.reset(new FileSizeLimit(4096));
+        if (file.open(root + QStringLiteral("/out.txt"))) {
+            bool complete;
+            if (byName) {
+                QFile named(file.temporaryName());
+                complete = named.open(QIODevice::WriteOnly) && named.write(content) == content.size() && named.flush();
+            } else {
+                complete = file.device()->write(content) == content.size();
+            }
+            committed = file.finish(complete);
+        }
+    }
+    QVERIFY(!committed);
+    QCOMPARE(file.errorString(), error);
+    QCOMPARE(tree(root), before);
 }
 
 QTEST_GUILESS_MAIN(TestLumoSaveFile)

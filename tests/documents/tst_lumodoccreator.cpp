@@ -4,11 +4,13 @@
 #include "core/lumoprops.h"
 #include "core/vararazavizidadb.h"
 #include "documents/lumodoccreator.h"
+#include "failingtarget.h"
 #include "filesizelimit.h"
 #include "frame/printerdialog.h"
 #include "frame/printpreview.h"
 #include "pdftext.h"
 #include "urlhandlerstub.h"
+#include "withoutcapabilities.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -138,6 +140,10 @@ private slots:
     void failedExportKeepsTheEarlierFile();
     void writeProtectedFileIsKept_data();
     void writeProtectedFileIsKept();
+    void failureBoxNamesTheCause_data();
+    void failureBoxNamesTheCause();
+    void lostOwnerIsTold_data();
+    void lostOwnerIsTold();
     void outputsGetTheUsualMode_data();
     void outputsGetTheUsualMode();
     void officeAndExcelBySuffix_data();
@@ -568,24 +574,16 @@ void TestLumoDocCreator::unwritablePdfTarget()
 }
 
 // Every file output of a creator, by its slot and the suffix that chooses the writer.
+static const QVector<QPair<QString, QString>> fileOutputs { { "pdf", "out.pdf" }, { "excel", "out.xlsx" },
+    { "excel", "out.xls" }, { "excel", "out.csv" }, { "word", "out.rtf" }, { "word", "out.odt" },
+    { "word", "out.html" } };
+
 static void fileOutputRows()
 {
     QTest::addColumn<QString>("output");
     QTest::addColumn<QString>("name");
-    QTest::newRow("pdf") << "pdf"
-                         << "out.pdf";
-    QTest::newRow("xlsx") << "excel"
-                          << "out.xlsx";
-    QTest::newRow("xls") << "excel"
-                         << "out.xls";
-    QTest::newRow("csv") << "excel"
-                         << "out.csv";
-    QTest::newRow("rtf") << "word"
-                         << "out.rtf";
-    QTest::newRow("odt") << "word"
-                         << "out.odt";
-    QTest::newRow("html") << "word"
-                          << "out.html";
+    for (const auto& output : fileOutputs)
+        QTest::newRow(qPrintable(QFileInfo(output.second).suffix())) << output.first << output.second;
 }
 
 void TestLumoDocCreator::failedExportKeepsTheEarlierFile_data()
@@ -647,7 +645,11 @@ void TestLumoDocCreator::writeProtectedFileIsKept()
     RecordingCreator creator(&db, nullptr, cup);
     LumoPrompt::instance().pushFileName(target);
     LumoPrompt::instance().pushAnswer(QMessageBox::Yes);
-    QVERIFY(QMetaObject::invokeMethod(&creator, output.toLatin1().constData()));
+    {
+        // Root may write any file: without that right the test holds for every user.
+        const WithoutCapabilities asUser(1u << CAP_DAC_OVERRIDE);
+        QVERIFY(QMetaObject::invokeMethod(&creator, output.toLatin1().constData()));
+    }
 
     QVERIFY(earlier.open(QIODevice::ReadOnly));
     QCOMPARE(earlier.readAll(), QByteArray("earlier content"));
@@ -658,6 +660,82 @@ void TestLumoDocCreator::writeProtectedFileIsKept()
     QCOMPARE(critical(),
         QStringList(QStringLiteral("Die Daten %1 konnten nicht erstellt werden!<br>Die Datei ist schreibgeschützt.")
                         .arg(target)));
+}
+
+void TestLumoDocCreator::failureBoxNamesTheCause_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("diskFull"); // else a size limit
+    for (const auto& output : fileOutputs) {
+        const QString kind = QFileInfo(output.second).suffix();
+        QTest::newRow(qPrintable(kind + QStringLiteral(", full disk"))) << output.first << output.second << true;
+        QTest::newRow(qPrintable(kind + QStringLiteral(", size limit"))) << output.first << output.second << false;
+    }
+}
+
+// An export over a file on a disk that is full, or under a file-size limit: the one failure box
+// names the file and says why in German; the earlier file stays byte for byte, nothing is left.
+void TestLumoDocCreator::failureBoxNamesTheCause()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, name);
+    QFETCH(bool, diskFull);
+    static int n = 0;
+    FailingTarget target(path(QStringLiteral("cause%1").arg(++n)), name, diskFull);
+    if (!target.ready())
+        QSKIP(qPrintable(target.error));
+
+    RecordingCreator creator(&db, nullptr, cup);
+    creator.afterCreate = [&target] { target.limit(); };
+    LumoPrompt::instance().pushFileName(target.path());
+    LumoPrompt::instance().pushAnswer(QMessageBox::Yes);
+    QVERIFY(QMetaObject::invokeMethod(&creator, output.toLatin1().constData()));
+    target.unlimit();
+
+    QCOMPARE(critical(),
+        QStringList(
+            QStringLiteral("Die Daten %1 konnten nicht erstellt werden!<br>%2").arg(target.path(), target.reason())));
+    QVERIFY(target.unchanged());
+    QVERIFY(urls->opened.isEmpty());
+}
+
+void TestLumoDocCreator::lostOwnerIsTold_data()
+{
+    fileOutputRows();
+}
+
+// An export over another user's file that may be written but whose owner cannot be kept (root
+// without the right to give files away): the file is written and handed over, and a box says that
+// its owner is lost.
+void TestLumoDocCreator::lostOwnerIsTold()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, name);
+    if (::geteuid() != 0)
+        QSKIP("a file of another user needs root");
+    const QString target = path(QLatin1String("owned-") + name);
+    QFile earlier(target);
+    QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier content") > 0);
+    earlier.close();
+    QCOMPARE(::chown(QFile::encodeName(target).constData(), 65534, gid_t(-1)), 0);
+
+    RecordingCreator creator(&db, nullptr, cup);
+    LumoPrompt::instance().pushFileName(target);
+    LumoPrompt::instance().pushAnswer(QMessageBox::Yes);
+    {
+        const WithoutCapabilities withoutGivingAway(1u << CAP_CHOWN);
+        QVERIFY(QMetaObject::invokeMethod(&creator, output.toLatin1().constData()));
+    }
+
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QVERIFY(earlier.readAll() != QByteArray("earlier content"));
+    QCOMPARE(urls->opened, QList<QUrl>({ QUrl::fromLocalFile(target) }));
+    const QList<LumoPrompt::Shown> shown = LumoPrompt::instance().shown();
+    QCOMPARE(shown.size(), 3); // the file dialog, the question to replace, the box
+    QCOMPARE(shown.last().kind, QStringLiteral("warn"));
+    QCOMPARE(shown.last().text,
+        target + QStringLiteral(": Die Datei wurde geschrieben, aber ihr Besitzer konnte nicht beibehalten werden."));
 }
 
 void TestLumoDocCreator::outputsGetTheUsualMode_data()

@@ -6,6 +6,7 @@
 #include "core/lumoprompt.h"
 #include "filesizelimit.h"
 #include "pdftext.h"
+#include "withoutcapabilities.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -246,7 +247,8 @@ void TestPrintPreview::pictureFailuresAreTold()
         QVERIFY(shown.at(1).text.contains(QStringLiteral("höchstens %1 Seiten").arg(65500 / measure.height())));
         QVERIFY(!QFileInfo::exists(target));
     }
-    // A picture the user made read-only stays as it is, even for root, and the box says why.
+    // A picture the user made read-only stays as it is, and the box says why (root, who may write
+    // it, without that right).
     LumoPrompt::instance().clearShown();
     {
         Preview preview(1);
@@ -257,6 +259,7 @@ void TestPrintPreview::pictureFailuresAreTold()
         earlier.close();
         QVERIFY(earlier.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         LumoPrompt::instance().pushFileName(target);
+        const WithoutCapabilities asUser(1u << CAP_DAC_OVERRIDE);
         preview.dialog.picture();
         const auto shown = LumoPrompt::instance().shown();
         QCOMPARE(shown.size(), 2);
@@ -320,6 +323,9 @@ void TestPrintPreview::failedExportKeepsTheEarlierFile()
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown.at(1).kind, QStringLiteral("warn"));
     QVERIFY(shown.at(1).text.contains(target));
+    QVERIFY2(
+        shown.at(1).text.endsWith(QStringLiteral("<br>Die Datei wäre größer, als das System eine Datei werden lässt.")),
+        qPrintable(shown.at(1).text));
 }
 
 void TestPrintPreview::looksRight()

@@ -6,11 +6,14 @@
 
 #include "core/lumoclock.h"
 #include "core/lumoprompt.h"
+#include "core/lumosavefile.h"
 
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QtTest/QtTest>
 
 #include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -60,6 +63,7 @@ private slots:
     void signalClosesUnmodifiedDialogs();
     void modifiedDialogStopsTheClose();
     void refusedCloseIsRetriedOnceTheDialogsAreGone();
+    void sizeLimitRefusesTheSave();
 
 private:
     QList<LumoPrompt::Shown> warnings() const;
@@ -169,6 +173,32 @@ void TestUnixSignals::refusedCloseIsRetriedOnceTheDialogsAreGone()
     advance(500);
     QVERIFY(warnings().isEmpty());
     QVERIFY(!window.isVisible());
+}
+
+// Under a file-size limit a save that grows past it is refused as on a full disk, with its reason,
+// instead of the system's signal ending the program with the temporary file left.
+void TestUnixSignals::sizeLimitRefusesTheSave()
+{
+    ApplicationWindow::installUnixSignals();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("liste.csv"));
+    rlimit saved;
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit lowered = saved;
+    lowered.rlim_cur = 4096;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    LumoSaveFile file;
+    bool written = false;
+    if (file.open(target)) {
+        file.device()->write(QByteArray(100000, 'x'));
+        written = file.commit();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+
+    QVERIFY(!written);
+    QCOMPARE(file.errorString(), QStringLiteral("Die Datei wäre größer, als das System eine Datei werden lässt."));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 QTEST_MAIN(TestUnixSignals)

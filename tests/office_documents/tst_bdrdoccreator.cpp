@@ -7,6 +7,7 @@
 #include "core/zozozsettings.h"
 #include "creatorfixture.h"
 #include "entryfixtures.h"
+#include "failingtarget.h"
 #include "office_documents/bdrdoccreator.h"
 #include "pdftext.h"
 #include "pythonoracle.h"
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -29,6 +31,15 @@ public:
     using BdrDocCreator::body;
     using BdrDocCreator::optionGroup;
     using BdrDocCreator::orientation;
+
+    void createDocument() override
+    {
+        BdrDocCreator::createDocument();
+        if (afterCreate)
+            afterCreate();
+    }
+    // A step right after the document is made, before its file is written.
+    std::function<void()> afterCreate;
 };
 
 const QStringList heads { "Hauptversion", "Nebenversion", "Wettbewerbsname", "Wettbewerbsdatum", "Platzierung",
@@ -83,6 +94,8 @@ private slots:
     void noCompetition();
     void bothSexesOneAfterTheOther();
     void optionsAndPaper();
+    void failureBoxNamesTheCause_data();
+    void failureBoxNamesTheCause();
 
 private:
     int rider(int club, const char* last, int year, const char* licence = "", int sex = 1);
@@ -362,6 +375,38 @@ void TestBdrDocCreator::optionsAndPaper()
     QVERIFY2(paper.contains(QStringLiteral("<i>Pa")) && paper.contains(QStringLiteral("<b>RS")), qPrintable(paper));
     QVERIFY(paper.contains(QStringLiteral("Thürin")));
     delete options;
+}
+
+void TestBdrDocCreator::failureBoxNamesTheCause_data()
+{
+    FailingTarget::addRows();
+}
+
+// The federation's workbook on a full disk or under a file-size limit: the one failure box says why,
+// the earlier workbook stays.
+void TestBdrDocCreator::failureBoxNamesTheCause()
+{
+    QFETCH(bool, diskFull);
+    FailingTarget target(dir.filePath(QTest::currentDataTag()), QStringLiteral("bdr.xlsx"), diskFull);
+    if (!target.ready())
+        QSKIP(qPrintable(target.error));
+    Creator creator(&db, &rules, cup);
+    creator.afterCreate = [&target] { target.limit(); };
+    LumoPrompt::instance().pushFileName(target.path());
+    LumoPrompt::instance().pushAnswer(QMessageBox::Yes);
+    LumoPrompt::instance().pushText(QStringLiteral("Hessen"));
+    creator.excel();
+    target.unlimit();
+
+    QStringList critical;
+    for (const LumoPrompt::Shown& box : LumoPrompt::instance().shown())
+        if (box.kind == QLatin1String("critical"))
+            critical << box.text;
+    QCOMPARE(critical,
+        QStringList(
+            QStringLiteral("Die Daten %1 konnten nicht erstellt werden!<br>%2").arg(target.path(), target.reason())));
+    QVERIFY(target.unchanged());
+    QVERIFY(!urls->opened.contains(QUrl::fromLocalFile(target.path())));
 }
 
 QTEST_MAIN(TestBdrDocCreator)

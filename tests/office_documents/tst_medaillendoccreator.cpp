@@ -5,6 +5,7 @@
 #include "core/vararazavizidadb.h"
 #include "creatorfixture.h"
 #include "entryfixtures.h"
+#include "failingtarget.h"
 #include "office_documents/medaillendoccreator.h"
 #include "pdftext.h"
 #include "recordingdevice.h"
@@ -18,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 
 namespace {
 
@@ -60,6 +62,20 @@ QStringList medalRow(const QList<PdfText::Word>& words, qreal y, const QList<Pdf
     return row;
 }
 
+// The medal table with a step right after the document is made, before its file is written.
+class StepCreator : public MedaillenDocCreator
+{
+public:
+    using MedaillenDocCreator::MedaillenDocCreator;
+    void createDocument() override
+    {
+        MedaillenDocCreator::createDocument();
+        if (afterCreate)
+            afterCreate();
+    }
+    std::function<void()> afterCreate;
+};
+
 } // namespace
 
 class TestMedaillenDocCreator : public QObject
@@ -76,6 +92,8 @@ private slots:
     void firstPageColumns();
     void repaintShowsCurrentEntries();
     void competitionNotFoundPaintsNothing();
+    void failureBoxNamesTheCause_data();
+    void failureBoxNamesTheCause();
 
 private:
     QString path(const QString& name) const { return dir.filePath(name); }
@@ -397,6 +415,32 @@ void TestMedaillenDocCreator::competitionNotFoundPaintsNothing()
     QCOMPARE(shown.first().kind, QStringLiteral("critical"));
     QCOMPARE(shown.first().text, QStringLiteral("Wettkampfdaten nicht gefunden!"));
     QVERIFY(device.texts.isEmpty());
+}
+
+void TestMedaillenDocCreator::failureBoxNamesTheCause_data()
+{
+    FailingTarget::addRows();
+}
+
+// The medal table's PDF on a full disk or under a file-size limit: the one failure box says why.
+void TestMedaillenDocCreator::failureBoxNamesTheCause()
+{
+    QFETCH(bool, diskFull);
+    FailingTarget target(path(QTest::currentDataTag()), QStringLiteral("medaillen.pdf"), diskFull);
+    if (!target.ready())
+        QSKIP(qPrintable(target.error));
+    StepCreator creator(&db, &rules, cup);
+    creator.afterCreate = [&target] { target.limit(); };
+    LumoPrompt::instance().pushFileName(target.path());
+    LumoPrompt::instance().pushAnswer(QMessageBox::Yes);
+    creator.pdf();
+    target.unlimit();
+
+    const QList<LumoPrompt::Shown> shown = LumoPrompt::instance().shown();
+    QCOMPARE(shown.last().kind, QStringLiteral("critical"));
+    QCOMPARE(shown.last().text,
+        QStringLiteral("Die Daten %1 konnten nicht erstellt werden!<br>%2").arg(target.path(), target.reason()));
+    QVERIFY(target.unchanged());
 }
 
 QTEST_MAIN(TestMedaillenDocCreator)

@@ -10,6 +10,7 @@
 #include "creatorfixture.h"
 #include "documents/xlsxwriter.h"
 #include "entryfixtures.h"
+#include "failingtarget.h"
 #include "office_documents/ucidoccreator.h"
 #include "office_documents/zozozprintdialog.h"
 #include "office_documents/zozozurkundenexport.h"
@@ -33,6 +34,7 @@
 #include <QTextTable>
 #include <QtTest>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -49,6 +51,8 @@ public:
     // The results of this (discipline, sex) cannot be read; 0: all can.
     int failDiszi = 0;
     int failSex = 0;
+    // Before each event's results are read, after the file dialog.
+    std::function<void()> beforeRead;
 
     QAbstractButton* option(int id) { return group->button(id); }
     QCheckBox* nationBox() { return nation; }
@@ -58,6 +62,8 @@ protected:
     bool getUciErgebnisListe(
         VararazavIzidaDB* database, StartErgebnisList& out, int wettkampfId, int diszi, int sex) override
     {
+        if (beforeRead)
+            beforeRead();
         if (diszi == failDiszi && sex == failSex)
             return false;
         return UciDocCreator::getUciErgebnisListe(database, out, wettkampfId, diszi, sex);
@@ -163,6 +169,8 @@ private slots:
     void uciFailuresAreNamed();
     void uciFailureBox_data();
     void uciFailureBox();
+    void uciFailureBoxNamesTheCause_data();
+    void uciFailureBoxNamesTheCause();
     void refusals_data();
     void refusals();
     void etcRanking();
@@ -481,6 +489,44 @@ void TestUciDocCreator::uciFailureBox()
     QCOMPARE(opened, written);
     QCOMPARE(creator.body.toPlainText().contains(QStringLiteral("Es wurde je eine Excel Datei pro Disziplin erzeugt")),
         notSaved.isEmpty() && !pairsUnread);
+}
+
+void TestUciDocCreator::uciFailureBoxNamesTheCause_data()
+{
+    FailingTarget::addRows();
+}
+
+// On a full disk or under a file-size limit neither the list nor any workbook is written: the one
+// failure box names each with the reason below it.
+void TestUciDocCreator::uciFailureBoxNamesTheCause()
+{
+    QFETCH(bool, diskFull);
+    use(uciDb, uciWett);
+    FailingTarget target(
+        dir.filePath(QStringLiteral("cause-") + QTest::currentDataTag()), QStringLiteral("uci.xlsx"), diskFull);
+    if (!target.ready())
+        QSKIP(qPrintable(target.error));
+    LumoPrompt& prompt = LumoPrompt::instance();
+    prompt.pushFileName(target.path());
+    prompt.pushAnswer(QMessageBox::Yes);
+    Creator creator(&uciDb, &rules, wettId);
+    creator.beforeRead = [&target] { target.limit(); };
+    creator.excel();
+    target.unlimit();
+
+    const QString notMade = QStringLiteral("Die Daten %1 konnten nicht erstellt werden!");
+    QStringList lines { notMade.arg(target.path()), target.reason() };
+    for (const char* event : kEvents)
+        lines << notMade.arg(
+            QFileInfo(target.path()).path() + QStringLiteral("/uci_") + QLatin1String(event) + QStringLiteral(".xlsx"))
+              << target.reason();
+    QStringList boxes;
+    for (const LumoPrompt::Shown& box : prompt.shown())
+        if (box.kind == QLatin1String("critical"))
+            boxes << box.text;
+    QCOMPARE(boxes, QStringList(lines.join(QStringLiteral("<br>"))));
+    QVERIFY(target.unchanged());
+    QVERIFY(urls->opened.isEmpty());
 }
 
 void TestUciDocCreator::refusals_data()

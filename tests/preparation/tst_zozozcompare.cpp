@@ -313,6 +313,9 @@ void TestZozozCompare::failedPdfKeepsTheEarlierReport()
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.first().kind, QStringLiteral("warn"));
     QVERIFY(shown.first().text.contains(QStringLiteral("earlier.pdf")));
+    QVERIFY2(shown.first().text.endsWith(
+                 QStringLiteral("<br>Die Datei wäre größer, als das System eine Datei werden lässt.")),
+        qPrintable(shown.first().text));
 }
 
 void TestZozozCompare::tooLargeFilesAreNotCompared_data()

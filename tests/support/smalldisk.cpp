@@ -1,0 +1,68 @@
+#include "smalldisk.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace {
+
+// Once per process: the mounts of the test stay in it.
+bool privateMounts(QString* error)
+{
+    static int result = -1;
+    if (result < 0) {
+        result = ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        if (!result)
+            *error = QStringLiteral("no mount namespace here: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    return result == 1;
+}
+
+} // namespace
+
+SmallDisk::SmallDisk(const QString& folder, int kilobytes)
+    : point(QFile::encodeName(folder))
+{
+    if (!QDir().mkpath(folder)) {
+        error = QStringLiteral("cannot make ") + folder;
+        return;
+    }
+    if (!privateMounts(&error))
+        return;
+    const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k,mode=0755";
+    isMounted = ::mount("tmpfs", point.constData(), "tmpfs", 0, options.constData()) == 0;
+    if (!isMounted)
+        error = QStringLiteral("cannot mount: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+SmallDisk::~SmallDisk()
+{
+    if (isMounted)
+        ::umount2(point.constData(), MNT_DETACH);
+}
+
+bool SmallDisk::fill()
+{
+    const int fd = ::open((point + "/.ballast").constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    // Ever smaller pieces down to a single byte: the last page is full too.
+    static const char zeros[64 * 1024] = {};
+    for (size_t piece = sizeof zeros; piece > 0; piece /= 16) {
+        while (::write(fd, zeros, piece) > 0) { }
+    }
+    const bool full = errno == ENOSPC;
+    ::close(fd);
+    return full;
+}
+
+bool SmallDisk::makeReadOnly()
+{
+    return isMounted && ::mount(nullptr, point.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
