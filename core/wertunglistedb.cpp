@@ -381,35 +381,47 @@ namespace {
 class SheetFold
 {
 public:
-    void add(int wettId, int gericht, int state, qint32 timeStamp)
+    // rowId orders rows across competitions: of absences stored in the same second the later row decides.
+    void add(int wettId, int gericht, int state, qint32 timeStamp, qint32 rowId)
     {
-        auto at = std::find_if(competitions.begin(), competitions.end(),
-            [wettId](const QPair<int, PanelVerdict>& c) { return c.first == wettId; });
+        auto at = std::find_if(
+            competitions.begin(), competitions.end(), [wettId](const Competition& c) { return c.wettId == wettId; });
         if (at == competitions.end())
-            at = competitions.insert(competitions.end(), qMakePair(wettId, PanelVerdict()));
-        at->second.add(gericht, state, timeStamp);
+            at = competitions.insert(competitions.end(), Competition { wettId, PanelVerdict(), {} });
+        if (at->verdict.add(gericht, state, timeStamp))
+            at->rowIds[gericht - 1] = rowId;
     }
 
     SheetResult result() const
     {
         SheetResult sheet = SheetResult::NotScored;
-        qint32 newest = 0;
-        for (const auto& c : competitions) {
-            const SheetResult r = c.second.result();
+        QPair<qint32, qint32> newest;
+        for (const Competition& c : competitions) {
+            const SheetResult r = c.verdict.result();
             if (r == SheetResult::Scored)
                 return r;
-            if (r != SheetResult::NotScored
-                && (sheet == SheetResult::NotScored || c.second.decidingTimeStamp() >= newest)) {
+            if (r == SheetResult::NotScored)
+                continue;
+            // Of two same-second absences the later row counts, as within a competition; of rows not
+            // stored yet (id 0) the one fed later.
+            const QPair<qint32, qint32> stamp(c.verdict.decidingTimeStamp(), c.rowIds[c.verdict.deciding() - 1]);
+            if (sheet == SheetResult::NotScored || stamp >= newest) {
                 sheet = r;
-                newest = c.second.decidingTimeStamp();
+                newest = stamp;
             }
         }
         return sheet;
     }
 
 private:
+    struct Competition
+    {
+        int wettId;
+        PanelVerdict verdict;
+        qint32 rowIds[3];
+    };
     // Mostly one; a sheet is seldom scored in more than two.
-    QVector<QPair<int, PanelVerdict>> competitions;
+    QVector<Competition> competitions;
 };
 
 } // namespace
@@ -419,7 +431,7 @@ SheetResult WertungListeDB::sheetResult(const WertungList& results)
     SheetFold sheet;
     for (const Wertung_t* w : results) {
         if (w)
-            sheet.add(w->WettID, w->Gericht, w->State, w->timeStamp);
+            sheet.add(w->WettID, w->Gericht, w->State, w->timeStamp, w->ID);
     }
     return sheet.result();
 }
@@ -428,7 +440,7 @@ QHash<int, SheetResult> WertungListeDB::sheetResults(const QVector<WertungHead>&
 {
     QHash<int, SheetFold> folds;
     for (const WertungHead& h : heads)
-        folds[h.WbID].add(h.WettID, h.Gericht, h.State, h.timeStamp);
+        folds[h.WbID].add(h.WettID, h.Gericht, h.State, h.timeStamp, h.ID);
     QHash<int, SheetResult> sheets;
     sheets.reserve(folds.size());
     for (auto it = folds.cbegin(); it != folds.cend(); ++it)

@@ -86,7 +86,8 @@ public:
     bool counts(int gericht) const;
     qint32 timeStamp(int gericht) const;
     SheetResult result() const;
-    // The time stamp of the deciding panel's result; 0 without any.
+    // The panel that decides (the highest counted one), 0 without any; its result's time stamp.
+    int deciding() const;
     qint32 decidingTimeStamp() const;
 
 private:
@@ -96,7 +97,6 @@ private:
         int state;
         qint32 timeStamp;
     };
-    int deciding() const;
 
     Panel panels[3] = {};
 };
@@ -153,7 +153,8 @@ public:
 
     // A sheet's verdict from its results in their stored order: in each competition as the result
     // list decides it (PanelVerdict); a score in any competition makes the sheet scored, since it
-    // was ridden; of absences in several competitions the newest decides.
+    // was ridden; of absences in several competitions the newest decides, of the same second the
+    // later row (the higher id).
     static SheetResult sheetResult(const WertungList& results);
     // sheetResult of every sheet the heads name, each over its heads in their order.
     static QHash<int, SheetResult> sheetResults(const QVector<WertungHead>& heads);

@@ -159,6 +159,15 @@ private slots:
             << QList<Stored> { { 1, 1, 1, 500, 5 }, { 1, 2, 1, 100, 4 } } << SheetResult::Scored;
         QTest::newRow("absent in two competitions: the newer")
             << QList<Stored> { { 1, 2, 1, 500, 6 }, { 1, 1, 1, 100, 5 } } << SheetResult::Fehlt;
+        // Of the same second the later row decides, whichever competition came first.
+        QTest::newRow("same second in two competitions, Fehlt later")
+            << QList<Stored> { { 1, 1, 1, 100, 5 }, { 1, 2, 1, 100, 6 } } << SheetResult::Fehlt;
+        QTest::newRow("same second in two competitions, Attest later")
+            << QList<Stored> { { 1, 1, 1, 100, 6 }, { 1, 2, 1, 100, 5 } } << SheetResult::Attest;
+        QTest::newRow("same second, the later row in the competition met first: Attest")
+            << QList<Stored> { { 1, 1, 1, 90, 6 }, { 1, 2, 1, 100, 6 }, { 1, 1, 1, 100, 5 } } << SheetResult::Attest;
+        QTest::newRow("same second, the later row in the competition met first: Fehlt")
+            << QList<Stored> { { 1, 1, 1, 90, 5 }, { 1, 2, 1, 100, 5 }, { 1, 1, 1, 100, 6 } } << SheetResult::Fehlt;
     }
 
     void sheetResult()
