@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QMutexLocker>
 #include <QPair>
+#include <QSet>
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -424,7 +425,93 @@ private:
     QVector<Competition> competitions;
 };
 
+template <typename Record> QVector<Record*> countedPerPanel(const QVector<Record*>& all, bool uncounted)
+{
+    QVector<QVector<Record*>> groups;
+    QHash<QPair<int, int>, int> groupOf;
+    for (Record* w : all) {
+        const QPair<int, int> key(w->WbID, w->WettID);
+        auto found = groupOf.constFind(key);
+        if (found == groupOf.constEnd()) {
+            found = groupOf.insert(key, groups.size());
+            groups.append(QVector<Record*>());
+        }
+        groups[found.value()].append(w);
+    }
+
+    QVector<Record*> kept;
+    kept.reserve(all.size());
+    for (const QVector<Record*>& g : qAsConst(groups)) {
+        if (uncounted && g.count() == 1) {
+            kept.append(g.first());
+            continue;
+        }
+        Record* chosen[3] = { nullptr, nullptr, nullptr };
+        PanelVerdict verdict;
+        for (Record* w : g) {
+            if (w->Gericht < 1 || w->Gericht > 3)
+                continue;
+            Record*& slot = chosen[w->Gericht - 1];
+            if (verdict.add(w->Gericht, w->State, w->timeStamp)
+                || (uncounted && !verdict.counts(w->Gericht) && (!slot || w->timeStamp > slot->timeStamp)))
+                slot = w;
+        }
+        for (Record* w : chosen)
+            if (w)
+                kept.append(w);
+    }
+    return kept;
+}
+
 } // namespace
+
+QVector<Wertung_t*> WertungListeDB::perPanel(const QVector<Wertung_t*>& all, bool uncounted)
+{
+    return countedPerPanel(all, uncounted);
+}
+
+QVector<WertungHead*> WertungListeDB::perPanel(const QVector<WertungHead*>& all, bool uncounted)
+{
+    return countedPerPanel(all, uncounted);
+}
+
+void WertungListeDB::keepPerPanel(WertungList& list, bool uncounted)
+{
+    QVector<Wertung_t*> all;
+    all.reserve(list.size());
+    for (Wertung_t* w : list)
+        all.append(w);
+    const QVector<Wertung_t*> kept = perPanel(all, uncounted);
+
+    // Take everything out without freeing, free what is not kept, then put the kept ones back.
+    const bool owning = list.autoDelete();
+    list.setAutoDelete(false);
+    list.clear();
+    list.setAutoDelete(owning);
+    if (owning) {
+        const QSet<Wertung_t*> keep(kept.cbegin(), kept.cend());
+        for (Wertung_t* w : qAsConst(all))
+            if (!keep.contains(w))
+                delete w;
+    }
+    for (Wertung_t* w : kept)
+        list.append(w);
+}
+
+bool WertungListeDB::getCountedResults(WertungList& list, int WbID, int WettID)
+{
+    list.clear();
+    list.setAutoDelete(true);
+    // A sheet id of 0 would read the results of every sheet.
+    if (WbID <= 0)
+        return true;
+    // Every stored row, whatever a subclass's read drops: the rule chooses among all of them.
+    const Wertung_t filter = sheetFilter(WbID, WettID);
+    if (!WertungListeDB::getWertung(list, &filter))
+        return false;
+    keepPerPanel(list, false);
+    return true;
+}
 
 SheetResult WertungListeDB::sheetResult(const WertungList& results)
 {

@@ -163,6 +163,11 @@ public:
     // The same for sheet WbID in competition WettID (-1: any), over every stored result of it.
     SheetResult sheetResult(int WbID, int WettID = -1);
     static bool isAbsent(SheetResult r) { return r == SheetResult::Attest || r == SheetResult::Fehlt; }
+    // The results of sheet WbID in competition WettID (-1: in any) that the result list counts: of
+    // each panel the one PanelVerdict chooses from every stored row, in panel order (by competition
+    // first when several are read). What a judges' sheet prints, so that it never contradicts the list.
+    bool getCountedResults(WertungList& list, int WbID, int WettID);
+
     // The reserved points of an absence (PUNKTE_ATTEST, PUNKTE_FEHLT), otherwise the given ones.
     static int absencePoints(SheetResult r, int otherwise);
     static int absencePoints(int state, int otherwise);
@@ -214,6 +219,15 @@ signals:
     void signalWertungRemoved(int ID);
 
 protected:
+    // Of the results of a read over several sheets or competitions, fed in row order, one of each
+    // panel 1..3 within each sheet and competition: the one the result list counts (PanelVerdict).
+    // With uncounted, a panel without such a result keeps its newest (of equal time stamps the first
+    // read), and a group of one result keeps it whatever its panel. Groups keep the order in which
+    // they were first met, a group's panels come in panel order.
+    static QVector<Wertung_t*> perPanel(const QVector<Wertung_t*>& all, bool uncounted);
+    static QVector<WertungHead*> perPanel(const QVector<WertungHead*>& all, bool uncounted);
+    // The list reduced to perPanel of it; what goes is freed when the list owns it.
+    static void keepPerPanel(WertungList& list, bool uncounted);
     // Refuses a sheet with results; takes its out-of-competition marks along.
     bool removeStarterRows(int ID) override;
     // Number of rows of table that match "where" (with its bound values), -1 when the query failed.

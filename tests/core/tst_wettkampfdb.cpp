@@ -128,6 +128,46 @@ private slots:
         QCOMPARE(RawSqlite::value(path, "SELECT COUNT(*) FROM wertung;").toInt(), rows.size());
     }
 
+    // What a judges' sheet prints: of each panel the result the list counts, in panel order, and
+    // nothing of a panel without one.
+    void countedResults_data()
+    {
+        QTest::addColumn<QList<Stored>>("rows"); // of sheet 1
+        QTest::addColumn<int>("wettFilter");
+        QTest::addColumn<QList<int>>("expected"); // indexes into rows, in the order read
+        QTest::newRow("a panel below state 4 is left out")
+            << QList<Stored> { { 1, 1, 1, 100, 4 }, { 1, 1, 2, 100, 0 } } << 1 << QList<int> { 0 };
+        QTest::newRow("below state 4 on panel 1")
+            << QList<Stored> { { 1, 1, 1, 100, 0 }, { 1, 1, 2, 100, 4 } } << 1 << QList<int> { 1 };
+        QTest::newRow("a lone row below state 4") << QList<Stored> { { 1, 1, 1, 100, 1 } } << 1 << QList<int>();
+        QTest::newRow("panel order, a newer row below 4 hides nothing")
+            << QList<Stored> { { 1, 1, 3, 100, 4 }, { 1, 1, 1, 100, 4 }, { 1, 1, 2, 100, 1 }, { 1, 1, 1, 200, 0 } } << 1
+            << QList<int> { 1, 0 };
+        QTest::newRow("the newer of a panel, of the same second the later")
+            << QList<Stored> { { 1, 1, 1, 200, 4 }, { 1, 1, 1, 100, 4 }, { 1, 1, 2, 100, 4 }, { 1, 1, 2, 100, 5 } } << 1
+            << QList<int> { 0, 3 };
+        QTest::newRow("another competition and another sheet stay out")
+            << QList<Stored> { { 1, 2, 1, 100, 4 }, { 2, 1, 1, 100, 4 }, { 1, 1, 2, 100, 4 } } << 1 << QList<int> { 2 };
+        QTest::newRow("panels 0 and 4 count nowhere")
+            << QList<Stored> { { 1, 1, 0, 100, 4 }, { 1, 1, 4, 100, 4 } } << 1 << QList<int>();
+    }
+
+    void countedResults()
+    {
+        QFETCH(QList<Stored>, rows);
+        QFETCH(int, wettFilter);
+        QFETCH(QList<int>, expected);
+        const QList<int> ids = store(rows);
+        WertungList list;
+        QVERIFY(db->getCountedResults(list, 1, wettFilter));
+        QList<int> got;
+        for (Wertung_t* w : list)
+            got << ids.indexOf(w->ID);
+        QCOMPARE(got, expected);
+        // The verdict over what the sheet prints is the sheet's verdict.
+        QCOMPARE(WertungListeDB::sheetResult(list), db->sheetResult(1, wettFilter));
+    }
+
     // Absent, scored or not scored: one answer for a sheet, over the newest result of each panel.
     void sheetResult_data()
     {
