@@ -1,5 +1,6 @@
 #include "wertunglistedb.h"
 
+#include "lumoallornothing.h"
 #include "lumoclock.h"
 #include "lumohelpers.h"
 #include "recordfield.h"
@@ -513,6 +514,62 @@ bool WertungListeDB::getCountedResults(WertungList& list, int WbID, int WettID)
     return true;
 }
 
+WertungListeDB::AbsenceMark WertungListeDB::markAbsent(int WbID, int WettID, int state)
+{
+    QVector<int> written;
+    bool scored = false;
+    bool ok;
+    {
+        // The panels change together or not at all: a sheet left half rewritten would take its verdict
+        // from the old mark.
+        LumoAllOrNothing group(this);
+        // Every stored row, also those a read hides behind a newer one of their panel.
+        WertungList rows;
+        ok = getStoredResults(rows, WbID);
+        scored = ok && !mayMarkAbsent(sheetResult(rows));
+        ok = ok && !scored;
+        // The absences take the new kind where they are, so that the same panels still decide; a
+        // score stays as it is.
+        PanelVerdict here;
+        Wertung_t* free = nullptr;
+        for (Wertung_t* w : rows) {
+            if (w->WettID == WettID) {
+                here.add(w->Gericht, w->State, w->timeStamp);
+                if (!free && stateResult(w->State) == SheetResult::NotScored)
+                    free = w;
+            }
+            if (ok && isAbsent(stateResult(w->State))) {
+                w->State = state;
+                ok = writeWertung(w, nullptr);
+                written << w->ID;
+            }
+        }
+        // The competition shows the mark too: in a row that holds no result, or in a new one.
+        if (ok && here.result() == SheetResult::NotScored) {
+            Wertung_t fresh;
+            memset(&fresh, 0, sizeof fresh);
+            Wertung_t* w = free ? free : &fresh;
+            w->WbID = WbID;
+            w->WettID = WettID;
+            w->State = state;
+            w->Gericht = 1;
+            if (w->timeStamp == 0)
+                w->timeStamp = qint32(LumoClock::instance().currentTime());
+            qint64 id = w->ID;
+            ok = writeWertung(w, free ? nullptr : &id);
+            written << int(id);
+        }
+        ok = ok && group.commit();
+    }
+    if (scored)
+        return AbsenceMark::Scored;
+    if (!ok)
+        return AbsenceMark::Failed;
+    for (int id : qAsConst(written))
+        emit signalWertungChanged(id);
+    return AbsenceMark::Marked;
+}
+
 SheetResult WertungListeDB::sheetResult(const WertungList& results)
 {
     SheetFold sheet;
@@ -926,36 +983,73 @@ bool WertungListeDB::removeWettkampf(int ID)
     return AddressDB::removeWettkampf(ID);
 }
 
+bool WertungListeDB::absenceToRemove(int WbID, QVector<int>& remove, bool& stays)
+{
+    remove.clear();
+    WertungList rows;
+    if (!getStoredResults(rows, WbID))
+        return false;
+    // The rule the result list and the entries administration's offer ask: only an absent sheet
+    // loses its marks, and of its rows only the absences; a score stays and may come to count.
+    const bool absent = isAbsent(sheetResult(rows));
+    for (const Wertung_t* w : qAsConst(rows))
+        if (absent && isAbsent(stateResult(w->State)))
+            remove << w->ID;
+    stays = rows.count() > remove.count();
+    return true;
+}
+
+bool WertungListeDB::exercisesChanged(const Starter_t& s)
+{
+    Starter_t stored;
+    return getStarterByID(stored, s.ID) && memcmp(stored.u, s.u, sizeof(stored.u)) != 0;
+}
+
+bool WertungListeDB::deleteRows(const QVector<int>& ids)
+{
+    bool ok = true;
+    for (int i = 0; ok && i < ids.count(); ++i)
+        ok = exec("DELETE FROM zeiten WHERE ID = ?;DELETE FROM wertung WHERE ID = ?;", QVariantList { ids[i], ids[i] });
+    return ok;
+}
+
 int WertungListeDB::updateStarter(Starter_t* s)
 {
     if (s->ID <= 0)
         return MeldeListeDB::updateStarter(s);
 
-    // Every stored row counts here, not the sheet's verdict: a sheet is only taken as absent when the
-    // table holds no score for it at all, since the correction deletes all its rows.
-    WertungList results;
-    if (!getStoredResults(results, s->ID))
+    const QString refusal = tr("Der Starter kann nicht geändert werden, weil Wertungen zugeordnet sind!");
+    QVector<int> remove;
+    bool stays = false;
+    if (!absenceToRemove(s->ID, remove, stays))
         return 0;
-    bool anyAbsence = false;
-    bool anyScore = false;
-    for (const Wertung_t* w : qAsConst(results)) {
-        const SheetResult r = stateResult(w->State);
-        anyAbsence = anyAbsence || isAbsent(r);
-        anyScore = anyScore || r == SheetResult::Scored;
-    }
-    const bool absent = anyAbsence && !anyScore;
-    const bool hasResults = !results.isEmpty() && !absent;
-
-    Starter_t stored;
-    if (hasResults && getStarterByID(stored, s->ID) && memcmp(stored.u, s->u, sizeof(stored.u)) != 0) {
-        lastError = tr("Der Starter kann nicht geändert werden, weil Wertungen zugeordnet sind!");
+    if (stays && exercisesChanged(*s)) {
+        lastError = refusal;
         return -1;
     }
-    const int written = MeldeListeDB::updateStarter(s);
-    // The absence mark goes only once the corrected sheet is safely stored.
-    if (written == 1 && absent && !deleteWertung(s->ID))
-        qWarning() << "updateStarter: absence result of sheet" << s->ID << "stays:" << lastError;
-    return written;
+    // The hook may ask the user, so it runs before the transaction.
+    if (!acceptStarter(s))
+        return 0;
+    bool refused = false;
+    bool ok;
+    {
+        // The sheet and the removal of its marks stand or fall together.
+        LumoAllOrNothing group(this);
+        // Read again: a floor's result may have been stored while the hook asked.
+        ok = absenceToRemove(s->ID, remove, stays);
+        refused = ok && stays && exercisesChanged(*s);
+        ok = ok && !refused && writeStarter(s, false) && deleteRows(remove) && group.commit();
+    }
+    if (refused) {
+        lastError = refusal;
+        return -1;
+    }
+    if (!ok)
+        return 0;
+    announceStarter(*s);
+    for (int id : qAsConst(remove))
+        emit signalWertungRemoved(id);
+    return 1;
 }
 
 int WertungListeDB::getStartNrByWbId(int WbID)

@@ -163,11 +163,21 @@ public:
     // The same for sheet WbID in competition WettID (-1: any), over every stored result of it.
     SheetResult sheetResult(int WbID, int WettID = -1);
     static bool isAbsent(SheetResult r) { return r == SheetResult::Attest || r == SheetResult::Fehlt; }
+    // Whether a sheet of that verdict may be marked absent: a score is never overwritten by an absence.
+    static bool mayMarkAbsent(SheetResult r) { return r != SheetResult::Scored; }
     // The results of sheet WbID in competition WettID (-1: in any) that the result list counts: of
     // each panel the one PanelVerdict chooses from every stored row, in panel order (by competition
     // first when several are read). What a judges' sheet prints, so that it never contradicts the list.
     bool getCountedResults(WertungList& list, int WbID, int WettID);
 
+    enum class AbsenceMark { Marked, Scored, Failed };
+    // Marks sheet WbID absent with state (5 Attest, 6 Fehlt), all or nothing, without touching a
+    // score: a scored sheet (mayMarkAbsent) is refused with Scored and nothing written. Otherwise
+    // every absence row of the sheet takes the state where it is, and when competition WettID holds
+    // no counted result of the sheet, its first row (one without result) becomes, or a new row is
+    // written as, the absence of panel 1 there. Failed: nothing written, lastError tells why. The
+    // change signals follow the commit.
+    AbsenceMark markAbsent(int WbID, int WettID, int state);
     // The reserved points of an absence (PUNKTE_ATTEST, PUNKTE_FEHLT), otherwise the given ones.
     static int absencePoints(SheetResult r, int otherwise);
     static int absencePoints(int state, int otherwise);
@@ -244,6 +254,13 @@ private:
     bool readHeads(QVector<WertungHead>& heads, const char* where, const QVariantList& values);
     bool createTables();
     bool writeWertung(Wertung_t* w, qint64* newId);
+    // Of sheet WbID's stored rows, those an update of its entry removes: its absence rows while the
+    // sheet is absent (sheetResult), so that it starts after all; stays tells whether any row is
+    // left then. False when the rows could not be read.
+    bool absenceToRemove(int WbID, QVector<int>& remove, bool& stays);
+    bool exercisesChanged(const Starter_t& s);
+    // Deletes the result rows with these ids and their times rows.
+    bool deleteRows(const QVector<int>& ids);
 };
 
 #endif

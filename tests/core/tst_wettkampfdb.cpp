@@ -304,12 +304,61 @@ private slots:
         QCOMPARE(db->updateStarter(&s), 1);
         QCOMPARE(RawSqlite::value(path, "SELECT COUNT(*) FROM wertung;").toInt(), 2);
 
-        // Two stored rows of one panel, the newer an absence: not a lone absence either.
+        // Two stored rows of one panel, the newer an absence: the sheet is absent, and the update takes
+        // only the absence away; the score stays, byte for byte, and counts again.
         const int other = ResultsFixture::sheet(*db, 1, "Other");
-        store({ { other, 1, 1, 100, 4 }, { other, 1, 1, 200, 6 } });
+        const QList<int> ids = store({ { other, 1, 1, 100, 4 }, { other, 1, 1, 200, 6 } });
+        const QByteArray scoreRow = "SELECT * FROM wertung WHERE ID = " + QByteArray::number(ids.first()) + ";";
+        const QList<QStringList> score = RawSqlite::rows(path, scoreRow.constData());
         QVERIFY(db->getStarterByID(s, other));
         QCOMPARE(db->updateStarter(&s), 1);
-        QCOMPARE(RawSqlite::value(path, "SELECT COUNT(*) FROM wertung;").toInt(), 4);
+        QCOMPARE(RawSqlite::value(path, "SELECT COUNT(*) FROM wertung;").toInt(), 3);
+        QCOMPARE(RawSqlite::rows(path, scoreRow.constData()), score);
+        QCOMPARE(db->sheetResult(other), SheetResult::Scored);
+    }
+
+    // The corrected sheet and the removal of its absence stand or fall together, and nobody hears
+    // of a change that did not happen.
+    void failedRemovalKeepsTheSheet()
+    {
+        const int wb = ResultsFixture::sheet(*db, 1, "Sheet");
+        store({ { wb, 1, 1, 100, 6 } });
+        QVERIFY(RawSqlite::exec(path,
+            "CREATE TRIGGER refuse_delete BEFORE DELETE ON wertung BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END;"));
+        const QByteArray before = TestDatabase<WettkampfDB>::fileBytes(path);
+        Starter_t s;
+        QVERIFY(db->getStarterByID(s, wb));
+        strcpy(s.WbName, "Renamed");
+        QSignalSpy starter(db, &MeldeListeDB::signalStarterChanged);
+        QSignalSpy removed(db, &WertungListeDB::signalWertungRemoved);
+        QCOMPARE(db->updateStarter(&s), 0);
+        QVERIFY2(db->lastError.contains("disk I/O error"), qPrintable(db->lastError));
+        QCOMPARE(TestDatabase<WettkampfDB>::fileBytes(path), before);
+        QCOMPARE(starter.count() + removed.count(), 0);
+        QCOMPARE(db->sheetResult(wb), SheetResult::Fehlt);
+    }
+
+    // The hook may ask the user while a floor's result is stored; the correction then removes
+    // nothing of it, although the new row takes the id the old mark had.
+    void resultStoredWhileTheHookAsks()
+    {
+        const int wb = ResultsFixture::sheet(*db, 1, "Sheet");
+        const QList<int> mark = store({ { wb, 1, 1, 100, 6 } });
+        QList<int> stored;
+        connect(db, &MeldeListeDB::starterHook, this, [&](Starter_t&, bool&) {
+            if (!stored.isEmpty())
+                return;
+            QVERIFY(db->deleteWertung(wb));
+            stored = store({ { wb, 1, 1, 200, 4 } });
+        });
+        Starter_t s;
+        QVERIFY(db->getStarterByID(s, wb));
+        QCOMPARE(db->updateStarter(&s), 1);
+        disconnect(db, &MeldeListeDB::starterHook, this, nullptr);
+        QCOMPARE(stored, mark);
+        QCOMPARE(RawSqlite::rows(path, "SELECT ID, State FROM wertung;"),
+            QList<QStringList>({ { QString::number(mark.first()), "4" } }));
+        QCOMPARE(db->sheetResult(wb), SheetResult::Scored);
     }
 };
 
