@@ -1,5 +1,6 @@
 #include "wertunglistedb.h"
 
+#include "lumoallornothing.h"
 #include "lumoclock.h"
 #include "lumohelpers.h"
 #include "recordfield.h"
@@ -7,6 +8,7 @@
 #include <QDebug>
 #include <QMutexLocker>
 #include <QPair>
+#include <QSet>
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -381,45 +383,199 @@ namespace {
 class SheetFold
 {
 public:
-    void add(int wettId, int gericht, int state, qint32 timeStamp)
+    // rowId orders rows across competitions: of absences stored in the same second the later row decides.
+    void add(int wettId, int gericht, int state, qint32 timeStamp, qint32 rowId)
     {
-        auto at = std::find_if(competitions.begin(), competitions.end(),
-            [wettId](const QPair<int, PanelVerdict>& c) { return c.first == wettId; });
+        auto at = std::find_if(
+            competitions.begin(), competitions.end(), [wettId](const Competition& c) { return c.wettId == wettId; });
         if (at == competitions.end())
-            at = competitions.insert(competitions.end(), qMakePair(wettId, PanelVerdict()));
-        at->second.add(gericht, state, timeStamp);
+            at = competitions.insert(competitions.end(), Competition { wettId, PanelVerdict(), {} });
+        if (at->verdict.add(gericht, state, timeStamp))
+            at->rowIds[gericht - 1] = rowId;
     }
 
     SheetResult result() const
     {
         SheetResult sheet = SheetResult::NotScored;
-        qint32 newest = 0;
-        for (const auto& c : competitions) {
-            const SheetResult r = c.second.result();
+        QPair<qint32, qint32> newest;
+        for (const Competition& c : competitions) {
+            const SheetResult r = c.verdict.result();
             if (r == SheetResult::Scored)
                 return r;
-            if (r != SheetResult::NotScored
-                && (sheet == SheetResult::NotScored || c.second.decidingTimeStamp() >= newest)) {
+            if (r == SheetResult::NotScored)
+                continue;
+            // Of two same-second absences the later row counts, as within a competition; of rows not
+            // stored yet (id 0) the one fed later.
+            const QPair<qint32, qint32> stamp(c.verdict.decidingTimeStamp(), c.rowIds[c.verdict.deciding() - 1]);
+            if (sheet == SheetResult::NotScored || stamp >= newest) {
                 sheet = r;
-                newest = c.second.decidingTimeStamp();
+                newest = stamp;
             }
         }
         return sheet;
     }
 
 private:
+    struct Competition
+    {
+        int wettId;
+        PanelVerdict verdict;
+        qint32 rowIds[3];
+    };
     // Mostly one; a sheet is seldom scored in more than two.
-    QVector<QPair<int, PanelVerdict>> competitions;
+    QVector<Competition> competitions;
 };
 
+template <typename Record> QVector<Record*> countedPerPanel(const QVector<Record*>& all, bool uncounted)
+{
+    QVector<QVector<Record*>> groups;
+    QHash<QPair<int, int>, int> groupOf;
+    for (Record* w : all) {
+        const QPair<int, int> key(w->WbID, w->WettID);
+        auto found = groupOf.constFind(key);
+        if (found == groupOf.constEnd()) {
+            found = groupOf.insert(key, groups.size());
+            groups.append(QVector<Record*>());
+        }
+        groups[found.value()].append(w);
+    }
+
+    QVector<Record*> kept;
+    kept.reserve(all.size());
+    for (const QVector<Record*>& g : qAsConst(groups)) {
+        if (uncounted && g.count() == 1) {
+            kept.append(g.first());
+            continue;
+        }
+        Record* chosen[3] = { nullptr, nullptr, nullptr };
+        PanelVerdict verdict;
+        for (Record* w : g) {
+            if (w->Gericht < 1 || w->Gericht > 3)
+                continue;
+            Record*& slot = chosen[w->Gericht - 1];
+            if (verdict.add(w->Gericht, w->State, w->timeStamp)
+                || (uncounted && !verdict.counts(w->Gericht) && (!slot || w->timeStamp > slot->timeStamp)))
+                slot = w;
+        }
+        for (Record* w : chosen)
+            if (w)
+                kept.append(w);
+    }
+    return kept;
+}
+
 } // namespace
+
+QVector<Wertung_t*> WertungListeDB::perPanel(const QVector<Wertung_t*>& all, bool uncounted)
+{
+    return countedPerPanel(all, uncounted);
+}
+
+QVector<WertungHead*> WertungListeDB::perPanel(const QVector<WertungHead*>& all, bool uncounted)
+{
+    return countedPerPanel(all, uncounted);
+}
+
+void WertungListeDB::keepPerPanel(WertungList& list, bool uncounted)
+{
+    QVector<Wertung_t*> all;
+    all.reserve(list.size());
+    for (Wertung_t* w : list)
+        all.append(w);
+    const QVector<Wertung_t*> kept = perPanel(all, uncounted);
+
+    // Take everything out without freeing, free what is not kept, then put the kept ones back.
+    const bool owning = list.autoDelete();
+    list.setAutoDelete(false);
+    list.clear();
+    list.setAutoDelete(owning);
+    if (owning) {
+        const QSet<Wertung_t*> keep(kept.cbegin(), kept.cend());
+        for (Wertung_t* w : qAsConst(all))
+            if (!keep.contains(w))
+                delete w;
+    }
+    for (Wertung_t* w : kept)
+        list.append(w);
+}
+
+bool WertungListeDB::getCountedResults(WertungList& list, int WbID, int WettID)
+{
+    list.clear();
+    list.setAutoDelete(true);
+    // A sheet id of 0 would read the results of every sheet.
+    if (WbID <= 0)
+        return true;
+    // Every stored row, whatever a subclass's read drops: the rule chooses among all of them.
+    const Wertung_t filter = sheetFilter(WbID, WettID);
+    if (!WertungListeDB::getWertung(list, &filter))
+        return false;
+    keepPerPanel(list, false);
+    return true;
+}
+
+WertungListeDB::AbsenceMark WertungListeDB::markAbsent(int WbID, int WettID, int state)
+{
+    QVector<int> written;
+    bool scored = false;
+    bool ok;
+    {
+        // The panels change together or not at all: a sheet left half rewritten would take its verdict
+        // from the old mark.
+        LumoAllOrNothing group(this);
+        // Every stored row, also those a read hides behind a newer one of their panel.
+        WertungList rows;
+        ok = getStoredResults(rows, WbID);
+        scored = ok && !mayMarkAbsent(sheetResult(rows));
+        ok = ok && !scored;
+        // The absences take the new kind where they are, so that the same panels still decide; a
+        // score stays as it is.
+        PanelVerdict here;
+        Wertung_t* free = nullptr;
+        for (Wertung_t* w : rows) {
+            if (w->WettID == WettID) {
+                here.add(w->Gericht, w->State, w->timeStamp);
+                if (!free && stateResult(w->State) == SheetResult::NotScored)
+                    free = w;
+            }
+            if (ok && isAbsent(stateResult(w->State))) {
+                w->State = state;
+                ok = writeWertung(w, nullptr);
+                written << w->ID;
+            }
+        }
+        // The competition shows the mark too: in a row that holds no result, or in a new one.
+        if (ok && here.result() == SheetResult::NotScored) {
+            Wertung_t fresh;
+            memset(&fresh, 0, sizeof fresh);
+            Wertung_t* w = free ? free : &fresh;
+            w->WbID = WbID;
+            w->WettID = WettID;
+            w->State = state;
+            w->Gericht = 1;
+            if (w->timeStamp == 0)
+                w->timeStamp = qint32(LumoClock::instance().currentTime());
+            qint64 id = w->ID;
+            ok = writeWertung(w, free ? nullptr : &id);
+            written << int(id);
+        }
+        ok = ok && group.commit();
+    }
+    if (scored)
+        return AbsenceMark::Scored;
+    if (!ok)
+        return AbsenceMark::Failed;
+    for (int id : qAsConst(written))
+        emit signalWertungChanged(id);
+    return AbsenceMark::Marked;
+}
 
 SheetResult WertungListeDB::sheetResult(const WertungList& results)
 {
     SheetFold sheet;
     for (const Wertung_t* w : results) {
         if (w)
-            sheet.add(w->WettID, w->Gericht, w->State, w->timeStamp);
+            sheet.add(w->WettID, w->Gericht, w->State, w->timeStamp, w->ID);
     }
     return sheet.result();
 }
@@ -428,7 +584,7 @@ QHash<int, SheetResult> WertungListeDB::sheetResults(const QVector<WertungHead>&
 {
     QHash<int, SheetFold> folds;
     for (const WertungHead& h : heads)
-        folds[h.WbID].add(h.WettID, h.Gericht, h.State, h.timeStamp);
+        folds[h.WbID].add(h.WettID, h.Gericht, h.State, h.timeStamp, h.ID);
     QHash<int, SheetResult> sheets;
     sheets.reserve(folds.size());
     for (auto it = folds.cbegin(); it != folds.cend(); ++it)
@@ -827,36 +983,73 @@ bool WertungListeDB::removeWettkampf(int ID)
     return AddressDB::removeWettkampf(ID);
 }
 
+bool WertungListeDB::absenceToRemove(int WbID, QVector<int>& remove, bool& stays)
+{
+    remove.clear();
+    WertungList rows;
+    if (!getStoredResults(rows, WbID))
+        return false;
+    // The rule the result list and the entries administration's offer ask: only an absent sheet
+    // loses its marks, and of its rows only the absences; a score stays and may come to count.
+    const bool absent = isAbsent(sheetResult(rows));
+    for (const Wertung_t* w : qAsConst(rows))
+        if (absent && isAbsent(stateResult(w->State)))
+            remove << w->ID;
+    stays = rows.count() > remove.count();
+    return true;
+}
+
+bool WertungListeDB::exercisesChanged(const Starter_t& s)
+{
+    Starter_t stored;
+    return getStarterByID(stored, s.ID) && memcmp(stored.u, s.u, sizeof(stored.u)) != 0;
+}
+
+bool WertungListeDB::deleteRows(const QVector<int>& ids)
+{
+    bool ok = true;
+    for (int i = 0; ok && i < ids.count(); ++i)
+        ok = exec("DELETE FROM zeiten WHERE ID = ?;DELETE FROM wertung WHERE ID = ?;", QVariantList { ids[i], ids[i] });
+    return ok;
+}
+
 int WertungListeDB::updateStarter(Starter_t* s)
 {
     if (s->ID <= 0)
         return MeldeListeDB::updateStarter(s);
 
-    // Every stored row counts here, not the sheet's verdict: a sheet is only taken as absent when the
-    // table holds no score for it at all, since the correction deletes all its rows.
-    WertungList results;
-    if (!getStoredResults(results, s->ID))
+    const QString refusal = tr("Der Starter kann nicht geändert werden, weil Wertungen zugeordnet sind!");
+    QVector<int> remove;
+    bool stays = false;
+    if (!absenceToRemove(s->ID, remove, stays))
         return 0;
-    bool anyAbsence = false;
-    bool anyScore = false;
-    for (const Wertung_t* w : qAsConst(results)) {
-        const SheetResult r = stateResult(w->State);
-        anyAbsence = anyAbsence || isAbsent(r);
-        anyScore = anyScore || r == SheetResult::Scored;
-    }
-    const bool absent = anyAbsence && !anyScore;
-    const bool hasResults = !results.isEmpty() && !absent;
-
-    Starter_t stored;
-    if (hasResults && getStarterByID(stored, s->ID) && memcmp(stored.u, s->u, sizeof(stored.u)) != 0) {
-        lastError = tr("Der Starter kann nicht geändert werden, weil Wertungen zugeordnet sind!");
+    if (stays && exercisesChanged(*s)) {
+        lastError = refusal;
         return -1;
     }
-    const int written = MeldeListeDB::updateStarter(s);
-    // The absence mark goes only once the corrected sheet is safely stored.
-    if (written == 1 && absent && !deleteWertung(s->ID))
-        qWarning() << "updateStarter: absence result of sheet" << s->ID << "stays:" << lastError;
-    return written;
+    // The hook may ask the user, so it runs before the transaction.
+    if (!acceptStarter(s))
+        return 0;
+    bool refused = false;
+    bool ok;
+    {
+        // The sheet and the removal of its marks stand or fall together.
+        LumoAllOrNothing group(this);
+        // Read again: a floor's result may have been stored while the hook asked.
+        ok = absenceToRemove(s->ID, remove, stays);
+        refused = ok && stays && exercisesChanged(*s);
+        ok = ok && !refused && writeStarter(s, false) && deleteRows(remove) && group.commit();
+    }
+    if (refused) {
+        lastError = refusal;
+        return -1;
+    }
+    if (!ok)
+        return 0;
+    announceStarter(*s);
+    for (int id : qAsConst(remove))
+        emit signalWertungRemoved(id);
+    return 1;
 }
 
 int WertungListeDB::getStartNrByWbId(int WbID)

@@ -86,7 +86,8 @@ public:
     bool counts(int gericht) const;
     qint32 timeStamp(int gericht) const;
     SheetResult result() const;
-    // The time stamp of the deciding panel's result; 0 without any.
+    // The panel that decides (the highest counted one), 0 without any; its result's time stamp.
+    int deciding() const;
     qint32 decidingTimeStamp() const;
 
 private:
@@ -96,7 +97,6 @@ private:
         int state;
         qint32 timeStamp;
     };
-    int deciding() const;
 
     Panel panels[3] = {};
 };
@@ -153,7 +153,8 @@ public:
 
     // A sheet's verdict from its results in their stored order: in each competition as the result
     // list decides it (PanelVerdict); a score in any competition makes the sheet scored, since it
-    // was ridden; of absences in several competitions the newest decides.
+    // was ridden; of absences in several competitions the newest decides, of the same second the
+    // later row (the higher id).
     static SheetResult sheetResult(const WertungList& results);
     // sheetResult of every sheet the heads name, each over its heads in their order.
     static QHash<int, SheetResult> sheetResults(const QVector<WertungHead>& heads);
@@ -162,6 +163,21 @@ public:
     // The same for sheet WbID in competition WettID (-1: any), over every stored result of it.
     SheetResult sheetResult(int WbID, int WettID = -1);
     static bool isAbsent(SheetResult r) { return r == SheetResult::Attest || r == SheetResult::Fehlt; }
+    // Whether a sheet of that verdict may be marked absent: a score is never overwritten by an absence.
+    static bool mayMarkAbsent(SheetResult r) { return r != SheetResult::Scored; }
+    // The results of sheet WbID in competition WettID (-1: in any) that the result list counts: of
+    // each panel the one PanelVerdict chooses from every stored row, in panel order (by competition
+    // first when several are read). What a judges' sheet prints, so that it never contradicts the list.
+    bool getCountedResults(WertungList& list, int WbID, int WettID);
+
+    enum class AbsenceMark { Marked, Scored, Failed };
+    // Marks sheet WbID absent with state (5 Attest, 6 Fehlt), all or nothing, without touching a
+    // score: a scored sheet (mayMarkAbsent) is refused with Scored and nothing written. Otherwise
+    // every absence row of the sheet takes the state where it is, and when competition WettID holds
+    // no counted result of the sheet, its first row (one without result) becomes, or a new row is
+    // written as, the absence of panel 1 there. Failed: nothing written, lastError tells why. The
+    // change signals follow the commit.
+    AbsenceMark markAbsent(int WbID, int WettID, int state);
     // The reserved points of an absence (PUNKTE_ATTEST, PUNKTE_FEHLT), otherwise the given ones.
     static int absencePoints(SheetResult r, int otherwise);
     static int absencePoints(int state, int otherwise);
@@ -213,6 +229,15 @@ signals:
     void signalWertungRemoved(int ID);
 
 protected:
+    // Of the results of a read over several sheets or competitions, fed in row order, one of each
+    // panel 1..3 within each sheet and competition: the one the result list counts (PanelVerdict).
+    // With uncounted, a panel without such a result keeps its newest (of equal time stamps the first
+    // read), and a group of one result keeps it whatever its panel. Groups keep the order in which
+    // they were first met, a group's panels come in panel order.
+    static QVector<Wertung_t*> perPanel(const QVector<Wertung_t*>& all, bool uncounted);
+    static QVector<WertungHead*> perPanel(const QVector<WertungHead*>& all, bool uncounted);
+    // The list reduced to perPanel of it; what goes is freed when the list owns it.
+    static void keepPerPanel(WertungList& list, bool uncounted);
     // Refuses a sheet with results; takes its out-of-competition marks along.
     bool removeStarterRows(int ID) override;
     // Number of rows of table that match "where" (with its bound values), -1 when the query failed.
@@ -229,6 +254,13 @@ private:
     bool readHeads(QVector<WertungHead>& heads, const char* where, const QVariantList& values);
     bool createTables();
     bool writeWertung(Wertung_t* w, qint64* newId);
+    // Of sheet WbID's stored rows, those an update of its entry removes: its absence rows while the
+    // sheet is absent (sheetResult), so that it starts after all; stays tells whether any row is
+    // left then. False when the rows could not be read.
+    bool absenceToRemove(int WbID, QVector<int>& remove, bool& stays);
+    bool exercisesChanged(const Starter_t& s);
+    // Deletes the result rows with these ids and their times rows.
+    bool deleteRows(const QVector<int>& ids);
 };
 
 #endif

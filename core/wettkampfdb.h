@@ -3,8 +3,9 @@
 
 #include "wertunglistedb.h"
 
-// A results database whose reads hand out only the result that counts of each judging panel (its
-// newest), for each sheet in each competition: a floor that sent a result twice must not count twice.
+// A results database whose reads hand out only one result of each judging panel (the one the result
+// list counts, else its newest), for each sheet in each competition: a floor that sent a result twice
+// must not count twice.
 class WettkampfDB : public WertungListeDB
 {
 public:

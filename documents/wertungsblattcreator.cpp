@@ -32,9 +32,9 @@ bool WertungsBlattCreator::paint(QPainter* painter)
             messages += tr("Wertungsbogen ID='%1' nicht gefunden!<br>").arg(id);
             continue;
         }
+        // Exactly the results the result list counts, so that the signed sheet never contradicts it.
         WertungList results;
-        results.setAutoDelete(true);
-        db->getSheetResults(results, id, wettkampfId);
+        db->getCountedResults(results, id, wettkampfId);
         const SheetResult result = WertungListeDB::sheetResult(results);
         if (result == SheetResult::NotScored) {
             messages += tr("Starter '%1' ist noch nicht gewertet.<br>").arg(starter.Startnummer);

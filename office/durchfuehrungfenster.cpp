@@ -414,13 +414,9 @@ void DurchfuehrungFenster::wertungReceived(int WbId)
     if (!m_db->getStarterByID(starter, WbId)) {
         qWarning("DurchfuehrungFenster::wertungReceived: sheet %d not found, nothing printed", WbId);
     } else {
+        // The sheet prints what the result list counts.
         WertungList results;
-        results.setAutoDelete(true);
-        Wertung_t filter;
-        memset(&filter, 0, sizeof filter);
-        filter.WbID = WbId;
-        filter.WettID = wettId;
-        m_db->getWertung(results, &filter);
+        m_db->getCountedResults(results, WbId, wettId);
 
         if (getAutoPrint() && m_print.sheetCopies > 0 && WertungListeDB::sheetResult(results) == SheetResult::Scored)
             printSheet(starter, results, wettkampf, failed);

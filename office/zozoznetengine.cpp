@@ -1170,51 +1170,19 @@ void ZozozNetEngine::Attest(int StartNumber, bool attest)
     const int WbID = db ? db->getWbIdByStartNr(StartNumber) : 0;
     if (WbID <= 0)
         return;
-    // Every stored row, also those a read hides behind a newer one of their panel: the first row
-    // below moves to panel 1 of this competition, and what it leaves behind must not come to count.
-    WertungList old;
-    db->getStoredResults(old, WbID);
-    if (WertungListeDB::sheetResult(old) == SheetResult::Scored) {
+    // The entries administration's offer asks the same rule: a score is never overwritten.
+    switch (db->markAbsent(WbID, getCurrentWettkampf(), attest ? 5 : 6)) {
+    case WertungListeDB::AbsenceMark::Scored:
         LumoPrompt::instance().inform(this, windowTitle(),
             tr("Der Starter <b>%1</b> wurde bereits gewerted!<br><br><b>Attest/Fehlt ist nicht mehr möglich!</b>")
                 .arg(StartNumber));
         return;
-    }
-    Wertung_t w;
-    if (old.isEmpty())
-        memset(&w, 0, sizeof w);
-    else
-        w = *old.at(0);
-    w.WbID = WbID;
-    w.State = attest ? 5 : 6;
-    w.WettID = getCurrentWettkampf();
-    w.Gericht = 1;
-    QVector<int> written;
-    bool ok;
-    {
-        // The panels change together or not at all: a sheet left half rewritten would take its verdict
-        // from the old mark. Views hear of the change once it is stored.
-        LumoAllOrNothing group(db);
-        const QSignalBlocker quiet(db);
-        ok = old.isEmpty() ? db->insertWertung(&w) > 0 : db->updateWertung(&w);
-        written << w.ID;
-        // Every other result that counts takes the new absence too (the highest counted panel decides;
-        // a score below an absence has never counted), so that the sheet is absent as marked.
-        for (int i = 1; ok && i < old.count(); ++i) {
-            if (WertungListeDB::stateResult(old.at(i)->State) == SheetResult::NotScored)
-                continue;
-            old.at(i)->State = w.State;
-            ok = db->updateWertung(old.at(i));
-            written << old.at(i)->ID;
-        }
-        ok = ok && group.commit();
-    }
-    if (!ok) {
+    case WertungListeDB::AbsenceMark::Failed:
         emit warningToShow(db->lastError.toHtmlEscaped());
         return;
+    case WertungListeDB::AbsenceMark::Marked:
+        break;
     }
-    for (int id : qAsConst(written))
-        emit db->signalWertungChanged(id);
     emit wertungPresent(WbID);
     sendStarter(WbID);
 }

@@ -309,14 +309,17 @@ void ZozozDBAdmin::attestFehlt(bool attest)
                 continue;
             const QString line
                 = QString::asprintf("<br>%d &nbsp;&nbsp;", s.Startnummer) + fieldValue(s.WbName).toHtmlEscaped();
+            // The rule the engine's mark and the database's correction ask too, so what is offered can be done.
             const SheetResult result = db->sheetResult(id);
-            if (result == SheetResult::NotScored) {
-                toMark << s.Startnummer;
-                first += line;
-            } else if (WertungListeDB::isAbsent(result)) {
+            if (!WertungListeDB::mayMarkAbsent(result))
+                continue; // scored: a score is never overwritten
+            if (WertungListeDB::isAbsent(result)) {
                 marked << s.Startnummer;
                 second += line;
-            } // scored: the engine would refuse it anyway
+            } else {
+                toMark << s.Startnummer;
+                first += line;
+            }
         }
         if (!toMark.isEmpty()
             && LumoPrompt::instance().ask(this, windowTitle(), first, QMessageBox::Yes | QMessageBox::No,
@@ -354,7 +357,8 @@ void ZozozDBAdmin::startAfterAll(const QList<int>& startNumbers)
         if (id <= 0 || !db->getStarterByID(s, id))
             continue;
         qDebug("update Starter %d", n);
-        // The update of an unchanged sheet drops its lone absence result; whether it did is read back.
+        // The update of an unchanged sheet drops the absence rows of an absent sheet (its scores stay);
+        // whether it is still absent is read back.
         if (db->updateStarter(&s) != 1 && reason.isEmpty())
             reason = db->lastError;
         if (WertungListeDB::isAbsent(db->sheetResult(id)))

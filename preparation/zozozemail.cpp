@@ -270,8 +270,8 @@ bool ZozozEmail::printClubSheets(int clubId, QString& path)
         WertungList results;
         results.setAutoDelete(true);
         if (!beforeCompetition && buffer.Startnummer >= 100) {
-            db->getSheetResults(results, buffer.ID, current);
-            // Only a scored start gets its sheet.
+            // What the result list counts; only a scored start gets its sheet.
+            db->getCountedResults(results, buffer.ID, current);
             if (WertungListeDB::sheetResult(results) != SheetResult::Scored)
                 continue;
         }

@@ -128,6 +128,46 @@ private slots:
         QCOMPARE(RawSqlite::value(path, "SELECT COUNT(*) FROM wertung;").toInt(), rows.size());
     }
 
+    // What a judges' sheet prints: of each panel the result the list counts, in panel order, and
+    // nothing of a panel without one.
+    void countedResults_data()
+    {
+        QTest::addColumn<QList<Stored>>("rows"); // of sheet 1
+        QTest::addColumn<int>("wettFilter");
+        QTest::addColumn<QList<int>>("expected"); // indexes into rows, in the order read
+        QTest::newRow("a panel below state 4 is left out")
+            << QList<Stored> { { 1, 1, 1, 100, 4 }, { 1, 1, 2, 100, 0 } } << 1 << QList<int> { 0 };
+        QTest::newRow("below state 4 on panel 1")
+            << QList<Stored> { { 1, 1, 1, 100, 0 }, { 1, 1, 2, 100, 4 } } << 1 << QList<int> { 1 };
+        QTest::newRow("a lone row below state 4") << QList<Stored> { { 1, 1, 1, 100, 1 } } << 1 << QList<int>();
+        QTest::newRow("panel order, a newer row below 4 hides nothing")
+            << QList<Stored> { { 1, 1, 3, 100, 4 }, { 1, 1, 1, 100, 4 }, { 1, 1, 2, 100, 1 }, { 1, 1, 1, 200, 0 } } << 1
+            << QList<int> { 1, 0 };
+        QTest::newRow("the newer of a panel, of the same second the later")
+            << QList<Stored> { { 1, 1, 1, 200, 4 }, { 1, 1, 1, 100, 4 }, { 1, 1, 2, 100, 4 }, { 1, 1, 2, 100, 5 } } << 1
+            << QList<int> { 0, 3 };
+        QTest::newRow("another competition and another sheet stay out")
+            << QList<Stored> { { 1, 2, 1, 100, 4 }, { 2, 1, 1, 100, 4 }, { 1, 1, 2, 100, 4 } } << 1 << QList<int> { 2 };
+        QTest::newRow("panels 0 and 4 count nowhere")
+            << QList<Stored> { { 1, 1, 0, 100, 4 }, { 1, 1, 4, 100, 4 } } << 1 << QList<int>();
+    }
+
+    void countedResults()
+    {
+        QFETCH(QList<Stored>, rows);
+        QFETCH(int, wettFilter);
+        QFETCH(QList<int>, expected);
+        const QList<int> ids = store(rows);
+        WertungList list;
+        QVERIFY(db->getCountedResults(list, 1, wettFilter));
+        QList<int> got;
+        for (Wertung_t* w : list)
+            got << ids.indexOf(w->ID);
+        QCOMPARE(got, expected);
+        // The verdict over what the sheet prints is the sheet's verdict.
+        QCOMPARE(WertungListeDB::sheetResult(list), db->sheetResult(1, wettFilter));
+    }
+
     // Absent, scored or not scored: one answer for a sheet, over the newest result of each panel.
     void sheetResult_data()
     {
@@ -159,6 +199,15 @@ private slots:
             << QList<Stored> { { 1, 1, 1, 500, 5 }, { 1, 2, 1, 100, 4 } } << SheetResult::Scored;
         QTest::newRow("absent in two competitions: the newer")
             << QList<Stored> { { 1, 2, 1, 500, 6 }, { 1, 1, 1, 100, 5 } } << SheetResult::Fehlt;
+        // Of the same second the later row decides, whichever competition came first.
+        QTest::newRow("same second in two competitions, Fehlt later")
+            << QList<Stored> { { 1, 1, 1, 100, 5 }, { 1, 2, 1, 100, 6 } } << SheetResult::Fehlt;
+        QTest::newRow("same second in two competitions, Attest later")
+            << QList<Stored> { { 1, 1, 1, 100, 6 }, { 1, 2, 1, 100, 5 } } << SheetResult::Attest;
+        QTest::newRow("same second, the later row in the competition met first: Attest")
+            << QList<Stored> { { 1, 1, 1, 90, 6 }, { 1, 2, 1, 100, 6 }, { 1, 1, 1, 100, 5 } } << SheetResult::Attest;
+        QTest::newRow("same second, the later row in the competition met first: Fehlt")
+            << QList<Stored> { { 1, 1, 1, 90, 5 }, { 1, 2, 1, 100, 5 }, { 1, 1, 1, 100, 6 } } << SheetResult::Fehlt;
     }
 
     void sheetResult()
@@ -255,12 +304,61 @@ private slots:
         QCOMPARE(db->updateStarter(&s), 1);
         QCOMPARE(RawSqlite::value(path, "SELECT COUNT(*) FROM wertung;").toInt(), 2);
 
-        // Two stored rows of one panel, the newer an absence: not a lone absence either.
+        // Two stored rows of one panel, the newer an absence: the sheet is absent, and the update takes
+        // only the absence away; the score stays, byte for byte, and counts again.
         const int other = ResultsFixture::sheet(*db, 1, "Other");
-        store({ { other, 1, 1, 100, 4 }, { other, 1, 1, 200, 6 } });
+        const QList<int> ids = store({ { other, 1, 1, 100, 4 }, { other, 1, 1, 200, 6 } });
+        const QByteArray scoreRow = "SELECT * FROM wertung WHERE ID = " + QByteArray::number(ids.first()) + ";";
+        const QList<QStringList> score = RawSqlite::rows(path, scoreRow.constData());
         QVERIFY(db->getStarterByID(s, other));
         QCOMPARE(db->updateStarter(&s), 1);
-        QCOMPARE(RawSqlite::value(path, "SELECT COUNT(*) FROM wertung;").toInt(), 4);
+        QCOMPARE(RawSqlite::value(path, "SELECT COUNT(*) FROM wertung;").toInt(), 3);
+        QCOMPARE(RawSqlite::rows(path, scoreRow.constData()), score);
+        QCOMPARE(db->sheetResult(other), SheetResult::Scored);
+    }
+
+    // The corrected sheet and the removal of its absence stand or fall together, and nobody hears
+    // of a change that did not happen.
+    void failedRemovalKeepsTheSheet()
+    {
+        const int wb = ResultsFixture::sheet(*db, 1, "Sheet");
+        store({ { wb, 1, 1, 100, 6 } });
+        QVERIFY(RawSqlite::exec(path,
+            "CREATE TRIGGER refuse_delete BEFORE DELETE ON wertung BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END;"));
+        const QByteArray before = TestDatabase<WettkampfDB>::fileBytes(path);
+        Starter_t s;
+        QVERIFY(db->getStarterByID(s, wb));
+        strcpy(s.WbName, "Renamed");
+        QSignalSpy starter(db, &MeldeListeDB::signalStarterChanged);
+        QSignalSpy removed(db, &WertungListeDB::signalWertungRemoved);
+        QCOMPARE(db->updateStarter(&s), 0);
+        QVERIFY2(db->lastError.contains("disk I/O error"), qPrintable(db->lastError));
+        QCOMPARE(TestDatabase<WettkampfDB>::fileBytes(path), before);
+        QCOMPARE(starter.count() + removed.count(), 0);
+        QCOMPARE(db->sheetResult(wb), SheetResult::Fehlt);
+    }
+
+    // The hook may ask the user while a floor's result is stored; the correction then removes
+    // nothing of it, although the new row takes the id the old mark had.
+    void resultStoredWhileTheHookAsks()
+    {
+        const int wb = ResultsFixture::sheet(*db, 1, "Sheet");
+        const QList<int> mark = store({ { wb, 1, 1, 100, 6 } });
+        QList<int> stored;
+        connect(db, &MeldeListeDB::starterHook, this, [&](Starter_t&, bool&) {
+            if (!stored.isEmpty())
+                return;
+            QVERIFY(db->deleteWertung(wb));
+            stored = store({ { wb, 1, 1, 200, 4 } });
+        });
+        Starter_t s;
+        QVERIFY(db->getStarterByID(s, wb));
+        QCOMPARE(db->updateStarter(&s), 1);
+        disconnect(db, &MeldeListeDB::starterHook, this, nullptr);
+        QCOMPARE(stored, mark);
+        QCOMPARE(RawSqlite::rows(path, "SELECT ID, State FROM wertung;"),
+            QList<QStringList>({ { QString::number(mark.first()), "4" } }));
+        QCOMPARE(db->sheetResult(wb), SheetResult::Scored);
     }
 };
 

@@ -30,6 +30,7 @@
 #include "officefixture.h"
 #include "pdftext.h"
 #include "rawsqlite.h"
+#include "recordingprinter.h"
 #include "reglementfixture.h"
 #include "scriptedchief.h"
 
@@ -49,25 +50,8 @@
 
 namespace {
 
-// What the face printed: one line per printer, "landscape 2 FILE" (orientation, copies, PDF file).
-QStringList printed;
-
-class RecordingPrinter : public QPrinter
-{
-public:
-    explicit RecordingPrinter(const QString& file)
-        : QPrinter(QPrinter::ScreenResolution)
-    {
-        setOutputFileName(file);
-    }
-    ~RecordingPrinter() override
-    {
-        printed << QStringLiteral("%1 %2 %3")
-                       .arg(pageLayout().orientation() == QPageLayout::Landscape ? "landscape" : "portrait")
-                       .arg(copyCount())
-                       .arg(outputFileName());
-    }
-};
+// What the face printed.
+QStringList& printed = RecordingPrinter::printed;
 
 struct FakeCheck : RecordCheck
 {

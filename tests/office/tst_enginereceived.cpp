@@ -412,21 +412,23 @@ void TestEngineReceived::storePanel(int startNr, int panel, int state, qint32 ti
 }
 
 // Whatever panels are stored, the sheet ends with the absence that was set, in the list as for
-// the sheet.
+// the sheet, and a score stays as it was: the absences change where they are.
 void TestEngineReceived::absenceReachesEveryCountedPanel_data()
 {
     QTest::addColumn<QList<int>>("stored"); // panel, state, time stamp of each row in the order stored
     QTest::addColumn<bool>("attest");
     QTest::addColumn<QList<QStringList>>("after"); // Gericht, State by row id
     QTest::newRow("a score below an Attest")
-        << QList<int> { 1, 4, 5000, 2, 5, 5000 } << false << QList<QStringList> { { "1", "6" }, { "2", "6" } };
-    // The first row moves to panel 1: a score it hid must not come to count.
+        << QList<int> { 1, 4, 5000, 2, 5, 5000 } << false << QList<QStringList> { { "1", "4" }, { "2", "6" } };
+    // The absence stays on its panel: the score it hides stays hidden.
     QTest::newRow("a score hidden behind a later absence")
-        << QList<int> { 2, 4, 100, 2, 6, 200 } << true << QList<QStringList> { { "1", "5" }, { "2", "5" } };
+        << QList<int> { 2, 4, 100, 2, 6, 200 } << true << QList<QStringList> { { "2", "4" }, { "2", "5" } };
     QTest::newRow("an older score hidden behind an absence")
-        << QList<int> { 3, 5, 200, 3, 4, 100 } << false << QList<QStringList> { { "1", "6" }, { "3", "6" } };
+        << QList<int> { 3, 5, 200, 3, 4, 100 } << false << QList<QStringList> { { "3", "6" }, { "3", "4" } };
     QTest::newRow("a newer row without result stays")
-        << QList<int> { 3, 6, 5000, 3, 0, 6000 } << true << QList<QStringList> { { "1", "5" }, { "3", "0" } };
+        << QList<int> { 3, 6, 5000, 3, 0, 6000 } << true << QList<QStringList> { { "3", "5" }, { "3", "0" } };
+    QTest::newRow("a row without result becomes the mark")
+        << QList<int> { 2, 1, 5000, 3, 0, 6000 } << false << QList<QStringList> { { "1", "6" }, { "3", "0" } };
 }
 
 void TestEngineReceived::absenceReachesEveryCountedPanel()
@@ -437,9 +439,12 @@ void TestEngineReceived::absenceReachesEveryCountedPanel()
     const int wb = f.fx->db.getWbIdByStartNr(103);
     for (int i = 0; i + 2 < stored.size(); i += 3)
         storePanel(103, stored.at(i), stored.at(i + 1), stored.at(i + 2));
+    const QList<QStringList> scores
+        = RawSqlite::rows(f.fx->db.fileName, "SELECT * FROM wertung WHERE State = 4 ORDER BY ID;");
     engine->Attest(103, attest);
     QCOMPARE(present->count(), 1);
     QCOMPARE(RawSqlite::rows(f.fx->db.fileName, "SELECT Gericht, State FROM wertung ORDER BY ID;"), after);
+    QCOMPARE(RawSqlite::rows(f.fx->db.fileName, "SELECT * FROM wertung WHERE State = 4 ORDER BY ID;"), scores);
     const SheetResult marked = attest ? SheetResult::Attest : SheetResult::Fehlt;
     QCOMPARE(f.fx->db.sheetResult(wb), marked);
     StartErgebnisList list;

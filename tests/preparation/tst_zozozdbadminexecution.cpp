@@ -150,6 +150,8 @@ private slots:
 
     void absence_data();
     void absence();
+    void offerIsWhatIsDoneAndScoresStay_data();
+    void offerIsWhatIsDoneAndScoresStay();
     void startenRefusedKeepsMarkAndNamesIt();
     void ooc_data();
     void ooc();
@@ -227,6 +229,114 @@ void TestZozozDBAdminExecution::absence()
     // The listing strikes through exactly the sheets marked absent.
     QCOMPARE(row(admin, wb(101))->font(0).strikeOut(), !states101.isEmpty());
     QCOMPARE(row(admin, wb(102))->font(0).strikeOut(), !states102.isEmpty());
+}
+
+void TestZozozDBAdminExecution::offerIsWhatIsDoneAndScoresStay_data()
+{
+    // Rows of sheet 103 in the order stored: competition (0 the current one, 1 another), panel, state,
+    // time stamp.
+    QTest::addColumn<QList<int>>("stored");
+    QTest::addColumn<QString>("action"); // the button; "Starten" answers the second question so
+    QTest::addColumn<QString>("offer"); // "mark" first question, "again" second question, "none"
+    QTest::addColumn<QStringList>("after"); // states by row id
+    QTest::addColumn<int>("verdict"); // SheetResult afterwards
+
+    const int scored = int(SheetResult::Scored), attest = int(SheetResult::Attest), fehlt = int(SheetResult::Fehlt),
+              none = int(SheetResult::NotScored);
+    const QList<int> scoreBelowAttest { 0, 1, 4, 100, 0, 2, 5, 100 };
+    const QList<int> hiddenScore { 0, 1, 4, 100, 0, 1, 6, 200 };
+    const QList<int> absentTwice { 0, 1, 6, 100, 0, 2, 6, 100 };
+    const QList<int> running { 0, 1, 0, 100 };
+    QTest::newRow("nothing stored, Attest") << QList<int>() << "Attest"
+                                            << "mark" << QStringList { "5" } << attest;
+    QTest::newRow("running, Fehlt") << running << "Fehlt"
+                                    << "mark" << QStringList { "6" } << fehlt;
+    QTest::newRow("running, No then Starten") << running << "Starten"
+                                              << "mark" << QStringList { "0" } << none;
+    QTest::newRow("scored, Fehlt") << QList<int> { 0, 1, 4, 100 } << "Fehlt"
+                                   << "none" << QStringList { "4" } << scored;
+    QTest::newRow("4,5 Fehlt") << scoreBelowAttest << "Fehlt"
+                               << "again" << QStringList { "4", "6" } << fehlt;
+    QTest::newRow("4,5 Attest") << scoreBelowAttest << "Attest"
+                                << "again" << QStringList { "4", "5" } << attest;
+    QTest::newRow("4,5 Starten") << scoreBelowAttest << "Starten"
+                                 << "again" << QStringList { "4" } << scored;
+    QTest::newRow("5,4 Attest") << QList<int> { 0, 1, 5, 100, 0, 2, 4, 100 } << "Attest"
+                                << "none" << QStringList { "5", "4" } << scored;
+    QTest::newRow("6,6 Attest") << absentTwice << "Attest"
+                                << "again" << QStringList { "5", "5" } << attest;
+    QTest::newRow("6,6 Starten") << absentTwice << "Starten"
+                                 << "again" << QStringList() << none;
+    QTest::newRow("score hidden by a newer absence, Attest") << hiddenScore << "Attest"
+                                                             << "again" << QStringList { "4", "5" } << attest;
+    QTest::newRow("score hidden by a newer absence, Starten") << hiddenScore << "Starten"
+                                                              << "again" << QStringList { "4" } << scored;
+    QTest::newRow("4,1,6 Attest") << QList<int> { 0, 1, 4, 100, 0, 2, 1, 100, 0, 3, 6, 100 } << "Attest"
+                                  << "again" << QStringList { "4", "1", "5" } << attest;
+    QTest::newRow("running beside an absence, Starten") << QList<int> { 0, 1, 0, 100, 0, 2, 5, 100 } << "Starten"
+                                                        << "again" << QStringList { "0" } << none;
+    // The other competition keeps its mark, now of the new kind; this one gets its own.
+    QTest::newRow("absent elsewhere, Attest") << QList<int> { 1, 1, 6, 100 } << "Attest"
+                                              << "again" << QStringList { "5", "5" } << attest;
+    QTest::newRow("absent elsewhere, scored here") << QList<int> { 1, 1, 6, 100, 0, 1, 4, 100 } << "Fehlt"
+                                                   << "none" << QStringList { "6", "4" } << scored;
+}
+
+// What the entries administration offers for a sheet is what the engine and the database then do,
+// and no sequence of Attest, Fehlt and Starten changes or removes a score.
+void TestZozozDBAdminExecution::offerIsWhatIsDoneAndScoresStay()
+{
+    QFETCH(QList<int>, stored);
+    QFETCH(QString, action);
+    QFETCH(QString, offer);
+    QFETCH(QStringList, after);
+    QFETCH(int, verdict);
+
+    WettkampfEintrag_t other;
+    other.Datum = QDate(2024, 5, 10);
+    other.Name = QStringLiteral("Vortag");
+    const int elsewhere = db().insertWettkampf(&other);
+    QVERIFY(elsewhere > 0);
+    for (int i = 0; i + 3 < stored.size(); i += 4) {
+        Wertung_t w = ScriptedChief::panelWertung(i + 1, stored.at(i + 1));
+        w.WbID = wb(103);
+        w.WettID = stored.at(i) ? elsewhere : f.fx->wettId;
+        w.Startnummer = 103;
+        w.State = stored.at(i + 2);
+        w.timeStamp = stored.at(i + 3);
+        QVERIFY(db().insertWertung(&w) > 0);
+    }
+    const char* scoreRows = "SELECT * FROM wertung WHERE State = 4 ORDER BY ID;";
+    const QList<QStringList> scores = RawSqlite::rows(db().fileName, scoreRows);
+
+    ZozozDBAdmin admin(nullptr, &db(), &f.reglement, true);
+    connect(&admin, &ZozozDBAdmin::Attest, f.engine, &ZozozNetEngine::Attest);
+    tick(admin, { wb(103) });
+    LumoPrompt::instance().clearShown();
+    const bool starten = action == QLatin1String("Starten");
+    LumoPrompt::instance().pushAnswer(starten ? QMessageBox::No : QMessageBox::Yes);
+    LumoPrompt::instance().pushChoice(starten ? 1 : 0);
+    if (action == QLatin1String("Attest"))
+        admin.attest();
+    else
+        admin.attestFehlt();
+
+    QString offered = QStringLiteral("none");
+    for (const LumoPrompt::Shown& box : LumoPrompt::instance().shown()) {
+        if (box.kind == QLatin1String("ask") && box.text.contains("<br>103 &nbsp;"))
+            offered = QStringLiteral("mark");
+        else if (box.kind == QLatin1String("choose") && box.text.contains("<br>103 &nbsp;"))
+            offered = QStringLiteral("again");
+    }
+    QCOMPARE(offered, offer);
+    // Nothing refused what was offered.
+    QCOMPARE(shown("warn"), QStringList());
+    QCOMPARE(shown("inform"), QStringList());
+    QCOMPARE(states(103), after);
+    QCOMPARE(RawSqlite::rows(db().fileName, scoreRows), scores);
+    QCOMPARE(int(db().sheetResult(wb(103))), verdict);
+    // The listing shows what is stored.
+    QCOMPARE(row(admin, wb(103))->font(0).strikeOut(), WertungListeDB::isAbsent(SheetResult(verdict)));
 }
 
 void TestZozozDBAdminExecution::startenRefusedKeepsMarkAndNamesIt()
