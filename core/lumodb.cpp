@@ -103,8 +103,8 @@ bool boundAsInteger(int type)
     }
 }
 
-// Whether a CREATE TABLE text declares a CHECK constraint: the word outside quoted names, texts and
-// comments.
+// Whether a schema text declares a CHECK constraint: the word, in any letter case, outside quoted
+// names, texts and comments.
 bool declaresCheck(const QByteArray& sql)
 {
     const char* p = sql.constData();
@@ -149,46 +149,34 @@ enum class Schema { Plain, NotPlain, Unread };
 // tables could not be read.
 Schema plainSchema(sqlite3* h, int& rc)
 {
+    // SQLite reads key words and the schema's types in any letter case, so no text of the schema is
+    // compared here but the CHECK of a table's text; the rest is asked of what SQLite made of it.
     sqlite3_stmt* st = nullptr;
-    rc = sqlite3_prepare_v2(h, "SELECT type, name, sql FROM sqlite_master;", -1, &st, nullptr);
+    rc = sqlite3_prepare_v2(h, "SELECT sql FROM sqlite_master;", -1, &st, nullptr);
     if (rc != SQLITE_OK)
         return Schema::Unread;
-    QList<QByteArray> tables;
     bool plain = true;
     while (plain && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-        const QByteArray type(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0));
-        const QByteArray sql(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)), sqlite3_column_bytes(st, 2));
-        if (type == "view") {
-            plain = false;
-        } else if (type == "table") {
-            plain = !sql.simplified().toUpper().startsWith("CREATE VIRTUAL") && !declaresCheck(sql);
-            tables << QByteArray(
-                reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), sqlite3_column_bytes(st, 1));
-        }
+        const QByteArray sql(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0));
+        plain = !declaresCheck(sql);
     }
     sqlite3_finalize(st);
     if (!plain)
         return Schema::NotPlain;
     if (rc != SQLITE_DONE)
         return Schema::Unread;
-    // Computed columns are the hidden ones of an ordinary table.
-    rc = sqlite3_prepare_v2(h, "SELECT COUNT(*) FROM pragma_table_xinfo(?) WHERE hidden <> 0;", -1, &st, nullptr);
-    if (rc != SQLITE_OK)
-        return Schema::Unread;
-    Schema result = Schema::Plain;
-    for (const QByteArray& table : qAsConst(tables)) {
-        sqlite3_bind_text(st, 1, table.constData(), table.size(), SQLITE_STATIC);
-        rc = sqlite3_step(st);
-        if (rc != SQLITE_ROW) {
-            result = Schema::Unread;
-            break;
-        }
-        if (sqlite3_column_int(st, 0) != 0) {
-            result = Schema::NotPlain;
-            break;
-        }
-        sqlite3_reset(st);
-    }
+    // Views and virtual tables by their kind, computed columns as the hidden ones of a table, under
+    // the names SQLite gave them. The list connects no virtual table.
+    rc = sqlite3_prepare_v2(h,
+        "SELECT COUNT(*) FROM pragma_table_list AS t WHERE t.schema = 'main' AND (t.type <> 'table' OR EXISTS "
+        "(SELECT 1 FROM pragma_table_xinfo(t.name, 'main') WHERE hidden <> 0));",
+        -1, &st, nullptr);
+    // What cannot be asked is not known to be plain.
+    Schema result = Schema::NotPlain;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW && sqlite3_column_int(st, 0) == 0)
+        result = Schema::Plain;
+    else if (rc != SQLITE_OK && rc != SQLITE_ROW)
+        qWarning("the tables' kinds cannot be read: %s", sqlite3_errmsg(h));
     sqlite3_finalize(st);
     return result;
 }

@@ -506,20 +506,35 @@ void TestZozozCompare::codeInTheOtherFileIsRefused_data()
             + slow + ";";
     QTest::newRow("computed column") << "ALTER TABLE starter ADD COLUMN slow INTEGER GENERATED ALWAYS AS (" + slow
             + ") VIRTUAL;";
-    QTest::newRow("CHECK constraint")
-        << "PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql = replace(sql, 'Name VARCHAR(32),', "
-           "'Name VARCHAR(32) CHECK ("
-            + QByteArray(slow).replace("'", "''") + " > 0),') WHERE name = 'vereine';";
+    const QByteArray check
+        = "PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql = replace(sql, 'Name VARCHAR(32),', "
+          "'Name VARCHAR(32) CHECK ("
+        + QByteArray(slow).replace("'", "''") + " > 0),') WHERE name = 'vereine';";
+    QTest::newRow("CHECK constraint") << check;
+    // SQLite takes the schema's types in any letter case.
+    const QByteArray typed = "PRAGMA writable_schema=ON; UPDATE sqlite_master SET type = ";
+    QTest::newRow("view typed in capitals")
+        << "CREATE VIEW teamview AS SELECT * FROM starter;" + typed + "'VIEW' WHERE type = 'view';";
+    QTest::newRow("view typed in mixed case")
+        << "CREATE VIEW teamview AS SELECT * FROM starter;" + typed + "'vIeW' WHERE type = 'view';";
+    QTest::newRow("computed column in a table typed in capitals")
+        << "ALTER TABLE starter ADD COLUMN slow INTEGER GENERATED ALWAYS AS (" + slow + ") VIRTUAL;" + typed
+            + "'TABLE' WHERE name = 'starter';";
+    QTest::newRow("CHECK in a table typed in mixed case") << check + typed + "'Table' WHERE name = 'vereine';";
+    // Written with a comment inside, its text does not begin with "CREATE VIRTUAL".
+    QTest::newRow("virtual table behind a comment, typed in capitals") << "CREATE VIRTUAL TABLE notes USING fts5(x);"
+            + typed + "'TABLE', sql = replace(sql, 'CREATE VIRTUAL', 'create/**/virtual') WHERE name = 'notes';";
 }
 
 void TestZozozCompare::codeInTheOtherFileIsRefused()
 {
     QFETCH(QByteArray, change);
     QVERIFY(addClubs(other, "Club", 20, 1));
-    const QList<QStringList> schema = RawSqlite::rows(other.db.fileName, "SELECT sql FROM sqlite_master;");
+    const char* const schemaSql = "SELECT type, sql FROM sqlite_master;";
+    const QList<QStringList> schema = RawSqlite::rows(other.db.fileName, schemaSql);
     QString error;
     QVERIFY2(RawSqlite::exec(other.db.fileName, change.constData(), &error), qPrintable(error));
-    QVERIFY(RawSqlite::rows(other.db.fileName, "SELECT sql FROM sqlite_master;") != schema);
+    QVERIFY(RawSqlite::rows(other.db.fileName, schemaSql) != schema);
     QElapsedTimer timer;
     timer.start();
     QVERIFY(!openOtherAsOffice());
