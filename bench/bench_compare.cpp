@@ -1,22 +1,27 @@
 // What comparing two office files costs at the bounds the comparison accepts: both files with as
 // many clubs as allowed, all of them paired, with team entries in every club and start communities
 // enough to fill the report up to its last row; against the plain reading of the same clubs and
-// team entries with the SQLite C API. Then the refusal of a file of a million clubs, against a plain
-// count of them. Prints both times and the ratios; the last line holds the comparison's.
+// team entries with the SQLite C API. Meanwhile the other office stores a result every 100 ms into
+// its file: how long its longest store waits beside the comparison, and alone for as long. Then the
+// refusal of a file of a million clubs, against a plain count of them. Prints the times and the
+// ratios; the last line holds the comparison's, with the other office's longest store.
 #include "benchoffice.h"
 #include "core/lumoprompt.h"
 #include "core/lumoprops.h"
 #include "core/reglementdb.h"
 #include "core/vararazavizidadb.h"
 #include "preparation/zozozcompare.h"
+#include "tests/support/storingoffice.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QThread>
 
 #include <cstdio>
+#include <functional>
 #include <sqlite3.h>
 
 namespace {
@@ -114,19 +119,39 @@ int main(int argc, char** argv)
     LumoProps::instance()->setDatabase(&own);
 
     double compare = 1e300, baseline = 1e300, refuse = 1e300, count = 1e300;
-    int rows = 0;
+    double longestBeside = 0, longestAlone = 0;
+    int rows = 0, stores = 0, failedStores = 0;
+    // The other office's stores while it runs; the longest of them in ms.
+    const auto storing = [&](const std::function<void()>& meanwhile) {
+        // Its stores do not wait for the disk: what they wait for is the file.
+        StoringOffice office(otherFile, 100, false);
+        if (!office.running())
+            qFatal("the other office cannot open its file: %s", qPrintable(office.error));
+        meanwhile();
+        office.stop();
+        stores += office.stored;
+        failedStores += office.failed;
+        if (office.failed)
+            fprintf(stderr, "a store of the other office failed: %s\n", qPrintable(office.error));
+        return office.longestNs / 1e6;
+    };
     for (int round = 0; round < rounds; ++round) {
         baseline = qMin(baseline, timed([&] {
             if (plainRead({ ownFile, otherFile }) == 0)
                 qFatal("nothing read");
         }));
-        compare = qMin(compare, timed([&] {
-            VararazavIzidaDB other;
-            if (!other.openUnchanged(otherFile))
-                qFatal("cannot open the other file");
-            ZozozCompare comparison(nullptr, &own, &other, &reglement);
-            rows = comparison.reportView()->document()->blockCount();
+        double took = 0;
+        longestBeside = qMax(longestBeside, storing([&] {
+            took = timed([&] {
+                VararazavIzidaDB other;
+                if (!other.openUnchanged(otherFile))
+                    qFatal("cannot open the other file");
+                ZozozCompare comparison(nullptr, &own, &other, &reglement);
+                rows = comparison.reportView()->document()->blockCount();
+            });
         }));
+        compare = qMin(compare, took);
+        longestAlone = qMax(longestAlone, storing([&] { QThread::msleep(ulong(took)); }));
         count = qMin(count, timed([&] {
             sqlite3* db = nullptr;
             sqlite3_open_v2(hugeFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -143,6 +168,10 @@ int main(int argc, char** argv)
         "refusing a file of 1000000 clubs: %.1f ms, plain count %.1f ms, ratio %.2f\n", refuse, count, refuse / count);
     printf("%d paired clubs, %d start communities, report of %d blocks (at most %d rows)\n", clubs, communities, rows,
         ZozozCompare::maxRows);
-    printf("total: comparison %.1f ms, plain read %.1f ms, ratio %.2f\n", compare, baseline, compare / baseline);
+    printf("the other office stored %d results, %d failed; its longest store took %.1f ms beside the comparison, "
+           "%.1f ms alone\n",
+        stores, failedStores, longestBeside, longestAlone);
+    printf("total: comparison %.1f ms, plain read %.1f ms, ratio %.2f; the other office's longest store %.1f ms\n",
+        compare, baseline, compare / baseline, longestBeside);
     return 0;
 }

@@ -103,8 +103,8 @@ bool boundAsInteger(int type)
     }
 }
 
-// Whether a CREATE TABLE text declares a CHECK constraint: the word outside quoted names, texts and
-// comments.
+// Whether a schema text declares a CHECK constraint: the word, in any letter case, outside quoted
+// names, texts and comments.
 bool declaresCheck(const QByteArray& sql)
 {
     const char* p = sql.constData();
@@ -145,50 +145,38 @@ enum class Schema { Plain, NotPlain, Unread };
 // Whether every table of the file is a plain table of stored values, as this program makes them. A
 // view, a virtual table, a computed column or a CHECK constraint runs code for every row read, and
 // the quick check of the pages computes NOT NULL computed columns and CHECK constraints row by row:
-// a small file of that kind can keep a reader busy for minutes. rc receives SQLite's code when the
-// tables could not be read.
-Schema plainSchema(sqlite3* h, int& rc)
+// a small file of that kind can keep a reader busy for minutes. Unread: the schema cannot be read
+// at all, which the check of the pages then tells.
+Schema plainSchema(sqlite3* h)
 {
+    // SQLite reads key words and the schema's types in any letter case, so no text of the schema is
+    // compared here but the CHECK of a table's text; the rest is asked of what SQLite made of it.
     sqlite3_stmt* st = nullptr;
-    rc = sqlite3_prepare_v2(h, "SELECT type, name, sql FROM sqlite_master;", -1, &st, nullptr);
+    int rc = sqlite3_prepare_v2(h, "SELECT sql FROM sqlite_master;", -1, &st, nullptr);
     if (rc != SQLITE_OK)
         return Schema::Unread;
-    QList<QByteArray> tables;
     bool plain = true;
     while (plain && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-        const QByteArray type(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0));
-        const QByteArray sql(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)), sqlite3_column_bytes(st, 2));
-        if (type == "view") {
-            plain = false;
-        } else if (type == "table") {
-            plain = !sql.simplified().toUpper().startsWith("CREATE VIRTUAL") && !declaresCheck(sql);
-            tables << QByteArray(
-                reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), sqlite3_column_bytes(st, 1));
-        }
+        const QByteArray sql(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0));
+        plain = !declaresCheck(sql);
     }
     sqlite3_finalize(st);
     if (!plain)
         return Schema::NotPlain;
     if (rc != SQLITE_DONE)
         return Schema::Unread;
-    // Computed columns are the hidden ones of an ordinary table.
-    rc = sqlite3_prepare_v2(h, "SELECT COUNT(*) FROM pragma_table_xinfo(?) WHERE hidden <> 0;", -1, &st, nullptr);
-    if (rc != SQLITE_OK)
-        return Schema::Unread;
-    Schema result = Schema::Plain;
-    for (const QByteArray& table : qAsConst(tables)) {
-        sqlite3_bind_text(st, 1, table.constData(), table.size(), SQLITE_STATIC);
-        rc = sqlite3_step(st);
-        if (rc != SQLITE_ROW) {
-            result = Schema::Unread;
-            break;
-        }
-        if (sqlite3_column_int(st, 0) != 0) {
-            result = Schema::NotPlain;
-            break;
-        }
-        sqlite3_reset(st);
-    }
+    // Views and virtual tables by their kind, computed columns as the hidden ones of a table, under
+    // the names SQLite gave them. The list connects no virtual table.
+    rc = sqlite3_prepare_v2(h,
+        "SELECT COUNT(*) FROM pragma_table_list AS t WHERE t.schema = 'main' AND (t.type <> 'table' OR EXISTS "
+        "(SELECT 1 FROM pragma_table_xinfo(t.name, 'main') WHERE hidden <> 0));",
+        -1, &st, nullptr);
+    // What cannot be asked is not known to be plain.
+    Schema result = Schema::NotPlain;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW && sqlite3_column_int(st, 0) == 0)
+        result = Schema::Plain;
+    else if (rc != SQLITE_OK && rc != SQLITE_ROW)
+        qWarning("the tables' kinds cannot be read: %s", sqlite3_errmsg(h));
     sqlite3_finalize(st);
     return result;
 }
@@ -213,6 +201,61 @@ bool inWalMode(const QString& path)
         return false;
     const QByteArray head = file.read(20);
     return head.size() == 20 && head.startsWith("SQLite format 3") && head.at(18) == 2 && head.at(19) == 2;
+}
+
+// The pages of a database, copied in memory.
+struct PageCopy
+{
+    int rc = SQLITE_OK;
+    QString error; // SQLite's text when rc is not SQLITE_OK
+    qint64 bytes = 0; // the database's size by its pages
+    unsigned char* pages = nullptr; // from sqlite3_malloc; none when bytes are beyond the limit
+    qint64 size = 0;
+};
+
+// Copies the database that source reads in an open read transaction with the backup API, which copies
+// one committed state, into memory; nothing when it takes more than limit bytes.
+PageCopy copyDatabase(sqlite3* source, qint64 limit)
+{
+    PageCopy copy;
+    sqlite3_stmt* st = nullptr;
+    copy.rc = sqlite3_prepare_v2(
+        source, "SELECT page_count * page_size FROM pragma_page_count(), pragma_page_size();", -1, &st, nullptr);
+    if (copy.rc == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        copy.bytes = sqlite3_column_int64(st, 0);
+    copy.rc = copy.rc == SQLITE_OK ? sqlite3_finalize(st) : copy.rc;
+    if (copy.rc != SQLITE_OK || copy.bytes > limit) {
+        copy.error = QString::fromUtf8(sqlite3_errmsg(source));
+        return copy;
+    }
+    // A private file in memory: the backup API writes into a file, and the pages come out whole.
+    sqlite3* target = nullptr;
+    copy.rc = sqlite3_open_v2("file:copy?vfs=memdb", &target,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_backup* backup = copy.rc == SQLITE_OK ? sqlite3_backup_init(target, "main", source, "main") : nullptr;
+    if (backup) {
+        const int step = sqlite3_backup_step(backup, -1);
+        copy.rc = sqlite3_backup_finish(backup);
+        if (step != SQLITE_DONE)
+            copy.rc = step;
+    } else if (copy.rc == SQLITE_OK) {
+        copy.rc = sqlite3_errcode(target);
+    }
+    if (copy.rc == SQLITE_OK) {
+        sqlite3_int64 size = 0;
+        copy.pages = sqlite3_serialize(target, "main", &size, 0);
+        copy.size = size;
+        copy.rc = copy.pages ? SQLITE_OK : SQLITE_NOMEM;
+    }
+    if (copy.rc != SQLITE_OK)
+        copy.error = QString::fromUtf8(target ? sqlite3_errmsg(target) : sqlite3_errstr(copy.rc));
+    sqlite3_close(target);
+    // A WAL file's header says so; its copy has all its pages, and read from memory it has no WAL.
+    if (copy.size >= 20 && copy.pages[18] == 2) {
+        copy.pages[18] = 1;
+        copy.pages[19] = 1;
+    }
+    return copy;
 }
 
 } // namespace
@@ -245,10 +288,6 @@ bool LumoDB::open(const QString& name, bool readOnly)
     lastError = errorText(ErrOk);
     fileName = name;
     damaged = false;
-    if (openMode != OpenMode::Immutable) {
-        stampedPath.clear();
-        openStamp.clear();
-    }
     // Whatever way open() ends, statements wait only briefly from now on.
     struct StatementWait
     {
@@ -258,13 +297,10 @@ bool LumoDB::open(const QString& name, bool readOnly)
 
     int flags = readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE
                          : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE;
-    QByteArray path = name.toUtf8();
-    if (openMode == OpenMode::Immutable) {
-        path = "file:" + QUrl::toPercentEncoding(name, "/") + "?immutable=1";
-        flags |= SQLITE_OPEN_URI;
-    }
+    // openUnchanged's copy is read in memory, not from the file it came from.
+    const QByteArray path = openMode == OpenMode::Copy ? QByteArrayLiteral(":memory:") : name.toUtf8();
     sqlite3* h = nullptr;
-    if (sqlite3_open_v2(path.constData(), &h, flags, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.constData(), &h, flags, nullptr) != SQLITE_OK || !takeCopy(h)) {
         if (h) {
             lastError = QString::fromUtf8(sqlite3_errmsg(h));
             sqlite3_close(h);
@@ -276,20 +312,13 @@ bool LumoDB::open(const QString& name, bool readOnly)
         busyLimit = busyTimeoutMs;
         sqlite3_busy_handler(handle, waitWhileBusy, this);
         // Before anything reads a row: the check of the pages below would run a foreign file's code.
-        if (openMode != OpenMode::Normal) {
-            int rc = SQLITE_OK;
-            const Schema schema = plainSchema(handle, rc);
-            if (schema == Schema::NotPlain) {
-                qDebug("not plain tables: %s", qUtf8Printable(name));
-                close();
-                readProtected = true;
-                writeProtected = true;
-                lastError = errorText(ErrWrongType);
-                return failOpen();
-            }
-            // The check of the pages tells why; a file still held is not waited for twice.
-            if (schema == Schema::Unread && heldElsewhere(rc))
-                busyLimit = 0;
+        if (openMode == OpenMode::Copy && plainSchema(handle) == Schema::NotPlain) {
+            qDebug("not plain tables: %s", qUtf8Printable(name));
+            close();
+            readProtected = true;
+            writeProtected = true;
+            lastError = errorText(ErrWrongType);
+            return failOpen();
         }
         // Every page is read once: a damaged file is told now, not by lists that quietly come out
         // empty later.
@@ -348,33 +377,98 @@ bool LumoDB::failOpen()
 
 bool LumoDB::openUnchanged(const QString& name)
 {
+    if (handle)
+        close();
+    fileName = name;
+    damaged = false;
     // SQLite keeps its journal and WAL files beside the real file of a link.
     const QString canonical = QFileInfo(name).canonicalFilePath();
     const QString real = canonical.isEmpty() ? name : canonical;
-    // An open writer or one that was cut off leaves its latest pages in these files.
-    for (const char* suffix : { "-journal", "-wal", "-shm" }) {
-        const QFileInfo companion(real + QLatin1String(suffix));
-        if (companion.exists() && (companion.size() > 0 || qstrcmp(suffix, "-journal") != 0)) {
-            if (handle)
-                close();
-            fileName = name;
-            damaged = false;
+    // A program that has a WAL file open keeps its latest pages beside it, in files a reader would
+    // have to write to as well.
+    for (const char* suffix : { "-wal", "-shm" }) {
+        if (QFileInfo::exists(real + QLatin1String(suffix))) {
             lastError = lockedText();
             qDebug("%s lies beside %s", suffix, qUtf8Printable(real));
             return failOpen();
         }
     }
-    // A reader of a WAL file makes the WAL and its index beside it and leaves them there; with no
-    // writer around (no companion files), the file is read without a lock, and endRead tells
-    // whether it stayed as it was.
-    openMode = inWalMode(real) ? OpenMode::Immutable : OpenMode::Unchanged;
-    if (openMode == OpenMode::Immutable) {
-        stampedPath = real;
-        openStamp = fileStamp(real);
-    }
+    if (!copyCommitted(real))
+        return failOpen();
+    openMode = OpenMode::Copy;
     const bool ok = open(name, true);
     openMode = OpenMode::Normal;
+    // Still here when open() failed before it took them.
+    sqlite3_free(copyPages);
+    copyPages = nullptr;
     return ok;
+}
+
+bool LumoDB::copyCommitted(const QString& path)
+{
+    // A reader of a WAL file makes the WAL and its index beside it and leaves them there; with no
+    // writer around (nothing beside it), the file is read without a lock, and its state on disk
+    // after the copy tells whether it stayed as it was.
+    const bool withoutLock = inWalMode(path);
+    const QByteArray stamp = withoutLock ? fileStamp(path) : QByteArray();
+    const QByteArray uri = "file:" + QUrl::toPercentEncoding(path, "/") + (withoutLock ? "?immutable=1" : "");
+    sqlite3* source = nullptr;
+    int rc = sqlite3_open_v2(uri.constData(), &source,
+        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE, nullptr);
+    if (rc == SQLITE_OK) {
+        // The lock for the copy, with the wait of opening for a commit under way.
+        sqlite3_busy_handler(source, waitWhileBusy, this);
+        busyLimit = busyTimeoutMs;
+        rc = sqlite3_exec(source, "BEGIN; SELECT COUNT(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+        busyLimit = busyStatementMs;
+    }
+    PageCopy copy;
+    if (rc == SQLITE_OK) {
+        copy = copyDatabase(source, copyLimitBytes);
+    } else {
+        copy.rc = rc;
+        copy.error = QString::fromUtf8(sqlite3_errmsg(source));
+    }
+    // The other program's commits go on from here.
+    sqlite3_close(source);
+
+    const int primary = copy.rc & 0xff;
+    // Written while it was read without a lock, whatever the copy made of that.
+    const bool changed = withoutLock && fileStamp(path) != stamp;
+    if (changed)
+        qDebug("%s changed while it was copied", qUtf8Printable(path));
+    if (changed || heldElsewhere(copy.rc) || primary == SQLITE_READONLY) {
+        // Or busy beyond the wait, or a journal left by a writer that was cut off, which only a
+        // writer may roll back.
+        lastError = lockedText();
+    } else if (copy.rc == SQLITE_OK && !copy.pages) {
+        lastError = tr("Die Datenbank ist %1 MB groß, weit mehr als ein Wettkampf braucht: sie wird nicht gelesen.")
+                        .arg(copy.bytes >> 20);
+    } else if (primary == SQLITE_NOTADB) {
+        lastError = errorText(ErrWrongType);
+    } else if (primary == SQLITE_CORRUPT) {
+        lastError = damagedText();
+    } else if (copy.rc != SQLITE_OK) {
+        lastError = copy.error;
+    } else {
+        copyPages = copy.pages;
+        copySize = copy.size;
+        return true;
+    }
+    sqlite3_free(copy.pages);
+    return false;
+}
+
+bool LumoDB::takeCopy(sqlite3* h)
+{
+    if (openMode != OpenMode::Copy)
+        return true;
+    unsigned char* pages = copyPages;
+    copyPages = nullptr;
+    // SQLite frees the pages with the connection, and never writes them.
+    return sqlite3_deserialize(
+               h, "main", pages, copySize, copySize, SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY)
+        == SQLITE_OK;
 }
 
 bool LumoDB::beginRead()
@@ -407,11 +501,6 @@ bool LumoDB::endRead()
         return false;
     if (!sqlite3_get_autocommit(handle))
         sqlite3_exec(handle, "COMMIT;", nullptr, nullptr, nullptr);
-    if (!openStamp.isEmpty() && fileStamp(stampedPath) != openStamp) {
-        qDebug("%s changed while it was read", qUtf8Printable(stampedPath));
-        lastError = lockedText();
-        return false;
-    }
     return true;
 }
 

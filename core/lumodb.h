@@ -57,20 +57,22 @@ public:
     // A file that is damaged (a quick check of its pages fails) is not set up and stays open
     // write-protected for reading when it is of the right type; open answers false and damaged is set.
     bool open(const QString& fileName, bool readOnly = false);
-    // Opens read-only so that nothing is created or changed in or beside the file: for a file of
-    // another office, which may be in use there. Reads take the file's lock like any reader, so they
-    // never see a commit half done. Refused as locked: a file with SQLite's companion files beside it
-    // (beside the real file of a link), whose pages alone may not be its current state. Refused as of
-    // the wrong type: a file whose tables are not plain stored tables (views, virtual tables, computed
-    // columns, CHECK constraints), which run code at every read of a row.
+    // For a file of another office, which may be in use there: nothing is created or changed in or
+    // beside it. One committed state of it is copied into memory under the file's lock, waiting for a
+    // commit under way as open() does, and everything is read from the copy: that office's commits
+    // wait only for the copy, however long the reading takes. Refused as locked: a file still held
+    // after the wait, one whose writer was cut off, and one with a WAL beside it (beside the real file
+    // of a link). Refused as of the wrong type: a file whose tables are not plain stored tables (views,
+    // virtual tables, computed columns, CHECK constraints), which run code at every read of a row.
+    // Refused too: a file larger than copyLimitBytes.
     bool openUnchanged(const QString& fileName);
+    // Far beyond any competition's file; a copy of it is held in memory.
+    static constexpr qint64 copyLimitBytes = qint64(256) << 20;
     // Several reads of one committed state: a read transaction. Other connections' commits wait for
     // its end, so keep it short and never across the event loop. Starting waits like opening; false
     // when the file cannot be read now (lastError says why).
     bool beginRead();
-    // Ends the read transaction. False when what was read may mix two states: a file in WAL mode that
-    // nobody had open is read by openUnchanged without a lock (a reader's lock would leave files beside
-    // it), and it changed on disk since it was opened.
+    // Ends the read transaction; false without a file.
     bool endRead();
     // The user chose to go on with a damaged file: the damage no longer protects it, and the set-up
     // skipped at opening runs now. False when that set-up fails.
@@ -240,13 +242,16 @@ private:
 
     // Set when the file is opened read-only or cannot be written on disk; no password lifts it.
     bool cannotWrite;
-    // How the next open() goes for openUnchanged: read-only with the plain-table check, and without a
-    // lock (SQLite's immutable mode) for a WAL file nobody has open.
-    enum class OpenMode { Normal, Unchanged, Immutable };
+    // How the next open() goes for openUnchanged: on the copy it made, with the plain-table check.
+    enum class OpenMode { Normal, Copy };
     OpenMode openMode = OpenMode::Normal;
-    // The real file and its state on disk when it was opened without a lock; empty otherwise.
-    QString stampedPath;
-    QByteArray openStamp;
+    // openUnchanged's copy of the file at path into copyPages (from sqlite3_malloc); false with
+    // lastError set.
+    bool copyCommitted(const QString& path);
+    // In Copy mode, makes copyPages the read-only database of the connection h, which frees them.
+    bool takeCopy(sqlite3* h);
+    unsigned char* copyPages = nullptr;
+    qint64 copySize = 0;
     // The busy handler: waits while the program's clock has moved less than busyLimit ms since the
     // lock was first refused.
     static int waitWhileBusy(void* self, int count);

@@ -84,13 +84,9 @@ void ZozozCompare::compare()
     const QString title = QStringLiteral("<a name=\"TOP\"></a><font size=+2><b>") + tr("Vergleich der Mannschaften")
         + QStringLiteral("</b></font><br>");
     insertHtml(title);
-    // The other office may be writing its file: the whole report comes from one committed state of it.
-    // Its commits wait meanwhile, so the report's text is laid out only after.
-    const bool reading = otherDb->beginRead();
-    if (reading)
-        buildReport();
-    if (!reading || !otherDb->endRead())
-        pendingHtml = title + QStringLiteral("<br>") + unreadable(otherLabel, otherDb->lastError);
+    // The other office's file is read from the copy openUnchanged made of it: one committed state,
+    // however long the report takes, while that office goes on storing its results.
+    buildReport();
     ownEntries.clear();
     otherEntries.clear();
     flushReport();

@@ -72,7 +72,7 @@ private:
     QString entryCell(VararazavIzidaDB* database, const Starter_t* entry);
 
     VararazavIzidaDB* db; // not owned
-    VararazavIzidaDB* otherDb; // not owned
+    VararazavIzidaDB* otherDb; // not owned; as LumoDB::openUnchanged opens it
     ReglementDB* reglement; // not owned
     QTextEdit* report;
     QString ownLabel;

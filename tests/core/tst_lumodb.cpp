@@ -14,6 +14,7 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <memory>
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -87,6 +88,7 @@ private slots:
     void unreadableFilesSayWhy();
     void openUnchangedLeavesNothingBeside_data();
     void openUnchangedLeavesNothingBeside();
+    void openUnchangedRefusesAHugeFile();
     void waitsOnABusyFile_data();
     void waitsOnABusyFile();
     void passwords_data();
@@ -404,6 +406,8 @@ void TestLumoDB::openUnchangedLeavesNothingBeside_data()
     QTest::newRow("empty journal beside") << "empty journal" << false << true;
     QTest::newRow("WAL mode, in use") << "wal in use" << false << false;
     QTest::newRow("hot journal") << "hot journal" << false << false;
+    // Another program's transaction, its journal beside the file: what is committed is read.
+    QTest::newRow("writer's transaction open") << "writer" << false << true;
     QTest::newRow("linked") << "plain" << true << true;
     // The companion files lie beside the real file, not beside the link.
     QTest::newRow("linked, WAL mode, in use") << "wal in use" << true << false;
@@ -432,7 +436,12 @@ void TestLumoDB::openUnchangedLeavesNothingBeside()
         QCOMPARE(sqlite3_open(real.toUtf8().constData(), &user), SQLITE_OK);
         QCOMPARE(sqlite3_exec(user, "INSERT INTO things (name) VALUES ('neu');", nullptr, nullptr, nullptr), SQLITE_OK);
     }
-    QCOMPARE(companions(real).isEmpty(), opens && kind != "empty journal");
+    std::unique_ptr<HeldFile> writer;
+    if (kind == "writer") {
+        writer.reset(new HeldFile(real, "BEGIN; INSERT INTO things (name) VALUES ('neu');"));
+        QVERIFY2(writer->holds(), qPrintable(writer->error));
+    }
+    QCOMPARE(companions(real).isEmpty(), opens && kind != "empty journal" && kind != "writer");
     const QByteArray before = fileBytes(real);
     const QStringList besideBefore = companions(real);
 
@@ -456,6 +465,32 @@ void TestLumoDB::openUnchangedLeavesNothingBeside()
     sqlite3_close(user);
 }
 
+// A file far larger than any competition's is refused before anything of it is copied into memory.
+void TestLumoDB::openUnchangedRefusesAHugeFile()
+{
+    const QString name = "huge.ldb";
+    QVERIFY(makeThings(name, 30));
+    // Beyond the bound by its size on disk (sparse), which SQLite takes as the database's size once
+    // the size in its header is no longer valid ("valid for" differs from the change counter).
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.seek(92));
+    QCOMPARE(file.write("\xff\xff\xff\xff", 4), qint64(4));
+    QVERIFY(file.resize(LumoDB::copyLimitBytes + (1 << 20)));
+    file.close();
+
+    LumoTestDB db;
+    QVERIFY(!db.openUnchanged(name));
+    const QString tooLarge
+        = "Die Datenbank ist 257 MB groß, weit mehr als ein Wettkampf braucht: sie wird nicht gelesen.";
+    QCOMPARE(db.lastError, tooLarge);
+    QVERIFY(!db.handle);
+    const QList<LumoPrompt::Shown> shown = LumoPrompt::instance().shown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, name + "<br>" + tooLarge);
+    QVERIFY(companions(name).isEmpty());
+}
+
 void TestLumoDB::waitsOnABusyFile_data()
 {
     QTest::addColumn<QString>("how"); // open, read-only, unchanged; write: a statement on the open file
@@ -469,6 +504,9 @@ void TestLumoDB::waitsOnABusyFile_data()
     QTest::newRow("stays locked, open") << "open" << -1 << false;
     QTest::newRow("stays locked, read-only") << "read-only" << -1 << false;
     QTest::newRow("stays locked, unchanged") << "unchanged" << -1 << false;
+    // The commit has written its journal beside the file.
+    QTest::newRow("commit under way with its journal, unchanged") << "unchanged, journal" << 100 << true;
+    QTest::newRow("stays locked with its journal, unchanged") << "unchanged, journal" << -1 << false;
     // Once open, a commit waits briefly for a reader (another office comparing with the file).
     QTest::newRow("reader, write") << "write" << 50 << true;
     QTest::newRow("reader stays, write") << "write" << -1 << false;
@@ -485,9 +523,13 @@ void TestLumoDB::waitsOnABusyFile()
     if (how == "write")
         QVERIFY(db.open(name));
     // A writer in its commit holds the file for itself; a reader keeps writers from committing.
-    HeldFile other(name, how == "write" ? "BEGIN; SELECT COUNT(*) FROM things;" : "BEGIN EXCLUSIVE;");
+    const bool journal = how.endsWith("journal");
+    HeldFile other(name,
+        how == "write" ? "BEGIN; SELECT COUNT(*) FROM things;"
+            : journal  ? "BEGIN EXCLUSIVE; INSERT INTO things (name) VALUES ('im Gange');"
+                       : "BEGIN EXCLUSIVE;");
     QVERIFY2(other.holds(), qPrintable(other.error));
-    QVERIFY(companions(name).isEmpty());
+    QCOMPARE(companions(name), journal ? QStringList("-journal") : QStringList());
     const QByteArray before = fileBytes(name);
     // A hold that does not end is waited for by the clock, which then runs fast.
     std::unique_ptr<FastClock> clock;
@@ -499,7 +541,7 @@ void TestLumoDB::waitsOnABusyFile()
     bool ok;
     if (how == "write")
         ok = db.exec("INSERT INTO things (name) VALUES ('neu');");
-    else if (how == "unchanged")
+    else if (how.startsWith("unchanged"))
         ok = db.openUnchanged(name);
     else
         ok = db.open(name, how == "read-only");

@@ -14,6 +14,8 @@
 #include "pdftext.h"
 #include "rawsqlite.h"
 #include "sheetfixture.h"
+#include "statementhook.h"
+#include "storingoffice.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,6 +27,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <memory>
 #include <sqlite3.h>
 
 class TestZozozCompare : public QObject
@@ -143,7 +146,9 @@ private slots:
     void longReportIsCut();
     void writerMidwayIsNeverMixedIn_data();
     void writerMidwayIsNeverMixedIn();
-    void walFileWrittenSinceOpened();
+    void walFileWrittenMeanwhile_data();
+    void walFileWrittenMeanwhile();
+    void otherOfficeStoresMeanwhile();
     void codeInTheOtherFileIsRefused_data();
     void codeInTheOtherFileIsRefused();
 };
@@ -388,13 +393,17 @@ void TestZozozCompare::writerMidwayIsNeverMixedIn_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("refused"); // the comparison while the other program writes
+    QTest::addColumn<bool>("commitLands"); // the other program's commit meanwhile
 
     // The other program's transaction renames clubs and entries and is left open.
-    QTest::newRow("changes in the writer's cache") << "cache" << false;
+    QTest::newRow("changes in the writer's cache") << "cache" << false << false;
     // Too much for the writer's cache: part of the transaction is in the file before its commit.
-    QTest::newRow("changes in the file before the commit") << "spilled" << true;
-    // The writer commits once the clubs have been read, before the entries are.
-    QTest::newRow("commit during the comparison") << "midway" << false;
+    QTest::newRow("changes in the file before the commit") << "spilled" << true << false;
+    // The writer commits while the file's pages are copied: it waits for the copy.
+    QTest::newRow("commit while the file is copied") << "copying" << false << false;
+    // The writer commits once the clubs have been read, before the entries are: the report is made
+    // from the copy, and the commit does not wait for it.
+    QTest::newRow("commit while the report is made") << "midway" << false << true;
 }
 
 // Another program writes the other file while it is compared: the report shows the file as it was
@@ -403,6 +412,7 @@ void TestZozozCompare::writerMidwayIsNeverMixedIn()
 {
     QFETCH(QString, kind);
     QFETCH(bool, refused);
+    QFETCH(bool, commitLands);
     for (OfficeFixture* fx : { &own, &other })
         QVERIFY(addClubs(*fx, "Club", 20, 1));
     QVERIFY(openOtherAsOffice());
@@ -425,10 +435,16 @@ void TestZozozCompare::writerMidwayIsNeverMixedIn()
     HeldFile writing(path, writer.constData());
     QVERIFY2(writing.holds(), qPrintable(writing.error));
     QVERIFY(RawSqlite::companions(path).isEmpty());
+    bool landed = false;
     {
+        // Once the file is held for the copy, just before its pages are copied.
+        std::unique_ptr<StatementHook> copying;
+        if (kind == QLatin1String("copying"))
+            copying.reset(new StatementHook(path, "pragma_page_count", [&] { landed = writing.release("COMMIT;"); }));
         // The wait for the writer ends by the clock.
         FastClock clock;
         QCOMPARE(other.db.openUnchanged(path), !refused);
+        QVERIFY(!copying || copying->ran());
     }
     if (refused) {
         QVERIFY2(other.db.lastError.startsWith(QStringLiteral("Die Datenbank ist gesperrt")),
@@ -437,9 +453,9 @@ void TestZozozCompare::writerMidwayIsNeverMixedIn()
         struct Midway
         {
             HeldFile* writer;
+            bool* landed;
             bool tried = false;
-            bool committed = false;
-        } midway { kind == QLatin1String("midway") ? &writing : nullptr };
+        } midway { kind == QLatin1String("midway") ? &writing : nullptr, &landed };
         sqlite3_trace_v2(
             other.db.handle, SQLITE_TRACE_STMT,
             [](unsigned, void* context, void* statement, void*) {
@@ -448,7 +464,7 @@ void TestZozozCompare::writerMidwayIsNeverMixedIn()
                 // The read of the team entries, which follows that of the clubs.
                 if (m->writer && !m->tried && sql && strstr(sql, "FROM starter") && strstr(sql, "Teams")) {
                     m->tried = true;
-                    m->committed = m->writer->release("COMMIT;");
+                    *m->landed = m->writer->release("COMMIT;");
                 }
                 return 0;
             },
@@ -457,11 +473,12 @@ void TestZozozCompare::writerMidwayIsNeverMixedIn()
         sqlite3_trace_v2(other.db.handle, 0, nullptr, nullptr);
         QCOMPARE(midway.tried, midway.writer != nullptr);
         QCOMPARE(c.reportView()->toPlainText(), committed);
-        QVERIFY(!midway.committed);
     }
+    QCOMPARE(landed, commitLands);
     other.db.close();
 
-    QVERIFY2(writing.release("COMMIT;"), qPrintable(writing.error));
+    if (!landed)
+        QVERIFY2(writing.release("COMMIT;"), qPrintable(writing.error));
     otherBefore = RawSqlite::fileBytes(path);
     QVERIFY(other.db.openUnchanged(path));
     ZozozCompare c(nullptr, &own.db, &other.db, &reglement);
@@ -469,32 +486,92 @@ void TestZozozCompare::writerMidwayIsNeverMixedIn()
     QVERIFY(c.reportView()->toPlainText().contains(QStringLiteral("Neu Club 20, ")));
 }
 
-// A WAL file nobody had open is read without a lock: a write to it since it was opened is told,
-// not mixed into the report; opened again, it is compared as it is now.
-void TestZozozCompare::walFileWrittenSinceOpened()
+void TestZozozCompare::walFileWrittenMeanwhile_data()
 {
+    QTest::addColumn<bool>("whileCopied");
+
+    // Read without a lock: a write during the copy may be in some of its pages.
+    QTest::newRow("while it is copied") << true;
+    // The copy is one state: what is written after it is not in the report.
+    QTest::newRow("after it was opened") << false;
+}
+
+// A WAL file nobody had open is copied without a lock: a write to it during the copy is told, not
+// mixed into the report; opened again, it is compared as it is now.
+void TestZozozCompare::walFileWrittenMeanwhile()
+{
+    QFETCH(bool, whileCopied);
     for (OfficeFixture* fx : { &own, &other })
         QVERIFY(addClubs(*fx, "Club", 20, 1));
     const QString path = other.db.fileName;
     QString error;
     QVERIFY2(RawSqlite::exec(path, "PRAGMA journal_mode=WAL;", &error), qPrintable(error));
-    QVERIFY(openOtherAsOffice());
-    QVERIFY2(RawSqlite::exec(path, "UPDATE vereine SET Name = 'Neu ' || Name;", &error), qPrintable(error));
-    QVERIFY(RawSqlite::companions(path).isEmpty());
-    {
+    const char* const write = "UPDATE vereine SET Name = 'Neu ' || Name;";
+    if (whileCopied) {
+        bool written = false;
+        StatementHook copying(path, "pragma_page_count", [&] { written = RawSqlite::exec(path, write, &error); });
+        QVERIFY(!openOtherAsOffice());
+        QVERIFY(copying.ran());
+        QVERIFY2(written, qPrintable(error));
+        QVERIFY2(other.db.lastError.startsWith(QStringLiteral("Die Datenbank ist gesperrt")),
+            qPrintable(other.db.lastError));
+        QVERIFY(!other.db.handle);
+    } else {
+        QVERIFY(openOtherAsOffice());
+        QVERIFY2(RawSqlite::exec(path, write, &error), qPrintable(error));
         ZozozCompare c(nullptr, &own.db, &other.db, &reglement);
-        const QString text = c.reportView()->toPlainText().simplified();
-        QVERIFY2(text.startsWith(QStringLiteral("Vergleich der Mannschaften Die Datenbank '%1' kann nicht gelesen "
-                                                "werden: Die Datenbank ist gesperrt")
-                                     .arg(QFileInfo(path).baseName())),
-            qPrintable(text));
-        QVERIFY(pairs(c).isEmpty());
+        QCOMPARE(pairs(c).size(), 20);
+        QVERIFY(!c.reportView()->toPlainText().contains(QStringLiteral("Neu")));
     }
+    QVERIFY(RawSqlite::companions(path).isEmpty());
     otherBefore.clear();
     QVERIFY(openOtherAsOffice());
     ZozozCompare c(nullptr, &own.db, &other.db, &reglement);
     QVERIFY(pairs(c).isEmpty());
     QVERIFY(c.reportView()->toPlainText().contains(QStringLiteral("Neu Club 20, ")));
+}
+
+// The comparison at its bounds while the other office stores a result every 100 ms: every result
+// lands (a store waits at most 500 ms for a reader), and the report is the one made while nobody
+// writes. How long a store waits is measured in bench_compare.
+void TestZozozCompare::otherOfficeStoresMeanwhile()
+{
+    // As many clubs as are compared, all paired, and start communities that fill the report.
+    for (OfficeFixture* fx : { &own, &other }) {
+        QVERIFY(addClubs(*fx, "Club", ZozozCompare::maxClubs, 2));
+        QVERIFY(RawSqlite::exec(fx->db.fileName,
+            "WITH RECURSIVE t(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM t WHERE i < 50) INSERT INTO starter "
+            "(Verein, WbName, Diszi, AK, m_w) SELECT -1, 'SG ' || i, '4', '7', 'w' FROM t;"));
+    }
+    QVERIFY(openOtherAsOffice());
+    QString quiet;
+    {
+        ZozozCompare c(nullptr, &own.db, &other.db, &reglement);
+        quiet = c.reportView()->toPlainText();
+    }
+    QVERIFY(quiet.contains(QStringLiteral("Der Vergleich wurde nach %1 Zeilen gekürzt").arg(ZozozCompare::maxRows)));
+    other.db.close();
+    otherBefore.clear();
+
+    const QString path = other.db.fileName;
+    const QString before = RawSqlite::value(path, "SELECT COUNT(*) FROM wertung;");
+    StoringOffice office(path);
+    QVERIFY2(office.running(), qPrintable(office.error));
+    QString report;
+    int storedMeanwhile = 0;
+    {
+        QVERIFY(other.db.openUnchanged(path));
+        const int storedBefore = office.stored;
+        ZozozCompare c(nullptr, &own.db, &other.db, &reglement);
+        report = c.reportView()->toPlainText();
+        storedMeanwhile = office.stored - storedBefore;
+    }
+    office.stop();
+    QVERIFY2(office.failed == 0, qPrintable(office.error));
+    // Otherwise nothing was stored while the report was made.
+    QVERIFY2(storedMeanwhile > 0, qPrintable(QString::number(storedMeanwhile)));
+    QCOMPARE(RawSqlite::value(path, "SELECT COUNT(*) FROM wertung;").toInt(), before.toInt() + office.stored);
+    QCOMPARE(report, quiet);
 }
 
 void TestZozozCompare::codeInTheOtherFileIsRefused_data()
@@ -509,20 +586,35 @@ void TestZozozCompare::codeInTheOtherFileIsRefused_data()
             + slow + ";";
     QTest::newRow("computed column") << "ALTER TABLE starter ADD COLUMN slow INTEGER GENERATED ALWAYS AS (" + slow
             + ") VIRTUAL;";
-    QTest::newRow("CHECK constraint")
-        << "PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql = replace(sql, 'Name VARCHAR(32),', "
-           "'Name VARCHAR(32) CHECK ("
-            + QByteArray(slow).replace("'", "''") + " > 0),') WHERE name = 'vereine';";
+    const QByteArray check
+        = "PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql = replace(sql, 'Name VARCHAR(32),', "
+          "'Name VARCHAR(32) CHECK ("
+        + QByteArray(slow).replace("'", "''") + " > 0),') WHERE name = 'vereine';";
+    QTest::newRow("CHECK constraint") << check;
+    // SQLite takes the schema's types in any letter case.
+    const QByteArray typed = "PRAGMA writable_schema=ON; UPDATE sqlite_master SET type = ";
+    QTest::newRow("view typed in capitals")
+        << "CREATE VIEW teamview AS SELECT * FROM starter;" + typed + "'VIEW' WHERE type = 'view';";
+    QTest::newRow("view typed in mixed case")
+        << "CREATE VIEW teamview AS SELECT * FROM starter;" + typed + "'vIeW' WHERE type = 'view';";
+    QTest::newRow("computed column in a table typed in capitals")
+        << "ALTER TABLE starter ADD COLUMN slow INTEGER GENERATED ALWAYS AS (" + slow + ") VIRTUAL;" + typed
+            + "'TABLE' WHERE name = 'starter';";
+    QTest::newRow("CHECK in a table typed in mixed case") << check + typed + "'Table' WHERE name = 'vereine';";
+    // Written with a comment inside, its text does not begin with "CREATE VIRTUAL".
+    QTest::newRow("virtual table behind a comment, typed in capitals") << "CREATE VIRTUAL TABLE notes USING fts5(x);"
+            + typed + "'TABLE', sql = replace(sql, 'CREATE VIRTUAL', 'create/**/virtual') WHERE name = 'notes';";
 }
 
 void TestZozozCompare::codeInTheOtherFileIsRefused()
 {
     QFETCH(QByteArray, change);
     QVERIFY(addClubs(other, "Club", 20, 1));
-    const QList<QStringList> schema = RawSqlite::rows(other.db.fileName, "SELECT sql FROM sqlite_master;");
+    const char* const schemaSql = "SELECT type, sql FROM sqlite_master;";
+    const QList<QStringList> schema = RawSqlite::rows(other.db.fileName, schemaSql);
     QString error;
     QVERIFY2(RawSqlite::exec(other.db.fileName, change.constData(), &error), qPrintable(error));
-    QVERIFY(RawSqlite::rows(other.db.fileName, "SELECT sql FROM sqlite_master;") != schema);
+    QVERIFY(RawSqlite::rows(other.db.fileName, schemaSql) != schema);
     QElapsedTimer timer;
     timer.start();
     QVERIFY(!openOtherAsOffice());

@@ -1,0 +1,33 @@
+#ifndef STATEMENTHOOK_H
+#define STATEMENTHOOK_H
+
+#include <QString>
+#include <functional>
+
+struct sqlite3;
+struct sqlite3_api_routines;
+
+// Another program acting at one moment of a read: while the hook lives, every connection this
+// process opens to the file at path (also those the code under test opens for itself) runs action
+// once, when it starts the first statement whose text contains marker.
+class StatementHook
+{
+public:
+    StatementHook(const QString& path, const char* marker, std::function<void()> action);
+    ~StatementHook();
+    StatementHook(const StatementHook&) = delete;
+    StatementHook& operator=(const StatementHook&) = delete;
+
+    bool ran() const { return done; }
+
+private:
+    static int entry(sqlite3* db, char** error, const sqlite3_api_routines* api);
+    static int traced(unsigned kind, void* self, void* statement, void* text);
+
+    QString path;
+    QByteArray marker;
+    std::function<void()> action;
+    bool done = false;
+};
+
+#endif
