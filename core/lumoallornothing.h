@@ -20,8 +20,9 @@ public:
     explicit LumoAllOrNothing(LumoDB* db);
     ~LumoAllOrNothing();
 
-    // Keeps the writes; false when anything of them failed or could not be kept: then nothing of
-    // them stays, and the database's lastError tells the first cause.
+    // Keeps the writes, waiting a while for a reader of another connection (LumoDB::Wait::Commit);
+    // false when anything of them failed or could not be kept: then nothing of them stays, and the
+    // database's lastError tells the first cause.
     bool commit();
     // Takes the writes back (a refusal found on the way); writes still to come in the scope are
     // refused.

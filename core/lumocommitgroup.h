@@ -18,8 +18,9 @@ public:
     explicit LumoCommitGroup(LumoDB* db);
     ~LumoCommitGroup();
 
-    // Commits now; false when the group, also one ended early, could not be committed (its writes
-    // are then gone).
+    // Commits now, waiting a while for a reader of another connection with the group kept open
+    // (LumoDB::Wait::Commit); false when the group, also one ended early, could not be committed: its
+    // writes are then gone, and the caller tells the user and shows what the file holds.
     bool finish();
 
 private:

@@ -288,12 +288,9 @@ bool LumoDB::open(const QString& name, bool readOnly)
     lastError = errorText(ErrOk);
     fileName = name;
     damaged = false;
-    // Whatever way open() ends, statements wait only briefly from now on.
-    struct StatementWait
-    {
-        ~StatementWait() { db->busyLimit = busyStatementMs; }
-        LumoDB* db;
-    } statementWait { this };
+    // A file held by another connection for its commit is waited for; whatever way open() ends, the
+    // statements after it wait as before.
+    const WaitFor opening(this, Wait::Opening);
 
     int flags = readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE
                          : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE;
@@ -308,8 +305,6 @@ bool LumoDB::open(const QString& name, bool readOnly)
         handle = nullptr;
     } else {
         handle = h;
-        // A file held by another connection for its commit is waited for, up to busyTimeoutMs.
-        busyLimit = busyTimeoutMs;
         sqlite3_busy_handler(handle, waitWhileBusy, this);
         // Before anything reads a row: the check of the pages below would run a foreign file's code.
         if (openMode == OpenMode::Copy && plainSchema(handle) == Schema::NotPlain) {
@@ -327,7 +322,7 @@ bool LumoDB::open(const QString& name, bool readOnly)
         damaged = state == FileDamaged;
         // Waited long enough: the reads that follow on a file still held give up at once.
         if (state == FileLocked)
-            busyLimit = 0;
+            busyWait = Wait::None;
         // A crash or power cut during a competition must not corrupt the file: SQLite waits for the
         // disk at each commit. Writes that belong together share one transaction to keep this cheap.
         // (After the first read: the pragma reads the file's tables, and would wait once more.)
@@ -418,9 +413,8 @@ bool LumoDB::copyCommitted(const QString& path)
     if (rc == SQLITE_OK) {
         // The lock for the copy, with the wait of opening for a commit under way.
         sqlite3_busy_handler(source, waitWhileBusy, this);
-        busyLimit = busyTimeoutMs;
+        const WaitFor opening(this, Wait::Opening);
         rc = sqlite3_exec(source, "BEGIN; SELECT COUNT(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
-        busyLimit = busyStatementMs;
     }
     PageCopy copy;
     if (rc == SQLITE_OK) {
@@ -482,13 +476,16 @@ bool LumoDB::beginRead()
         return false;
     }
     lastError = errorText(ErrOk);
-    // The lock is taken at once, with the wait of opening for a commit under way.
-    busyLimit = busyTimeoutMs;
-    const int rc = sqlite3_exec(handle, "BEGIN; SELECT COUNT(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
-    busyLimit = busyStatementMs;
+    int rc;
+    {
+        // The lock is taken at once, with the wait of opening for a commit under way.
+        const WaitFor snapshot(this, Wait::Opening);
+        rc = sqlite3_exec(handle, "BEGIN; SELECT COUNT(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+    }
+    lockFailure = heldElsewhere(rc);
     if (rc == SQLITE_OK)
         return true;
-    lastError = heldElsewhere(rc) ? lockedText() : QString::fromUtf8(sqlite3_errmsg(handle));
+    lastError = lockFailure ? lockedText() : QString::fromUtf8(sqlite3_errmsg(handle));
     if (!sqlite3_get_autocommit(handle))
         sqlite3_exec(handle, "ROLLBACK;", nullptr, nullptr, nullptr);
     return false;
@@ -504,14 +501,67 @@ bool LumoDB::endRead()
     return true;
 }
 
+int LumoDB::waitMs(Wait wait)
+{
+    switch (wait) {
+    case Wait::Opening:
+        return busyTimeoutMs;
+    case Wait::Statement:
+        return busyStatementMs;
+    case Wait::Commit:
+        return busyCommitMs;
+    case Wait::Brief:
+        return busyBriefMs;
+    case Wait::None:
+        break;
+    }
+    return 0;
+}
+
+int LumoDB::waitLimit() const
+{
+    const int ms = waitMs(busyWait);
+    return briefDepth > 0 ? qMin(ms, busyBriefMs) : ms;
+}
+
+LumoDB::WaitFor::WaitFor(LumoDB* database, Wait wait)
+    : db(database)
+    , before(database->busyWait)
+{
+    db->busyWait = wait;
+}
+
+LumoDB::WaitFor::~WaitFor()
+{
+    db->busyWait = before;
+}
+
+LumoDB::BriefWaits::BriefWaits(LumoDB* database)
+    : db(database)
+{
+    if (!db)
+        return;
+    QMutexLocker locker(&db->mutex);
+    ++db->briefDepth;
+}
+
+LumoDB::BriefWaits::~BriefWaits()
+{
+    if (!db)
+        return;
+    QMutexLocker locker(&db->mutex);
+    --db->briefDepth;
+}
+
 int LumoDB::waitWhileBusy(void* self, int count)
 {
     auto* db = static_cast<LumoDB*>(self);
     const qint64 now = LumoClock::instance().nowMs();
     if (count == 0)
         db->busySince = now;
-    if (now - db->busySince >= db->busyLimit) {
-        if (db->busyLimit > 0)
+    const int limit = db->waitLimit();
+    if (now - db->busySince >= limit) {
+        if (limit > 0)
             qDebug("%s stays locked", qUtf8Printable(db->fileName));
         return 0;
     }
@@ -551,6 +601,12 @@ void LumoDB::close()
 bool LumoDB::exec(const char* sql, const QVariantList& values, qint64* rowId, int* changes)
 {
     QMutexLocker locker(&mutex);
+    return execLocked(sql, values, rowId, changes);
+}
+
+bool LumoDB::execLocked(const char* sql, const QVariantList& values, qint64* rowId, int* changes)
+{
+    lockFailure = false;
     if (!handle) {
         lastError = errorText(ErrNoDatabase);
         return false;
@@ -572,6 +628,10 @@ bool LumoDB::exec(const char* sql, const QVariantList& values, qint64* rowId, in
     QString error;
     if (!runStatements(sql, values, error)) {
         qDebug("SQL FAILED: '%s': %s", sql, qPrintable(error));
+        // Another connection held the file longer than the wait: tell it as such, not as a fault.
+        lockFailure = (sqlite3_errcode(handle) & 0xff) == SQLITE_BUSY;
+        if (lockFailure)
+            error = lockedText();
         // A text that opened a transaction and then failed must not leave it open.
         if (wasAutocommit && !sqlite3_get_autocommit(handle))
             sqlite3_exec(handle, "ROLLBACK;", nullptr, nullptr, nullptr);
@@ -673,10 +733,11 @@ bool LumoDB::commitTransaction(const char* name)
         savepoint = transactionLevels.last();
     }
     const QByteArray sql = (savepoint ? QByteArray("RELEASE ") : QByteArray("COMMIT TRANSACTION ")) + name + ";";
-    // A failed commit stays open for the rollback that follows it.
-    if (!exec(sql.constData()))
-        return false;
     QMutexLocker locker(&mutex);
+    // A failed commit stays open for the rollback that follows it.
+    const WaitFor commit(this, Wait::Commit);
+    if (!execLocked(sql.constData(), QVariantList(), nullptr, nullptr))
+        return false;
     transactionLevels.removeLast();
     return true;
 }
@@ -727,6 +788,7 @@ bool LumoDB::endBatch()
         return false;
     if (--batchDepth > 0)
         return true;
+    lockFailure = false;
     if (!handle)
         return false;
     if (sqlite3_get_autocommit(handle)) {
@@ -735,10 +797,17 @@ bool LumoDB::endBatch()
         qWarning("batch: its transaction was rolled back");
         return false;
     }
-    if (sqlite3_exec(handle, "COMMIT TRANSACTION;", nullptr, nullptr, nullptr) == SQLITE_OK)
+    int rc;
+    {
+        // A reader of another connection is waited for with the batch kept open.
+        const WaitFor commit(this, Wait::Commit);
+        rc = sqlite3_exec(handle, "COMMIT TRANSACTION;", nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK)
         return true;
-    lastError = QString::fromUtf8(sqlite3_errmsg(handle));
-    qDebug("SQL FAILED: 'COMMIT' of a batch: %s", qPrintable(lastError));
+    lockFailure = (rc & 0xff) == SQLITE_BUSY;
+    lastError = lockFailure ? lockedText() : QString::fromUtf8(sqlite3_errmsg(handle));
+    qDebug("SQL FAILED: 'COMMIT' of a batch: %s", sqlite3_errmsg(handle));
     sqlite3_exec(handle, "ROLLBACK TRANSACTION;", nullptr, nullptr, nullptr);
     return false;
 }

@@ -45,14 +45,46 @@ public:
     // Checks, creates or upgrades the open file for the concrete class; called by open().
     virtual bool setupDatabase();
 
-    // How long opening waits for a file that another connection holds (a commit of another program, a
-    // backup tool, another office comparing with it): far longer than any commit takes, short enough
-    // at start-up. A file still held after it is refused as locked.
+    // What a statement waits for when another connection holds the file (a commit of another program,
+    // a backup tool, another office comparing with it). waitMs is the one rule for every wait of a
+    // connection; the program's clock times it.
+    enum class Wait {
+        // Opening a file and beginning a read snapshot (busyTimeoutMs): far longer than any commit
+        // takes, short enough at start-up. A file still held after it is refused as locked.
+        Opening,
+        // A statement on the open file (busyStatementMs): the GUI thread writes the floors' results
+        // and must not stand still, yet another office's comparison reads under a lock for a moment.
+        Statement,
+        // The commit of a commit group or an all-or-nothing write (busyCommitMs), which keeps its
+        // transaction while it waits for a reader to finish.
+        Commit,
+        // A write whose sender repeats it soon when it is not acknowledged, a floor's result
+        // (busyBriefMs): the windows never stand still for it. See BriefWaits.
+        Brief,
+        // A file found held while it is opened: the reads that follow give up at once.
+        None
+    };
+    static int waitMs(Wait wait);
     static constexpr int busyTimeoutMs = 3000;
-    // Once the file is open, a statement waits only this long for another connection: the GUI thread
-    // writes the floors' results and must not stand still, yet another office's comparison reads
-    // under a lock for a moment.
     static constexpr int busyStatementMs = 500;
+    // Shorter than the 2 s in which a floor's Chief sends an unacknowledged result again: a result
+    // arriving while a commit waits is still stored and acknowledged in time.
+    static constexpr int busyCommitMs = 1500;
+    static constexpr int busyBriefMs = 30;
+
+    // While it lives, no statement or commit of the database waits longer than Wait::Brief. A write
+    // that fails for it answers false with failedOnLock() set.
+    class BriefWaits
+    {
+    public:
+        explicit BriefWaits(LumoDB* db);
+        ~BriefWaits();
+        BriefWaits(const BriefWaits&) = delete;
+        BriefWaits& operator=(const BriefWaits&) = delete;
+
+    private:
+        LumoDB* db;
+    };
 
     // A file that is damaged (a quick check of its pages fails) is not set up and stays open
     // write-protected for reading when it is of the right type; open answers false and damaged is set.
@@ -101,7 +133,8 @@ public:
     // an all-or-nothing write it is refused too, whose own commit groups the writes already. Never
     // keep a batch open across anything that runs the event loop.
     bool beginBatch();
-    // False when the batch could not be committed; everything it wrote is then rolled back.
+    // False when the batch could not be committed; everything it wrote is then rolled back. A reader
+    // of another connection is waited for (Wait::Commit) with the batch kept open.
     bool endBatch();
     bool inBatch();
     // True while a transaction is open on the connection. A failed write can end a batch by itself
@@ -142,6 +175,10 @@ public:
     // A null password locks; otherwise the protection is lifted exactly when the password matches.
     bool unlockRead(const char* password);
     bool unlockWrite(const char* password);
+
+    // The last write, commit or beginRead failed because another connection held the file for longer
+    // than it could wait (lastError is then the locked text): the same may succeed a moment later.
+    bool failedOnLock() const { return lockFailure; }
 
     static QString errorText(int code);
     static QString sqliteVersion();
@@ -252,11 +289,31 @@ private:
     bool takeCopy(sqlite3* h);
     unsigned char* copyPages = nullptr;
     qint64 copySize = 0;
-    // The busy handler: waits while the program's clock has moved less than busyLimit ms since the
+    // The busy handler: waits while the program's clock has moved less than waitLimit() ms since the
     // lock was first refused.
     static int waitWhileBusy(void* self, int count);
-    int busyLimit = busyStatementMs;
+    // waitMs of what the connection waits for now, cut to the brief wait inside BriefWaits.
+    int waitLimit() const;
+    // What the connection's statements wait for until the scope ends; the caller holds mutex (or
+    // opens the file).
+    class WaitFor
+    {
+    public:
+        WaitFor(LumoDB* db, Wait wait);
+        ~WaitFor();
+        WaitFor(const WaitFor&) = delete;
+        WaitFor& operator=(const WaitFor&) = delete;
+
+    private:
+        LumoDB* db;
+        Wait before;
+    };
+    Wait busyWait = Wait::Statement;
+    int briefDepth = 0;
     qint64 busySince = 0;
+    bool lockFailure = false;
+    // exec() under the caller's lock of mutex.
+    bool execLocked(const char* sql, const QVariantList& values, qint64* rowId, int* changes);
     // Statements with placeholders are kept prepared: their texts are fixed, so the same few come
     // back again and again.
     QHash<QByteArray, sqlite3_stmt*> statementCache;

@@ -493,10 +493,21 @@ void LumoDBListing::delSelected()
         return;
     QList<int> ids;
     getSelectedIDs(ids, false);
-    // One commit for all rows; a refusal shown on the way ends it first.
-    LumoCommitGroup batch(qobject_cast<LumoDB*>(database));
-    for (int id : qAsConst(ids))
-        deleteEntry(id);
+    auto* db = qobject_cast<LumoDB*>(database);
+    bool committed;
+    {
+        // One commit for all rows; a refusal shown on the way ends it first.
+        LumoCommitGroup batch(db);
+        for (int id : qAsConst(ids))
+            deleteEntry(id);
+        committed = batch.finish();
+    }
+    if (!committed) {
+        // The rows went from the listing as each was deleted; the file has them all again.
+        const QString error = db ? db->lastError : QString();
+        fill();
+        reportDeleted(false, error);
+    }
 }
 
 void LumoDBListing::reportDeleted(bool removed, const QString& error)

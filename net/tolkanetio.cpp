@@ -795,6 +795,11 @@ void TolkaNetIo::setAcknowledgeAfterHandling(std::function<bool(const void*, int
     m_storingPayload = std::move(stores);
 }
 
+int TolkaNetIo::resendSpanMs()
+{
+    return kResends * kResendMs;
+}
+
 TolkaNetIo::Delivery* TolkaNetIo::deliveryOf(const NetPacket& p)
 {
     for (Delivery& d : m_deliveries)

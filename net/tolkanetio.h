@@ -73,6 +73,9 @@ public:
     // resends it (delivered anew) or reports the failure. Both act on the innermost DATA being
     // delivered and must be called before the handler runs the event loop.
     void setAcknowledgeAfterHandling(std::function<bool(const void* data, int size)> stores);
+    // How long a sender goes on with a DATA that is never acknowledged: its last transmission
+    // follows the first this much later and is given up at once.
+    static int resendSpanMs();
     void acknowledgeDelivery();
     void refuseDelivery();
     void newIface(const ExtendedNetworkInterface* iface);

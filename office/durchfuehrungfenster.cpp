@@ -411,6 +411,7 @@ void DurchfuehrungFenster::wertungReceived(int WbId)
     Wettkampf_t* wettkampf = m_db->getWettkampfByID(&competition, wettId) ? &competition : nullptr;
     Starter_t starter;
     QStringList failed;
+    QString unread;
     if (!m_db->getStarterByID(starter, WbId)) {
         qWarning("DurchfuehrungFenster::wertungReceived: sheet %d not found, nothing printed", WbId);
     } else {
@@ -422,10 +423,14 @@ void DurchfuehrungFenster::wertungReceived(int WbId)
             printSheet(starter, results, wettkampf, failed);
 
         // The list and the certificates follow once the whole category has a result; Attest and
-        // Fehlt count as done.
+        // Fehlt count as done. A list that cannot be read is neither printed nor written out empty.
         StartErgebnisList list;
-        m_db->getDisziErgebnisListe(list, wettId, starter.Diszi, starter.AK, starter.m_w, QString());
-        bool complete = true;
+        const bool read = m_db->getDisziErgebnisListe(list, wettId, starter.Diszi, starter.AK, starter.m_w, QString());
+        // Before the settings are read: every read resets it.
+        const QString error = m_db->lastError;
+        if (!read && ((getAutoPrint() && m_print.listCopies > 0) || getAutoUrkunden()))
+            unread = error;
+        bool complete = read;
         for (const StartErgebnisList_t* e : list)
             if (e && e->Startnummer >= 1 && e->Ergebnis == PUNKTE_NICHT_GEWERTET)
                 complete = false;
@@ -452,6 +457,16 @@ void DurchfuehrungFenster::wertungReceived(int WbId)
             tr("Der automatische Ausdruck auf dem Drucker <b>%1</b> ist fehlgeschlagen:<br><br>%2<br><br>Bitte "
                "den Drucker prüfen und die fehlenden Seiten von Hand drucken.")
                 .arg(m_print.printerName.toHtmlEscaped(), failed.join(QStringLiteral("<br>"))));
+    }
+
+    if (!unread.isNull()) {
+        qWarning("DurchfuehrungFenster: the result list of %d could not be read: %s", starter.Startnummer,
+            qUtf8Printable(unread));
+        LumoPrompt::instance().warn(this, tr("Autoprint"),
+            tr("Die Ergebnisliste zum Wertungsblatt Startnummer %1 (%2) konnte nicht gelesen werden:<br>%3<br><br>"
+               "Ergebnisliste und Urkunden wurden <b>nicht</b> automatisch erstellt.")
+                .arg(starter.Startnummer)
+                .arg(fieldValue(starter.WbName).toHtmlEscaped(), unread.toHtmlEscaped()));
     }
 
     std::unique_ptr<RecordCheck> check(RecordCheck::create(this));

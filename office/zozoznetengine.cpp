@@ -26,6 +26,8 @@ namespace {
 const int tickMs = 1000;
 const int replyTimeoutMs = 5000;
 const int statusMs = 10000;
+// After a Chief's last resend: the copy's way through the network and its handling.
+const int resendArrivalMs = 500;
 
 // Lock bookkeeping of the sheet queue, for the log only: the modal boxes of the queue run nested
 // event loops, and a lock taken again from inside one would show up here.
@@ -83,6 +85,7 @@ ZozozNetEngine::ZozozNetEngine(VararazavIzidaDB* database, ReglementDB* rules, Q
     , stateTimer(this)
     , replyTimer(this)
     , starter(Starter_t())
+    , giveUpTimer(this)
 {
     netio = m_transport;
     memset(officials, 0, sizeof officials);
@@ -111,6 +114,8 @@ ZozozNetEngine::ZozozNetEngine(VararazavIzidaDB* database, ReglementDB* rules, Q
     stateTimer.start();
     connect(&replyTimer, &LumoTimer::timeout, this, &ZozozNetEngine::wbTxError);
     replyTimer.setSingleShot(true);
+    connect(&giveUpTimer, &LumoTimer::timeout, this, &ZozozNetEngine::giveUpWaitingResults);
+    giveUpTimer.setSingleShot(true);
 
     proto = new TolkaProtocol(netio);
     connect(proto, &TolkaProtocol::AmpelReceived, this, qOverload<bool, const TolkaAddress&>(&ZozozNetEngine::Ampel));
@@ -1096,6 +1101,7 @@ void ZozozNetEngine::wholeWertungReceived(const Starter_t& received, WertungList
             same = match && sameResult(*match, *r);
         }
         if (same) {
+            resultStored(n, startNr);
             showMessage(tr("Wertungsbogen %1 identisch zum Chief").arg(startNr), statusMs);
             return;
         }
@@ -1129,9 +1135,14 @@ void ZozozNetEngine::wholeWertungReceived(const Starter_t& received, WertungList
     if (sheetChanged)
         disconnect(db, &MeldeListeDB::signalStarterChanged, this, &ZozozNetEngine::sendStarter);
     bool stored_ok = false;
+    bool held = false;
     {
         const QScopedValueRollback<bool> fromEngine(db->engineWrite, true);
+        // Unacknowledged, the result comes again from its Chief a moment later: a file another
+        // program holds is not waited for here, where the windows would stand still meanwhile.
+        const LumoDB::BriefWaits brief(db);
         stored_ok = db->replaceWertungen(WbID, getCurrentWettkampf(), store, sheetChanged ? &stored : nullptr);
+        held = !stored_ok && db->failedOnLock();
     }
     if (sheetChanged)
         connect(db, &MeldeListeDB::signalStarterChanged, this, &ZozozNetEngine::sendStarter);
@@ -1139,6 +1150,10 @@ void ZozozNetEngine::wholeWertungReceived(const Starter_t& received, WertungList
     // and that before anything asks the user.
     if (!stored_ok) {
         netio->refuseDelivery();
+        if (held) {
+            resultWaits(n, startNr, db->lastError);
+            return;
+        }
         emit warningToShow(tr("Die Wertung für den Starter <b>%1</b> konnte nicht gespeichert werden:<br>%2")
                                .arg(startNr)
                                .arg(db->lastError.toHtmlEscaped())
@@ -1146,10 +1161,59 @@ void ZozozNetEngine::wholeWertungReceived(const Starter_t& received, WertungList
         return;
     }
     netio->acknowledgeDelivery();
+    resultStored(n, startNr);
     showMessage(tr("Wertungsbogen %1 vom Chief erhalten").arg(startNr), statusMs);
     if (state[n - 1] == StateRunning)
         sendDisziErgebnisList(makeCombinedID(stored.Diszi, stored.m_w, stored.AK), nullptr);
     emit wertungPresent(WbID);
+}
+
+void ZozozNetEngine::resultWaits(int floor, int startNr, const QString& error)
+{
+    qDebug("wholeWertungReceived: %d from Chief %d waits for the file: %s", startNr, floor, qUtf8Printable(error));
+    showMessage(tr("Wertungsbogen %1 vom Chief %2 wartet: die Datenbank ist gerade gesperrt").arg(startNr).arg(floor),
+        statusMs);
+    for (WaitingResult& w : waitingResults)
+        if (w.floor == floor && w.startNr == startNr) {
+            w.error = error;
+            return;
+        }
+    // The Chief's resends are over this long after the copy first refused, or earlier.
+    waitingResults.append(
+        { floor, startNr, LumoClock::instance().nowMs() + TolkaNetIo::resendSpanMs() + resendArrivalMs, error });
+    if (!giveUpTimer.isActive())
+        giveUpTimer.start(TolkaNetIo::resendSpanMs() + resendArrivalMs);
+}
+
+void ZozozNetEngine::resultStored(int floor, int startNr)
+{
+    for (int i = waitingResults.size() - 1; i >= 0; --i)
+        if (waitingResults.at(i).floor == floor && waitingResults.at(i).startNr == startNr)
+            waitingResults.removeAt(i);
+}
+
+void ZozozNetEngine::giveUpWaitingResults()
+{
+    const qint64 now = LumoClock::instance().nowMs();
+    qint64 next = -1;
+    for (int i = 0; i < waitingResults.size();) {
+        const WaitingResult w = waitingResults.at(i);
+        if (w.dueMs > now) {
+            next = next < 0 ? w.dueMs : qMin(next, w.dueMs);
+            ++i;
+            continue;
+        }
+        waitingResults.removeAt(i);
+        emit warningToShow(tr("Die Wertung für den Starter <b>%1</b> vom Chief %2 konnte nicht gespeichert "
+                              "werden:<br>%3<br><br>Der Chief hat keine Empfangsbestätigung erhalten. Bitte fordern "
+                              "Sie die Wertung noch einmal vom Chief %2 an (<b>alle Wertungen</b>), sobald das "
+                              "andere Programm die Datenbank freigibt.")
+                               .arg(w.startNr)
+                               .arg(w.floor)
+                               .arg(w.error.toHtmlEscaped()));
+    }
+    if (next >= 0)
+        giveUpTimer.start(int(next - now));
 }
 
 void ZozozNetEngine::KampfrichterReceived(

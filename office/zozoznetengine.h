@@ -146,6 +146,12 @@ private:
     // Appends sheets to the queue and then drives it once, so that a question about the first
     // cannot let the others reach a floor that changed meanwhile.
     void queueSheets(const QList<int>& ids);
+    // A Chief's result that could not be stored because another program held the file is left
+    // unacknowledged, so that the Chief sends it again: the status line tells that it waits, and a
+    // box tells once the Chief's resends are over without it stored.
+    void resultWaits(int floor, int startNr, const QString& error);
+    void resultStored(int floor, int startNr);
+    void giveUpWaitingResults();
 
     VararazavIzidaDB* db;
     ReglementDB* reglement;
@@ -174,6 +180,16 @@ private:
     QMutex queueMutex;
     bool busy = false;
     TolkaAddress sheetDestination;
+
+    struct WaitingResult
+    {
+        int floor;
+        int startNr;
+        qint64 dueMs; // program clock: the Chief has given it up
+        QString error;
+    };
+    QList<WaitingResult> waitingResults;
+    LumoTimer giveUpTimer;
 };
 
 #endif

@@ -3,8 +3,8 @@
 
 #include "worldcupresults.h"
 
-#include "core/lumocommitgroup.h"
 #include "core/lumoprompt.h"
+#include "core/lumoreadsnapshot.h"
 #include "core/vararazavizidadb.h"
 #include "core/zozozsettings.h"
 #include "scoring/startergebnislist.h"
@@ -65,11 +65,11 @@ void UciDocCreator::createWorldCup()
 
 bool UciDocCreator::updateResults(QList<CupBlock*>& blocks, int round)
 {
-    // One read transaction for the list and the sheets: each statement alone takes and drops the
+    // One state of the file for the list and the sheets: each statement alone takes and drops the
     // file's lock.
-    LumoCommitGroup reads(db);
+    LumoReadSnapshot reads(db);
     StartErgebnisList results;
-    if (!db->getErgebnisListe(results, getCurrentWettkampf(), 0, QString())) {
+    if (!reads.ok() || !db->getErgebnisListe(results, getCurrentWettkampf(), 0, QString())) {
         qDebug("UciDocCreator::updateResults - no result list");
         failure = tr("Die Ergebnisliste konnte nicht gelesen werden.");
     } else {

@@ -2,10 +2,10 @@
 
 #include "rankbyfactor.h"
 
-#include "core/lumocommitgroup.h"
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
 #include "core/lumoprops.h"
+#include "core/lumoreadsnapshot.h"
 #include "core/reglementdb.h"
 #include "core/vararazavizidadb.h"
 #include "core/zozozsettings.h"
@@ -156,6 +156,15 @@ void reportFailures(const QStringList& failed, const QString& made)
     LumoPrompt::instance().warn(QApplication::activeWindow(), ZozozUrkundenExport::tr("Urkunden"), text);
 }
 
+// Nothing is written when the list or the sheets cannot be read: the earlier files stay as they were.
+void reportUnread(const QString& error)
+{
+    LumoPrompt::instance().critical(QApplication::activeWindow(), ZozozUrkundenExport::tr("Urkunden"),
+        ZozozUrkundenExport::tr("Die Urkundendateien wurden <b>nicht geschrieben</b>: die Ergebnisliste konnte nicht "
+                                "gelesen werden.<br><br>%1")
+            .arg(error.toHtmlEscaped()));
+}
+
 } // namespace
 
 ZozozUrkundenExport::ZozozUrkundenExport(QWidget* parent, QObject* dbArg, ReglementDB* reglementArg)
@@ -266,17 +275,31 @@ void ZozozUrkundenExport::slotDisziChanged()
 void ZozozUrkundenExport::initExport()
 {
     auto* office = qobject_cast<VararazavIzidaDB*>(db);
+    // One state of the file for the competition, the lists and the sheets: each statement alone
+    // takes and drops the file's lock. A box ends it.
+    LumoReadSnapshot reads(office);
     WettkampfEintrag_t competition;
-    if (!office || !office->getWettkampfByID(&competition, wettkampfId)) {
+    if (!office || (reads.ok() && !office->getWettkampfByID(&competition, wettkampfId))) {
         showMessage(tr("Wettkampfdaten nicht gefunden"), QMessageBox::Critical);
         return;
     }
-    // One read transaction for the lists and the sheets: each statement alone takes and drops the
-    // file's lock. A box ends it.
-    LumoCommitGroup reads(office);
+    bool read = reads.ok();
+    if (!read) {
+        liste.clear();
+    } else if (factorPlaces->isChecked()) {
+        read = office->getErgebnisListe(liste, wettkampfId, 0, QString());
+    } else {
+        read = disziSelector->getErgebnisListe(liste, QString());
+    }
+    if (!read) {
+        // What was read of the list is no whole answer: every earlier file stays.
+        const QString error = office->lastError;
+        qWarning("ZozozUrkundenExport: the result list could not be read: %s", qUtf8Printable(error));
+        reads.finish();
+        reportUnread(error);
+        return;
+    }
     if (factorPlaces->isChecked()) {
-        if (!office->getErgebnisListe(liste, wettkampfId, 0, QString()))
-            qWarning("ZozozUrkundenExport: the result list could not be read");
         rankByFactor(liste);
         // Places over all categories, in ranked order, as the results with factors give them.
         const QVector<int> places = ::factorPlaces(liste);
@@ -286,8 +309,6 @@ void ZozozUrkundenExport::initExport()
             if (factorPoints->isChecked())
                 e->Ergebnis = e->Bestleistung;
         }
-    } else if (!disziSelector->getErgebnisListe(liste, QString())) {
-        qWarning("ZozozUrkundenExport: the result list could not be read completely");
     }
     if (disziplinart->isChecked())
         exportProDisziplinart(liste, alleStarter->isChecked());
@@ -316,8 +337,13 @@ void ZozozUrkundenExport::exportProDisziplin(
 {
     liste.sortByPlatz();
     auto* meldeDb = qobject_cast<MeldeListeDB*>(db);
-    // One read transaction also when the execution face runs this alone after a stored result.
-    LumoCommitGroup reads(meldeDb);
+    // One state of the file also when the execution face runs this alone after a stored result.
+    LumoReadSnapshot reads(meldeDb);
+    if (meldeDb && !reads.ok()) {
+        qWarning("ZozozUrkundenExport: the sheets could not be read: %s", qUtf8Printable(meldeDb->lastError));
+        reportUnread(meldeDb->lastError);
+        return;
+    }
     const QString dir = urkundenPath();
     CategoryTexts categories;
     std::unique_ptr<CertificateFile> open;

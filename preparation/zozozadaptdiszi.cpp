@@ -109,7 +109,10 @@ int ZozozAdaptDiszi::adaptAll()
         return 0;
     QPtrList<Starter_t*> all;
     all.setAutoDelete(true);
-    db->getStarter(all, nullptr, 0);
+    if (!db->getStarter(all, nullptr, 0)) {
+        lastError = db->lastError;
+        return -1;
+    }
     int failures = 0;
     for (const Starter_t* s : qAsConst(all)) {
         starter = *s;

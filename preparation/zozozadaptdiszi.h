@@ -33,7 +33,8 @@ public:
     int adapt();
     // NoFit for a sheet that is not stored.
     int adaptById(int sheetId);
-    // Every stored sheet in turn; answers how many writes the database refused (named in refused).
+    // Every stored sheet in turn; answers how many writes the database refused (named in refused),
+    // -1 when the sheets could not be read (lastError).
     int adaptAll();
 
     const Starter_t& current() const { return starter; }

@@ -10,6 +10,8 @@
 #include "zozozoptionenzeiten.h"
 
 #include "core/lumocommitgroup.h"
+#include "core/lumodb.h"
+#include "core/lumoprompt.h"
 #include "core/lumoprops.h"
 #include "core/zozozsettings.h"
 #include "frame/basetext.h"
@@ -66,7 +68,14 @@ ZozozOptionen::ZozozOptionen(QWidget* parent, VararazavIzidaDB* database, Reglem
     connect(factors, &ZozozOptionenFactors::factorsChanged, this, &ZozozOptionen::factorsChanged);
     tabs->insertTab(index++, factors, tr("Faktoren"));
     tabs->insertTab(index++, new ZozozOptionenPrint(tabs, db), getIcon(25), baseText(13));
-    batch.finish();
+    if (!batch.finish()) {
+        // The pages show the values the program goes on using: what could not be stored is taken
+        // from the same defaults again next time.
+        LumoDB* settings = LumoProps::instance()->database();
+        LumoPrompt::instance().warn(this, windowTitle(),
+            tr("Die Einstellungen konnten <b>nicht gespeichert</b> werden!<br><br>%1")
+                .arg((settings ? settings->lastError : QString()).toHtmlEscaped()));
+    }
     tabs->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
     // Every page in reach: the dialog takes the whole tab bar's width instead of scroll arrows.
     tabs->setUsesScrollButtons(false);

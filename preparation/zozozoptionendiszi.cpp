@@ -1,6 +1,7 @@
 #include "zozozoptionendiszi.h"
 
 #include "core/lumoallornothing.h"
+#include "core/lumodb.h"
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
 #include "core/lumoprops.h"
@@ -108,7 +109,7 @@ void ZozozOptionenDiszi::inputStrictAk(int state)
     }
     if (!written || !group.commit()) {
         group.rollback();
-        showStored();
+        takenBack();
         return;
     }
     modified = true;
@@ -169,10 +170,22 @@ void ZozozOptionenDiszi::input(int state)
     }
     if (!written || !group.commit()) {
         group.rollback();
-        showStored();
+        takenBack();
         return;
     }
     modified = true;
+}
+
+void ZozozOptionenDiszi::takenBack()
+{
+    LumoDB* settings = LumoProps::instance()->database();
+    if (settings && settings->inTransaction())
+        return;
+    // Read before the boxes are filled again: every read resets it.
+    const QString error = settings ? settings->lastError : QString();
+    showStored();
+    LumoPrompt::instance().warn(this, tr("Disziplinen"),
+        tr("Die Disziplinen konnten <b>nicht gespeichert</b> werden!<br><br>%1").arg(error.toHtmlEscaped()));
 }
 
 void ZozozOptionenDiszi::showStored()

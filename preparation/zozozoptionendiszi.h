@@ -36,6 +36,9 @@ private:
     bool forceAdaptation();
     // The stored settings in every box, after writes that were taken back.
     void showStored();
+    // Writes taken back: the boxes show what is stored, and the user is told (by the outermost of
+    // nested changes, once no transaction is open).
+    void takenBack();
 
     bool modified = false;
     QCheckBox* autoAdapt = nullptr;

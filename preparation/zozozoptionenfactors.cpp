@@ -1,7 +1,9 @@
 #include "zozozoptionenfactors.h"
 
 #include "core/lumocommitgroup.h"
+#include "core/lumodb.h"
 #include "core/lumohelpers.h"
+#include "core/lumoprompt.h"
 #include "core/lumoprops.h"
 #include "core/uciranking.h"
 #include "core/zozozsettings.h"
@@ -11,7 +13,9 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QShowEvent>
+#include <QSignalBlocker>
 
 ZozozOptionenFactors::ZozozOptionenFactors(QWidget* parent, VararazavIzidaDB* database, ReglementDB* reglement)
     : ZozozOptionenDisziTable(parent, database, reglement)
@@ -47,20 +51,62 @@ void ZozozOptionenFactors::input(double factor)
     int id = 0;
     if (!senderCell(&id))
         return;
-    setFactor(id, factor);
-    modified = true;
+    if (setFactor(id, factor)) {
+        modified = true;
+        return;
+    }
+    LumoDB* db = LumoProps::instance()->database();
+    const QString error = db ? db->lastError : LumoDB::errorText(LumoDB::ErrNoDatabase);
+    if (settingDefaults) {
+        if (refusedCell.isNull())
+            refusedCell = error;
+        return;
+    }
+    tellUnstored(error);
 }
 
 void ZozozOptionenFactors::setEtcDefaults()
 {
-    // Up to 52 cells, each on its own: one commit, not one per cell.
-    LumoCommitGroup batch(LumoProps::instance()->database());
+    refusedCell = QString();
+    bool committed;
+    {
+        // Up to 52 cells, each on its own: one commit, not one per cell.
+        LumoCommitGroup batch(LumoProps::instance()->database());
+        const QScopedValueRollback<bool> defaults(settingDefaults, true);
+        for (QWidget* w : qAsConst(inputs)) {
+            auto* box = qobject_cast<QDoubleSpinBox*>(w);
+            const QVariant id = w->property("combinedID");
+            if (box && id.isValid())
+                box->setValue(etcDefaultFactor(id.toInt()));
+        }
+        committed = batch.finish();
+    }
+    if (!committed) {
+        LumoDB* db = LumoProps::instance()->database();
+        tellUnstored(db ? db->lastError : LumoDB::errorText(LumoDB::ErrNoDatabase));
+    } else if (!refusedCell.isNull()) {
+        tellUnstored(refusedCell);
+    }
+}
+
+void ZozozOptionenFactors::showStored()
+{
     for (QWidget* w : qAsConst(inputs)) {
         auto* box = qobject_cast<QDoubleSpinBox*>(w);
         const QVariant id = w->property("combinedID");
-        if (box && id.isValid())
-            box->setValue(etcDefaultFactor(id.toInt()));
+        if (box && id.isValid()) {
+            const QSignalBlocker quiet(box);
+            box->setValue(getFactor(id.toInt()));
+        }
     }
+}
+
+void ZozozOptionenFactors::tellUnstored(const QString& error)
+{
+    // Read before the box: what the cells show is what the file holds.
+    showStored();
+    LumoPrompt::instance().warn(this, tr("Faktoren"),
+        tr("Die Faktoren konnten <b>nicht gespeichert</b> werden!<br><br>%1").arg(error.toHtmlEscaped()));
 }
 
 void ZozozOptionenFactors::showEvent(QShowEvent* event)

@@ -27,7 +27,14 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // The cells as the file holds them, and the box that tells the write failed.
+    void showStored();
+    void tellUnstored(const QString& error);
+
     bool modified = false;
+    // While the defaults are set: a refused cell is told once, after all of them.
+    bool settingDefaults = false;
+    QString refusedCell;
 };
 
 #endif

@@ -157,12 +157,27 @@ ZozozStarterlisteEdit::ZozozStarterlisteEdit(QWidget* parent, VararazavIzidaDB* 
         LumoPrompt::instance().inform(this, tr("Update Disziplinen"),
             tr("Es werden jetzt die Altersklassen aller Starter an die ausgewählten Disziplinen angepaßt.<br><b<>Je "
                "nach Anzahl der Starter kann dies etwas dauern..."));
+        QStringList unadapted;
         {
             // Every sheet of the file may change, each on its own: one commit for all.
             LumoCommitGroup batch(db);
-            ZozozAdaptDiszi(db, reglement).adaptAll();
+            ZozozAdaptDiszi adapter(db, reglement);
+            if (adapter.adaptAll() < 0)
+                unadapted << adapter.lastError.toHtmlEscaped();
+            for (const QString& refused : qAsConst(adapter.refused))
+                unadapted << refused.toHtmlEscaped();
+            if (!batch.finish())
+                unadapted = QStringList { db->lastError.toHtmlEscaped() };
         }
-        setForceDisziAdapt(false);
+        // Not done is tried again the next time; the list below shows the sheets as stored.
+        if (unadapted.isEmpty()) {
+            setForceDisziAdapt(false);
+        } else {
+            LumoPrompt::instance().warn(this, tr("Update Disziplinen"),
+                tr("Die Altersklassen der Starter konnten <b>nicht</b> an die ausgewählten Disziplinen angepaßt "
+                   "werden!<br><br>%1")
+                    .arg(unadapted.join(QStringLiteral("<br>"))));
+        }
     }
     loadStartlist();
     switchSorting(getSortByClub());

@@ -1,7 +1,10 @@
 #include "zozozbuildincustomerrecords.h"
 
 #include "core/lumocommitgroup.h"
+#include "core/lumodb.h"
 #include "core/lumoprops.h"
+
+#include <QApplication>
 
 const BuiltinRecordSet_t ZozozBuildinCustomerRecords::builtinSets[3] = {
     { "SUI", "Schweizerrekord", "LOGOS/Nationen/SUI.png", ZozozRecordsBase::National, "2023-11-25",
@@ -124,6 +127,7 @@ ZozozBuildinCustomerRecords::ZozozBuildinCustomerRecords(QObject* database)
 
 void ZozozBuildinCustomerRecords::installBuiltinSets()
 {
+    QString error;
     for (const BuiltinRecordSet_t& row : builtinSets) {
         name = QString::fromUtf8(row.name);
         const QDate date = QDate::fromString(QLatin1String(row.dataDate), Qt::ISODate);
@@ -157,5 +161,10 @@ void ZozozBuildinCustomerRecords::installBuiltinSets()
         }
         if (!present || changed)
             setDateStamp(true, &date);
+        if (!batch.finish() && error.isNull())
+            error = LumoProps::instance()->database()->lastError;
     }
+    // A set not taken in is tried again the next time.
+    if (!error.isNull())
+        tellBuiltinUnstored(QApplication::activeWindow(), error);
 }

@@ -111,6 +111,12 @@ QString ZozozRecordsBase::siteAddress(const char* key)
     return QSettings().value(QStringLiteral("Rekorde/%1").arg(QLatin1String(key)), fallback).toString().trimmed();
 }
 
+void ZozozRecordsBase::tellBuiltinUnstored(QWidget* parent, const QString& error)
+{
+    LumoPrompt::instance().warn(parent, tr("Rekorde"),
+        tr("Die eingebauten Rekorde konnten <b>nicht gespeichert</b> werden!<br><br>%1").arg(error.toHtmlEscaped()));
+}
+
 bool ZozozRecordsBase::isValidName(const QString& name)
 {
     return !name.isEmpty() && name.toUtf8().size() <= MaxNameBytes;

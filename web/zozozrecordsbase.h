@@ -95,6 +95,8 @@ public:
     static int runDialog(QDialog* dialog);
     // An outside address, from the user's settings ("Rekorde/<key>") with its default.
     static QString siteAddress(const char* key);
+    // The box for built-in record values that the file did not take; the cells show what it holds.
+    static void tellBuiltinUnstored(QWidget* parent, const QString& error);
 
     // The set's name, the "<name>" of every key. May be pointed at another set.
     QString name;

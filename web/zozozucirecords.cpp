@@ -1,6 +1,7 @@
 #include "zozozucirecords.h"
 
 #include "core/lumocommitgroup.h"
+#include "core/lumodb.h"
 #include "core/lumoprops.h"
 #include "frame/geticon.h"
 
@@ -71,4 +72,8 @@ void ZozozUciRecords::initBuiltin()
     setTitle(tr("Weltrekord"));
     setApproval(QStringLiteral("UCI/Form_World_Record.pdf"));
     setRecordType(World);
+    if (!batch.finish()) {
+        LumoDB* db = LumoProps::instance()->database();
+        tellBuiltinUnstored(this, db ? db->lastError : QString());
+    }
 }

@@ -91,6 +91,8 @@ private slots:
     void openUnchangedRefusesAHugeFile();
     void waitsOnABusyFile_data();
     void waitsOnABusyFile();
+    void commitWaitsForAReader_data();
+    void commitWaitsForAReader();
     void passwords_data();
     void passwords();
     void boundValuesRoundTrip();
@@ -554,7 +556,8 @@ void TestLumoDB::waitsOnABusyFile()
         QCOMPARE(db.countRows("things"), how == "write" ? 31 : 30);
     } else if (how == "write") {
         QVERIFY2(waited >= LumoDB::busyStatementMs && waited < LumoDB::busyTimeoutMs, qPrintable(wait));
-        QCOMPARE(db.lastError, QString("database is locked"));
+        QCOMPARE(db.lastError, QString(lockedText));
+        QVERIFY(db.failedOnLock());
     } else {
         // The whole wait, once, then the cause: neither damage nor write protection.
         QVERIFY2(waited >= LumoDB::busyTimeoutMs && waited < 2 * LumoDB::busyTimeoutMs, qPrintable(wait));
@@ -567,6 +570,87 @@ void TestLumoDB::waitsOnABusyFile()
     db.close();
     if (!succeeds)
         QCOMPARE(fileBytes(name), before);
+}
+
+void TestLumoDB::commitWaitsForAReader_data()
+{
+    QTest::addColumn<QString>("how"); // group, all or nothing, transaction; "brief": inside BriefWaits
+    // How long the commit waits until the reader lets go, by the clock; -1: not while it is waited for.
+    QTest::addColumn<int>("releaseMs");
+    QTest::addColumn<int>("limit"); // the wait of a commit that fails; 0: it succeeds
+
+    // Another office's comparison reads longer than a statement waits: the commit keeps its
+    // transaction and waits on.
+    QTest::newRow("group, reader lets go") << "group" << 1000 << 0;
+    QTest::newRow("all or nothing, reader lets go") << "all or nothing" << 1000 << 0;
+    QTest::newRow("group, reader stays") << "group" << -1 << LumoDB::busyCommitMs;
+    QTest::newRow("all or nothing, reader stays") << "all or nothing" << -1 << LumoDB::busyCommitMs;
+    QTest::newRow("transaction, reader stays") << "transaction" << -1 << LumoDB::busyCommitMs;
+    // A result whose Chief sends it again waits only a moment, also for a reader about to let go.
+    QTest::newRow("brief group, reader lets go later") << "brief group" << 300 << LumoDB::busyBriefMs;
+    QTest::newRow("brief transaction, reader stays") << "brief transaction" << -1 << LumoDB::busyBriefMs;
+}
+
+void TestLumoDB::commitWaitsForAReader()
+{
+    QFETCH(QString, how);
+    QFETCH(int, releaseMs);
+    QFETCH(int, limit);
+    const QString name = QString("commit_%1.ldb").arg(QTest::currentDataTag()).replace(' ', '_').remove(',');
+    QVERIFY(makeThings(name, 30));
+    LumoTestDB db;
+    QVERIFY(db.open(name));
+    HeldFile reader(name, "BEGIN; SELECT COUNT(*) FROM things;");
+    QVERIFY2(reader.holds(), qPrintable(reader.error));
+    const QByteArray before = fileBytes(name);
+    // The long waits are waited for by the clock, which then runs fast; the brief one in real time.
+    std::unique_ptr<FastClock> clock;
+    if (limit == 0 || limit >= LumoDB::busyStatementMs)
+        clock.reset(new FastClock);
+    if (releaseMs >= 0)
+        reader.releaseAfterCommitWaits(releaseMs);
+    std::unique_ptr<LumoDB::BriefWaits> brief;
+    if (how.startsWith("brief"))
+        brief.reset(new LumoDB::BriefWaits(&db));
+
+    const char* const two = "INSERT INTO things (name) VALUES ('neu1'); INSERT INTO things (name) VALUES ('neu2');";
+    const qint64 start = LumoClock::instance().nowMs();
+    bool ok;
+    if (how.endsWith("group")) {
+        LumoCommitGroup group(&db);
+        QVERIFY(db.exec("INSERT INTO things (name) VALUES ('neu1');"));
+        QVERIFY(db.exec("INSERT INTO things (name) VALUES ('neu2');"));
+        ok = group.finish();
+    } else if (how == "all or nothing") {
+        LumoAllOrNothing group(&db);
+        QVERIFY(db.exec(two));
+        ok = group.commit();
+    } else {
+        ok = db.execTransaction("two", two, QVariantList(), false);
+    }
+    const qint64 waited = LumoClock::instance().nowMs() - start;
+    clock.reset();
+    brief.reset();
+    const QString wait = QString("waited %1 ms by the clock").arg(waited);
+
+    QCOMPARE(ok, limit == 0);
+    // Never a transaction left open: the next statement commits on its own.
+    QVERIFY(!db.inTransaction());
+    if (ok) {
+        QCOMPARE(rawRows(name, "SELECT COUNT(*) FROM things WHERE name LIKE 'neu%';"), QList<QStringList>({ { "2" } }));
+        return;
+    }
+    QVERIFY2(waited >= limit, qPrintable(wait));
+    // Not the next longer wait: the statement's for a brief write, the opening's for a commit.
+    QVERIFY2(
+        waited < (limit < LumoDB::busyStatementMs ? LumoDB::busyStatementMs : LumoDB::busyTimeoutMs), qPrintable(wait));
+    QCOMPARE(db.lastError, QString(lockedText));
+    QVERIFY(db.failedOnLock());
+    QCOMPARE(fileBytes(name), before);
+    if (releaseMs < 0)
+        QVERIFY(reader.release());
+    QVERIFY(db.exec("INSERT INTO things (name) VALUES ('later');"));
+    QVERIFY(!db.failedOnLock());
 }
 
 void TestLumoDB::passwords_data()
@@ -699,7 +783,11 @@ void TestLumoDB::failedCommitRollsBack()
     // A second connection in the middle of reading holds a shared lock: the commit cannot finish.
     auto* reader = new HeldReader("busy.ldb");
     QVERIFY(reader->reading);
-    QVERIFY(!db.execTransaction("delete_things", "DELETE FROM things;"));
+    {
+        // The commit's wait by the clock, quickly.
+        FastClock clock;
+        QVERIFY(!db.execTransaction("delete_things", "DELETE FROM things;"));
+    }
     QVERIFY(!db.lastError.isEmpty());
     delete reader;
 

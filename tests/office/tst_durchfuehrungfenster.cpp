@@ -102,6 +102,7 @@ private slots:
     void competitionDialogInExecutionMode();
     void reactions_data();
     void reactions();
+    void unreadListMakesNoListAndNoCertificates();
     void sheetLanguage_data();
     void sheetLanguage();
     void failedPrinterIsReportedOnce();
@@ -388,6 +389,34 @@ void TestDurchfuehrungFenster::reactions()
     if (certificates && complete)
         QCOMPARE(FakeCertificates::exported().first().size(), 2);
     QVERIFY(LumoPrompt::instance().shown().isEmpty());
+}
+
+// The category's list cannot be read (a sheet's name beyond SQLite's limit): the sheet is printed,
+// but no empty list goes to the printer and no certificate file is written from it; one box says so.
+void TestDurchfuehrungFenster::unreadListMakesNoListAndNoCertificates()
+{
+    const int cora = fx->addStarter(103, "Cora Cors");
+    QVERIFY(cora > 0);
+    QVERIFY(setAutoUrkunden(true));
+    DurchfuehrungFenster* face = makeFace();
+    switchOnAutoPrint(face, 1, 1);
+    QVERIFY(storeResult(101, 4));
+    QString error;
+    QVERIFY2(RawSqlite::unreadableCell(fx->db.fileName, "starter", "WbName", cora, &error), qPrintable(error));
+    LumoPrompt::instance().clearShown();
+
+    face->wertungReceived(fx->db.getWbIdByStartNr(101));
+
+    QCOMPARE(printed.size(), 1);
+    QCOMPARE(field(printed.first(), 0), QString("landscape"));
+    QCOMPARE(FakeCertificates::exported().size(), 0);
+    const QList<LumoPrompt::Shown> shown = LumoPrompt::instance().shown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().kind, QString("warn"));
+    QCOMPARE(shown.first().text,
+        QString("Die Ergebnisliste zum Wertungsblatt Startnummer 101 (Anna Alt) konnte nicht gelesen werden:<br>string "
+                "or blob too big<br><br>Ergebnisliste und Urkunden wurden <b>nicht</b> automatisch erstellt."));
+    QCOMPARE(FakeCheck::checked().size(), 1);
 }
 
 void TestDurchfuehrungFenster::sheetLanguage_data()

@@ -7,18 +7,23 @@
 #include "office/zozoznetengine.h"
 
 #include "core/lumoclock.h"
+#include "core/lumodb.h"
 #include "core/lumoprompt.h"
 #include "net/tolkanetio.h"
 
 #include "enginefixture.h"
+#include "heldfile.h"
 #include "netpeerprocess.h"
 #include "rawnetpeer.h"
 #include "rawsqlite.h"
 #include "scriptedchief.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QtTest/QtTest>
 #include <cstring>
+#include <memory>
 
 class TestResultsChief : public QObject
 {
@@ -32,6 +37,8 @@ private slots:
     void resultWithOfficialsStoredOnce();
     void unstoredResultIsNotAcknowledged();
     void resultIsAcknowledgedWhileAQuestionIsOpen();
+    void resultWhileAnotherProgramReads_data();
+    void resultWhileAnotherProgramReads();
     void displaysFollowTheRunningFloor();
     void chiefGoneWhileAsked();
 
@@ -219,6 +226,100 @@ void TestResultsChief::resultIsAcknowledgedWhileAQuestionIsOpen()
     QVERIFY(acked);
     QCOMPARE(rows, QString("3"));
     QVERIFY(lines(chief, "failed").isEmpty());
+}
+
+void TestResultsChief::resultWhileAnotherProgramReads_data()
+{
+    QTest::addColumn<int>("readMs"); // real time the other program reads the file; -1: until the Chief gave up
+    // A resend stores the result and is acknowledged.
+    QTest::newRow("read 0.3 s") << 300;
+    QTest::newRow("read 1.7 s") << 1700;
+    // As long as the Chief resends: its last copy, given up as it goes out, meets the read's end.
+    // Stored once and no box, or not stored and the box.
+    QTest::newRow("read 2 s") << 2000;
+    QTest::newRow("read longer than the resends") << -1;
+}
+
+// Another program reads the file while a Chief's result comes in (another office comparing with
+// it): the result is not acknowledged until it is stored, the status line says it waits, a resend
+// stores it once, the windows never stand still for more than 100 ms, and a box comes only when
+// the Chief's resends are over without it stored, saying how to get it.
+void TestResultsChief::resultWhileAnotherProgramReads()
+{
+    QFETCH(int, readMs);
+    NetPeerProcess chief;
+    QVERIFY(chiefWithSheet101(chief));
+    const QString file = f.fx->db.fileName;
+    const int acked = lines(chief, "acked").size();
+    QStringList status;
+    connect(engine, &QStatusBar::messageChanged, this, [&status](const QString& text) { status << text; });
+    std::unique_ptr<HeldFile> reader(new HeldFile(file, "BEGIN; SELECT COUNT(*) FROM wertung;"));
+    QVERIFY2(reader->holds(), qPrintable(reader->error));
+    // The longest time the event loop went without its timer while the file was held all along, in
+    // real time (the seam cannot see a thread standing still). Once it is free, a store takes as
+    // long as the disk does.
+    qint64 stall = 0;
+    bool heldAtTick = true;
+    QElapsedTimer sinceTick;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 gap = sinceTick.restart();
+        const bool held = reader->holds();
+        if (held && heldAtTick)
+            stall = qMax(stall, gap);
+        heldAtTick = held;
+    });
+    if (readMs >= 0)
+        reader->releaseAfter(readMs);
+    sinceTick.start();
+    ticker.start(5);
+    chief.command("result 101 3 6");
+    QString sent;
+    QVERIFY(chief.waitLine("sent 5/1 101 ", 5000, &sent));
+    const QString seq = sent.section(' ', 3);
+    QVERIFY(RawNetPeer::waitFor(
+        [&] { return lines(chief, "acked " + seq).size() + lines(chief, "failed " + seq).size() > 0; }, 10000));
+    // No box while the Chief still sends it again; the box follows its last resend.
+    const QStringList early = EngineFixture::shown("warn");
+    EngineFixture::spin(800);
+    ticker.stop();
+    reader.reset();
+
+    const QString rows = RawSqlite::value(file, "SELECT count(*) FROM wertung;");
+    const QStringList warnings = EngineFixture::shown("warn");
+    QVERIFY2(status.contains("Wertungsbogen 101 vom Chief 1 wartet: die Datenbank ist gerade gesperrt"),
+        qPrintable(status.join(" | ")));
+    QVERIFY2(stall < 100, qPrintable(QString("the event loop stood still for %1 ms").arg(stall)));
+    if (readMs >= 0 && (readMs < 2000 || rows == "3")) {
+        QCOMPARE(rows, QString("3"));
+        QCOMPARE(warnings, QStringList());
+        QVERIFY2(status.lastIndexOf("Wertungsbogen 101 vom Chief erhalten")
+                > status.indexOf("Wertungsbogen 101 vom Chief 1 wartet: die Datenbank ist gerade gesperrt"),
+            qPrintable(status.join(" | ")));
+        if (readMs < 2000)
+            QCOMPARE(lines(chief, "acked " + seq).size(), 1);
+    } else {
+        QCOMPARE(rows, QString("0"));
+        QCOMPARE(lines(chief, "acked").size(), acked);
+        QCOMPARE(early, QStringList());
+        QCOMPARE(warnings.size(), 1);
+        QCOMPARE(warnings.first(),
+            QString(
+                "Die Wertung für den Starter <b>101</b> vom Chief 1 konnte nicht gespeichert werden:<br>%1<br><br>Der "
+                "Chief hat keine Empfangsbestätigung erhalten. Bitte fordern Sie die Wertung noch einmal vom "
+                "Chief 1 an (<b>alle Wertungen</b>), sobald das andere Programm die Datenbank freigibt.")
+                .arg(LumoDB::lockedText().toHtmlEscaped()));
+    }
+    // The Chief's resend by hand, the file free again: stored once more over the same rows.
+    LumoPrompt::instance().clearShown();
+    chief.command("result 101 3 7");
+    QVERIFY(chief.waitLine("sent 5/1 101 ", 5000, &sent));
+    QVERIFY(chief.waitLine("acked " + sent.section(' ', 3), 5000));
+    QCOMPARE(RawSqlite::value(file, "SELECT count(*) FROM wertung;"), QString("3"));
+    // Nothing is left to be given up later.
+    LumoClock::instance().advance(5000);
+    EngineFixture::spin(100);
+    QCOMPARE(EngineFixture::shown("warn"), QStringList());
 }
 
 void TestResultsChief::displaysFollowTheRunningFloor()

@@ -14,8 +14,10 @@
 #include "creatorfixture.h"
 #include "entryfixtures.h"
 #include "failingdevice.h"
+#include "heldfile.h"
 #include "officefixture.h"
 #include "rawsql.h"
+#include "rawsqlite.h"
 #include "reglementfixture.h"
 #include "resultsfixture.h"
 #include "scriptedchief.h"
@@ -97,6 +99,8 @@ private slots:
     void factorPlacesPerType();
     void outOfCompetitionTakesNoPlace_data();
     void outOfCompetitionTakesNoPlace();
+    void failedReadWritesNothing_data();
+    void failedReadWritesNothing();
 
 private:
     // A sheet of the sample rule book's discipline with these riders ("First Last"); its id.
@@ -635,6 +639,69 @@ void TestZozozUrkundenExport::outOfCompetitionTakesNoPlace()
     for (const QString& l : fileLines(LumoProps::instance()->getString("UrkundenPath") + '/' + file).mid(1))
         got << l.section(';', 3, 3) + ' ' + l.section(';', 5, 5);
     QCOMPARE(got, lines);
+}
+
+void TestZozozUrkundenExport::failedReadWritesNothing_data()
+{
+    QTest::addColumn<QString>("failure"); // "held": another program writes the file; else a sheet's name is unreadable
+    QTest::addColumn<bool>("perType"); // every discipline type's file made anew, else one category's
+    QTest::newRow("held, one category") << "held" << false;
+    QTest::newRow("held, per discipline type") << "held" << true;
+    QTest::newRow("unreadable, one category") << "unreadable" << false;
+    QTest::newRow("unreadable, per discipline type") << "unreadable" << true;
+}
+
+// The result list cannot be read: the earlier files stay as they were, one box names the failure
+// and nothing is said to be made.
+void TestZozozUrkundenExport::failedReadWritesNothing()
+{
+    QFETCH(QString, failure);
+    QFETCH(bool, perType);
+    QVERIFY(office->addStarter(101, "Anna Alt") > 0);
+    const int cora = office->addStarter(102, "Cora Cors");
+    QVERIFY(cora > 0);
+    ZozozUrkundenExport dialog(nullptr, &office->db, &rules);
+    dialog.alleStarterBox()->setChecked(true);
+    if (perType)
+        dialog.disziplinartBox()->setChecked(true);
+    else
+        dialog.selector()->selectID(makeCombinedID(1, 2, 7));
+    dialog.exportButton()->click();
+    const QString path = LumoProps::instance()->getString("UrkundenPath");
+    const QStringList files = QDir(path).entryList(QDir::Files, QDir::Name);
+    QVERIFY(files.size() == (perType ? 6 : 1));
+    QMap<QString, QByteArray> earlier;
+    for (const QString& f : files)
+        earlier.insert(f, RawSqlite::fileBytes(path + '/' + f));
+    QVERIFY2(earlier.first().contains("Cora Cors"), earlier.first().constData());
+    LumoPrompt::instance().clearShown();
+
+    std::unique_ptr<HeldFile> writer;
+    std::unique_ptr<FastClock> clock;
+    QString error;
+    if (failure == "held") {
+        writer.reset(new HeldFile(office->db.fileName, "BEGIN EXCLUSIVE;"));
+        QVERIFY2(writer->holds(), qPrintable(writer->error));
+        clock.reset(new FastClock);
+        error = LumoDB::lockedText();
+    } else {
+        // The name of Cora's sheet cannot be read.
+        QVERIFY2(RawSqlite::unreadableCell(office->db.fileName, "starter", "WbName", cora, &error), qPrintable(error));
+        error = QStringLiteral("string or blob too big");
+    }
+    dialog.exportButton()->click();
+    clock.reset();
+    writer.reset();
+
+    for (const QString& f : files)
+        QCOMPARE(RawSqlite::fileBytes(path + '/' + f), earlier.value(f));
+    QCOMPARE(QDir(path).entryList(QDir::Files, QDir::Name), files);
+    const QList<LumoPrompt::Shown> shown = LumoPrompt::instance().shown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().kind, QStringLiteral("critical"));
+    QCOMPARE(shown.first().text,
+        "Die Urkundendateien wurden <b>nicht geschrieben</b>: die Ergebnisliste konnte nicht gelesen werden.<br><br>"
+            + error.toHtmlEscaped());
 }
 
 QTEST_MAIN(TestZozozUrkundenExport)

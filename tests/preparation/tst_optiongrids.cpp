@@ -290,11 +290,16 @@ void TestOptionGrids::refusedGroupShowsStoredBoxes()
         QVERIFY(RawSqlite::exec(file.path, trigger.constData()));
     }
 
+    bool boxInTransaction = false;
+    LumoPrompt::instance().setWhileOpen(
+        [&](const LumoPrompt::Shown&) { boxInTransaction = boxInTransaction || file.db->inTransaction(); });
     if (strictClasses)
         strict->setChecked(true);
     else
         cellInput<QCheckBox>(&page, id(1, 1, 5))->setChecked(true);
+    LumoPrompt::instance().setWhileOpen({});
 
+    QVERIFY(!boxInTransaction);
     QCOMPARE(allSettings(), before);
     QVERIFY(!file.db->inTransaction());
     QVERIFY(!cellInput<QCheckBox>(&page, id(1, 1, 5))->isChecked());
@@ -302,7 +307,11 @@ void TestOptionGrids::refusedGroupShowsStoredBoxes()
         QVERIFY(cellInput<QCheckBox>(&page, id(1, 1, a))->isChecked());
     QVERIFY(!strict->isChecked());
     QVERIFY(!autoAdapt->isChecked() && autoAdapt->isEnabled());
-    QVERIFY(shown().isEmpty());
+    // Told once, with the file's reason, and no transaction open while the box is up.
+    QCOMPARE(shown().size(), 1);
+    QCOMPARE(shown().first().kind, QStringLiteral("warn"));
+    QCOMPARE(shown().first().text,
+        QStringLiteral("Die Disziplinen konnten <b>nicht gespeichert</b> werden!<br><br>Platte voll"));
 }
 
 void TestOptionGrids::closingCheck_data()

@@ -30,6 +30,8 @@ bool HeldFile::release(const char* endSql)
     const bool ok = sqlite3_exec(db, endSql, nullptr, nullptr, &message) == SQLITE_OK;
     if (!ok)
         error = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
+    else
+        held = false;
     sqlite3_free(message);
     return ok;
 }
@@ -39,6 +41,34 @@ void HeldFile::releaseAfter(int ms, const char* endSql)
     // The connection is SQLite's serialized kind: the test's thread does not use it meanwhile.
     releaser.reset(QThread::create([this, ms, endSql] {
         QThread::msleep(ulong(ms));
+        release(endSql);
+    }));
+    releaser->start();
+}
+
+void HeldFile::releaseAfterCommitWaits(int ms, const char* endSql)
+{
+    const QByteArray path = QByteArray(sqlite3_db_filename(db, "main"));
+    releaser.reset(QThread::create([this, ms, endSql, path] {
+        // A reader of its own finds the file refused to new readers once the commit waits.
+        sqlite3* probe = nullptr;
+        bool waiting = false;
+        QElapsedTimer real;
+        real.start();
+        if (sqlite3_open_v2(path.constData(), &probe, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            while (!waiting && real.elapsed() < 30000) {
+                waiting = (sqlite3_exec(probe, "SELECT COUNT(*) FROM sqlite_master;", nullptr, nullptr, nullptr) & 0xff)
+                    == SQLITE_BUSY;
+                if (!waiting)
+                    QThread::msleep(1);
+            }
+        }
+        sqlite3_close(probe);
+        if (!waiting)
+            return;
+        const qint64 due = LumoClock::instance().nowMs() + ms;
+        while (LumoClock::instance().nowMs() < due)
+            QThread::msleep(1);
         release(endSql);
     }));
     releaser->start();

@@ -19,6 +19,7 @@ public:
     HeldFile(const HeldFile&) = delete;
     HeldFile& operator=(const HeldFile&) = delete;
 
+    // True until the transaction ends (also from the releasing thread).
     bool holds() const { return held; }
     QString error;
 
@@ -26,10 +27,14 @@ public:
     bool release(const char* endSql = "ROLLBACK;");
     // The same after ms of real time, from a thread of its own, while the code under test waits.
     void releaseAfter(int ms, const char* endSql = "ROLLBACK;");
+    // The same once a commit of another connection has waited ms by the program's clock for this one
+    // (with FastClock a tenth of that in real time): from the moment its pending lock keeps new
+    // readers out. Never released when no commit comes within 30 s of real time.
+    void releaseAfterCommitWaits(int ms, const char* endSql = "ROLLBACK;");
 
 private:
     sqlite3* db = nullptr;
-    bool held = false;
+    std::atomic<bool> held { false };
     std::unique_ptr<QThread> releaser;
 };
 

@@ -73,6 +73,22 @@ bool exec(const QString& path, const char* sql, QString* error)
     return rc == SQLITE_OK;
 }
 
+bool unreadableCell(const QString& path, const char* table, const char* column, int id, QString* error)
+{
+    QStringList names = columns(path, table);
+    const int at = names.indexOf(QLatin1String(column));
+    if (at < 0) {
+        if (error)
+            *error = QStringLiteral("no column %1").arg(QLatin1String(column));
+        return false;
+    }
+    names[at]
+        = QStringLiteral("CASE WHEN ID = %1 THEN zeroblob(2000000000) ELSE %2 END AS %2").arg(id).arg(names.at(at));
+    const QString sql = QStringLiteral("ALTER TABLE %1 RENAME TO %1_rows; CREATE VIEW %1 AS SELECT %2 FROM %1_rows;")
+                            .arg(QLatin1String(table), names.join(QStringLiteral(", ")));
+    return exec(path, sql.toUtf8().constData(), error);
+}
+
 QByteArray fileBytes(const QString& path)
 {
     QFile f(path);

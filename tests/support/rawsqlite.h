@@ -31,6 +31,10 @@ bool zeroTablePage(const QString& path, const char* table, QString* error = null
 // Leaves the file as a writer cut off in the middle of a transaction leaves it: some of the
 // transaction's pages in the file, their old contents in a hot "-journal" beside it.
 bool leaveHotJournal(const QString& path, QString* error = nullptr);
+// Makes the table a view of its rows in which the column of the row with that ID is a blob beyond
+// SQLite's limit: every read of it fails ("string or blob too big"), reads of the other rows or
+// columns do not.
+bool unreadableCell(const QString& path, const char* table, const char* column, int id, QString* error = nullptr);
 
 } // namespace RawSqlite
 
