@@ -43,6 +43,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTouchDevice>
+#include <QTranslator>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <qpa/qplatforminputcontext.h>
@@ -205,12 +206,13 @@ ApplicationWindow::ApplicationWindow(const QString& appName, const QString& vers
         setupTouchStyle();
     }
     QCoreApplication::setAttribute(Qt::AA_DontShowIconsInMenus, false);
-    setObjectName(QStringLiteral("%1 - Qt").arg(appName));
     helpFile = helpFileName ? QString::fromUtf8(helpFileName) : appName + QStringLiteral("Help.html");
     QCoreApplication::setOrganizationName(QString::fromLatin1(orgName));
     QCoreApplication::setOrganizationDomain(QString::fromLatin1(orgDomain));
     QCoreApplication::setApplicationName(appName);
     QCoreApplication::setApplicationVersion(version);
+    // The boxes of the program carry the same title.
+    setObjectName(programTitle());
     setWindowTitle(objectName());
 
     auto* bar = new QMenuBar(this);
@@ -844,23 +846,9 @@ void ApplicationWindow::setLanguage(const QString* lang)
     LanguageLocale::apply(LanguageLocale::forLanguage(language, fallbackLanguage()));
     openReglement();
 
-    QCoreApplication::removeTranslator(&qtTranslator);
-    QCoreApplication::removeTranslator(&appTranslator);
     if (languageButton)
         setupLanguageButton(language, languageButton);
-    const QString dir = language + QLatin1Char('/');
-    if (qtTranslator.load(dir + QStringLiteral("qtbase.qm")))
-        QCoreApplication::installTranslator(&qtTranslator);
-    bool loaded = false;
-    if (QFile::exists(dir + QStringLiteral("Ruvo.qm"))) {
-        loaded = appTranslator.load(dir + QStringLiteral("Ruvo.qm"));
-    } else {
-        const QString name = QStringLiteral("Ruvo_%1.qm").arg(fallbackLanguage());
-        qDebug("QM filename: %s", qUtf8Printable(name));
-        loaded = appTranslator.load(dir + name);
-    }
-    if (loaded)
-        QCoreApplication::installTranslator(&appTranslator);
+    installTranslations(language);
 
     if (!first) {
         languageHint->setText(menuText(1000));
@@ -868,6 +856,51 @@ void ApplicationWindow::setLanguage(const QString* lang)
     }
     HelpViewer::setSource(language, helpFile);
     sendToVirtualKeyboard(VkImEvent::Language, language);
+}
+
+namespace {
+
+// The program's two translators, Qt's and its own: one pair for the run, so that the pair the start
+// installs is the one every language change replaces.
+QTranslator* translator(bool qt)
+{
+    static QPointer<QTranslator> translators[2];
+    QPointer<QTranslator>& t = translators[qt ? 0 : 1];
+    if (!t)
+        t = new QTranslator(QCoreApplication::instance());
+    return t;
+}
+
+} // namespace
+
+void ApplicationWindow::installTranslations(const QString& language)
+{
+    QTranslator* qt = translator(true);
+    QTranslator* own = translator(false);
+    QCoreApplication::removeTranslator(qt);
+    QCoreApplication::removeTranslator(own);
+    const QString dir = language + QLatin1Char('/');
+    if (qt->load(dir + QStringLiteral("qtbase.qm")))
+        QCoreApplication::installTranslator(qt);
+    bool loaded = false;
+    if (QFile::exists(dir + QStringLiteral("Ruvo.qm"))) {
+        loaded = own->load(dir + QStringLiteral("Ruvo.qm"));
+    } else {
+        const QString name = QStringLiteral("Ruvo_%1.qm").arg(fallbackLanguage());
+        qDebug("QM filename: %s", qUtf8Printable(name));
+        loaded = own->load(dir + name);
+    }
+    if (loaded)
+        QCoreApplication::installTranslator(own);
+}
+
+void ApplicationWindow::startTranslations(const QString& appName)
+{
+    // Named here rather than for the application: the debug log, opened after this, carries the
+    // executable's name.
+    const QString stored
+        = QSettings(QString::fromLatin1(orgName), appName).value(QStringLiteral("LANGUAGE")).toString();
+    installTranslations(isLanguageFolder(stored) ? stored : QStringLiteral("DE"));
 }
 
 void ApplicationWindow::openReglement()
@@ -1331,7 +1364,7 @@ void ApplicationWindow::tellCloseFailed()
     for (QWidget* w : widgets) {
         if (qobject_cast<LumoDialog*>(w)) {
             LumoPrompt::instance().warn(
-                this, QStringLiteral("Ruvo-Qt"), tr("<b>Bitte schliessen Sie die Fenster</b> mit bearbeiteten Daten."));
+                this, windowTitle(), tr("<b>Bitte schliessen Sie die Fenster</b> mit bearbeiteten Daten."));
             return;
         }
     }

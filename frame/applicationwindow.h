@@ -8,7 +8,6 @@ class LumoDB;
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
-#include <QTranslator>
 
 class QAbstractButton;
 class QAction;
@@ -60,6 +59,11 @@ public:
     // Accepts a language code only when it names a language folder below the working directory:
     // a plain folder name (no "/", no "." or "..") that holds "Reglement.ldb".
     static bool isLanguageFolder(const QString& code);
+    // Installs Qt's and the program's translations of a language folder in place of those before.
+    static void installTranslations(const QString& language);
+    // Before any window exists: the translations of the language stored for the user of the program
+    // named appName ("DE" when none is), so that the first question of the start is asked in it.
+    static void startTranslations(const QString& appName);
 
     // The per-user setting that holds the address of the tutorials page (empty: none).
     static QString tutorialsKey();
@@ -151,8 +155,6 @@ protected:
     QDialog* languageDialog = nullptr;
     QPushButton* languageButton = nullptr;
     QAction* virtualStoreAction = nullptr;
-    QTranslator qtTranslator;
-    QTranslator appTranslator;
 
 private:
     static void checkAction(QActionGroup* group, int id);

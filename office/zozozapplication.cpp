@@ -132,6 +132,11 @@ ZozozApplication::~ZozozApplication()
     database.close();
 }
 
+void ZozozApplication::startTranslations()
+{
+    ApplicationWindow::startTranslations(QString::fromLatin1(applicationName));
+}
+
 QSize ZozozApplication::minimumSizeFor(const QRect& available)
 {
     return QSize(qMin(available.width(), 1100), qMin(available.height() - 40, 800));

@@ -31,6 +31,8 @@ public:
     ~ZozozApplication() override;
 
     static QString programVersion() { return QStringLiteral("4.3.4.2"); }
+    // Before the main window: the translations of the user's language, for the first question.
+    static void startTranslations();
     // The minimum window size on a screen with this available area.
     static QSize minimumSizeFor(const QRect& available);
 
