@@ -134,6 +134,27 @@ bool declaresCheck(const QByteArray& sql)
     return false;
 }
 
+// What the first bytes of a connection's file say of a file that SQLite refuses: no SQLite file at
+// all, one in a format newer than this SQLite reads or writes (its read or write version above 2,
+// its schema format above 4), or else one of SQLite's own that is refused for another reason.
+LumoDB::FileState headerState(sqlite3* h, LumoDB::FileState otherwise)
+{
+    const char* path = sqlite3_db_filename(h, "main");
+    QFile file(QString::fromUtf8(path ? path : ""));
+    if (!file.open(QIODevice::ReadOnly))
+        return otherwise;
+    const QByteArray head = file.read(100);
+    if (!head.startsWith(QByteArray("SQLite format 3", 16)))
+        return LumoDB::FileNotDatabase;
+    if (head.size() < 48)
+        return otherwise;
+    const auto byte = [&head](int at) { return uchar(head.at(at)); };
+    const quint32 schemaFormat = quint32(byte(44)) << 24 | quint32(byte(45)) << 16 | quint32(byte(46)) << 8 | byte(47);
+    if (byte(18) > 2 || byte(19) > 2 || schemaFormat > 4)
+        return LumoDB::FileUnsupported;
+    return otherwise;
+}
+
 // Whether SQLite's answer means that another connection holds the file.
 bool heldElsewhere(int rc)
 {
@@ -223,6 +244,7 @@ LumoDB::LumoDB()
     , readProtected(false)
     , writeProtected(false)
     , damaged(false)
+    , locked(false)
     , hasDescriptor(false)
     , magic(-1)
     , cannotWrite(false)
@@ -245,6 +267,8 @@ bool LumoDB::open(const QString& name, bool readOnly)
     lastError = errorText(ErrOk);
     fileName = name;
     damaged = false;
+    locked = false;
+    openFailure.clear();
     if (openMode != OpenMode::Immutable) {
         stampedPath.clear();
         openStamp.clear();
@@ -296,8 +320,9 @@ bool LumoDB::open(const QString& name, bool readOnly)
         QString checkError;
         const FileState state = checkFile(handle, &checkError);
         damaged = state == FileDamaged;
+        locked = state == FileLocked;
         // Waited long enough: the reads that follow on a file still held give up at once.
-        if (state == FileLocked)
+        if (locked)
             busyLimit = 0;
         // A crash or power cut during a competition must not corrupt the file: SQLite waits for the
         // disk at each commit. Writes that belong together share one transaction to keep this cheap.
@@ -317,6 +342,7 @@ bool LumoDB::open(const QString& name, bool readOnly)
             // it like a file of a foreign type.
             lastError = state == FileNotDatabase ? errorText(ErrWrongType)
                 : state == FileLocked            ? lockedText()
+                : state == FileUnsupported       ? unsupportedText()
                                                  : checkError;
             qDebug("cannot read %s: %s", qUtf8Printable(name), qUtf8Printable(checkError));
             readProtected = true;
@@ -325,12 +351,17 @@ bool LumoDB::open(const QString& name, bool readOnly)
             // Never set up a file that cannot be written. An empty file asked for read-only is no
             // database of this program; one that the disk keeps read-only could have become one.
             lastError = !readOnly && getTables().isEmpty() ? errorText(ErrWriteProtected) : errorText(ErrWrongType);
+        } else if (!cannotWrite && !damaged && heldForWriting()) {
+            // What the other program has committed can be read; nothing is written until it lets go.
+            qDebug("%s is held for writing elsewhere", qUtf8Printable(name));
+            locked = true;
+            lastError = lockedText();
         } else if (setupDatabase() && !damaged) {
             return true;
         }
         if (damaged)
             lastError = damagedText();
-        if (getMagic() == expectedMagic) {
+        if (damaged ? damagedMayBeOwn() : getMagic() == expectedMagic) {
             writeProtected = true;
         } else {
             close();
@@ -339,8 +370,29 @@ bool LumoDB::open(const QString& name, bool readOnly)
     return failOpen();
 }
 
+bool LumoDB::heldForWriting()
+{
+    const int rc = sqlite3_exec(handle, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(handle))
+        sqlite3_exec(handle, "ROLLBACK;", nullptr, nullptr, nullptr);
+    return heldElsewhere(rc);
+}
+
+bool LumoDB::damagedMayBeOwn()
+{
+    if (getMagic() == expectedMagic)
+        return true;
+    if (hasDescriptor)
+        return false;
+    const QString reason = lastError;
+    const QStringList tables = getTables();
+    lastError = reason;
+    return tables.isEmpty() || tables.contains(QStringLiteral("Descriptor"), Qt::CaseInsensitive);
+}
+
 bool LumoDB::failOpen()
 {
+    openFailure = lastError;
     const QString text = fileName.toHtmlEscaped() + QStringLiteral("<br>") + lastError.toHtmlEscaped();
     showMessage(text, QMessageBox::Critical);
     return false;
@@ -435,6 +487,10 @@ bool LumoDB::useDamaged()
 {
     if (!handle || !damaged)
         return handle != nullptr;
+    if (!hasDescriptor) {
+        lastError = damagedText();
+        return false;
+    }
     qDebug("going on with the damaged file %s", qUtf8Printable(fileName));
     damaged = false;
     writeProtected = !wrPasswd.isEmpty() || cannotWrite;
@@ -474,7 +530,7 @@ bool LumoDB::exec(const char* sql, const QVariantList& values, qint64* rowId, in
         return false;
     };
     if (readProtected || writeProtected)
-        return failed(errorText(ErrProtected));
+        return failed(locked ? lockedText() : errorText(ErrProtected));
     if (writesHeld()) {
         qDebug("SQL REFUSED: '%s': its transaction is gone", sql);
         return failed(heldWritesText());
@@ -1052,9 +1108,12 @@ LumoDB::FileState LumoDB::checkFile(sqlite3* h, QString* error)
     case SQLITE_DONE:
         return findings > 0 ? FileDamaged : FileSound;
     case SQLITE_NOTADB:
-        return FileNotDatabase;
+        return headerState(h, FileDamaged);
     case SQLITE_CORRUPT:
         return FileDamaged;
+    // Among others a schema format that this SQLite does not know.
+    case SQLITE_ERROR:
+        return headerState(h, FileUnreadable);
     // A read-only connection cannot finish what an interrupted writer left in the journal.
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -1068,6 +1127,11 @@ LumoDB::FileState LumoDB::checkFile(sqlite3* h, QString* error)
 QString LumoDB::damagedText()
 {
     return tr("Die Datenbank ist beschädigt: ein Teil ihrer Daten kann nicht gelesen werden.");
+}
+
+QString LumoDB::unsupportedText()
+{
+    return tr("Die Datenbank ist in einem Format gespeichert, das dieses Programm nicht lesen kann.");
 }
 
 QString LumoDB::lockedText()

@@ -997,6 +997,9 @@ bool ApplicationWindow::checkDatabase(LumoDB* db)
     if (!db)
         return false;
     LumoPrompt& prompt = LumoPrompt::instance();
+    // Opened for reading only while another program held it: it may be free by now.
+    if (db->locked)
+        db->close();
     if (db->handle) {
         if (db->damaged) {
             // Until the user decides, nothing has been written into the file; going on may lose
@@ -1009,9 +1012,14 @@ bool ApplicationWindow::checkDatabase(LumoDB* db)
                       .arg(db->fileName.toHtmlEscaped());
             if (prompt.ask(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
                     QMessageBox::Warning, QString())
-                    != QMessageBox::Yes
-                || !db->useDamaged())
+                != QMessageBox::Yes)
                 return false;
+            if (!db->useDamaged()) {
+                prompt.critical(this, windowTitle(),
+                    tr("Mit der Datenbank '<b>%1</b>' kann nicht weitergearbeitet werden:<br>%2")
+                        .arg(db->fileName.toHtmlEscaped(), db->lastError.toHtmlEscaped()));
+                return false;
+            }
             // A password or the disk may still keep it from being worked on.
         }
         if (!db->readProtected && !db->writeProtected)
@@ -1027,7 +1035,13 @@ bool ApplicationWindow::checkDatabase(LumoDB* db)
         prompt.warn(this, windowTitle(), text);
         return false;
     }
-    return reopenDatabase(db, this, windowTitle());
+    // Open again, it is checked like any other (a damaged file is asked about, a protected one told).
+    return reopenDatabase(db, this, windowTitle()) && checkDatabase(db);
+}
+
+bool ApplicationWindow::toldAtOpening(const LumoDB* db)
+{
+    return db->locked || (!db->handle && db->openFailure == LumoDB::unsupportedText());
 }
 
 bool ApplicationWindow::reopenDatabase(LumoDB* db, QWidget* parent, const QString& title)
@@ -1036,7 +1050,7 @@ bool ApplicationWindow::reopenDatabase(LumoDB* db, QWidget* parent, const QStrin
     const QString name = db->fileName;
     qDebug("invalid Database: %s", qUtf8Printable(name));
     db->close();
-    // A file of another kind makes room for a new database and is kept beside it; a locked or
+    // A file of another kind makes room for a new database and is kept beside it; a locked, damaged or
     // unreadable one may well be the competition and stays where it is.
     QString error;
     QString asideName;
@@ -1050,9 +1064,7 @@ bool ApplicationWindow::reopenDatabase(LumoDB* db, QWidget* parent, const QStrin
     }
     if (tryOpen)
         db->open(name);
-    // Held by another program past the wait: opening has said so, and neither the file nor its name
-    // nor the folder is at fault.
-    if (!db->handle && db->lastError == LumoDB::lockedText())
+    if (toldAtOpening(db))
         return false;
     if (!db->handle) {
         prompt.critical(parent, title,

@@ -79,13 +79,19 @@ public:
     // A signal asked the program to end and nothing refused it: the entry shows no main window.
     static bool endRequested();
 
-    // Checks the database the subclass opened; false when it cannot be worked on. A damaged file is
-    // worked on only when the user chooses to.
+    // Checks the database the subclass opened; false when it cannot be worked on. A file that is not
+    // open, or was held elsewhere when it was opened, is opened again first. A damaged file is worked
+    // on only when the user chooses to.
     bool checkDatabase(LumoDB* db);
     // Opens a database that is not open again on its file: a file of another kind is set aside under
-    // a free name first (both names told); a locked or unreadable one stays as it is and the failure
-    // is shown. False when it is still not open.
+    // a free name first (both names told); a locked, damaged or unreadable one stays as it is and the
+    // failure is shown. False when it is still not open, or open only for reading because another
+    // program holds it.
     static bool reopenDatabase(LumoDB* db, QWidget* parent, const QString& title);
+    // Opening has told the whole cause why the file cannot be used (another program holds it, its
+    // format cannot be read): neither the file nor its name nor the folder is at fault, and opening
+    // it again at once would only say the same again.
+    static bool toldAtOpening(const LumoDB* db);
     // Lets the user open another database file; true when db is open on the chosen file.
     bool openDatabase(LumoDB* db);
 
