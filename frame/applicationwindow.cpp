@@ -1095,6 +1095,8 @@ bool ApplicationWindow::openDatabase(LumoDB* db)
     const QString previousAlternative = settings.value(QLatin1String(alternativeKey), QString()).toString();
     bool fbsFound = false;
     const QString fbsLanguage = propsOf(db)->getString("FBS_LANGUAGE", nullptr, &fbsFound);
+    // A file that could not be read (held elsewhere, cut short) told nothing: nothing is carried over.
+    const bool fbsKnown = db->handle && db->hasDescriptor && !db->readProtected;
 
     QFileDialog dialog(this, tr("Datenbank oeffnen"), QString(), tr("Datenbank (*.ldb)"));
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -1184,7 +1186,7 @@ bool ApplicationWindow::openDatabase(LumoDB* db)
     props->setString("LANGUAGE", language);
     if (fbsFound)
         props->setString("FBS_LANGUAGE", fbsLanguage);
-    else
+    else if (fbsKnown)
         props->setValue("FBS_LANGUAGE", nullptr);
     return true;
 }

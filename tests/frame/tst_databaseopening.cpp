@@ -107,6 +107,7 @@ private slots:
     void existingFileAsAlternativeOrCancelled_data();
     void existingFileAsAlternativeOrCancelled();
     void standardCopiesOverTheStandardFile();
+    void unreadPreviousFileCarriesNothingOver();
     void unusableFileIsProbedBesideTheOpenOne_data();
     void unusableFileIsProbedBesideTheOpenOne();
     void failedOpenGoesBackToThePreviousFile();
@@ -325,6 +326,23 @@ void TestDatabaseOpening::standardCopiesOverTheStandardFile()
     QCOMPARE(startListIds(backup), QStringLiteral("2"));
     QCOMPARE(prop(backup, "FBS_LANGUAGE"), QStringLiteral("de"));
     QCOMPARE(startListIds(alt), QStringLiteral("3"));
+}
+
+// The file in use could not be read (another program held it at the start): what it did not tell
+// is not written into the one opened in its place.
+void TestDatabaseOpening::unreadPreviousFileCarriesNothingOver()
+{
+    LumoPrompt& prompt = LumoPrompt::instance();
+    const QString backup = path(QStringLiteral("sicherung.ldb"));
+    QVERIFY(makeCompetition(backup, 2, "de"));
+    db->close();
+
+    prompt.pushFileName(backup);
+    prompt.pushChoice(1);
+    QVERIFY(window->openDatabase(db));
+    QCOMPARE(startListIds(standard()), QStringLiteral("2"));
+    QCOMPARE(prop(standard(), "LANGUAGE"), QStringLiteral("GB"));
+    QCOMPARE(prop(standard(), "FBS_LANGUAGE"), QStringLiteral("de"));
 }
 
 void TestDatabaseOpening::unusableFileIsProbedBesideTheOpenOne_data()
