@@ -134,6 +134,27 @@ bool declaresCheck(const QByteArray& sql)
     return false;
 }
 
+// What the first bytes of a connection's file say of a file that SQLite refuses: no SQLite file at
+// all, one in a format newer than this SQLite reads or writes (its read or write version above 2,
+// its schema format above 4), or else one of SQLite's own that is refused for another reason.
+LumoDB::FileState headerState(sqlite3* h, LumoDB::FileState otherwise)
+{
+    const char* path = sqlite3_db_filename(h, "main");
+    QFile file(QString::fromUtf8(path ? path : ""));
+    if (!file.open(QIODevice::ReadOnly))
+        return otherwise;
+    const QByteArray head = file.read(100);
+    if (!head.startsWith(QByteArray("SQLite format 3", 16)))
+        return LumoDB::FileNotDatabase;
+    if (head.size() < 48)
+        return otherwise;
+    const auto byte = [&head](int at) { return uchar(head.at(at)); };
+    const quint32 schemaFormat = quint32(byte(44)) << 24 | quint32(byte(45)) << 16 | quint32(byte(46)) << 8 | byte(47);
+    if (byte(18) > 2 || byte(19) > 2 || schemaFormat > 4)
+        return LumoDB::FileUnsupported;
+    return otherwise;
+}
+
 // Whether SQLite's answer means that another connection holds the file.
 bool heldElsewhere(int rc)
 {
@@ -266,6 +287,7 @@ LumoDB::LumoDB()
     , readProtected(false)
     , writeProtected(false)
     , damaged(false)
+    , locked(false)
     , hasDescriptor(false)
     , magic(-1)
     , cannotWrite(false)
@@ -288,6 +310,8 @@ bool LumoDB::open(const QString& name, bool readOnly)
     lastError = errorText(ErrOk);
     fileName = name;
     damaged = false;
+    locked = false;
+    openFailure.clear();
     // A file held by another connection for its commit is waited for; whatever way open() ends, the
     // statements after it wait as before.
     const WaitFor opening(this, Wait::Opening);
@@ -320,8 +344,9 @@ bool LumoDB::open(const QString& name, bool readOnly)
         QString checkError;
         const FileState state = checkFile(handle, &checkError);
         damaged = state == FileDamaged;
+        locked = state == FileLocked;
         // Waited long enough: the reads that follow on a file still held give up at once.
-        if (state == FileLocked)
+        if (locked)
             busyWait = Wait::None;
         // A crash or power cut during a competition must not corrupt the file: SQLite waits for the
         // disk at each commit. Writes that belong together share one transaction to keep this cheap.
@@ -341,6 +366,7 @@ bool LumoDB::open(const QString& name, bool readOnly)
             // it like a file of a foreign type.
             lastError = state == FileNotDatabase ? errorText(ErrWrongType)
                 : state == FileLocked            ? lockedText()
+                : state == FileUnsupported       ? unsupportedText()
                                                  : checkError;
             qDebug("cannot read %s: %s", qUtf8Printable(name), qUtf8Printable(checkError));
             readProtected = true;
@@ -349,12 +375,17 @@ bool LumoDB::open(const QString& name, bool readOnly)
             // Never set up a file that cannot be written. An empty file asked for read-only is no
             // database of this program; one that the disk keeps read-only could have become one.
             lastError = !readOnly && getTables().isEmpty() ? errorText(ErrWriteProtected) : errorText(ErrWrongType);
+        } else if (!cannotWrite && !damaged && heldForWriting()) {
+            // What the other program has committed can be read; nothing is written until it lets go.
+            qDebug("%s is held for writing elsewhere", qUtf8Printable(name));
+            locked = true;
+            lastError = lockedText();
         } else if (setupDatabase() && !damaged) {
             return true;
         }
         if (damaged)
             lastError = damagedText();
-        if (getMagic() == expectedMagic) {
+        if (damaged ? damagedMayBeOwn() : getMagic() == expectedMagic) {
             writeProtected = true;
         } else {
             close();
@@ -363,8 +394,29 @@ bool LumoDB::open(const QString& name, bool readOnly)
     return failOpen();
 }
 
+bool LumoDB::heldForWriting()
+{
+    const int rc = sqlite3_exec(handle, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(handle))
+        sqlite3_exec(handle, "ROLLBACK;", nullptr, nullptr, nullptr);
+    return heldElsewhere(rc);
+}
+
+bool LumoDB::damagedMayBeOwn()
+{
+    if (getMagic() == expectedMagic)
+        return true;
+    if (hasDescriptor)
+        return false;
+    const QString reason = lastError;
+    const QStringList tables = getTables();
+    lastError = reason;
+    return tables.isEmpty() || tables.contains(QStringLiteral("Descriptor"), Qt::CaseInsensitive);
+}
+
 bool LumoDB::failOpen()
 {
+    openFailure = lastError;
     const QString text = fileName.toHtmlEscaped() + QStringLiteral("<br>") + lastError.toHtmlEscaped();
     showMessage(text, QMessageBox::Critical);
     return false;
@@ -376,6 +428,8 @@ bool LumoDB::openUnchanged(const QString& name)
         close();
     fileName = name;
     damaged = false;
+    locked = false;
+    openFailure.clear();
     // SQLite keeps its journal and WAL files beside the real file of a link.
     const QString canonical = QFileInfo(name).canonicalFilePath();
     const QString real = canonical.isEmpty() ? name : canonical;
@@ -384,12 +438,15 @@ bool LumoDB::openUnchanged(const QString& name)
     for (const char* suffix : { "-wal", "-shm" }) {
         if (QFileInfo::exists(real + QLatin1String(suffix))) {
             lastError = lockedText();
+            locked = true;
             qDebug("%s lies beside %s", suffix, qUtf8Printable(real));
             return failOpen();
         }
     }
-    if (!copyCommitted(real))
+    if (!copyCommitted(real)) {
+        locked = lastError == lockedText();
         return failOpen();
+    }
     openMode = OpenMode::Copy;
     const bool ok = open(name, true);
     openMode = OpenMode::Normal;
@@ -574,6 +631,10 @@ bool LumoDB::useDamaged()
 {
     if (!handle || !damaged)
         return handle != nullptr;
+    if (!hasDescriptor) {
+        lastError = damagedText();
+        return false;
+    }
     qDebug("going on with the damaged file %s", qUtf8Printable(fileName));
     damaged = false;
     writeProtected = !wrPasswd.isEmpty() || cannotWrite;
@@ -619,7 +680,7 @@ bool LumoDB::execLocked(const char* sql, const QVariantList& values, qint64* row
         return false;
     };
     if (readProtected || writeProtected)
-        return failed(errorText(ErrProtected));
+        return failed(locked ? lockedText() : errorText(ErrProtected));
     if (writesHeld()) {
         qDebug("SQL REFUSED: '%s': its transaction is gone", sql);
         return failed(heldWritesText());
@@ -1210,9 +1271,12 @@ LumoDB::FileState LumoDB::checkFile(sqlite3* h, QString* error)
     case SQLITE_DONE:
         return findings > 0 ? FileDamaged : FileSound;
     case SQLITE_NOTADB:
-        return FileNotDatabase;
+        return headerState(h, FileDamaged);
     case SQLITE_CORRUPT:
         return FileDamaged;
+    // Among others a schema format that this SQLite does not know.
+    case SQLITE_ERROR:
+        return headerState(h, FileUnreadable);
     // A read-only connection cannot finish what an interrupted writer left in the journal.
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -1226,6 +1290,11 @@ LumoDB::FileState LumoDB::checkFile(sqlite3* h, QString* error)
 QString LumoDB::damagedText()
 {
     return tr("Die Datenbank ist beschädigt: ein Teil ihrer Daten kann nicht gelesen werden.");
+}
+
+QString LumoDB::unsupportedText()
+{
+    return tr("Die Datenbank ist in einem Format gespeichert, das dieses Programm nicht lesen kann.");
 }
 
 QString LumoDB::lockedText()

@@ -87,7 +87,9 @@ public:
     };
 
     // A file that is damaged (a quick check of its pages fails) is not set up and stays open
-    // write-protected for reading when it is of the right type; open answers false and damaged is set.
+    // write-protected for reading when it is of the right type, or when too little of it can be read
+    // to tell (cut short, say); open answers false and damaged is set. A file that another connection
+    // holds for writing past the wait is opened for reading only; open answers false and locked is set.
     bool open(const QString& fileName, bool readOnly = false);
     // For a file of another office, which may be in use there: nothing is created or changed in or
     // beside it. One committed state of it is copied into memory under the file's lock, waiting for a
@@ -107,7 +109,8 @@ public:
     // Ends the read transaction; false without a file.
     bool endRead();
     // The user chose to go on with a damaged file: the damage no longer protects it, and the set-up
-    // skipped at opening runs now. False when that set-up fails.
+    // skipped at opening runs now. False when that set-up fails, or when not even the file's
+    // descriptor can be read (nothing then tells what it is, and nothing is written into it).
     bool useDamaged();
     void close();
 
@@ -185,12 +188,15 @@ public:
 
     // SQLite's quick check of every page of the file of a connection nobody else uses yet.
     // error receives SQLite's text when the check could not run.
-    enum FileState { FileSound, FileNotDatabase, FileDamaged, FileLocked, FileUnreadable };
+    // A file that carries SQLite's header is never taken for something else: reported corrupt it is
+    // damaged, written in a format newer than this program reads it is unsupported.
+    enum FileState { FileSound, FileNotDatabase, FileDamaged, FileLocked, FileUnreadable, FileUnsupported };
     static FileState checkFile(sqlite3* h, QString* error = nullptr);
-    // What the user is told about a damaged file, and about one that is locked or was left in the
-    // middle of a write.
+    // What the user is told about a damaged file, about one that is locked or was left in the
+    // middle of a write, and about one in a format this program cannot read.
     static QString damagedText();
     static QString lockedText();
+    static QString unsupportedText();
 
     // The state of the object; readable by its users (the main window decides from these what to
     // tell the user about a protected file).
@@ -202,6 +208,12 @@ public:
     bool writeProtected;
     // The quick check at opening found damage; the file is write-protected until useDamaged().
     bool damaged;
+    // Opening met another connection holding the file past the wait: it is not open, or open for
+    // reading only (another program's write transaction), until it is opened again.
+    bool locked;
+    // Why the last open() failed, as its box told it (lastError moves on with later statements);
+    // empty after an open() that succeeded.
+    QString openFailure;
     bool hasDescriptor;
     int magic;
     QString version;
@@ -260,6 +272,12 @@ private:
     bool readRefused();
     // The end of every failed open(): the box with the file name and lastError; false.
     bool failOpen();
+    // Whether another connection has a write transaction open on the file: it lets this one read,
+    // but every write would wait for it and fail. Waits as opening does; writes nothing.
+    bool heldForWriting();
+    // Whether a damaged file may be one of this program's own: its descriptor is of this kind, or
+    // too little of the file can be read to show that it is of another.
+    bool damagedMayBeOwn();
     static QString storedText(const QVariant& value);
     // Writes are refused while a named transaction has lost its transaction (a full disk, a
     // trigger's ROLLBACK) or an all-or-nothing write given up early is still under way: one by one

@@ -3,6 +3,7 @@
 #include "decimalseparator.h"
 #include "lumoprompt.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
@@ -480,9 +481,14 @@ const char* getLizenzNation(const char* lizenz)
     return recordNation(lizenz);
 }
 
+QString programTitle()
+{
+    return QCoreApplication::applicationName() + QStringLiteral(" - Qt");
+}
+
 void showMessage(const QString& text, int icon)
 {
-    const QString title = QStringLiteral("Ruvo - Qt");
+    const QString title = programTitle();
     LumoPrompt& prompt = LumoPrompt::instance();
     switch (icon) {
     case QMessageBox::Critical:

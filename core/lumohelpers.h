@@ -70,7 +70,10 @@ bool validUCI_ID(const char* lizenz);
 bool isOldLizenz(const char* lizenz);
 const char* getLizenzNation(const char* lizenz);
 
-// icon: a QMessageBox::Icon (1 information, 2 warning, 3 critical).
+// The title of the program's main window and of every box that has none of its own: the
+// application's name followed by " - Qt".
+QString programTitle();
+// icon: a QMessageBox::Icon (1 information, 2 warning, 3 critical); the box has the program's title.
 void showMessage(const QString& text, int icon);
 // Copies into a temporary file beside the target that replaces it only once complete and on disk:
 // a failed copy (full disk, read error) leaves the old target as it was. error: the system's text.

@@ -1,6 +1,7 @@
 #include "lumoprompt.h"
 
 #include "debuglog.h"
+#include "lumohelpers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,11 +21,22 @@ bool guiAvailable()
     return app && QGuiApplication::primaryScreen() && QThread::currentThread() == app->thread();
 }
 
-// The debug log shows which box the program waits on, written out before it waits.
-void shownInLog(const QString& kind, const QString& title)
+// The debug log shows which box the program waits on, and the answers it offers, written out
+// before it waits.
+void shownInLog(const QString& kind, const QString& title, const QStringList& buttons = QStringList())
 {
-    qDebug("showing %s box \"%s\"", qUtf8Printable(kind), qUtf8Printable(title));
+    if (buttons.isEmpty())
+        qDebug("showing %s box \"%s\"", qUtf8Printable(kind), qUtf8Printable(title));
+    else
+        qDebug("showing %s box \"%s\" [%s]", qUtf8Printable(kind), qUtf8Printable(title),
+            qUtf8Printable(buttons.join(QLatin1Char('|'))));
     flushDebugLog();
+}
+
+// A box the caller gave no title is titled as the program's main window.
+QString boxTitle(const QString& title)
+{
+    return title.isEmpty() ? programTitle() : title;
 }
 
 QWidget* boxParent(QWidget* parent)
@@ -109,10 +121,11 @@ QMessageBox::StandardButton LumoPrompt::ask(QWidget* parent, const QString& titl
     return ask(parent, title, text, buttons, defaultButton, QMessageBox::Question, QString());
 }
 
-QMessageBox::StandardButton LumoPrompt::ask(QWidget* parent, const QString& title, const QString& text,
+QMessageBox::StandardButton LumoPrompt::ask(QWidget* parent, const QString& titleGiven, const QString& text,
     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton, QMessageBox::Icon icon,
     const QString& detailedText)
 {
+    const QString title = boxTitle(titleGiven);
     QMessageBox::StandardButton answer
         = ending() ? cancelledAnswer(buttons, defaultButton) : fallbackAnswer(buttons, defaultButton);
     if (answerWithoutBox(QStringLiteral("ask"), title, text, &answer, nullptr)) {
@@ -132,8 +145,9 @@ QMessageBox::StandardButton LumoPrompt::ask(QWidget* parent, const QString& titl
 }
 
 bool LumoPrompt::informWithCheck(
-    QWidget* parent, const QString& title, const QString& text, const QString& checkText, bool checked)
+    QWidget* parent, const QString& titleGiven, const QString& text, const QString& checkText, bool checked)
 {
+    const QString title = boxTitle(titleGiven);
     if (answerWithoutBox(
             QStringLiteral("informCheck"), title, text, nullptr, nullptr, nullptr, QStringList(), &checked)) {
         if (!testMode() && !ending())
@@ -149,9 +163,10 @@ bool LumoPrompt::informWithCheck(
     return check->isChecked();
 }
 
-void LumoPrompt::message(QMessageBox::Icon icon, const QString& kind, QWidget* parent, const QString& title,
+void LumoPrompt::message(QMessageBox::Icon icon, const QString& kind, QWidget* parent, const QString& titleGiven,
     const QString& text, Qt::TextFormat format)
 {
+    const QString title = boxTitle(titleGiven);
     if (answerWithoutBox(kind, title, text, nullptr, nullptr, nullptr, QStringList(), nullptr, format)) {
         if (!testMode() && !ending()) {
             if (icon == QMessageBox::Information)
@@ -188,8 +203,9 @@ void LumoPrompt::critical(QWidget* parent, const QString& title, const QString& 
 }
 
 QString LumoPrompt::askText(
-    QWidget* parent, const QString& title, const QString& label, const QString& defaultText, bool* ok)
+    QWidget* parent, const QString& titleGiven, const QString& label, const QString& defaultText, bool* ok)
 {
+    const QString title = boxTitle(titleGiven);
     QString answer;
     if (answerWithoutBox(QStringLiteral("askText"), title, label, nullptr, &answer)) {
         // A null answer is a cancelled question: nothing queued, or nobody to ask.
@@ -209,8 +225,9 @@ QString LumoPrompt::askText(
 }
 
 int LumoPrompt::askInt(
-    QWidget* parent, const QString& title, const QString& label, int value, int min, int max, int step, bool* ok)
+    QWidget* parent, const QString& titleGiven, const QString& label, int value, int min, int max, int step, bool* ok)
 {
+    const QString title = boxTitle(titleGiven);
     QString answer;
     if (answerWithoutBox(QStringLiteral("askInt"), title, label, nullptr, &answer)) {
         bool given = false;
@@ -228,9 +245,10 @@ int LumoPrompt::askInt(
     return value;
 }
 
-QString LumoPrompt::askItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
+QString LumoPrompt::askItem(QWidget* parent, const QString& titleGiven, const QString& label, const QStringList& items,
     int current, bool editable, bool* ok)
 {
+    const QString title = boxTitle(titleGiven);
     const QString cancelled = items.value(current);
     QString answer;
     if (answerWithoutBox(QStringLiteral("askItem"), title, label, nullptr, &answer, nullptr, items)) {
@@ -271,8 +289,9 @@ LumoPrompt::BeforeShow::~BeforeShow()
 }
 
 int LumoPrompt::choose(
-    QWidget* parent, const QString& title, const QString& text, const QStringList& buttons, int defaultIndex)
+    QWidget* parent, const QString& titleGiven, const QString& text, const QStringList& buttons, int defaultIndex)
 {
+    const QString title = boxTitle(titleGiven);
     int choice = defaultIndex;
     if (answerWithoutBox(QStringLiteral("choose"), title, text, nullptr, nullptr, &choice, buttons)) {
         if (!testMode() && !ending())
@@ -379,7 +398,13 @@ bool LumoPrompt::ending() const
 
 bool LumoPrompt::runBox(QDialog* box, const QString& kind)
 {
-    shownInLog(kind, box->windowTitle());
+    QStringList buttons;
+    if (auto* messageBox = qobject_cast<QMessageBox*>(box)) {
+        const QList<QAbstractButton*> offered = messageBox->buttons();
+        for (QAbstractButton* button : offered)
+            buttons << button->text();
+    }
+    shownInLog(kind, box->windowTitle(), buttons);
     box->exec();
     return !ending();
 }

@@ -231,7 +231,7 @@ void LumoDocCreator::finishExport(bool written, const QString& path, const LumoD
 
 void LumoDocCreator::pdf()
 {
-    fileName = askFileName(tr("Export PDF"), { QStringLiteral("PDF document ( *.pdf )") });
+    fileName = askFileName(tr("Export PDF"), { tr("PDF document ( *.pdf )") });
     if (fileName.isEmpty())
         return;
     if (!build(KindPrint)) {
@@ -262,7 +262,7 @@ void LumoDocCreator::excel()
     fileName = askFileName(tr("Export Excel"),
         { QStringLiteral("Excel 2007  - xslx(") + QStringLiteral(" *.xlsx ") + QStringLiteral(")"),
             QStringLiteral("Excel 2003   - xls(") + QStringLiteral(" *.xls ") + QStringLiteral(" )"),
-            QStringLiteral("CSV Text document (") + QStringLiteral(" *.csv ") + QStringLiteral(" )") });
+            tr("CSV Text document ( *.csv )") });
     if (fileName.isEmpty())
         return;
     if (!build(KindExcel)) {
@@ -286,7 +286,7 @@ void LumoDocCreator::word()
     const QString name = askFileName(tr("Export Word"),
         { QStringLiteral("RichText  - rtf(") + QStringLiteral(" *.rtf ") + QStringLiteral(")"),
             QStringLiteral("Office 2003  - odt(") + QStringLiteral(" *.odt ") + QStringLiteral(" )"),
-            QStringLiteral("HTML document (") + QStringLiteral(" *.html ") + QStringLiteral(" )") });
+            tr("HTML document ( *.html )") });
     if (name.isEmpty())
         return;
     if (!build(KindOffice)) {

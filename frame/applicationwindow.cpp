@@ -43,6 +43,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTouchDevice>
+#include <QTranslator>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <qpa/qplatforminputcontext.h>
@@ -205,12 +206,13 @@ ApplicationWindow::ApplicationWindow(const QString& appName, const QString& vers
         setupTouchStyle();
     }
     QCoreApplication::setAttribute(Qt::AA_DontShowIconsInMenus, false);
-    setObjectName(QStringLiteral("%1 - Qt").arg(appName));
     helpFile = helpFileName ? QString::fromUtf8(helpFileName) : appName + QStringLiteral("Help.html");
     QCoreApplication::setOrganizationName(QString::fromLatin1(orgName));
     QCoreApplication::setOrganizationDomain(QString::fromLatin1(orgDomain));
     QCoreApplication::setApplicationName(appName);
     QCoreApplication::setApplicationVersion(version);
+    // The boxes of the program carry the same title.
+    setObjectName(programTitle());
     setWindowTitle(objectName());
 
     auto* bar = new QMenuBar(this);
@@ -844,23 +846,9 @@ void ApplicationWindow::setLanguage(const QString* lang)
     LanguageLocale::apply(LanguageLocale::forLanguage(language, fallbackLanguage()));
     openReglement();
 
-    QCoreApplication::removeTranslator(&qtTranslator);
-    QCoreApplication::removeTranslator(&appTranslator);
     if (languageButton)
         setupLanguageButton(language, languageButton);
-    const QString dir = language + QLatin1Char('/');
-    if (qtTranslator.load(dir + QStringLiteral("qtbase.qm")))
-        QCoreApplication::installTranslator(&qtTranslator);
-    bool loaded = false;
-    if (QFile::exists(dir + QStringLiteral("Ruvo.qm"))) {
-        loaded = appTranslator.load(dir + QStringLiteral("Ruvo.qm"));
-    } else {
-        const QString name = QStringLiteral("Ruvo_%1.qm").arg(fallbackLanguage());
-        qDebug("QM filename: %s", qUtf8Printable(name));
-        loaded = appTranslator.load(dir + name);
-    }
-    if (loaded)
-        QCoreApplication::installTranslator(&appTranslator);
+    installTranslations(language);
 
     if (!first) {
         languageHint->setText(menuText(1000));
@@ -868,6 +856,51 @@ void ApplicationWindow::setLanguage(const QString* lang)
     }
     HelpViewer::setSource(language, helpFile);
     sendToVirtualKeyboard(VkImEvent::Language, language);
+}
+
+namespace {
+
+// The program's two translators, Qt's and its own: one pair for the run, so that the pair the start
+// installs is the one every language change replaces.
+QTranslator* translator(bool qt)
+{
+    static QPointer<QTranslator> translators[2];
+    QPointer<QTranslator>& t = translators[qt ? 0 : 1];
+    if (!t)
+        t = new QTranslator(QCoreApplication::instance());
+    return t;
+}
+
+} // namespace
+
+void ApplicationWindow::installTranslations(const QString& language)
+{
+    QTranslator* qt = translator(true);
+    QTranslator* own = translator(false);
+    QCoreApplication::removeTranslator(qt);
+    QCoreApplication::removeTranslator(own);
+    const QString dir = language + QLatin1Char('/');
+    if (qt->load(dir + QStringLiteral("qtbase.qm")))
+        QCoreApplication::installTranslator(qt);
+    bool loaded = false;
+    if (QFile::exists(dir + QStringLiteral("Ruvo.qm"))) {
+        loaded = own->load(dir + QStringLiteral("Ruvo.qm"));
+    } else {
+        const QString name = QStringLiteral("Ruvo_%1.qm").arg(fallbackLanguage());
+        qDebug("QM filename: %s", qUtf8Printable(name));
+        loaded = own->load(dir + name);
+    }
+    if (loaded)
+        QCoreApplication::installTranslator(own);
+}
+
+void ApplicationWindow::startTranslations(const QString& appName)
+{
+    // Named here rather than for the application: the debug log, opened after this, carries the
+    // executable's name.
+    const QString stored
+        = QSettings(QString::fromLatin1(orgName), appName).value(QStringLiteral("LANGUAGE")).toString();
+    installTranslations(isLanguageFolder(stored) ? stored : QStringLiteral("DE"));
 }
 
 void ApplicationWindow::openReglement()
@@ -964,6 +997,9 @@ bool ApplicationWindow::checkDatabase(LumoDB* db)
     if (!db)
         return false;
     LumoPrompt& prompt = LumoPrompt::instance();
+    // Opened for reading only while another program held it: it may be free by now.
+    if (db->locked)
+        db->close();
     if (db->handle) {
         if (db->damaged) {
             // Until the user decides, nothing has been written into the file; going on may lose
@@ -976,9 +1012,14 @@ bool ApplicationWindow::checkDatabase(LumoDB* db)
                       .arg(db->fileName.toHtmlEscaped());
             if (prompt.ask(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
                     QMessageBox::Warning, QString())
-                    != QMessageBox::Yes
-                || !db->useDamaged())
+                != QMessageBox::Yes)
                 return false;
+            if (!db->useDamaged()) {
+                prompt.critical(this, windowTitle(),
+                    tr("Mit der Datenbank '<b>%1</b>' kann nicht weitergearbeitet werden:<br>%2")
+                        .arg(db->fileName.toHtmlEscaped(), db->lastError.toHtmlEscaped()));
+                return false;
+            }
             // A password or the disk may still keep it from being worked on.
         }
         if (!db->readProtected && !db->writeProtected)
@@ -994,7 +1035,13 @@ bool ApplicationWindow::checkDatabase(LumoDB* db)
         prompt.warn(this, windowTitle(), text);
         return false;
     }
-    return reopenDatabase(db, this, windowTitle());
+    // Open again, it is checked like any other (a damaged file is asked about, a protected one told).
+    return reopenDatabase(db, this, windowTitle()) && checkDatabase(db);
+}
+
+bool ApplicationWindow::toldAtOpening(const LumoDB* db)
+{
+    return db->locked || (!db->handle && db->openFailure == LumoDB::unsupportedText());
 }
 
 bool ApplicationWindow::reopenDatabase(LumoDB* db, QWidget* parent, const QString& title)
@@ -1003,7 +1050,7 @@ bool ApplicationWindow::reopenDatabase(LumoDB* db, QWidget* parent, const QStrin
     const QString name = db->fileName;
     qDebug("invalid Database: %s", qUtf8Printable(name));
     db->close();
-    // A file of another kind makes room for a new database and is kept beside it; a locked or
+    // A file of another kind makes room for a new database and is kept beside it; a locked, damaged or
     // unreadable one may well be the competition and stays where it is.
     QString error;
     QString asideName;
@@ -1017,9 +1064,7 @@ bool ApplicationWindow::reopenDatabase(LumoDB* db, QWidget* parent, const QStrin
     }
     if (tryOpen)
         db->open(name);
-    // Held by another program past the wait: opening has said so, and neither the file nor its name
-    // nor the folder is at fault.
-    if (!db->handle && db->lastError == LumoDB::lockedText())
+    if (toldAtOpening(db))
         return false;
     if (!db->handle) {
         prompt.critical(parent, title,
@@ -1050,6 +1095,8 @@ bool ApplicationWindow::openDatabase(LumoDB* db)
     const QString previousAlternative = settings.value(QLatin1String(alternativeKey), QString()).toString();
     bool fbsFound = false;
     const QString fbsLanguage = propsOf(db)->getString("FBS_LANGUAGE", nullptr, &fbsFound);
+    // A file that could not be read (held elsewhere, cut short) told nothing: nothing is carried over.
+    const bool fbsKnown = db->handle && db->hasDescriptor && !db->readProtected;
 
     QFileDialog dialog(this, tr("Datenbank oeffnen"), QString(), tr("Datenbank (*.ldb)"));
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -1139,7 +1186,7 @@ bool ApplicationWindow::openDatabase(LumoDB* db)
     props->setString("LANGUAGE", language);
     if (fbsFound)
         props->setString("FBS_LANGUAGE", fbsLanguage);
-    else
+    else if (fbsKnown)
         props->setValue("FBS_LANGUAGE", nullptr);
     return true;
 }
@@ -1334,7 +1381,7 @@ void ApplicationWindow::tellCloseFailed()
     for (QWidget* w : widgets) {
         if (qobject_cast<LumoDialog*>(w)) {
             LumoPrompt::instance().warn(
-                this, QStringLiteral("Ruvo-Qt"), tr("<b>Bitte schliessen Sie die Fenster</b> mit bearbeiteten Daten."));
+                this, windowTitle(), tr("<b>Bitte schliessen Sie die Fenster</b> mit bearbeiteten Daten."));
             return;
         }
     }

@@ -8,7 +8,6 @@ class LumoDB;
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
-#include <QTranslator>
 
 class QAbstractButton;
 class QAction;
@@ -60,6 +59,11 @@ public:
     // Accepts a language code only when it names a language folder below the working directory:
     // a plain folder name (no "/", no "." or "..") that holds "Reglement.ldb".
     static bool isLanguageFolder(const QString& code);
+    // Installs Qt's and the program's translations of a language folder in place of those before.
+    static void installTranslations(const QString& language);
+    // Before any window exists: the translations of the language stored for the user of the program
+    // named appName ("DE" when none is), so that the first question of the start is asked in it.
+    static void startTranslations(const QString& appName);
 
     // The per-user setting that holds the address of the tutorials page (empty: none).
     static QString tutorialsKey();
@@ -76,13 +80,19 @@ public:
     // A signal asked the program to end and nothing refused it: the entry shows no main window.
     static bool endRequested();
 
-    // Checks the database the subclass opened; false when it cannot be worked on. A damaged file is
-    // worked on only when the user chooses to.
+    // Checks the database the subclass opened; false when it cannot be worked on. A file that is not
+    // open, or was held elsewhere when it was opened, is opened again first. A damaged file is worked
+    // on only when the user chooses to.
     bool checkDatabase(LumoDB* db);
     // Opens a database that is not open again on its file: a file of another kind is set aside under
-    // a free name first (both names told); a locked or unreadable one stays as it is and the failure
-    // is shown. False when it is still not open.
+    // a free name first (both names told); a locked, damaged or unreadable one stays as it is and the
+    // failure is shown. False when it is still not open, or open only for reading because another
+    // program holds it.
     static bool reopenDatabase(LumoDB* db, QWidget* parent, const QString& title);
+    // Opening has told the whole cause why the file cannot be used (another program holds it, its
+    // format cannot be read): neither the file nor its name nor the folder is at fault, and opening
+    // it again at once would only say the same again.
+    static bool toldAtOpening(const LumoDB* db);
     // Lets the user open another database file; true when db is open on the chosen file.
     bool openDatabase(LumoDB* db);
 
@@ -152,8 +162,6 @@ protected:
     QDialog* languageDialog = nullptr;
     QPushButton* languageButton = nullptr;
     QAction* virtualStoreAction = nullptr;
-    QTranslator qtTranslator;
-    QTranslator appTranslator;
 
 private:
     static void checkAction(QActionGroup* group, int id);

@@ -7,6 +7,38 @@
 
 namespace {
 
+// What the check of the pages says, told as the database object tells it at opening.
+DatabaseFileProbe::State fromCheck(sqlite3* h, QString* error)
+{
+    switch (LumoDB::checkFile(h, error)) {
+    case LumoDB::FileSound:
+        if (error)
+            error->clear();
+        return DatabaseFileProbe::Usable;
+    case LumoDB::FileLocked:
+        if (error)
+            *error = LumoDB::lockedText();
+        return DatabaseFileProbe::Locked;
+    case LumoDB::FileDamaged:
+        if (error)
+            *error = LumoDB::damagedText();
+        return DatabaseFileProbe::Damaged;
+    case LumoDB::FileUnsupported:
+        if (error)
+            *error = LumoDB::unsupportedText();
+        return DatabaseFileProbe::Unsupported;
+    case LumoDB::FileNotDatabase:
+        if (error)
+            *error = LumoDB::errorText(LumoDB::ErrWrongType);
+        return DatabaseFileProbe::Foreign;
+    case LumoDB::FileUnreadable:
+        break;
+    }
+    return DatabaseFileProbe::Unreadable;
+}
+
+// A refusal the check of the pages did not meet again: only a lock is told apart. The file carries
+// SQLite's header by now, so it is never taken for a file of another kind.
 DatabaseFileProbe::State fromSqlite(int rc, sqlite3* h, QString* error)
 {
     if (error)
@@ -15,9 +47,6 @@ DatabaseFileProbe::State fromSqlite(int rc, sqlite3* h, QString* error)
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return DatabaseFileProbe::Locked;
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-        return DatabaseFileProbe::Foreign;
     default:
         return DatabaseFileProbe::Unreadable;
     }
@@ -50,7 +79,7 @@ DatabaseFileProbe::State DatabaseFileProbe::probe(const QString& fileName, int e
     file.close();
     if (head != QByteArray(header, sizeof header)) {
         if (error)
-            *error = QString::fromUtf8(sqlite3_errstr(SQLITE_NOTADB));
+            *error = LumoDB::errorText(LumoDB::ErrWrongType);
         return Foreign;
     }
 
@@ -72,7 +101,10 @@ DatabaseFileProbe::State DatabaseFileProbe::probe(const QString& fileName, int e
             st = nullptr;
         }
         if (rc != SQLITE_ROW) {
-            state = fromSqlite(rc, h, error);
+            // The check meets the same refusal and tells what it means.
+            state = fromCheck(h, error);
+            if (state == Usable)
+                state = fromSqlite(rc, h, error);
         } else if (tables == 0) {
             state = New;
         } else {
@@ -84,8 +116,10 @@ DatabaseFileProbe::State DatabaseFileProbe::probe(const QString& fileName, int e
                     magic = sqlite3_column_int(st, 0);
                 sqlite3_finalize(st);
             }
-            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED || rc == SQLITE_IOERR) {
-                state = fromSqlite(rc, h, error);
+            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED || rc == SQLITE_IOERR || rc == SQLITE_CORRUPT) {
+                state = fromCheck(h, error);
+                if (state == Usable)
+                    state = fromSqlite(rc, h, error);
             } else if (magic != expectedMagic) {
                 // No descriptor, an empty one, or one of another kind.
                 state = Foreign;
@@ -93,20 +127,7 @@ DatabaseFileProbe::State DatabaseFileProbe::probe(const QString& fileName, int e
                     *error = LumoDB::errorText(LumoDB::ErrWrongType);
             } else {
                 // Of the right kind, yet maybe damaged further in: such a file is not taken over.
-                const LumoDB::FileState pages = LumoDB::checkFile(h, error);
-                if (pages == LumoDB::FileLocked) {
-                    state = Locked;
-                    if (error)
-                        *error = LumoDB::lockedText();
-                } else if (pages == LumoDB::FileUnreadable) {
-                    state = Unreadable;
-                } else if (pages != LumoDB::FileSound) {
-                    state = Foreign;
-                    if (error)
-                        *error = LumoDB::damagedText();
-                } else if (error) {
-                    error->clear();
-                }
+                state = fromCheck(h, error);
             }
         }
     }

@@ -14,7 +14,9 @@ public:
         New, // empty, or a database without any table: opening it sets it up
         Unreadable, // cannot be read (rights, I/O error)
         Locked, // another connection holds it
-        Foreign, // no database of this kind: not SQLite, damaged, or of another magic
+        Foreign, // no database of this kind: not SQLite, or of another magic
+        Damaged, // an SQLite file that SQLite reports corrupt, not shown to be of another kind
+        Unsupported, // an SQLite file in a format this program cannot read
         Usable, // a database of the expected magic
     };
 

@@ -297,8 +297,8 @@ bool PrintPreview::mayWrite(const QString& asked, const QString& fileName)
 void PrintPreview::pdf()
 {
     printer->setOutputFormat(QPrinter::PdfFormat);
-    const QString asked = LumoPrompt::instance().askFileName(this, LumoPrompt::SaveFile,
-        QStringLiteral("Export to PDF"), printer->outputFileName(), QStringLiteral("*.pdf"));
+    const QString asked = LumoPrompt::instance().askFileName(
+        this, LumoPrompt::SaveFile, tr("Export to PDF"), printer->outputFileName(), QStringLiteral("*.pdf"));
     if (asked.isEmpty())
         return;
     QString fileName = asked;
@@ -343,8 +343,8 @@ void PrintPreview::picture()
     const QStringList filters { QStringLiteral("JPEG ( *.jpg )"), QStringLiteral("PNG ( *.png )"),
         QStringLiteral("BMP ( *.bmp )") };
     QString filter = filters.first();
-    const QString asked = LumoPrompt::instance().askFileName(this, LumoPrompt::SaveFile,
-        QStringLiteral("Export to pixmap"), QString(), filters.join(QStringLiteral(";;")), &filter);
+    const QString asked = LumoPrompt::instance().askFileName(
+        this, LumoPrompt::SaveFile, tr("Export to pixmap"), QString(), filters.join(QStringLiteral(";;")), &filter);
     if (asked.isEmpty())
         return;
     QString fileName = asked;

@@ -13,6 +13,8 @@ int main(int argc, char** argv)
     // Before the first box: a signal during the start-up ends it as cancelled instead of being
     // lost or killing the program with its socket and database open.
     ApplicationWindow::installUnixSignals();
+    // Before the first question (a second copy's): its texts and buttons in the user's language.
+    ZozozApplication::startTranslations();
     {
         SingleInstance guard(QStringLiteral("VararazavIzida"));
         if (!guard.mayStart() || ApplicationWindow::endRequested())

@@ -56,7 +56,7 @@ ZozozApplication::ZozozApplication()
     dbFileName = getFullDBName(standardDatabase);
     // A file that does not open is reported and repaired by the check in Init().
     database.open(dbFileName);
-    lockedAtStart = !database.handle && database.lastError == LumoDB::lockedText();
+    toldAtStart = toldAtOpening(&database);
     LumoProps::instance()->setDatabase(&database);
     setLanguage(nullptr);
 
@@ -130,6 +130,11 @@ ZozozApplication::~ZozozApplication()
     // The viewer is a window of its own, without parent, over this window's rule book: it goes first.
     delete reglementViewer;
     database.close();
+}
+
+void ZozozApplication::startTranslations()
+{
+    ApplicationWindow::startTranslations(QString::fromLatin1(applicationName));
 }
 
 QSize ZozozApplication::minimumSizeFor(const QRect& available)
@@ -238,13 +243,44 @@ bool ZozozApplication::executionAllowed()
     return engine->isNetworkUsable();
 }
 
+QString ZozozApplication::databaseRefusal(bool forWork) const
+{
+    QString reason;
+    if (database.locked && (forWork || !database.handle))
+        reason = LumoDB::lockedText();
+    else if (!database.handle)
+        reason = database.openFailure.isEmpty() ? LumoDB::errorText(LumoDB::ErrNoDatabase) : database.openFailure;
+    else if (database.damaged && !database.hasDescriptor)
+        reason = LumoDB::damagedText();
+    if (reason.isEmpty())
+        return QString();
+    return tr("Mit der Datenbank '<b>%1</b>' kann nicht gearbeitet werden:<br>%2<br><br>Sobald das behoben ist, "
+              "öffnen Sie sie auf der Startseite mit <b>Erneut öffnen</b>.")
+        .arg(dbFileName.toHtmlEscaped(), reason.toHtmlEscaped());
+}
+
+bool ZozozApplication::databaseUsable(bool forWork)
+{
+    const QString refusal = databaseRefusal(forWork);
+    if (!refusal.isEmpty())
+        LumoPrompt::instance().critical(this, windowTitle(), refusal);
+    return refusal.isEmpty();
+}
+
 void ZozozApplication::setMainWindow(int which)
 {
+    // Without its file every face but the start face would show an empty competition.
+    if (which >= 1 && which <= 3 && !databaseUsable(true))
+        return;
     QWidget* next = nullptr;
     switch (which) {
-    case 0:
-        next = new ZozozStartFenster(this);
+    case 0: {
+        auto* start = new ZozozStartFenster(this);
+        connect(start, &ZozozStartFenster::openAgain, this, &ZozozApplication::openAgain);
+        start->setDatabaseNotice(databaseRefusal());
+        next = start;
         break;
+    }
     case 1: {
         const QString refusal = preparationRefusal();
         if (!refusal.isEmpty()) {
@@ -276,18 +312,29 @@ void ZozozApplication::setMainWindow(int which)
 bool ZozozApplication::open()
 {
     const bool opened = openDatabase(&database);
-    displayWettkampf();
     Init();
     return opened;
 }
 
+void ZozozApplication::openAgain()
+{
+    database.close();
+    toldAtStart = false;
+    Init();
+    // A language chosen while the file could not be written reaches it now.
+    if (database.handle && !database.readProtected && !database.writeProtected
+        && LumoProps::instance()->getString("LANGUAGE") != currentLanguage())
+        LumoProps::instance()->setString("LANGUAGE", currentLanguage());
+}
+
 void ZozozApplication::Init()
 {
-    const bool told = lockedAtStart;
-    lockedAtStart = false;
-    if (told && !database.handle)
-        return;
-    if (!checkDatabase(&database))
+    const bool told = toldAtStart;
+    toldAtStart = false;
+    const bool usable = !(told && toldAtOpening(&database)) && checkDatabase(&database);
+    // The check may have opened the file again, or found it of no use: the window says which.
+    displayWettkampf();
+    if (!usable)
         return;
     const QString version = programVersion();
     QString created;
@@ -317,6 +364,16 @@ void ZozozApplication::Init()
 
 void ZozozApplication::displayWettkampf()
 {
+    const QString refusal = databaseRefusal();
+    if (auto* start = qobject_cast<ZozozStartFenster*>(centralWidget()))
+        start->setDatabaseNotice(refusal);
+    // A file that cannot be read is no empty competition.
+    if (!refusal.isEmpty()) {
+        engine->textLabel()->setText(
+            QStringLiteral("  ") + tr("Die Datenbank '%1' kann nicht verwendet werden.").arg(dbFileName));
+        Wertungsbogen::setDefaultWettkampf(nullptr);
+        return;
+    }
     QString text = QStringLiteral("  %1   |   %2   |   ").arg(database.countStarter()).arg(database.countStartlist());
     WettkampfEintrag_t competition;
     const int id = getCurrentWettkampf();
@@ -359,6 +416,8 @@ void ZozozApplication::showFormulars()
 
 void ZozozApplication::Drucken()
 {
+    if (!databaseUsable(false))
+        return;
     // Made once and kept: its creators keep their options between uses.
     if (!printDialog)
         printDialog = new ZozozPrintDialog(this, &database, &reglementDB, 0);
@@ -368,6 +427,9 @@ void ZozozApplication::Drucken()
 
 void ZozozApplication::compare()
 {
+    // An own file that cannot be read would make the other one's every entry a difference.
+    if (!databaseUsable(false))
+        return;
     const QString fileName = DateiDialog::askFile(this, true, "Tolka-Qt Datenbank", 10);
     if (fileName.isNull())
         return;
@@ -395,6 +457,8 @@ void ZozozApplication::compare()
 // Exports the training times of the competition day.
 void ZozozApplication::Export()
 {
+    if (!databaseUsable(false))
+        return;
     ZozozTimeStore store(&database);
     const QString fileName = DateiDialog::askFile(this, false, "TrainingsZeiten (CSV)", 8);
     if (fileName.isEmpty())

@@ -31,6 +31,8 @@ public:
     ~ZozozApplication() override;
 
     static QString programVersion() { return QStringLiteral("4.3.4.2"); }
+    // Before the main window: the translations of the user's language, for the first question.
+    static void startTranslations();
     // The minimum window size on a screen with this available area.
     static QSize minimumSizeFor(const QRect& available);
 
@@ -58,10 +60,20 @@ public slots:
     void Export();
     void displayWettkampf();
     void Init();
+    // Opens the competition file again, once the other program has let go of it (the start face's
+    // button): checked, and its version checked, as at the start.
+    void openAgain();
 
 private:
     // The reason why preparation may not be entered now, or empty.
     QString preparationRefusal();
+    // Why the competition file cannot be shown now (not open, too damaged to tell what it holds) or,
+    // for work, also not written (held by another program), or empty: no face but the start face is
+    // entered then, nothing is printed, compared or exported from a file that cannot be shown, and
+    // the start face says it.
+    QString databaseRefusal(bool forWork = true) const;
+    // Shows the refusal in a box; true when there is none.
+    bool databaseUsable(bool forWork);
     // Runs the checks and questions of the execution face; true when it may be entered.
     bool executionAllowed();
     QDate today() const;
@@ -69,9 +81,9 @@ private:
     VararazavIzidaDB database;
     ZozozNetEngine* engine = nullptr;
     LumoTimer initTimer;
-    // The file was held by another program when the start opened it: that opening waited and has
-    // said so, so the check after the start does not wait and tell it again.
-    bool lockedAtStart = false;
+    // The start's opening has told why the file cannot be used (another program held it, its format
+    // cannot be read), so the check after the start does not open it, wait and tell it again.
+    bool toldAtStart = false;
     int face = -1;
     QPointer<ReglementViewer> reglementViewer;
     QPointer<ZozozPrintDialog> printDialog;

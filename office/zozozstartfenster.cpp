@@ -57,6 +57,20 @@ ZozozStartFenster::ZozozStartFenster(QWidget* parent)
     auto* box = new QVBoxLayout(frame);
     box->setSpacing(0);
 
+    // Above the ways into the work: while it shows, the faces refuse to open and say why.
+    m_notice = new QLabel(frame);
+    m_notice->setTextFormat(Qt::RichText);
+    m_notice->setWordWrap(true);
+    m_notice->setStyleSheet(QStringLiteral("QLabel { color: #a00000; padding: 4px; }"));
+    box->addWidget(m_notice);
+    m_openAgain = new QPushButton(getIcon(79), tr("Erneut öffnen"), frame);
+    auto* again = new QHBoxLayout();
+    again->addStretch(1);
+    again->addWidget(m_openAgain);
+    box->addLayout(again);
+    connect(m_openAgain, &QPushButton::clicked, this, &ZozozStartFenster::openAgain);
+    setDatabaseNotice(QString());
+
     auto* top = new QHBoxLayout();
     top->setSpacing(10);
     box->addLayout(top);
@@ -89,4 +103,11 @@ ZozozStartFenster::ZozozStartFenster(QWidget* parent)
     if (parent && parent->metaObject()->indexOfSlot("setMainWindow(int)") >= 0)
         connect(m_group, SIGNAL(buttonClicked(int)), parent, SLOT(setMainWindow(int)));
     connect(quit, &QPushButton::clicked, qApp, &QApplication::closeAllWindows);
+}
+
+void ZozozStartFenster::setDatabaseNotice(const QString& text)
+{
+    m_notice->setText(text);
+    m_notice->setVisible(!text.isEmpty());
+    m_openAgain->setVisible(!text.isEmpty());
 }

@@ -106,8 +106,8 @@ void ZozozEmail::help()
 
 void ZozozEmail::Browse()
 {
-    const QString file = LumoPrompt::instance().askFileName(this, LumoPrompt::OpenFile, QStringLiteral("select File"),
-        attachmentEdit->text(), QStringLiteral("PDF (*.pdf *.PDF);;all files (*)"));
+    const QString file = LumoPrompt::instance().askFileName(
+        this, LumoPrompt::OpenFile, tr("select File"), attachmentEdit->text(), tr("PDF (*.pdf *.PDF);;all files (*)"));
     if (!file.isEmpty())
         attachmentEdit->setText(file);
 }

@@ -85,7 +85,8 @@ void ZozozNeu::buttonClicked(int id)
 
 void ZozozNeu::accept()
 {
-    if (!db->handle) {
+    // (Held by another program at its opening, it was opened for reading only.)
+    if (!db->handle || db->locked) {
         qDebug("invalid Database (%s) ...", qUtf8Printable(db->fileName));
         // The file may well hold the competition (locked or unreadable just now): it is opened
         // again, never deleted. Only a file of another kind makes room, kept under another name.

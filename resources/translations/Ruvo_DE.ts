@@ -125,6 +125,37 @@
     </message>
 </context>
 <context>
+    <name>LumoDocCreator</name>
+    <message>
+        <source>Print Document</source>
+        <translation>Dokument drucken</translation>
+    </message>
+    <message>
+        <source>Export PDF</source>
+        <translation>PDF exportieren</translation>
+    </message>
+    <message>
+        <source>PDF document ( *.pdf )</source>
+        <translation>PDF-Dokument ( *.pdf )</translation>
+    </message>
+    <message>
+        <source>Export Excel</source>
+        <translation>Excel exportieren</translation>
+    </message>
+    <message>
+        <source>CSV Text document ( *.csv )</source>
+        <translation>CSV-Textdatei ( *.csv )</translation>
+    </message>
+    <message>
+        <source>Export Word</source>
+        <translation>Word exportieren</translation>
+    </message>
+    <message>
+        <source>HTML document ( *.html )</source>
+        <translation>HTML-Dokument ( *.html )</translation>
+    </message>
+</context>
+<context>
     <name>MRichTextEdit</name>
     <message>
         <source>Heading 1</source>
@@ -237,6 +268,17 @@ WbName='%1'
     </message>
 </context>
 <context>
+    <name>PrintPreview</name>
+    <message>
+        <source>Export to PDF</source>
+        <translation>Als PDF exportieren</translation>
+    </message>
+    <message>
+        <source>Export to pixmap</source>
+        <translation>Als Bild exportieren</translation>
+    </message>
+</context>
+<context>
     <name>QFileDialog</name>
     <message>
         <source>Are sure you want to delete '%1'?</source>
@@ -328,6 +370,17 @@ Start</translation>
     <message>
         <source>update URL</source>
         <translation>Adresse der Aktualisierung</translation>
+    </message>
+</context>
+<context>
+    <name>ZozozEmail</name>
+    <message>
+        <source>select File</source>
+        <translation>Datei auswählen</translation>
+    </message>
+    <message>
+        <source>PDF (*.pdf *.PDF);;all files (*)</source>
+        <translation>PDF (*.pdf *.PDF);;alle Dateien (*)</translation>
     </message>
 </context>
 <context>

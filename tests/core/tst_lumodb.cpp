@@ -45,6 +45,8 @@ const char* const damagedText = "Die Datenbank ist beschädigt: ein Teil ihrer D
 const char* const lockedText = "Die Datenbank ist gesperrt: ein anderes Programm bearbeitet sie gerade, oder ein "
                                "Schreibvorgang in ihr wurde nicht abgeschlossen.";
 const char* const wrongTypeText = "Dies ist keine Datenbank vom erforderlichen Typ!";
+const char* const unsupportedText
+    = "Die Datenbank ist in einem Format gespeichert, das dieses Programm nicht lesen kann.";
 
 // A second connection in the middle of reading the table things: its shared lock keeps any
 // commit of the file from finishing.
@@ -339,15 +341,20 @@ void TestLumoDB::unreadableFilesSayWhy_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("readOnly");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("keptOpen"); // open for reading, damaged, and written by nobody
 
-    QTest::newRow("empty file, read-only") << "empty" << true << wrongTypeText;
-    QTest::newRow("text file, read-only") << "text" << true << wrongTypeText;
-    // Cut short, not even the descriptor can be read.
-    QTest::newRow("truncated, read-only") << "truncated" << true << damagedText;
-    QTest::newRow("truncated") << "truncated" << false << damagedText;
-    QTest::newRow("hot journal, read-only") << "hot journal" << true << lockedText;
-    QTest::newRow("held by a writer, read-only") << "held" << true << lockedText;
-    QTest::newRow("held by a writer") << "held" << false << lockedText;
+    QTest::newRow("empty file, read-only") << "empty" << true << wrongTypeText << false;
+    QTest::newRow("text file, read-only") << "text" << true << wrongTypeText << false;
+    // Cut short, not even the descriptor can be read: too little to call it a file of another kind.
+    QTest::newRow("truncated, read-only") << "truncated" << true << damagedText << true;
+    QTest::newRow("truncated") << "truncated" << false << damagedText << true;
+    QTest::newRow("hot journal, read-only") << "hot journal" << true << lockedText << false;
+    QTest::newRow("held by a writer, read-only") << "held" << true << lockedText << false;
+    QTest::newRow("held by a writer") << "held" << false << lockedText << false;
+    // Said in German, not in SQLite's English.
+    QTest::newRow("newer schema format") << "schema format" << false << unsupportedText << false;
+    QTest::newRow("newer schema format, read-only") << "schema format" << true << unsupportedText << false;
+    QTest::newRow("newer write format") << "write format" << false << unsupportedText << false;
 }
 
 void TestLumoDB::unreadableFilesSayWhy()
@@ -355,7 +362,8 @@ void TestLumoDB::unreadableFilesSayWhy()
     QFETCH(QString, kind);
     QFETCH(bool, readOnly);
     QFETCH(QString, text);
-    const QString name = QString("unreadable_%1.ldb").arg(QTest::currentDataTag()).replace(' ', '_');
+    QFETCH(bool, keptOpen);
+    const QString name = QString("unreadable_%1.ldb").arg(QTest::currentDataTag()).replace(' ', '_').remove(',');
     QFile file(name);
     if (kind == "empty" || kind == "text") {
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -367,7 +375,9 @@ void TestLumoDB::unreadableFilesSayWhy()
     }
     QString error;
     if (kind == "truncated")
-        QVERIFY(file.resize(file.size() / 2));
+        QVERIFY2(RawSqlite::cutToHalf(name, &error), qPrintable(error));
+    if (kind.endsWith("format"))
+        QVERIFY2(RawSqlite::markNewerFormat(name, kind == "schema format", &error), qPrintable(error));
     if (kind == "hot journal")
         QVERIFY2(RawSqlite::leaveHotJournal(name, &error), qPrintable(error));
     // Another connection in the middle of its commit keeps everybody out; the wait for it ends by
@@ -388,8 +398,16 @@ void TestLumoDB::unreadableFilesSayWhy()
     const QList<LumoPrompt::Shown> shown = LumoPrompt::instance().shown();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].text, name + "<br>" + text);
-    QVERIFY(!db.handle);
+    QCOMPARE(db.handle != nullptr, keptOpen);
     QVERIFY(db.writeProtected);
+    if (keptOpen) {
+        QVERIFY(db.damaged);
+        QVERIFY(!db.exec("CREATE TABLE notes (a);"));
+        // Going on is refused: nothing tells what the file is.
+        QVERIFY(!db.useDamaged());
+        QCOMPARE(db.lastError, QString(damagedText));
+        QVERIFY(!db.exec("CREATE TABLE notes (a);"));
+    }
     db.close();
     // Looked at while the writer still holds the file: its end changes both.
     QCOMPARE(fileBytes(name), before);
@@ -496,27 +514,47 @@ void TestLumoDB::openUnchangedRefusesAHugeFile()
 void TestLumoDB::waitsOnABusyFile_data()
 {
     QTest::addColumn<QString>("how"); // open, read-only, unchanged; write: a statement on the open file
+    QTest::addColumn<QString>("hold"); // the other connection: in its commit, reading, or writing
     QTest::addColumn<int>("releaseMs"); // real time until the other connection lets go; -1: never
     QTest::addColumn<bool>("succeeds");
 
     // Another program's commit takes milliseconds: opening waits for it.
-    QTest::newRow("commit under way, open") << "open" << 100 << true;
-    QTest::newRow("commit under way, read-only") << "read-only" << 100 << true;
-    QTest::newRow("commit under way, unchanged") << "unchanged" << 100 << true;
-    QTest::newRow("stays locked, open") << "open" << -1 << false;
-    QTest::newRow("stays locked, read-only") << "read-only" << -1 << false;
-    QTest::newRow("stays locked, unchanged") << "unchanged" << -1 << false;
+    QTest::newRow("commit under way, open") << "open"
+                                            << "commit" << 100 << true;
+    QTest::newRow("commit under way, read-only") << "read-only"
+                                                 << "commit" << 100 << true;
+    QTest::newRow("commit under way, unchanged") << "unchanged"
+                                                 << "commit" << 100 << true;
+    QTest::newRow("stays locked, open") << "open"
+                                        << "commit" << -1 << false;
+    QTest::newRow("stays locked, read-only") << "read-only"
+                                             << "commit" << -1 << false;
+    QTest::newRow("stays locked, unchanged") << "unchanged"
+                                             << "commit" << -1 << false;
     // The commit has written its journal beside the file.
-    QTest::newRow("commit under way with its journal, unchanged") << "unchanged, journal" << 100 << true;
-    QTest::newRow("stays locked with its journal, unchanged") << "unchanged, journal" << -1 << false;
+    QTest::newRow("commit under way with its journal, unchanged") << "unchanged"
+                                                                  << "commit, journal" << 100 << true;
+    QTest::newRow("stays locked with its journal, unchanged") << "unchanged"
+                                                              << "commit, journal" << -1 << false;
     // Once open, a commit waits briefly for a reader (another office comparing with the file).
-    QTest::newRow("reader, write") << "write" << 50 << true;
-    QTest::newRow("reader stays, write") << "write" << -1 << false;
+    QTest::newRow("reader, write") << "write"
+                                   << "reader" << 50 << true;
+    QTest::newRow("reader stays, write") << "write"
+                                         << "reader" << -1 << false;
+    // Another program's write transaction lets readers in, but no writer: opening waits for its end,
+    // and past the wait opens the file for reading only. A reader needs no wait.
+    QTest::newRow("writer ends, open") << "open"
+                                       << "writer" << 100 << true;
+    QTest::newRow("writer stays, open") << "open"
+                                        << "writer" << -1 << false;
+    QTest::newRow("writer stays, read-only") << "read-only"
+                                             << "writer" << -1 << true;
 }
 
 void TestLumoDB::waitsOnABusyFile()
 {
     QFETCH(QString, how);
+    QFETCH(QString, hold);
     QFETCH(int, releaseMs);
     QFETCH(bool, succeeds);
     const QString name = QString("busy_%1.ldb").arg(QTest::currentDataTag()).replace(' ', '_').remove(',');
@@ -524,14 +562,16 @@ void TestLumoDB::waitsOnABusyFile()
     LumoTestDB db;
     if (how == "write")
         QVERIFY(db.open(name));
-    // A writer in its commit holds the file for itself; a reader keeps writers from committing.
-    const bool journal = how.endsWith("journal");
+    // A writer in its commit holds the file for itself; a reader keeps writers from committing; a
+    // writer before its commit keeps other writers out.
     HeldFile other(name,
-        how == "write" ? "BEGIN; SELECT COUNT(*) FROM things;"
-            : journal  ? "BEGIN EXCLUSIVE; INSERT INTO things (name) VALUES ('im Gange');"
-                       : "BEGIN EXCLUSIVE;");
+        hold == "commit"                ? "BEGIN EXCLUSIVE;"
+            : hold == "commit, journal" ? "BEGIN EXCLUSIVE; INSERT INTO things (name) VALUES ('im Gange');"
+            : hold == "reader"          ? "BEGIN; SELECT COUNT(*) FROM things;"
+                                        : "BEGIN IMMEDIATE; DELETE FROM things WHERE amount < 5;");
     QVERIFY2(other.holds(), qPrintable(other.error));
-    QCOMPARE(companions(name), journal ? QStringList("-journal") : QStringList());
+    // (The writer's change so far is in its journal.)
+    QCOMPARE(companions(name), hold == "writer" || hold.endsWith("journal") ? QStringList("-journal") : QStringList());
     const QByteArray before = fileBytes(name);
     // A hold that does not end is waited for by the clock, which then runs fast.
     std::unique_ptr<FastClock> clock;
@@ -565,7 +605,20 @@ void TestLumoDB::waitsOnABusyFile()
         const QList<LumoPrompt::Shown> shown = LumoPrompt::instance().shown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, name + "<br>" + lockedText);
-        QVERIFY(!db.handle);
+        QVERIFY(db.locked);
+        QCOMPARE(db.handle != nullptr, hold == "writer");
+        if (db.handle) {
+            // What the other program has committed is read, and a write is refused as locked, both
+            // without the wait of a statement.
+            QVERIFY(db.writeProtected);
+            FastClock again;
+            const qint64 readAt = LumoClock::instance().nowMs();
+            QCOMPARE(db.countRows("things"), 30);
+            QVERIFY(!db.exec("INSERT INTO things (name) VALUES ('neu');"));
+            QCOMPARE(db.lastError, QString(lockedText));
+            const qint64 took = LumoClock::instance().nowMs() - readAt;
+            QVERIFY2(took < LumoDB::busyStatementMs, qPrintable(QString("took %1 ms by the clock").arg(took)));
+        }
     }
     db.close();
     if (!succeeds)

@@ -343,16 +343,22 @@ void TestLumoHelpers::showMessageGoesThroughPrompt()
     LumoPrompt& prompt = LumoPrompt::instance();
     prompt.setTestMode(true);
     prompt.clearShown();
+    // Named as the office's main window names it.
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("TolkaVararazavizida"));
     showMessage(QStringLiteral("Datei fehlt"), QMessageBox::Critical);
     showMessage(QStringLiteral("Achtung"), QMessageBox::Warning);
     showMessage(QStringLiteral("Fertig"), QMessageBox::Information);
+    // A box its caller gave no title gets the same one.
+    prompt.ask(nullptr, QString(), QStringLiteral("Weiter?"));
+    QCoreApplication::setApplicationName(name);
     const QList<LumoPrompt::Shown> shown = prompt.shown();
-    QCOMPARE(shown.size(), 3);
+    QCOMPARE(shown.size(), 4);
     QCOMPARE(shown.at(0).kind, QStringLiteral("critical"));
     QCOMPARE(shown.at(1).kind, QStringLiteral("warn"));
     QCOMPARE(shown.at(2).kind, QStringLiteral("inform"));
     for (const LumoPrompt::Shown& s : shown)
-        QCOMPARE(s.title, QStringLiteral("Ruvo - Qt"));
+        QCOMPARE(s.title, QStringLiteral("TolkaVararazavizida - Qt"));
     QCOMPARE(shown.at(0).text, QStringLiteral("Datei fehlt"));
     prompt.setTestMode(false);
 }

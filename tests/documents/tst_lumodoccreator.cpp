@@ -6,12 +6,15 @@
 #include "documents/lumodoccreator.h"
 #include "failingtarget.h"
 #include "filesizelimit.h"
+#include "frame/applicationwindow.h"
 #include "frame/printerdialog.h"
 #include "frame/printpreview.h"
+#include "languagefixture.h"
 #include "pdftext.h"
 #include "urlhandlerstub.h"
 #include "withoutcapabilities.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFileDialog>
 #include <QPainter>
@@ -132,6 +135,8 @@ private slots:
     void logoNotWrittenLosesItsTag();
     void competitionTextsStayText();
     void printOnlyWhenAccepted();
+    void dialogsInGerman_data();
+    void dialogsInGerman();
     void pdfWithHeaderBodyAndFooter();
     void fileCutShortIsNoSuccess_data();
     void fileCutShortIsNoSuccess();
@@ -506,6 +511,68 @@ void TestLumoDocCreator::printOnlyWhenAccepted()
 
 // The PDF output: the header with both logos, the body and the footer; kept for a look in the build
 // folder.
+void TestLumoDocCreator::dialogsInGerman_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("filters"); // of the file dialog; none for the printer's
+    QTest::newRow("print") << "print"
+                           << "Dokument drucken" << QStringList();
+    QTest::newRow("pdf") << "pdf"
+                         << "PDF exportieren" << QStringList({ "PDF-Dokument ( *.pdf )" });
+    QTest::newRow("excel") << "excel"
+                           << "Excel exportieren"
+                           << QStringList({ "Excel 2007 - xslx( *.xlsx )", "Excel 2003 - xls( *.xls )",
+                                  "CSV-Textdatei ( *.csv )" });
+    QTest::newRow("word") << "word"
+                          << "Word exportieren"
+                          << QStringList({ "RichText - rtf( *.rtf )", "Office 2003 - odt( *.odt )",
+                                 "HTML-Dokument ( *.html )" });
+}
+
+// Under the German translations the dialogs an output opens speak German, Qt's own texts in them too.
+void TestLumoDocCreator::dialogsInGerman()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, title);
+    QFETCH(QStringList, filters);
+    QString error;
+    QVERIFY2(LanguageFixture::install(&error), qPrintable(error));
+    ApplicationWindow::installTranslations(QStringLiteral("DE"));
+    QString shownTitle;
+    QStringList shownFilters;
+    QStringList buttons;
+    const QString shot = QStringLiteral(LUMO_BUILD_DIR "/tests/documents/dialog-de-%1.png").arg(output);
+    auto look = [&](QWidget* dialog) {
+        shownTitle = dialog->windowTitle();
+        if (auto* files = qobject_cast<QFileDialog*>(dialog))
+            shownFilters = files->nameFilters();
+        for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+            if (!b->text().isEmpty())
+                buttons << b->text().remove(QLatin1Char('&'));
+        dialog->resize(900, 600);
+        dialog->grab().save(shot);
+    };
+    PrinterDialog::setExecHandler([&](QPrintDialog* dialog) {
+        look(dialog);
+        return int(QDialog::Rejected);
+    });
+    LumoPrompt::instance().setFileDialogHook(look);
+    RecordingCreator creator(&db, nullptr, cup);
+    QMetaObject::invokeMethod(&creator, output.toLatin1().constData());
+    LumoPrompt::instance().setFileDialogHook(nullptr);
+    // A folder without translations takes them away again.
+    ApplicationWindow::installTranslations(QStringLiteral("none"));
+
+    QCOMPARE(shownTitle, title);
+    QCOMPARE(shownFilters, filters);
+    QVERIFY2(
+        buttons.contains(output == QLatin1String("print") ? QStringLiteral("Drucken") : QStringLiteral("Speichern")),
+        qPrintable(buttons.join(QLatin1Char('|'))));
+    QVERIFY2(buttons.contains(QStringLiteral("Abbrechen")), qPrintable(buttons.join(QLatin1Char('|'))));
+    QCOMPARE(creator.created, 0);
+}
+
 void TestLumoDocCreator::pdfWithHeaderBodyAndFooter()
 {
     QImage left(300, 128, QImage::Format_RGB32);

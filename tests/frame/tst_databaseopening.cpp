@@ -107,6 +107,7 @@ private slots:
     void existingFileAsAlternativeOrCancelled_data();
     void existingFileAsAlternativeOrCancelled();
     void standardCopiesOverTheStandardFile();
+    void unreadPreviousFileCarriesNothingOver();
     void unusableFileIsProbedBesideTheOpenOne_data();
     void unusableFileIsProbedBesideTheOpenOne();
     void failedOpenGoesBackToThePreviousFile();
@@ -115,7 +116,10 @@ private slots:
     void checkProtectedDatabase();
     void checkSetsForeignFilesAside_data();
     void checkSetsForeignFilesAside();
+    void checkNeverMovesALockedFile_data();
     void checkNeverMovesALockedFile();
+    void checkNeverMovesAnSqliteFile_data();
+    void checkNeverMovesAnSqliteFile();
     void checkCreatesAMissingFile();
     void saveAsRefusesTheOpenFile();
     void saveAsCopiesToAnotherFile();
@@ -324,15 +328,36 @@ void TestDatabaseOpening::standardCopiesOverTheStandardFile()
     QCOMPARE(startListIds(alt), QStringLiteral("3"));
 }
 
+// The file in use could not be read (another program held it at the start): what it did not tell
+// is not written into the one opened in its place.
+void TestDatabaseOpening::unreadPreviousFileCarriesNothingOver()
+{
+    LumoPrompt& prompt = LumoPrompt::instance();
+    const QString backup = path(QStringLiteral("sicherung.ldb"));
+    QVERIFY(makeCompetition(backup, 2, "de"));
+    db->close();
+
+    prompt.pushFileName(backup);
+    prompt.pushChoice(1);
+    QVERIFY(window->openDatabase(db));
+    QCOMPARE(startListIds(standard()), QStringLiteral("2"));
+    QCOMPARE(prop(standard(), "LANGUAGE"), QStringLiteral("GB"));
+    QCOMPARE(prop(standard(), "FBS_LANGUAGE"), QStringLiteral("de"));
+}
+
 void TestDatabaseOpening::unusableFileIsProbedBesideTheOpenOne_data()
 {
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<QString>("error");
-    QTest::newRow("random bytes") << QByteArray(3000, '\x5a') << "file is not a database";
+    const QString damaged
+        = QStringLiteral("Die Datenbank ist beschädigt: ein Teil ihrer Daten kann nicht gelesen werden.");
+    QTest::newRow("random bytes") << QByteArray(3000, '\x5a') << "Dies ist keine Datenbank vom erforderlichen Typ!";
     QTest::newRow("empty file") << QByteArray() << "Dies ist keine Datenbank vom erforderlichen Typ!";
     QTest::newRow("other kind") << QByteArray("lumotest") << "Dies ist keine Datenbank vom erforderlichen Typ!";
-    QTest::newRow("damaged competition") << QByteArray(
-        "damaged") << "Die Datenbank ist beschädigt: ein Teil ihrer Daten kann nicht gelesen werden.";
+    QTest::newRow("damaged competition") << QByteArray("damaged") << damaged;
+    QTest::newRow("competition cut to half") << QByteArray("cut") << damaged;
+    QTest::newRow("newer schema format") << QByteArray(
+        "schema format") << "Die Datenbank ist in einem Format gespeichert, das dieses Programm nicht lesen kann.";
 }
 
 void TestDatabaseOpening::unusableFileIsProbedBesideTheOpenOne()
@@ -347,6 +372,12 @@ void TestDatabaseOpening::unusableFileIsProbedBesideTheOpenOne()
     } else if (contents == "damaged") {
         QVERIFY(makeCompetition(bad, 2));
         QVERIFY(RawSqlite::zeroTablePage(bad, "starterliste"));
+    } else if (contents == "cut") {
+        QVERIFY(makeCompetition(bad, 2));
+        QVERIFY(RawSqlite::cutToHalf(bad));
+    } else if (contents == "schema format") {
+        QVERIFY(makeCompetition(bad, 2));
+        QVERIFY(RawSqlite::markNewerFormat(bad, true));
     } else {
         QVERIFY(writeBytes(bad, contents));
     }
@@ -526,34 +557,97 @@ void TestDatabaseOpening::checkSetsForeignFilesAside()
     QVERIFY(prompt.shown().first().text.contains(QStringLiteral("'<b>Tolka.ldb.defekt2</b>'")));
 }
 
+void TestDatabaseOpening::checkNeverMovesALockedFile_data()
+{
+    QTest::addColumn<QByteArray>("hold");
+    QTest::addColumn<bool>("readable"); // opened for reading meanwhile
+    QTest::newRow("in its commit") << QByteArray("BEGIN EXCLUSIVE;") << false;
+    QTest::newRow("in its write transaction") << QByteArray("BEGIN IMMEDIATE;") << true;
+}
+
 void TestDatabaseOpening::checkNeverMovesALockedFile()
 {
+    QFETCH(QByteArray, hold);
+    QFETCH(bool, readable);
     db->close();
-    sqlite3* other = nullptr;
-    QCOMPARE(sqlite3_open(QFile::encodeName(standard()).constData(), &other), SQLITE_OK);
-    QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
     const QByteArray before = fileBytes(standard());
     LumoPrompt& prompt = LumoPrompt::instance();
     prompt.clearShown();
-
     {
-        // The wait for the file ends by the clock.
-        FastClock clock;
-        QVERIFY(!window->checkDatabase(db));
+        HeldFile other(standard(), hold.constData());
+        QVERIFY2(other.holds(), qPrintable(other.error));
+        {
+            // The wait for the file ends by the clock.
+            FastClock clock;
+            QVERIFY(!window->checkDatabase(db));
+        }
+        QCOMPARE(db->handle != nullptr, readable);
+        QVERIFY(db->locked);
+        // Told that it is locked, not that the file, its name or the folder is at fault.
+        QCOMPARE(kinds(prompt.shown()), QStringList({ "critical" }));
+        QCOMPARE(prompt.shown().last().text, QStringLiteral("Tolka.ldb<br>") + LumoDB::lockedText());
+        if (readable)
+            QCOMPARE(db->countRows("starterliste"), 1);
+        QVERIFY(!db->exec("INSERT INTO starterliste (WbId, StartNr) VALUES (?, ?);", { 9, 109 }));
     }
-    QVERIFY(!db->handle);
-    // Told that it is locked, not that the file, its name or the folder is at fault.
-    QCOMPARE(kinds(prompt.shown()), QStringList({ "critical" }));
-    QCOMPARE(prompt.shown().last().text, QStringLiteral("Tolka.ldb<br>") + LumoDB::lockedText());
-    sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
     QCOMPARE(QDir::current().entryList({ QStringLiteral("Tolka*") }, QDir::Files), QStringList({ "Tolka.ldb" }));
     QCOMPARE(fileBytes(standard()), before);
     QCOMPARE(startListIds(standard()), QStringLiteral("1"));
 
-    // Released: the next check opens it.
+    // Released: the next check opens it for work.
     QVERIFY(window->checkDatabase(db));
-    QCOMPARE(startListIds(standard()), QStringLiteral("1"));
+    QVERIFY(!db->locked);
+    QVERIFY(db->exec("INSERT INTO starterliste (WbId, StartNr) VALUES (?, ?);", { 9, 109 }));
+    QCOMPARE(startListIds(standard()), QStringLiteral("1,9"));
+    QCOMPARE(prompt.shown().size(), 1);
+}
+
+// A file with SQLite's header that SQLite cannot use as it is may well hold the competition: it
+// keeps its name and its bytes, and the user is told why, once, in German.
+void TestDatabaseOpening::checkNeverMovesAnSqliteFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("told"); // the boxes: kind and the start of the text
+    const QString damaged = LumoDB::damagedText();
+    const QString unsupported = LumoDB::unsupportedText();
+    const QString asked = QStringLiteral("ask: Die Datenbank '<b>Tolka.ldb</b>' ist <b>beschädigt</b>");
+    QTest::newRow("cut to half") << "cut" << QStringList({ "critical: Tolka.ldb<br>" + damaged, asked });
+    QTest::newRow("cut to half, user goes on")
+        << "cut, go on"
+        << QStringList({ "critical: Tolka.ldb<br>" + damaged, asked,
+               "critical: Mit der Datenbank '<b>Tolka.ldb</b>' kann nicht weitergearbeitet werden:<br>" + damaged });
+    QTest::newRow("newer schema format") << "schema format" << QStringList({ "critical: Tolka.ldb<br>" + unsupported });
+    QTest::newRow("newer write format") << "write format" << QStringList({ "critical: Tolka.ldb<br>" + unsupported });
+}
+
+void TestDatabaseOpening::checkNeverMovesAnSqliteFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, told);
+    db->close();
+    if (kind.startsWith(QLatin1String("cut")))
+        QVERIFY(RawSqlite::cutToHalf(standard()));
+    else
+        QVERIFY(RawSqlite::markNewerFormat(standard(), kind == QLatin1String("schema format")));
+    const QByteArray before = fileBytes(standard());
+    LumoPrompt& prompt = LumoPrompt::instance();
+    prompt.clearShown();
+    // No is the default answer.
+    if (kind.endsWith(QLatin1String("go on")))
+        prompt.pushAnswer(QMessageBox::Yes);
+
+    QVERIFY(!window->checkDatabase(db));
+    QStringList shown;
+    for (const LumoPrompt::Shown& s : prompt.shown())
+        shown << s.kind + QStringLiteral(": ") + s.text;
+    QCOMPARE(shown.size(), told.size());
+    for (int i = 0; i < told.size(); ++i)
+        QVERIFY2(shown.at(i).startsWith(told.at(i)), qPrintable(shown.at(i)));
+    QCOMPARE(QDir::current().entryList({ QStringLiteral("Tolka*") }, QDir::Files), QStringList({ "Tolka.ldb" }));
+    QCOMPARE(fileBytes(standard()), before);
+    QVERIFY(!db->exec("INSERT INTO starterliste (WbId, StartNr) VALUES (?, ?);", { 9, 109 }));
+    db->close();
+    QCOMPARE(fileBytes(standard()), before);
 }
 
 void TestDatabaseOpening::checkCreatesAMissingFile()

@@ -7,6 +7,7 @@
 #include "frame/lumocombobox.h"
 #include "frame/lumodbselector.h"
 
+#include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
 
 #include <QAbstractItemView>
@@ -293,8 +294,9 @@ void TestDateiDialog::namesOnOk()
         QVERIFY(!boxes.isEmpty());
         const LumoPrompt::Shown last = boxes.last();
         QCOMPARE(last.text, expand(box));
+        // The dialog's own warnings name no title: they get the program's.
         if (last.kind == QLatin1String("warn"))
-            QCOMPARE(last.title, QString());
+            QCOMPARE(last.title, programTitle());
         else
             QCOMPARE(last.title, dialog.windowTitle());
     }

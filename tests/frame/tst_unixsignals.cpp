@@ -146,7 +146,8 @@ void TestUnixSignals::modifiedDialogStopsTheClose()
     QVERIFY(warnings().isEmpty());
     advance(500);
     QCOMPARE(warnings().size(), 1);
-    QCOMPARE(warnings().first().title, QStringLiteral("Ruvo-Qt"));
+    // Titled as the program's other boxes.
+    QCOMPARE(warnings().first().title, QStringLiteral("TolkaVararazavizida - Qt"));
     QCOMPARE(
         warnings().first().text, QStringLiteral("<b>Bitte schliessen Sie die Fenster</b> mit bearbeiteten Daten."));
     // Nothing was closed by force, and nothing more follows.

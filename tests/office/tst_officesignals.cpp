@@ -238,6 +238,9 @@ void TestOfficeSignals::signalDuringSecondCopysQuestion()
     second.start();
     QTRY_VERIFY2_WITH_TIMEOUT(second.said().contains(QStringLiteral("showing ask box \"Programmstart\"")),
         qPrintable(second.said().right(3000)), startMs);
+    // Asked in the user's language, though before the main window loads it.
+    QVERIFY2(second.said().contains(QStringLiteral("showing ask box \"Programmstart\" [&Ja|&Nein]")),
+        qPrintable(second.said().right(3000)));
     second.process.terminate();
     QVERIFY2(second.process.waitForFinished(endMs), qPrintable(second.said()));
     // Cancelled: the question's No, so it ends as a copy that may not run.

@@ -69,6 +69,7 @@
 #include <QtTest/QtTest>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -137,7 +138,10 @@ private slots:
     void soundFileUnchangedByStartAndQuit();
     void damagedFileAtStart_data();
     void damagedFileAtStart();
+    void lockedFileAtStart_data();
     void lockedFileAtStart();
+    void unusableFileAtStart_data();
+    void unusableFileAtStart();
     void minimumSize_data();
     void minimumSize();
     void menuEntries();
@@ -364,17 +368,25 @@ void TestZozozApplication::soundFileUnchangedByStartAndQuit()
 
 void TestZozozApplication::damagedFileAtStart_data()
 {
+    QTest::addColumn<bool>("cut"); // the day's file cut to half, else one table's page zeroed
     QTest::addColumn<bool>("goOn");
-    QTest::newRow("left alone") << false;
-    QTest::newRow("user goes on") << true;
+    QTest::newRow("left alone") << false << false;
+    QTest::newRow("user goes on") << false << true;
+    // Nothing of it can be read: going on is refused, and it is shown as no competition at all.
+    QTest::newRow("cut to half, left alone") << true << false;
+    QTest::newRow("cut to half, user goes on") << true << true;
 }
 
 void TestZozozApplication::damagedFileAtStart()
 {
+    QFETCH(bool, cut);
     QFETCH(bool, goOn);
     makeFile(1);
     QString error;
-    QVERIFY2(RawSqlite::zeroTablePage(dbFile, "starter", &error), qPrintable(error));
+    if (cut)
+        QVERIFY2(RawSqlite::cutToHalf(dbFile, &error), qPrintable(error));
+    else
+        QVERIFY2(RawSqlite::zeroTablePage(dbFile, "starter", &error), qPrintable(error));
     const QByteArray before = fileBytes(dbFile);
 
     // The boxes of the start itself count here.
@@ -389,24 +401,54 @@ void TestZozozApplication::damagedFileAtStart()
     QCOMPARE(asked.size(), 1);
     QVERIFY2(asked.at(0).contains(QStringLiteral("'<b>Tolka.ldb</b>' ist <b>beschädigt</b>")), qPrintable(asked.at(0)));
     QVERIFY2(boxes({ "warn" }).isEmpty(), qPrintable(boxes({ "warn" }).join('\n')));
+    // Taken for what it is, not for a file of another kind to be replaced by an empty one.
+    QCOMPARE(QDir::current().entryList({ QStringLiteral("Tolka*") }, QDir::Files), QStringList({ dbFile }));
+    const QStringList told = boxes({ "critical" });
+    QCOMPARE(told.size(), cut && goOn ? 2 : 1);
+    if (cut) {
+        if (goOn)
+            QVERIFY2(
+                told.last().contains(QStringLiteral("kann nicht weitergearbeitet werden")), qPrintable(told.last()));
+        QCOMPARE(app->netEngine()->textLabel()->text(),
+            QStringLiteral("  Die Datenbank 'Tolka.ldb' kann nicht verwendet werden."));
+        auto* face = qobject_cast<ZozozStartFenster*>(app->centralWidget());
+        QVERIFY(face && face->databaseNotice()->isVisible());
+        QVERIFY2(
+            face->databaseNotice()->text().contains(LumoDB::damagedText()), qPrintable(face->databaseNotice()->text()));
+        face->faceButtons()->button(1)->click();
+        QCOMPARE(app->currentFace(), 0);
+    }
     // Quitting: the window and its database go.
     delete app;
     app = nullptr;
 
     // A count that failed is no new competition: no creation version hides the warning later.
     QCOMPARE(RawSqlite::value(dbFile, "SELECT value FROM LumoProps WHERE key = 'ZozozCreationVersion'"), QString());
-    if (!goOn)
+    if (!goOn || cut)
         QVERIFY(fileBytes(dbFile) == before);
 }
 
-// Another program holds the file for good: the start waits for it once, says that it is locked
-// once, and leaves it alone.
+void TestZozozApplication::lockedFileAtStart_data()
+{
+    QTest::addColumn<QByteArray>("hold");
+    QTest::addColumn<bool>("readable"); // what the other program has committed can be read meanwhile
+    QTest::newRow("in its commit") << QByteArray("BEGIN EXCLUSIVE;") << false;
+    // It lets the office read, but no write of the office's would get through.
+    QTest::newRow("in its write transaction") << QByteArray("BEGIN IMMEDIATE;") << true;
+}
+
+// Another program holds the file: the start waits for it once, says that it is locked once, and
+// leaves it alone; the office shows no competition meanwhile, and opens the file again once it is
+// free, without a restart.
 void TestZozozApplication::lockedFileAtStart()
 {
-    makeFile(1);
+    QFETCH(QByteArray, hold);
+    QFETCH(bool, readable);
+    makeFile(1, 0, true, 0, "4.3.4.2");
+    QVERIFY(RawSqlite::exec(dbFile, "DELETE FROM LumoProps WHERE key = 'LANGUAGE';"));
     const QByteArray before = fileBytes(dbFile);
-    HeldFile other(dbFile, "BEGIN EXCLUSIVE;");
-    QVERIFY2(other.holds(), qPrintable(other.error));
+    auto other = std::make_unique<HeldFile>(dbFile, hold.constData());
+    QVERIFY2(other->holds(), qPrintable(other->error));
     {
         FastClock clock;
         app = new ZozozApplication;
@@ -416,10 +458,106 @@ void TestZozozApplication::lockedFileAtStart()
     const QStringList told = boxes({ "critical", "ask", "warn" });
     QCOMPARE(told.size(), 1);
     QCOMPARE(told.at(0), QStringLiteral("critical: Tolka.ldb<br>") + LumoDB::lockedText());
+
+    // Not an empty competition: the status line and the start face say what is the matter, and no
+    // other face opens.
+    QCOMPARE(app->netEngine()->textLabel()->text(),
+        QStringLiteral("  Die Datenbank 'Tolka.ldb' kann nicht verwendet werden."));
+    auto* face = qobject_cast<ZozozStartFenster*>(app->centralWidget());
+    QVERIFY(face);
+    QVERIFY(face->databaseNotice()->isVisible() && face->openAgainButton()->isVisible());
+    QVERIFY2(face->databaseNotice()->text().contains(LumoDB::lockedText()), qPrintable(face->databaseNotice()->text()));
+    for (const QSize& size : { QSize(1280, 1024), QSize(1024, 768) }) {
+        app->resize(size);
+        QVERIFY(app->grab().save(
+            shotPath(qPrintable(QStringLiteral("lockedstart-%1-%2x%3")
+                                    .arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'))
+                                    .arg(size.width())
+                                    .arg(size.height())))));
+    }
+    LumoPrompt::instance().clearShown();
+    for (int which : { 1, 2, 3 }) {
+        face->faceButtons()->button(which)->click();
+        QCOMPARE(app->currentFace(), 0);
+    }
+    const QStringList refused = boxes({ "critical" });
+    QCOMPARE(refused.size(), 3);
+    QVERIFY2(refused.at(0).contains(LumoDB::lockedText()), qPrintable(refused.at(0)));
+    // Compared with another office's file, a file that cannot be read would seem empty; one that can
+    // is compared as it stands.
+    LumoPrompt::instance().clearShown();
+    app->compare();
+    QCOMPARE(LumoPrompt::instance().shown().size(), 1);
+    QCOMPARE(LumoPrompt::instance().shown().first().kind == QLatin1String("critical"), !readable);
+    QVERIFY(fileBytes(dbFile) == before);
+
+    // Freed: opened again from the start face, worked on as after a start.
+    other.reset();
+    LumoPrompt::instance().clearShown();
+    face->openAgainButton()->click();
+    QVERIFY2(
+        boxes({ "critical", "ask", "warn" }).isEmpty(), qPrintable(boxes({ "critical", "ask", "warn" }).join('\n')));
+    QVERIFY(!app->db()->locked && !app->db()->writeProtected);
+    QVERIFY2(app->netEngine()->textLabel()->text().contains(QStringLiteral("Landesmeisterschaft")),
+        qPrintable(app->netEngine()->textLabel()->text()));
+    QVERIFY(!face->databaseNotice()->isVisible() && !face->openAgainButton()->isVisible());
+    // The language of the run reaches the file.
+    QCOMPARE(RawSqlite::value(dbFile, "SELECT value FROM LumoProps WHERE key = 'LANGUAGE'"), QStringLiteral("DE"));
+    face->faceButtons()->button(2)->click();
+    QCOMPARE(app->currentFace(), 2);
+}
+
+void TestZozozApplication::unusableFileAtStart_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("told"); // the boxes of the start, kind and text
+    QTest::addColumn<bool>("setAside"); // kept as "Tolka.ldb.defekt", a new file in its place
+
+    const QString unsupported = QStringLiteral("critical: Tolka.ldb<br>") + LumoDB::unsupportedText();
+    QTest::newRow("newer schema format") << "schema format" << QStringList({ unsupported }) << false;
+    QTest::newRow("newer write format") << "write format" << QStringList({ unsupported }) << false;
+    QTest::newRow("not an SQLite file")
+        << "text"
+        << QStringList({ QStringLiteral("critical: Tolka.ldb<br>") + LumoDB::errorText(LumoDB::ErrWrongType),
+               QStringLiteral("warn: Die Datei '<b>Tolka.ldb</b>' ist keine Datenbank dieses Programms oder "
+                              "beschädigt.<br><br>Sie wurde in '<b>Tolka.ldb.defekt</b>' umbenannt, und unter dem "
+                              "alten Namen wurde eine <b>neue, leere Datenbank</b> angelegt.") })
+        << true;
+}
+
+// A file the office cannot read is told once and kept; only a file that is no SQLite file at all
+// makes room for a new competition, and is kept beside it.
+void TestZozozApplication::unusableFileAtStart()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, told);
+    QFETCH(bool, setAside);
+    if (kind == QLatin1String("text")) {
+        QFile text(dbFile);
+        QVERIFY(text.open(QIODevice::WriteOnly) && text.write("Meldungen, noch nicht eingetragen\n") > 0);
+    } else {
+        makeFile(1);
+        QVERIFY(RawSqlite::markNewerFormat(dbFile, kind == QLatin1String("schema format")));
+    }
+    const QByteArray before = fileBytes(dbFile);
+    app = new ZozozApplication;
+    app->show();
+    advanceClock(ZozozApplication::VersionCheckDelayMs);
+    const QStringList shown = boxes({ "critical", "ask", "warn", "inform" });
+    QVERIFY2(shown == told, qPrintable(shown.join(QLatin1Char('\n'))));
+    if (setAside) {
+        QCOMPARE(fileBytes(dbFile + QStringLiteral(".defekt")), before);
+        QCOMPARE(app->netEngine()->textLabel()->text(),
+            QStringLiteral("  0   |   0   |   noch kein Wettkampf konfiguriert!"));
+    } else {
+        QCOMPARE(QDir::current().entryList({ QStringLiteral("Tolka*") }, QDir::Files), QStringList({ dbFile }));
+        QCOMPARE(fileBytes(dbFile), before);
+        QCOMPARE(app->netEngine()->textLabel()->text(),
+            QStringLiteral("  Die Datenbank 'Tolka.ldb' kann nicht verwendet werden."));
+    }
     delete app;
     app = nullptr;
-    QVERIFY(other.release());
-    QVERIFY(fileBytes(dbFile) == before);
+    QFile::remove(dbFile + QStringLiteral(".defekt"));
 }
 
 void TestZozozApplication::minimumSize_data()

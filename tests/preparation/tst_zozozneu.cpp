@@ -50,6 +50,7 @@ private slots:
     void refusedDeletionIsNamed();
     void stepFailingAtItsLastWrite_data();
     void stepFailingAtItsLastWrite();
+    void lockedFileIsLeftAlone_data();
     void lockedFileIsLeftAlone();
     void foreignFileIsSetAside();
 
@@ -261,17 +262,27 @@ void TestZozozNeu::stepFailingAtItsLastWrite()
         shown.at(0).text.contains(QStringLiteral("<b>%1</b>: Platte voll").arg(step)), qPrintable(shown.at(0).text));
 }
 
+void TestZozozNeu::lockedFileIsLeftAlone_data()
+{
+    QTest::addColumn<QByteArray>("hold");
+    QTest::addColumn<bool>("readable"); // opened for reading while the other program holds it
+    QTest::newRow("in its commit") << QByteArray("BEGIN EXCLUSIVE;") << false;
+    QTest::newRow("in its write transaction") << QByteArray("BEGIN IMMEDIATE;") << true;
+}
+
 void TestZozozNeu::lockedFileIsLeftAlone()
 {
+    QFETCH(QByteArray, hold);
+    QFETCH(bool, readable);
     fx->db.close();
     sqlite3* other = nullptr;
     QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
-    QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, hold.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
     // The waits for the file end by the clock.
     std::unique_ptr<FastClock> clock(new FastClock);
     VararazavIzidaDB db;
     QVERIFY(!db.open(path));
-    QVERIFY(!db.handle);
+    QCOMPARE(db.handle != nullptr, readable);
     LumoProps::instance()->setDatabase(&db);
     LumoPrompt::instance().clearShown();
     const QByteArray before = fileBytes(path);

@@ -120,6 +120,29 @@ bool zeroTablePage(const QString& path, const char* table, QString* error)
     return true;
 }
 
+bool cutToHalf(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (file.size() < 2 * 1024 || !file.resize(file.size() / 2)) {
+        if (error)
+            *error = QStringLiteral("cannot cut %1 (%2)").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool markNewerFormat(const QString& path, bool schemaFormat, QString* error)
+{
+    QFile file(path);
+    const char value = schemaFormat ? 5 : 3;
+    if (!file.open(QIODevice::ReadWrite) || !file.seek(schemaFormat ? 47 : 19) || file.write(&value, 1) != 1) {
+        if (error)
+            *error = QStringLiteral("cannot mark %1 (%2)").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
 bool leaveHotJournal(const QString& path, QString* error)
 {
     // A copy is written with a cache too small for the transaction, so SQLite has to move pages

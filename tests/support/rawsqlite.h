@@ -28,6 +28,12 @@ QStringList companions(const QString& path);
 // Damage made in place, for the tests of opening a file.
 // Zeroes the root page of a table: every read of the table then fails as malformed.
 bool zeroTablePage(const QString& path, const char* table, QString* error = nullptr);
+// Cuts the file to half its length, as a copy or a disk that gave up halfway leaves it: SQLite
+// then calls it malformed whatever is read.
+bool cutToHalf(const QString& path, QString* error = nullptr);
+// Marks the file as written in a format newer than SQLite reads: its schema format (header bytes 44
+// to 47) 5, or else its write format version (byte 19) 3.
+bool markNewerFormat(const QString& path, bool schemaFormat, QString* error = nullptr);
 // Leaves the file as a writer cut off in the middle of a transaction leaves it: some of the
 // transaction's pages in the file, their old contents in a hot "-journal" beside it.
 bool leaveHotJournal(const QString& path, QString* error = nullptr);
