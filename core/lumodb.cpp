@@ -230,12 +230,14 @@ struct PageCopy
     int rc = SQLITE_OK;
     QString error; // SQLite's text when rc is not SQLITE_OK
     qint64 bytes = 0; // the database's size by its pages
+    sqlite3* target = nullptr; // the private file in memory the pages were copied into
     unsigned char* pages = nullptr; // from sqlite3_malloc; none when bytes are beyond the limit
     qint64 size = 0;
 };
 
 // Copies the database that source reads in an open read transaction with the backup API, which copies
-// one committed state, into memory; nothing when it takes more than limit bytes.
+// one committed state, into a private file in memory (copy.target); nothing when it takes more than
+// limit bytes.
 PageCopy copyDatabase(sqlite3* source, qint64 limit)
 {
     PageCopy copy;
@@ -249,34 +251,41 @@ PageCopy copyDatabase(sqlite3* source, qint64 limit)
         copy.error = QString::fromUtf8(sqlite3_errmsg(source));
         return copy;
     }
-    // A private file in memory: the backup API writes into a file, and the pages come out whole.
-    sqlite3* target = nullptr;
-    copy.rc = sqlite3_open_v2("file:copy?vfs=memdb", &target,
+    // The backup API writes into a file, and the pages come out whole.
+    copy.rc = sqlite3_open_v2("file:copy?vfs=memdb", &copy.target,
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
-    sqlite3_backup* backup = copy.rc == SQLITE_OK ? sqlite3_backup_init(target, "main", source, "main") : nullptr;
+    sqlite3_backup* backup = copy.rc == SQLITE_OK ? sqlite3_backup_init(copy.target, "main", source, "main") : nullptr;
     if (backup) {
         const int step = sqlite3_backup_step(backup, -1);
         copy.rc = sqlite3_backup_finish(backup);
         if (step != SQLITE_DONE)
             copy.rc = step;
     } else if (copy.rc == SQLITE_OK) {
-        copy.rc = sqlite3_errcode(target);
-    }
-    if (copy.rc == SQLITE_OK) {
-        sqlite3_int64 size = 0;
-        copy.pages = sqlite3_serialize(target, "main", &size, 0);
-        copy.size = size;
-        copy.rc = copy.pages ? SQLITE_OK : SQLITE_NOMEM;
+        copy.rc = sqlite3_errcode(copy.target);
     }
     if (copy.rc != SQLITE_OK)
-        copy.error = QString::fromUtf8(target ? sqlite3_errmsg(target) : sqlite3_errstr(copy.rc));
-    sqlite3_close(target);
+        copy.error = QString::fromUtf8(copy.target ? sqlite3_errmsg(copy.target) : sqlite3_errstr(copy.rc));
+    return copy;
+}
+
+// The copied pages out of the file in memory, which is closed; after the source's lock is let go.
+void takePages(PageCopy& copy)
+{
+    if (copy.rc == SQLITE_OK && copy.target) {
+        sqlite3_int64 size = 0;
+        copy.pages = sqlite3_serialize(copy.target, "main", &size, 0);
+        copy.size = size;
+        copy.rc = copy.pages ? SQLITE_OK : SQLITE_NOMEM;
+        if (!copy.pages)
+            copy.error = QString::fromUtf8(sqlite3_errstr(copy.rc));
+    }
+    sqlite3_close(copy.target);
+    copy.target = nullptr;
     // A WAL file's header says so; its copy has all its pages, and read from memory it has no WAL.
     if (copy.size >= 20 && copy.pages[18] == 2) {
         copy.pages[18] = 1;
         copy.pages[19] = 1;
     }
-    return copy;
 }
 
 } // namespace
@@ -443,10 +452,8 @@ bool LumoDB::openUnchanged(const QString& name)
             return failOpen();
         }
     }
-    if (!copyCommitted(real)) {
-        locked = lastError == lockedText();
+    if (!copyCommitted(real))
         return failOpen();
-    }
     openMode = OpenMode::Copy;
     const bool ok = open(name, true);
     openMode = OpenMode::Normal;
@@ -482,6 +489,7 @@ bool LumoDB::copyCommitted(const QString& path)
     }
     // The other program's commits go on from here.
     sqlite3_close(source);
+    takePages(copy);
 
     const int primary = copy.rc & 0xff;
     // Written while it was read without a lock, whatever the copy made of that.
@@ -492,6 +500,7 @@ bool LumoDB::copyCommitted(const QString& path)
         // Or busy beyond the wait, or a journal left by a writer that was cut off, which only a
         // writer may roll back.
         lastError = lockedText();
+        locked = true;
     } else if (copy.rc == SQLITE_OK && !copy.pages) {
         lastError = tr("Die Datenbank ist %1 MB groß, weit mehr als ein Wettkampf braucht: sie wird nicht gelesen.")
                         .arg(copy.bytes >> 20);
@@ -631,7 +640,7 @@ bool LumoDB::useDamaged()
 {
     if (!handle || !damaged)
         return handle != nullptr;
-    if (!hasDescriptor) {
+    if (!mayUseDamaged()) {
         lastError = damagedText();
         return false;
     }

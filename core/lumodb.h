@@ -112,6 +112,8 @@ public:
     // skipped at opening runs now. False when that set-up fails, or when not even the file's
     // descriptor can be read (nothing then tells what it is, and nothing is written into it).
     bool useDamaged();
+    // Whether going on with the damaged open file can be offered: only when its descriptor was read.
+    bool mayUseDamaged() const { return handle && damaged && hasDescriptor; }
     void close();
 
     // Runs one or more ';'-separated statements; each statement takes as many of the remaining
@@ -301,7 +303,7 @@ private:
     enum class OpenMode { Normal, Copy };
     OpenMode openMode = OpenMode::Normal;
     // openUnchanged's copy of the file at path into copyPages (from sqlite3_malloc); false with
-    // lastError set.
+    // lastError set, and locked when another program holds the file.
     bool copyCommitted(const QString& path);
     // In Copy mode, makes copyPages the read-only database of the connection h, which frees them.
     bool takeCopy(sqlite3* h);

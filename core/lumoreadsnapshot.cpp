@@ -20,11 +20,11 @@ LumoReadSnapshot::~LumoReadSnapshot()
     finish();
 }
 
-bool LumoReadSnapshot::finish()
+void LumoReadSnapshot::finish()
 {
-    if (!ended) {
-        ended = true;
-        whole = begun && (!own || (db && db->endRead()));
-    }
-    return whole;
+    if (ended)
+        return;
+    ended = true;
+    if (own && db)
+        db->endRead();
 }

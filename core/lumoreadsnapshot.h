@@ -20,8 +20,8 @@ public:
     // False when the file could not be read now (another program holds it, it cannot be read): the
     // database's lastError tells why, and nothing read meanwhile may be trusted.
     bool ok() const { return begun; }
-    // Ends the snapshot now; false when it never began or what was read may mix two states.
-    bool finish();
+    // Ends the snapshot now.
+    void finish();
 
 private:
     LumoReadSnapshot(const LumoReadSnapshot&) = delete;
@@ -31,6 +31,5 @@ private:
     bool begun = false;
     bool own = false;
     bool ended = false;
-    bool whole = false;
     LumoPrompt::BeforeShow beforeBox;
 };

@@ -1001,6 +1001,15 @@ bool ApplicationWindow::checkDatabase(LumoDB* db)
     if (db->locked)
         db->close();
     if (db->handle) {
+        if (db->damaged && !db->mayUseDamaged()) {
+            // Going on is not offered where it cannot be done.
+            prompt.critical(this, windowTitle(),
+                tr("Die Datenbank '<b>%1</b>' ist <b>beschädigt</b>: ihre Beschreibung kann nicht gelesen "
+                   "werden, mit ihr kann nicht weitergearbeitet werden.<br><br>Es wurde nichts in die Datei "
+                   "geschrieben. Öffnen Sie eine Datensicherung.")
+                    .arg(db->fileName.toHtmlEscaped()));
+            return false;
+        }
         if (db->damaged) {
             // Until the user decides, nothing has been written into the file; going on may lose
             // what can still be saved from it.

@@ -250,7 +250,7 @@ QString ZozozApplication::databaseRefusal(bool forWork) const
         reason = LumoDB::lockedText();
     else if (!database.handle)
         reason = database.openFailure.isEmpty() ? LumoDB::errorText(LumoDB::ErrNoDatabase) : database.openFailure;
-    else if (database.damaged && !database.hasDescriptor)
+    else if (database.damaged && !database.mayUseDamaged())
         reason = LumoDB::damagedText();
     if (reason.isEmpty())
         return QString();

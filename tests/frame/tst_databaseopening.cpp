@@ -610,12 +610,12 @@ void TestDatabaseOpening::checkNeverMovesAnSqliteFile_data()
     QTest::addColumn<QStringList>("told"); // the boxes: kind and the start of the text
     const QString damaged = LumoDB::damagedText();
     const QString unsupported = LumoDB::unsupportedText();
-    const QString asked = QStringLiteral("ask: Die Datenbank '<b>Tolka.ldb</b>' ist <b>beschädigt</b>");
-    QTest::newRow("cut to half") << "cut" << QStringList({ "critical: Tolka.ldb<br>" + damaged, asked });
-    QTest::newRow("cut to half, user goes on")
-        << "cut, go on"
-        << QStringList({ "critical: Tolka.ldb<br>" + damaged, asked,
-               "critical: Mit der Datenbank '<b>Tolka.ldb</b>' kann nicht weitergearbeitet werden:<br>" + damaged });
+    // Not even its descriptor can be read: going on, which could not be done, is not offered.
+    QTest::newRow("cut to half") << "cut"
+                                 << QStringList({ "critical: Tolka.ldb<br>" + damaged,
+                                        "critical: Die Datenbank '<b>Tolka.ldb</b>' ist <b>beschädigt</b>: ihre "
+                                        "Beschreibung kann nicht gelesen werden, mit ihr kann nicht weitergearbeitet "
+                                        "werden." });
     QTest::newRow("newer schema format") << "schema format" << QStringList({ "critical: Tolka.ldb<br>" + unsupported });
     QTest::newRow("newer write format") << "write format" << QStringList({ "critical: Tolka.ldb<br>" + unsupported });
 }
@@ -632,9 +632,6 @@ void TestDatabaseOpening::checkNeverMovesAnSqliteFile()
     const QByteArray before = fileBytes(standard());
     LumoPrompt& prompt = LumoPrompt::instance();
     prompt.clearShown();
-    // No is the default answer.
-    if (kind.endsWith(QLatin1String("go on")))
-        prompt.pushAnswer(QMessageBox::Yes);
 
     QVERIFY(!window->checkDatabase(db));
     QStringList shown;

@@ -372,9 +372,8 @@ void TestZozozApplication::damagedFileAtStart_data()
     QTest::addColumn<bool>("goOn");
     QTest::newRow("left alone") << false << false;
     QTest::newRow("user goes on") << false << true;
-    // Nothing of it can be read: going on is refused, and it is shown as no competition at all.
-    QTest::newRow("cut to half, left alone") << true << false;
-    QTest::newRow("cut to half, user goes on") << true << true;
+    // Nothing of it can be read: going on is not offered, and it is shown as no competition at all.
+    QTest::newRow("cut to half") << true << false;
 }
 
 void TestZozozApplication::damagedFileAtStart()
@@ -395,20 +394,21 @@ void TestZozozApplication::damagedFileAtStart()
     const QStringList opened = boxes({ "critical" });
     QCOMPARE(opened.size(), 1);
     QVERIFY2(opened.at(0).contains(QStringLiteral("Die Datenbank ist beschädigt")), qPrintable(opened.at(0)));
-    LumoPrompt::instance().pushAnswer(goOn ? QMessageBox::Yes : QMessageBox::No);
+    if (!cut)
+        LumoPrompt::instance().pushAnswer(goOn ? QMessageBox::Yes : QMessageBox::No);
     advanceClock(ZozozApplication::VersionCheckDelayMs);
     const QStringList asked = boxes({ "ask" });
-    QCOMPARE(asked.size(), 1);
-    QVERIFY2(asked.at(0).contains(QStringLiteral("'<b>Tolka.ldb</b>' ist <b>beschädigt</b>")), qPrintable(asked.at(0)));
+    QCOMPARE(asked.size(), cut ? 0 : 1);
+    if (!cut)
+        QVERIFY2(
+            asked.at(0).contains(QStringLiteral("'<b>Tolka.ldb</b>' ist <b>beschädigt</b>")), qPrintable(asked.at(0)));
     QVERIFY2(boxes({ "warn" }).isEmpty(), qPrintable(boxes({ "warn" }).join('\n')));
     // Taken for what it is, not for a file of another kind to be replaced by an empty one.
     QCOMPARE(QDir::current().entryList({ QStringLiteral("Tolka*") }, QDir::Files), QStringList({ dbFile }));
     const QStringList told = boxes({ "critical" });
-    QCOMPARE(told.size(), cut && goOn ? 2 : 1);
+    QCOMPARE(told.size(), cut ? 2 : 1);
     if (cut) {
-        if (goOn)
-            QVERIFY2(
-                told.last().contains(QStringLiteral("kann nicht weitergearbeitet werden")), qPrintable(told.last()));
+        QVERIFY2(told.last().contains(QStringLiteral("kann nicht weitergearbeitet werden")), qPrintable(told.last()));
         QCOMPARE(app->netEngine()->textLabel()->text(),
             QStringLiteral("  Die Datenbank 'Tolka.ldb' kann nicht verwendet werden."));
         auto* face = qobject_cast<ZozozStartFenster*>(app->centralWidget());
