@@ -34,7 +34,12 @@ bool WertungsBlattCreator::paint(QPainter* painter)
         }
         // Exactly the results the result list counts, so that the signed sheet never contradicts it.
         WertungList results;
-        db->getCountedResults(results, id, wettkampfId);
+        if (!db->getCountedResults(results, id, wettkampfId)) {
+            // A read that failed is no "not yet scored".
+            messages += tr("Die Wertungen von Starter '%1' konnten nicht gelesen werden: %2<br>")
+                            .arg(QString::number(starter.Startnummer), db->lastError.toHtmlEscaped());
+            continue;
+        }
         const SheetResult result = WertungListeDB::sheetResult(results);
         if (result == SheetResult::NotScored) {
             messages += tr("Starter '%1' ist noch nicht gewertet.<br>").arg(starter.Startnummer);

@@ -409,27 +409,35 @@ void DurchfuehrungFenster::wertungReceived(int WbId)
     const int wettId = getCurrentWettkampf();
     WettkampfEintrag_t competition;
     Wettkampf_t* wettkampf = m_db->getWettkampfByID(&competition, wettId) ? &competition : nullptr;
-    Starter_t starter;
+    Starter_t starter = Starter_t();
     QStringList failed;
-    QString unread;
+    // Why the sheet's results or the category's list could not be read, when that kept a print from
+    // being made.
+    QString resultsUnread;
+    QString listUnread;
+    bool sheetSkipped = false;
+    bool listSkipped = false;
     if (!m_db->getStarterByID(starter, WbId)) {
         qWarning("DurchfuehrungFenster::wertungReceived: sheet %d not found, nothing printed", WbId);
     } else {
-        // The sheet prints what the result list counts.
+        // The sheet prints what the result list counts; results that cannot be read are no "not scored".
         WertungList results;
-        m_db->getCountedResults(results, WbId, wettId);
-
-        if (getAutoPrint() && m_print.sheetCopies > 0 && WertungListeDB::sheetResult(results) == SheetResult::Scored)
-            printSheet(starter, results, wettkampf, failed);
+        const bool resultsRead = m_db->getCountedResults(results, WbId, wettId);
+        resultsUnread = m_db->lastError;
+        if (getAutoPrint() && m_print.sheetCopies > 0) {
+            if (!resultsRead)
+                sheetSkipped = true;
+            else if (WertungListeDB::sheetResult(results) == SheetResult::Scored)
+                printSheet(starter, results, wettkampf, failed);
+        }
 
         // The list and the certificates follow once the whole category has a result; Attest and
         // Fehlt count as done. A list that cannot be read is neither printed nor written out empty.
         StartErgebnisList list;
         const bool read = m_db->getDisziErgebnisListe(list, wettId, starter.Diszi, starter.AK, starter.m_w, QString());
         // Before the settings are read: every read resets it.
-        const QString error = m_db->lastError;
-        if (!read && ((getAutoPrint() && m_print.listCopies > 0) || getAutoUrkunden()))
-            unread = error;
+        listUnread = m_db->lastError;
+        listSkipped = !read && ((getAutoPrint() && m_print.listCopies > 0) || getAutoUrkunden());
         bool complete = read;
         for (const StartErgebnisList_t* e : list)
             if (e && e->Startnummer >= 1 && e->Ergebnis == PUNKTE_NICHT_GEWERTET)
@@ -459,15 +467,27 @@ void DurchfuehrungFenster::wertungReceived(int WbId)
                 .arg(m_print.printerName.toHtmlEscaped(), failed.join(QStringLiteral("<br>"))));
     }
 
-    if (!unread.isNull()) {
-        qWarning("DurchfuehrungFenster: the result list of %d could not be read: %s", starter.Startnummer,
-            qUtf8Printable(unread));
-        LumoPrompt::instance().warn(this, tr("Autoprint"),
-            tr("Die Ergebnisliste zum Wertungsblatt Startnummer %1 (%2) konnte nicht gelesen werden:<br>%3<br><br>"
-               "Ergebnisliste und Urkunden wurden <b>nicht</b> automatisch erstellt.")
-                .arg(starter.Startnummer)
-                .arg(fieldValue(starter.WbName).toHtmlEscaped(), unread.toHtmlEscaped()));
+    // One box for what a failed read kept from being made.
+    QStringList unread;
+    const QString number = QString::number(starter.Startnummer);
+    const QString name = fieldValue(starter.WbName).toHtmlEscaped();
+    if (sheetSkipped) {
+        qWarning("DurchfuehrungFenster: the results of %d could not be read: %s", starter.Startnummer,
+            qUtf8Printable(resultsUnread));
+        unread << tr("Die Wertungen zum Wertungsblatt Startnummer %1 (%2) konnten nicht gelesen werden:<br>%3<br><br>"
+                     "Das Wertungsblatt wurde <b>nicht</b> automatisch gedruckt.")
+                      .arg(number, name, resultsUnread.toHtmlEscaped());
     }
+    if (listSkipped) {
+        qWarning("DurchfuehrungFenster: the result list of %d could not be read: %s", starter.Startnummer,
+            qUtf8Printable(listUnread));
+        unread << tr(
+            "Die Ergebnisliste zum Wertungsblatt Startnummer %1 (%2) konnte nicht gelesen werden:<br>%3<br><br>"
+            "Ergebnisliste und Urkunden wurden <b>nicht</b> automatisch erstellt.")
+                      .arg(number, name, listUnread.toHtmlEscaped());
+    }
+    if (!unread.isEmpty())
+        LumoPrompt::instance().warn(this, tr("Autoprint"), unread.join(QStringLiteral("<br><br>")));
 
     std::unique_ptr<RecordCheck> check(RecordCheck::create(this));
     if (!check) {

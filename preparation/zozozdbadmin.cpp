@@ -301,6 +301,7 @@ void ZozozDBAdmin::attestFehlt(bool attest)
             = tr("Sollen folgende Starter wirklich als fehlend <b>%1 Attest</b> gekennzeichnet werden? <br><br><b>")
                   .arg(w);
         QString second;
+        QString scored;
         QList<int> toMark;
         QList<int> marked;
         for (int id : qAsConst(ids)) {
@@ -311,9 +312,9 @@ void ZozozDBAdmin::attestFehlt(bool attest)
                 = QString::asprintf("<br>%d &nbsp;&nbsp;", s.Startnummer) + fieldValue(s.WbName).toHtmlEscaped();
             // The rule the engine's mark and the database's correction ask too, so what is offered can be done.
             const SheetResult result = db->sheetResult(id);
-            if (!WertungListeDB::mayMarkAbsent(result))
-                continue; // scored: a score is never overwritten
-            if (WertungListeDB::isAbsent(result)) {
+            if (!WertungListeDB::mayMarkAbsent(result)) {
+                scored += line; // a score is never overwritten
+            } else if (WertungListeDB::isAbsent(result)) {
                 marked << s.Startnummer;
                 second += line;
             } else {
@@ -321,6 +322,11 @@ void ZozozDBAdmin::attestFehlt(bool attest)
                 first += line;
             }
         }
+        // Told first, so that the questions' lists are not missing sheets without a word.
+        if (!scored.isEmpty())
+            info(tr("Die folgenden Starter wurden <b>bereits gewertet</b> und bleiben unverändert:<br><b>%1</b><br><br>"
+                    "<b>Attest/Fehlt ist nicht mehr möglich!</b>")
+                     .arg(scored));
         if (!toMark.isEmpty()
             && LumoPrompt::instance().ask(this, windowTitle(), first, QMessageBox::Yes | QMessageBox::No,
                    QMessageBox::Yes, QMessageBox::Question, QString())

@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -157,6 +158,7 @@ void ZozozEmail::send()
     }
 
     QStringList skipped;
+    QStringList refused; // HTML: a club's name and why its sheets are missing
     auto address = [](const Verein_t& club) { return fieldValue(club.Email).trimmed(); };
     auto readClub = [&](int id, Verein_t& club) {
         memset(&club, 0, sizeof club);
@@ -200,7 +202,14 @@ void ZozozEmail::send()
                 name += QStringLiteral("_") + QString::number(id);
             used.insert(name.toLower());
             QString path = folder.filePath(name);
-            const bool written = printClubSheets(id, path);
+            QString unread;
+            const bool written = printClubSheets(id, path, &unread);
+            if (!unread.isEmpty()) {
+                // Without all its sheets the club's mail is not opened as if it were complete.
+                const QString clubName = fieldValue(club.Name).toHtmlEscaped();
+                refused << QStringLiteral("<b>%1</b>: %2").arg(clubName, unread);
+                continue;
+            }
             QStringList attachments = shared;
             if (written) {
                 LumoDesktop::allowAttachment(path);
@@ -211,6 +220,11 @@ void ZozozEmail::send()
                 attachments);
         }
     }
+    if (!refused.isEmpty())
+        LumoPrompt::instance().warn(this, QStringLiteral("email"),
+            tr("Diese Vereine erhalten <b>keine</b> email, da ihre Wertungsblätter nicht vollständig erstellt werden "
+               "konnten:")
+                + QStringLiteral("<br>") + refused.join(QStringLiteral("<br>")));
     if (!skipped.isEmpty()) {
         QStringList names;
         for (const QString& n : qAsConst(skipped))
@@ -236,7 +250,7 @@ bool ZozozEmail::belongsTo(const Starter_t& entry, int clubId)
     return false;
 }
 
-bool ZozozEmail::printClubSheets(int clubId, QString& path)
+bool ZozozEmail::printClubSheets(int clubId, QString& path, QString* unread)
 {
     addExtension(path, QStringLiteral("pdf"));
     QPrinter printer(QPrinter::HighResolution);
@@ -270,8 +284,18 @@ bool ZozozEmail::printClubSheets(int clubId, QString& path)
         WertungList results;
         results.setAutoDelete(true);
         if (!beforeCompetition && buffer.Startnummer >= 100) {
-            // What the result list counts; only a scored start gets its sheet.
-            db->getCountedResults(results, buffer.ID, current);
+            // What the result list counts; only a scored start gets its sheet. A read that failed
+            // is no "not scored": the club's file would lack the sheet without a word.
+            if (!db->getCountedResults(results, buffer.ID, current)) {
+                const QString reason = db->lastError;
+                painter.end();
+                QFile::remove(path);
+                if (unread)
+                    *unread = tr("Die Wertungen zum Wertungsblatt Startnummer %1 (%2) konnten nicht gelesen werden: %3")
+                                  .arg(QString::number(buffer.Startnummer), fieldValue(buffer.WbName).toHtmlEscaped(),
+                                      reason.toHtmlEscaped());
+                return false;
+            }
             if (WertungListeDB::sheetResult(results) != SheetResult::Scored)
                 continue;
         }

@@ -28,7 +28,9 @@ public:
     QCheckBox* languageCheck() const { return languageBox; }
 
     // Prints the sheets of one club into path (".pdf" added); false when the file was not written.
-    bool printClubSheets(int clubId, QString& path);
+    // When the results of a sheet cannot be read, no file is left and unread (when given) names the
+    // sheet and the reason, as rich text.
+    bool printClubSheets(int clubId, QString& path, QString* unread = nullptr);
 
 public slots:
     void send();

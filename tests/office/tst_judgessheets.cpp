@@ -12,17 +12,24 @@
 #include "core/zozozsettings.h"
 #include "scoring/startergebnislist.h"
 
+#include "preparation/emailvereinlisting.h"
+
 #include "officefixture.h"
 #include "pdftext.h"
+#include "rawsqlite.h"
 #include "recordingprinter.h"
 #include "resultsfixture.h"
+#include "urlhandlerstub.h"
 
 #include <QCheckBox>
+#include <QDirIterator>
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QtTest>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -45,6 +52,14 @@ class TestJudgesSheets : public QObject
     OfficeFixture* fx = nullptr;
     int files = 0;
 
+    // A new office file with one sheet, 101, of that name: its id, or -1 with fx->lastError.
+    int newFileWithSheet(const QString& name)
+    {
+        fx = new OfficeFixture;
+        if (!fx->create(dir.filePath(QStringLiteral("office%1.ldb").arg(++files)), 1))
+            return -1;
+        return fx->addStarter(101, name);
+    }
     QString nextFile(const char* name) { return dir.filePath(QStringLiteral("%1%2.pdf").arg(name).arg(++files)); }
 
     // The judges' sheet document for the competition: its text, or nothing when it printed no page.
@@ -91,6 +106,31 @@ class TestJudgesSheets : public QObject
         return printed.size() == 1 ? pdfText(printed.first().section(' ', 2)) : QString();
     }
 
+    // The mails to the fixture's club with its judges' sheets, as the desktop receives them; every
+    // sheet file still there afterwards is in files.
+    QList<QUrl> mailedToTheClub(QStringList& files)
+    {
+        Verein_t club;
+        memset(&club, 0, sizeof club);
+        if (!fx->db.getVereinByID(&club, fx->clubId))
+            return {};
+        qstrncpy(club.Email, "halle@club.de", sizeof club.Email);
+        if (!fx->db.updateVerein(&club))
+            return {};
+        UrlHandlerStub mails({ QStringLiteral("mailto") });
+        ZozozEmail mail(nullptr, &fx->db, &reglement, false);
+        QTreeWidget* tree = mail.clubListing()->treeWidget();
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            tree->topLevelItem(i)->setCheckState(0, Qt::Checked);
+        mail.sheetsCheck()->setChecked(true);
+        mail.send();
+        for (QDirIterator it(mailFolder(), { QStringLiteral("*.pdf") }, QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();)
+            files << it.next();
+        return mails.opened;
+    }
+    QString mailFolder() const { return dir.filePath(QStringLiteral("tmp")); }
+
     QString mailedSheet()
     {
         ZozozEmail mail(nullptr, &fx->db, &reglement, false);
@@ -105,6 +145,9 @@ private slots:
     {
         LumoPrompt::instance().setTestMode(true);
         QVERIFY(dir.isValid());
+        // The mails' sheet folders land inside the test's own folder.
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("tmp")));
+        qputenv("TMPDIR", mailFolder().toLocal8Bit());
         QVERIFY(reglement.open(OfficeFixture::reglementPath(), true));
     }
     void cleanup()
@@ -115,6 +158,8 @@ private slots:
 
     void sheetAsTheList_data();
     void sheetAsTheList();
+    void unreadResultsAreNoVerdict_data();
+    void unreadResultsAreNoVerdict();
 };
 
 void TestJudgesSheets::sheetAsTheList_data()
@@ -141,9 +186,7 @@ void TestJudgesSheets::sheetAsTheList()
     QFETCH(QString, listed);
     QFETCH(SheetResult, verdict);
 
-    fx = new OfficeFixture;
-    QVERIFY2(fx->create(dir.filePath(QStringLiteral("office%1.ldb").arg(++files)), 1), qPrintable(fx->lastError));
-    const int wb = fx->addStarter(101, QStringLiteral("Anna Alt"));
+    const int wb = newFileWithSheet(QStringLiteral("Anna Alt"));
     QVERIFY2(wb > 0, qPrintable(fx->lastError));
     Starter_t sheet = Starter_t();
     QVERIFY(fx->db.getStarterByID(sheet, wb));
@@ -183,6 +226,70 @@ void TestJudgesSheets::sheetAsTheList()
         }
     }
     QCOMPARE(messages.contains(QStringLiteral("Starter '101' hat Attest/Fehlt.")), verdict != SheetResult::Scored);
+}
+
+void TestJudgesSheets::unreadResultsAreNoVerdict_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("told"); // the warnings and errors the user sees
+
+    const QString sheet = QStringLiteral("Wertungsblatt Startnummer 101 (Anna &lt;i&gt;Alt&lt;/i&gt;)");
+    QTest::newRow("document") << "document"
+                              << "Die Wertungen von Starter '101' konnten nicht gelesen werden: string or blob too "
+                                 "big<br>";
+    QTest::newRow("print on receipt") << "print on receipt"
+                                      << "Die Wertungen zum " + sheet
+            + " konnten nicht gelesen werden:<br>string or blob too big<br><br>Das Wertungsblatt wurde <b>nicht</b> "
+              "automatisch gedruckt.";
+    QTest::newRow("mail") << "mail"
+                          << "Diese Vereine erhalten <b>keine</b> email, da ihre Wertungsblätter nicht vollständig "
+                             "erstellt werden konnten:<br><b>RV Halle</b>: Die Wertungen zum "
+            + sheet + " konnten nicht gelesen werden: string or blob too big";
+}
+
+// A read of a scored sheet's results that fails is said as such, and no sheet, page or mail is made
+// as if the sheet were not scored.
+void TestJudgesSheets::unreadResultsAreNoVerdict()
+{
+    QFETCH(QString, place);
+    QFETCH(QString, told);
+
+    const int wb = newFileWithSheet(QStringLiteral("Anna <i>Alt</i>"));
+    QVERIFY2(wb > 0, qPrintable(fx->lastError));
+    int first = 0;
+    for (int panel = 1; panel <= 2; ++panel) {
+        Wertung_t w = ResultsFixture::wertung(wb, fx->wettId, panel, 1718000000);
+        w.Startnummer = 101;
+        const int id = fx->db.insertWertung(&w);
+        QVERIFY(id > 0);
+        first = first ? first : id;
+    }
+    // A column only the whole result reads: the verdict and the result list still read.
+    QString error;
+    QVERIFY2(RawSqlite::unreadableCell(fx->db.fileName, "wertung", "Obmann", first, &error), qPrintable(error));
+    QCOMPARE(fx->db.sheetResult(wb), SheetResult::Scored);
+    StartErgebnisList list;
+    QVERIFY(fx->db.getErgebnisListe(list, fx->wettId, 0, QString()));
+
+    QString made;
+    LumoPrompt::instance().clearShown();
+    if (place == QLatin1String("document")) {
+        QString messages;
+        made = documentSheet(messages);
+    } else if (place == QLatin1String("print on receipt")) {
+        made = printedOnReceipt(wb);
+    } else {
+        QStringList left;
+        for (const QUrl& url : mailedToTheClub(left))
+            made += url.toString();
+        made += left.join(QLatin1Char(' '));
+    }
+    QVERIFY2(made.isEmpty(), qPrintable(made));
+    QStringList seen;
+    for (const LumoPrompt::Shown& box : LumoPrompt::instance().shown())
+        if (box.kind == QLatin1String("warn") || box.kind == QLatin1String("critical"))
+            seen << box.text;
+    QCOMPARE(seen, QStringList { told });
 }
 
 QTEST_MAIN(TestJudgesSheets)

@@ -85,9 +85,16 @@ class TestZozozDBAdminExecution : public QObject
             out << r.value(0);
         return out;
     }
-    // A scored result for 103 and a sheet without start number: neither may reach a question.
+    // A scored result for 103, whose name is no markup, and a sheet without start number: neither
+    // may reach a question, and 103 is named as left unchanged.
     int scoredAndUnnumbered()
     {
+        Starter_t scored = Starter_t();
+        if (!db().getStarterByID(scored, wb(103)))
+            return -1;
+        qstrncpy(scored.WbName, "Carla <i>Cramer</i>", sizeof scored.WbName);
+        if (db().updateStarter(&scored) != 1)
+            return -1;
         Wertung_t w;
         memset(&w, 0, sizeof w);
         w.WbID = wb(103);
@@ -215,15 +222,23 @@ void TestZozozDBAdminExecution::absence()
     QCOMPARE(states(103), QStringList({ "4" }));
 
     const QList<LumoPrompt::Shown> boxes = LumoPrompt::instance().shown();
-    QCOMPARE(boxes.size(), 2);
-    QCOMPARE(boxes.at(0).kind, QStringLiteral("ask"));
-    QVERIFY(boxes.at(0).text.contains("fehlend <b>MIT Attest</b>"));
-    QVERIFY(boxes.at(0).text.contains("<br>101 &nbsp;&nbsp;Anna Alt"));
-    QCOMPARE(boxes.at(1).kind, QStringLiteral("choose"));
-    QVERIFY(boxes.at(1).text.contains("<br>102 &nbsp;&nbsp;Berta Bach"));
-    QCOMPARE(boxes.at(1).buttons, QStringList({ "MIT Attest", "Starten" }));
+    QCOMPARE(boxes.size(), 3);
+    // The scored sheet is not left out without a word: it is named before the questions.
+    QCOMPARE(boxes.at(0).kind, QStringLiteral("inform"));
+    QCOMPARE(boxes.at(0).text,
+        QString("Die folgenden Starter wurden <b>bereits gewertet</b> und bleiben unverändert:<br><b><br>103 "
+                "&nbsp;&nbsp;Carla &lt;i&gt;Cramer&lt;/i&gt;</b><br><br><b>Attest/Fehlt ist nicht mehr "
+                "möglich!</b>"));
+    QCOMPARE(boxes.at(1).kind, QStringLiteral("ask"));
+    QVERIFY(boxes.at(1).text.contains("fehlend <b>MIT Attest</b>"));
+    QVERIFY(boxes.at(1).text.contains("<br>101 &nbsp;&nbsp;Anna Alt"));
+    QCOMPARE(boxes.at(2).kind, QStringLiteral("choose"));
+    QVERIFY(boxes.at(2).text.contains("<br>102 &nbsp;&nbsp;Berta Bach"));
+    QCOMPARE(boxes.at(2).buttons, QStringList({ "MIT Attest", "Starten" }));
+    for (const LumoPrompt::Shown& box : boxes.mid(1))
+        QVERIFY(!box.text.contains("103") && !box.text.contains("Carla"));
     for (const LumoPrompt::Shown& box : boxes)
-        QVERIFY(!box.text.contains("103") && !box.text.contains("Ohne Nummer"));
+        QVERIFY(!box.text.contains("Ohne Nummer"));
 
     QVERIFY(ticked(admin).isEmpty());
     // The listing strikes through exactly the sheets marked absent.
@@ -237,7 +252,7 @@ void TestZozozDBAdminExecution::offerIsWhatIsDoneAndScoresStay_data()
     // time stamp.
     QTest::addColumn<QList<int>>("stored");
     QTest::addColumn<QString>("action"); // the button; "Starten" answers the second question so
-    QTest::addColumn<QString>("offer"); // "mark" first question, "again" second question, "none"
+    QTest::addColumn<QString>("offer"); // "mark" first question, "again" second question, "told" left unchanged
     QTest::addColumn<QStringList>("after"); // states by row id
     QTest::addColumn<int>("verdict"); // SheetResult afterwards
 
@@ -254,7 +269,7 @@ void TestZozozDBAdminExecution::offerIsWhatIsDoneAndScoresStay_data()
     QTest::newRow("running, No then Starten") << running << "Starten"
                                               << "mark" << QStringList { "0" } << none;
     QTest::newRow("scored, Fehlt") << QList<int> { 0, 1, 4, 100 } << "Fehlt"
-                                   << "none" << QStringList { "4" } << scored;
+                                   << "told" << QStringList { "4" } << scored;
     QTest::newRow("4,5 Fehlt") << scoreBelowAttest << "Fehlt"
                                << "again" << QStringList { "4", "6" } << fehlt;
     QTest::newRow("4,5 Attest") << scoreBelowAttest << "Attest"
@@ -262,7 +277,7 @@ void TestZozozDBAdminExecution::offerIsWhatIsDoneAndScoresStay_data()
     QTest::newRow("4,5 Starten") << scoreBelowAttest << "Starten"
                                  << "again" << QStringList { "4" } << scored;
     QTest::newRow("5,4 Attest") << QList<int> { 0, 1, 5, 100, 0, 2, 4, 100 } << "Attest"
-                                << "none" << QStringList { "5", "4" } << scored;
+                                << "told" << QStringList { "5", "4" } << scored;
     QTest::newRow("6,6 Attest") << absentTwice << "Attest"
                                 << "again" << QStringList { "5", "5" } << attest;
     QTest::newRow("6,6 Starten") << absentTwice << "Starten"
@@ -279,7 +294,7 @@ void TestZozozDBAdminExecution::offerIsWhatIsDoneAndScoresStay_data()
     QTest::newRow("absent elsewhere, Attest") << QList<int> { 1, 1, 6, 100 } << "Attest"
                                               << "again" << QStringList { "5", "5" } << attest;
     QTest::newRow("absent elsewhere, scored here") << QList<int> { 1, 1, 6, 100, 0, 1, 4, 100 } << "Fehlt"
-                                                   << "none" << QStringList { "6", "4" } << scored;
+                                                   << "told" << QStringList { "6", "4" } << scored;
 }
 
 // What the entries administration offers for a sheet is what the engine and the database then do,
@@ -321,17 +336,21 @@ void TestZozozDBAdminExecution::offerIsWhatIsDoneAndScoresStay()
     else
         admin.attestFehlt();
 
-    QString offered = QStringLiteral("none");
+    QStringList offered;
     for (const LumoPrompt::Shown& box : LumoPrompt::instance().shown()) {
-        if (box.kind == QLatin1String("ask") && box.text.contains("<br>103 &nbsp;"))
-            offered = QStringLiteral("mark");
-        else if (box.kind == QLatin1String("choose") && box.text.contains("<br>103 &nbsp;"))
-            offered = QStringLiteral("again");
+        if (!box.text.contains("<br>103 &nbsp;"))
+            continue;
+        if (box.kind == QLatin1String("ask"))
+            offered << QStringLiteral("mark");
+        else if (box.kind == QLatin1String("choose"))
+            offered << QStringLiteral("again");
+        else if (box.kind == QLatin1String("inform") && box.text.contains("<b>bereits gewertet</b>"))
+            offered << QStringLiteral("told");
     }
-    QCOMPARE(offered, offer);
-    // Nothing refused what was offered.
+    QCOMPARE(offered, QStringList { offer });
+    // Nothing refused what was offered, and nothing else was said.
     QCOMPARE(shown("warn"), QStringList());
-    QCOMPARE(shown("inform"), QStringList());
+    QCOMPARE(shown("inform").size(), offer == QLatin1String("told") ? 1 : 0);
     QCOMPARE(states(103), after);
     QCOMPARE(RawSqlite::rows(db().fileName, scoreRows), scores);
     QCOMPARE(int(db().sheetResult(wb(103))), verdict);
