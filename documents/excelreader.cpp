@@ -21,6 +21,11 @@ QString ExcelReader::unreadableSheet(const QString& name)
         .arg(name);
 }
 
+QString ExcelReader::unreadableFile()
+{
+    return QCoreApplication::translate("ExcelReader", "Die Datei ist keine lesbare Excel Datei.");
+}
+
 ExcelReader* ExcelReader::create(const QString& fileName, QString* error)
 {
     if (error)
@@ -37,11 +42,12 @@ ExcelReader* ExcelReader::create(const QString& fileName, QString* error)
         reader = new XlsReader;
         if (reader->open(fileName))
             return reader;
+        if (why.isEmpty())
+            why = reader->errorString();
         delete reader;
         qDebug() << fileName << "neither Xlsx nor XLS";
     }
     if (error)
-        *error = why.isEmpty() ? QCoreApplication::translate("ExcelReader", "Die Datei ist keine lesbare Excel Datei.")
-                               : why;
+        *error = why.isEmpty() ? unreadableFile() : why;
     return nullptr;
 }

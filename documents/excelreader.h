@@ -22,7 +22,11 @@ public:
     // In workbook order.
     virtual QStringList sheetNames() const = 0;
     virtual QString currentSheetName() const = 0;
-    // False and nothing changes for a position or name the workbook lacks.
+    // Whether the sheet at index holds cells, as a worksheet does and a chart sheet does not; false
+    // outside the workbook.
+    virtual bool isWorksheet(int index) const = 0;
+    // False and nothing changes for a position or name the workbook lacks, for a sheet that is no
+    // worksheet and for a worksheet that cannot be read (errorString then tells why).
     virtual bool selectSheet(int index) = 0;
     virtual bool selectSheet(const QString& name) = 0;
     // Rows 0 up to the last used one: a sheet whose data ends in its row 10 answers 10, an
@@ -30,8 +34,7 @@ public:
     virtual int rowCount() const = 0;
     virtual int columnCount() const = 0;
     virtual QVariant cell(int row, int column) const = 0;
-    // Why the last open or selection failed, for the user; empty when no reason is known, and
-    // for a sheet that holds no cells to read (a chart sheet).
+    // Why the last open or selection failed, for the user; empty for a sheet that is no worksheet.
     virtual QString errorString() const;
 
     // A reader that opened the file, trying xlsx first, then xls; null when the file is missing
@@ -39,6 +42,8 @@ public:
     static ExcelReader* create(const QString& fileName, QString* error = nullptr);
     // The reason given for a worksheet whose cells cannot be read.
     static QString unreadableSheet(const QString& name);
+    // The reason given for a file that opens as no workbook.
+    static QString unreadableFile();
 };
 
 #endif

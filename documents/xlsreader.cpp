@@ -178,10 +178,32 @@ bool byteTextFits(const Record& r, int from, int lengthBytes)
     return from + lengthBytes + count <= r.size;
 }
 
-// Every record of the workbook stream inside it, and inside every record what freexl reads from
-// it: freexl trusts the lengths it finds and reads past its buffers on a damaged file.
-bool biffSound(const QByteArray& stream)
+// Whether a number in RK form (the top 30 bits of a double, or an integer) is finite.
+bool rkFinite(const uchar* rk)
 {
+    const quint32 v = qFromLittleEndian<quint32>(rk);
+    return (v & 2) || ((v >> 20) & 0x7FF) != 0x7FF;
+}
+
+bool finiteNumber(const uchar* data)
+{
+    return std::isfinite(qFromLittleEndian<double>(data));
+}
+
+// A sheet of the workbook as its BOUNDSHEET record lists it.
+struct SheetStart
+{
+    quint32 offset; // of its BOF in the workbook stream
+    QString name;
+};
+
+// Every record of the workbook stream inside it, and inside every record what freexl reads from
+// it: freexl trusts the lengths it finds and reads past its buffers on a damaged file. A number
+// that is none (an infinity, not a number) is damage too: the cell would have no value.
+// damagedSheet gets the name of the sheet whose records are unsound, when they lie in one.
+bool biffSound(const QByteArray& stream, QString* damagedSheet)
+{
+    damagedSheet->clear();
     Record r;
     int at = 0;
     if (!nextRecord(stream, &at, &r) || r.type != 0x0809 || r.size < 4)
@@ -191,14 +213,28 @@ bool biffSound(const QByteArray& stream)
         return false;
     const bool biff8 = version == 0x0600;
     QSet<int> starts { 0 };
-    QVector<quint32> sheetOffsets;
+    // In stream order; the globals before them list them all.
+    QVector<SheetStart> sheets;
+    // The first sheet starting past offset.
+    const auto after = [&](quint32 offset) {
+        return std::upper_bound(
+            sheets.begin(), sheets.end(), offset, [](quint32 o, const SheetStart& sheet) { return o < sheet.offset; });
+    };
+    // The sheet a record at offset belongs to.
+    const auto damagedAt = [&](int offset) {
+        const auto next = after(quint32(offset));
+        if (next != sheets.begin())
+            *damagedSheet = (next - 1)->name;
+        return false;
+    };
     quint32 sharedStrings = 0;
     // freexl sizes a sheet's cells by its DIMENSIONS; a second one makes it free them twice.
     int dimensions = 0;
     while (at < stream.size()) {
+        const int start = at;
         starts.insert(at);
         if (!nextRecord(stream, &at, &r) || r.size > maxRecordSize)
-            return false;
+            return damagedAt(start);
         bool ok = true;
         switch (r.type) {
         case 0x002F: // FILEPASS: what follows is encrypted, and freexl cannot read it either
@@ -211,11 +247,22 @@ bool biffSound(const QByteArray& stream)
         case 0x0042: // CODEPAGE
             ok = r.size >= 2;
             break;
-        case 0x0085: // BOUNDSHEET
-            ok = r.size >= 7 && (biff8 ? textFits(r, 7, r.data[6]) : byteTextFits(r, 6, 1));
-            if (ok)
-                sheetOffsets.append(qFromLittleEndian<quint32>(r.data));
+        case 0x0085: { // BOUNDSHEET
+            SheetStart sheet { 0, QString() };
+            if (biff8) {
+                ok = r.size >= 7 && textFits(r, 7, r.data[6]) && unicodeText(r, 7, r.data[6], &sheet.name);
+            } else {
+                // In the workbook's code page, most often one that Latin-1 reads alike.
+                ok = r.size >= 7 && byteTextFits(r, 6, 1);
+                if (ok)
+                    sheet.name = QString::fromLatin1(reinterpret_cast<const char*>(r.data + 7), r.data[6]);
+            }
+            if (ok) {
+                sheet.offset = qFromLittleEndian<quint32>(r.data);
+                sheets.insert(after(sheet.offset), sheet);
+            }
             break;
+        }
         case 0x041E: // FORMAT, BIFF8
             ok = r.size >= 5 && textFits(r, 4, qFromLittleEndian<quint16>(r.data + 2));
             break;
@@ -232,10 +279,10 @@ bool biffSound(const QByteArray& stream)
             ok = r.size >= 6;
             break;
         case 0x0203: // NUMBER
-            ok = r.size >= 14;
+            ok = r.size >= 14 && finiteNumber(r.data + 6);
             break;
         case 0x027E: // RK
-            ok = r.size >= 10;
+            ok = r.size >= 10 && rkFinite(r.data + 6);
             break;
         case 0x0205: // BOOLERR
             ok = r.size >= 8;
@@ -252,6 +299,9 @@ bool biffSound(const QByteArray& stream)
                 const int last = qFromLittleEndian<quint16>(r.data + r.size - 2);
                 ok = last >= first && last - first + 1 == (r.size - 6) / each;
             }
+            // A cell's number follows its XF index.
+            for (int cell = 4; ok && r.type == 0x00BD && cell + 6 <= r.size - 2; cell += 6)
+                ok = rkFinite(r.data + cell + 2);
             break;
         }
         case 0x0204: // LABEL
@@ -264,7 +314,7 @@ bool biffSound(const QByteArray& stream)
             break;
         case 0x00FC: { // SST, with the CONTINUE records that follow it
             if (!biff8 || r.size < 8)
-                return false;
+                return damagedAt(start);
             sharedStrings = qFromLittleEndian<quint32>(r.data + 4);
             QVector<Record> parts { r };
             int next = at;
@@ -280,14 +330,18 @@ bool biffSound(const QByteArray& stream)
         default:
             break;
         }
-        if (!ok)
-            return false;
+        // A record running over the start of the next sheet spoils both.
+        const auto following = after(quint32(start));
+        if (!ok || (following != sheets.end() && following->offset < quint32(at)))
+            return damagedAt(start);
     }
-    // Every worksheet starts at a record of its own, its BOF.
-    for (quint32 offset : qAsConst(sheetOffsets)) {
-        int sheetAt = int(qMin<quint32>(offset, quint32(stream.size())));
-        if (!starts.contains(sheetAt) || !nextRecord(stream, &sheetAt, &r) || r.type != 0x0809)
+    // Every sheet starts at a record of its own, its BOF.
+    for (const SheetStart& sheet : qAsConst(sheets)) {
+        int sheetAt = int(qMin<quint32>(sheet.offset, quint32(stream.size())));
+        if (!starts.contains(sheetAt) || !nextRecord(stream, &sheetAt, &r) || r.type != 0x0809) {
+            *damagedSheet = sheet.name;
             return false;
+        }
     }
     return true;
 }
@@ -295,8 +349,8 @@ bool biffSound(const QByteArray& stream)
 // The workbook stream of a compound file ("Workbook", or "Book" of Excel 95), empty when the file
 // is none or damaged. freexl reads the compound file on its own and trusts its tables, so every
 // table it reads is checked here: header, allocation tables and their chains, directory and the
-// workbook stream's sectors.
-QByteArray workbookStream(const QString& fileName)
+// workbook stream's sectors. damagedSheet as biffSound tells it.
+QByteArray workbookStream(const QString& fileName, QString* damagedSheet)
 {
     QFile in(fileName);
     if (!in.open(QIODevice::ReadOnly) || in.size() < 512 || in.size() > maxFileSize)
@@ -454,7 +508,7 @@ QByteArray workbookStream(const QString& fileName)
                 return QByteArray();
             stream = gather(list, sectorSize, file, 1, size);
         }
-        if (stream.size() != size || size == 0 || !biffSound(stream))
+        if (stream.size() != size || size == 0 || !biffSound(stream, damagedSheet))
             return QByteArray();
         if (first.isEmpty())
             first = stream;
@@ -472,10 +526,14 @@ XlsReader::~XlsReader()
 bool XlsReader::open(const QString& fileName)
 {
     close();
+    error.clear();
     // freexl is handed only a file whose tables and records were found sound here.
-    const QByteArray stream = workbookStream(fileName);
-    if (stream.isEmpty())
+    QString damagedSheet;
+    const QByteArray stream = workbookStream(fileName, &damagedSheet);
+    if (stream.isEmpty()) {
+        error = damagedSheet.isEmpty() ? unreadableFile() : unreadableSheet(damagedSheet);
         return false;
+    }
     const void* handle = nullptr;
     const int rc = freexl_open(QFile::encodeName(fileName).constData(), &handle);
     unsigned int count = 0;
@@ -488,6 +546,7 @@ bool XlsReader::open(const QString& fileName)
         || count > 0xFFFF) {
         if (handle)
             freexl_close(handle);
+        error = unreadableFile();
         return false;
     }
     QStringList found;
@@ -495,6 +554,7 @@ bool XlsReader::open(const QString& fileName)
         const char* name = nullptr;
         if (freexl_get_worksheet_name(handle, static_cast<unsigned short>(i), &name) != FREEXL_OK || !name) {
             freexl_close(handle);
+            error = unreadableFile();
             return false;
         }
         found.append(QString::fromUtf8(name));
@@ -527,10 +587,17 @@ int XlsReader::sheetCount() const
     return xls ? names.size() : -1;
 }
 
+bool XlsReader::isWorksheet(int index) const
+{
+    // freexl lists worksheets only.
+    return xls && index >= 0 && index < names.size();
+}
+
 bool XlsReader::selectSheet(int index)
 {
     if (!xls || index < 0 || index >= names.size())
         return false;
+    error.clear();
     unsigned int r = 0;
     unsigned short c = 0;
     if (freexl_select_active_worksheet(xls, static_cast<unsigned short>(index)) != FREEXL_OK
@@ -538,6 +605,7 @@ bool XlsReader::selectSheet(int index)
         // Keep freexl's active sheet in step with ours.
         if (current >= 0)
             freexl_select_active_worksheet(xls, static_cast<unsigned short>(current));
+        error = unreadableSheet(names.at(index));
         return false;
     }
     current = index;

@@ -8,7 +8,8 @@
 
 // Reads .xls workbooks through freexl, which parses the whole file on opening and hands every
 // text over as UTF-8. freexl trusts the lengths in the file, so the compound file and the
-// workbook stream are checked here before it sees them. freexl skips formula results and boolean
+// workbook stream are checked here before it sees them; a workbook found unsound is not opened, and
+// errorString names the sheet the damage lies in. freexl skips formula results and boolean
 // cells; those are read from the checked workbook stream. No sheet is selected after opening.
 class XlsReader : public ExcelReader
 {
@@ -23,11 +24,13 @@ public:
     int sheetCount() const override;
     QStringList sheetNames() const override { return names; }
     QString currentSheetName() const override { return currentName; }
+    bool isWorksheet(int index) const override;
     bool selectSheet(int index) override;
     bool selectSheet(const QString& name) override;
     int rowCount() const override;
     int columnCount() const override;
     QVariant cell(int row, int column) const override;
+    QString errorString() const override { return error; }
 
     // The value of a number in a date format: a whole number up to 2100 is a year (1 January),
     // anything larger the day counted from 30 December 1899, as midnight UTC.
@@ -48,6 +51,7 @@ private:
     int current = -1;
     QStringList names;
     QString currentName;
+    QString error;
     unsigned int rows = 0;
     unsigned short columns = 0;
     bool mode1904 = false;

@@ -170,7 +170,7 @@ bool XlsxReader::open(const QString& fileName)
         return false;
     }
     // A workbook showing a chart sheet opens on its first worksheet.
-    for (int i = 0; sheets.at(active).part.isEmpty() && i < sheets.size(); ++i)
+    for (int i = 0; !sheets.at(active).worksheet && i < sheets.size(); ++i)
         active = i;
     if (!selectSheet(active)) {
         close();
@@ -209,6 +209,10 @@ bool XlsxReader::readWorkbook(const QString& part, int* active)
             const Relationship r = rels.value(id);
             if (r.type.endsWith(QLatin1String("/worksheet")))
                 sheet.part = r.target;
+            // A sheet whose relationship is missing or unknown is taken for a damaged worksheet:
+            // passed over, it would leave its cells out unnoticed.
+            sheet.worksheet = !r.type.endsWith(QLatin1String("/chartsheet"))
+                && !r.type.endsWith(QLatin1String("/dialogsheet")) && !r.type.endsWith(QLatin1String("Macrosheet"));
             sheets.append(sheet);
         }
     }
@@ -523,9 +527,14 @@ bool XlsxReader::selectSheet(int index)
     if (loadSheet(index))
         return true;
     // A chart sheet has no cells to read; a worksheet that fails is damaged.
-    if (!sheets.at(index).part.isEmpty())
+    if (sheets.at(index).worksheet)
         error = unreadableSheet(sheets.at(index).name);
     return false;
+}
+
+bool XlsxReader::isWorksheet(int index) const
+{
+    return opened && index >= 0 && index < sheets.size() && sheets.at(index).worksheet;
 }
 
 bool XlsxReader::selectSheet(const QString& name)

@@ -26,6 +26,7 @@ public:
     int sheetCount() const override;
     QStringList sheetNames() const override;
     QString currentSheetName() const override;
+    bool isWorksheet(int index) const override;
     bool selectSheet(int index) override;
     bool selectSheet(const QString& name) override;
     int rowCount() const override;
@@ -42,7 +43,8 @@ private:
     struct Sheet
     {
         QString name;
-        QString part; // empty for a sheet that is no worksheet
+        QString part; // empty for a sheet that is no worksheet, or whose part is not named
+        bool worksheet = true; // false for the kinds that hold no cells to read
     };
 
     bool readWorkbook(const QString& part, int* active);

@@ -247,11 +247,12 @@ int readResults(const QString& fileName, QList<CupBlock*>& blocks, ReglementDB* 
     Blocks read;
     int rounds = 0;
     for (int sheet = 0; sheet < reader->sheetCount(); ++sheet) {
+        // A chart sheet holds no standings; a worksheet that cannot be read holds a round.
+        if (!reader->isWorksheet(sheet))
+            continue;
         if (!reader->selectSheet(sheet)) {
-            // A chart sheet holds no standings; a worksheet that cannot be read holds a round.
-            if (reader->errorString().isEmpty())
-                continue;
-            return failed(reader->errorString());
+            const QString why = reader->errorString();
+            return failed(why.isEmpty() ? ExcelReader::unreadableSheet(reader->sheetNames().value(sheet)) : why);
         }
         const QString sheetName = reader->currentSheetName();
         const int rowCount = reader->rowCount();

@@ -221,6 +221,9 @@ void TestExcelReader::sheets()
     QVERIFY(reader->selectSheet(QStringLiteral("Leer")));
     QCOMPARE(reader->rowCount(), 0);
     QCOMPARE(reader->columnCount(), 0);
+    QVERIFY(reader->isWorksheet(3));
+    QVERIFY(!reader->isWorksheet(4));
+    QVERIFY(!reader->isWorksheet(-1));
 
     // A position or name the workbook lacks leaves the selection as it was.
     QVERIFY(reader->selectSheet(1));
@@ -232,6 +235,7 @@ void TestExcelReader::sheets()
 
     reader->close();
     QCOMPARE(reader->sheetCount(), -1);
+    QVERIFY(!reader->isWorksheet(0));
     QCOMPARE(reader->sheetNames(), QStringList());
     QCOMPARE(reader->rowCount(), -1);
     QCOMPARE(reader->columnCount(), -1);
@@ -336,21 +340,31 @@ void TestExcelReader::create()
 void TestExcelReader::damagedWorkbooks_data()
 {
     QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reason"); // the sheet named, or none: the file as a whole
 
-    const char* files[] = { "a0.xlsx", "xfe1.xlsx", "lowercase.xlsx", "rowpast.xlsx", "otherrow.xlsx",
-        "stringpast.xlsx", "negativestring.xlsx", "stylepast.xlsx", "notanumber.xlsx", "infinity.xlsx", "badbool.xlsx",
-        "unclosed.xlsx", "laughs.xlsx", "oversized.xlsx", "lyingsize.xlsx", "truncated.xlsx", "cellpast.xlsx",
-        "truncated.xls", "recordpast1.xls", "recordpast4.xls", "sststring.xls", "dimensions.xls", "rootname.xls" };
-    for (const char* f : files)
-        QTest::newRow(f) << QString::fromLatin1(f);
+    // The hand-made packages' one sheet; the sheets of the office copy in which the damage lies.
+    const char* files[][2] = { { "a0.xlsx", "Blatt" }, { "xfe1.xlsx", "Blatt" }, { "lowercase.xlsx", "Blatt" },
+        { "rowpast.xlsx", "Blatt" }, { "otherrow.xlsx", "Blatt" }, { "stringpast.xlsx", "Blatt" },
+        { "negativestring.xlsx", "Blatt" }, { "stylepast.xlsx", "Blatt" }, { "notanumber.xlsx", "Blatt" },
+        { "infinity.xlsx", "Blatt" }, { "badbool.xlsx", "Blatt" }, { "unclosed.xlsx", "Blatt" }, { "laughs.xlsx", "" },
+        { "oversized.xlsx", "Blatt" }, { "lyingsize.xlsx", "Blatt" }, { "truncated.xlsx", "" },
+        { "cellpast.xlsx", "Blatt" }, { "truncated.xls", "" }, { "recordpast1.xls", "Daten" },
+        { "recordpast4.xls", "Daten" }, { "sststring.xls", "" }, { "dimensions.xls", "Meldung" },
+        { "rootname.xls", "" } };
+    for (const auto& f : files)
+        QTest::newRow(f[0]) << QString::fromLatin1(f[0]) << QString::fromUtf8(f[1]);
 }
 
+// Not opened, with the reason for the user: the damaged sheet, or the file.
 void TestExcelReader::damagedWorkbooks()
 {
     QFETCH(QString, file);
+    QFETCH(QString, reason);
 
     QVERIFY(QFileInfo::exists(path(file)));
-    QVERIFY(!ExcelReader::create(path(file)));
+    QString why;
+    QVERIFY(!ExcelReader::create(path(file), &why));
+    QCOMPARE(why, reason.isEmpty() ? ExcelReader::unreadableFile() : ExcelReader::unreadableSheet(reason));
     // A reader that failed stays closed.
     XlsxReader xlsx;
     QVERIFY(!xlsx.open(path(file)));

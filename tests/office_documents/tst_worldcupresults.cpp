@@ -7,6 +7,7 @@
 #include "core/vararazavizidadb.h"
 #include "core/zozozsettings.h"
 #include "creatorfixture.h"
+#include "documents/xlswriter.h"
 #include "entryfixtures.h"
 #include "office_documents/ucidoccreator.h"
 #include "office_documents/worldcupresults.h"
@@ -15,6 +16,7 @@
 #include "rawsqlite.h"
 #include "scoring/startergebnislist.h"
 #include "urlhandlerstub.h"
+#include "xlsrecords.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -315,6 +317,20 @@ void TestWorldCupResults::initTestCase()
                 QJsonArray { 1, "Gustav GEIST", "FRA", "Club <1>", QJsonValue(), 100, QJsonValue(), QJsonValue(),
                     QJsonValue(), QJsonValue(), 50.0, QJsonValue(), QJsonValue(), 7.5 },
             } } }));
+    // A chart of the rounds on a sheet of its own before them, shown on opening: no standings.
+    QString error;
+    QVERIFY2(runPythonOracle(QStringLiteral("import sys, openpyxl\n"
+                                            "from openpyxl.chart import BarChart, Reference\n"
+                                            "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                                            "chart = BarChart()\n"
+                                            "chart.add_data(Reference(wb['Serie'], min_col=6, max_col=9, min_row=3))\n"
+                                            "wb.create_chartsheet('Diagramm', 0).add_chart(chart)\n"
+                                            "wb.active = 0\n"
+                                            "wb.save(sys.argv[1])\n"
+                                            "print('{}')\n"),
+                 { path(QStringLiteral("odd.xlsx")) }, &error)
+                 .isObject(),
+        qPrintable(error));
 
     bind(first, firstCup, 5);
 }
@@ -739,14 +755,73 @@ void TestWorldCupResults::unreadableEarlierRounds_data()
     QTest::addColumn<QString>("damage"); // what is done to the earlier rounds' workbook
     QTest::addColumn<QString>("reason"); // what the box says besides the file's name
     const QString sheet = QStringLiteral("Das Arbeitsblatt '%1' ist beschädigt und kann nicht gelesen werden.");
+    const QString noWorkbook = QStringLiteral("Die Datei ist keine lesbare Excel Datei.");
     QTest::newRow("a bad cell in the second sheet") << "cell2" << sheet.arg(QStringLiteral("Damen"));
     QTest::newRow("a bad cell in the sheet shown on opening") << "cell1" << sheet.arg(QStringLiteral("WC 2024"));
-    QTest::newRow("no workbook") << "text"
-                                 << "Die Datei ist keine lesbare Excel Datei.";
+    QTest::newRow("the second sheet without its relationship") << "rels2" << sheet.arg(QStringLiteral("Damen"));
+    QTest::newRow("no workbook") << "text" << noWorkbook;
     QTest::newRow("two names for one part")
         << "alias"
         << "Die Arbeitsmappe ist beschädigt: mehrere ihrer Teile überlappen sich in der Datei.";
+    // The project's own .xls export, one record damaged.
+    QTest::newRow("xls: a text of the second sheet past the shared texts")
+        << "xls-text2" << sheet.arg(QStringLiteral("Damen"));
+    QTest::newRow("xls: a number of the first sheet that is none")
+        << "xls-number1" << sheet.arg(QStringLiteral("WC 2024"));
+    QTest::newRow("xls: the first sheet's end running into the second sheet")
+        << "xls-end1" << sheet.arg(QStringLiteral("WC 2024"));
+    QTest::newRow("xls: more shared texts claimed than held") << "xls-sst" << noWorkbook;
 }
+
+namespace {
+
+// The earlier rounds as the .xls export writes them: two sheets of one category each.
+bool writeEarlierXls(const QString& file, const QString& heading)
+{
+    XlsWriter writer(file);
+    const QStringList sheets { QStringLiteral("WC 2024"), QStringLiteral("Damen") };
+    for (int s = 0; s < sheets.size(); ++s) {
+        if (!writer.addSheet(sheets.at(s)))
+            return false;
+        const QVariantList rows[] = { { heading }, { "Platz", "Name", "Nation", "Verein" },
+            { 1.0, "Max MUSTER", "GER", "RV 1896 Nord", QVariant(), 150.5 + 10 * s } };
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < rows[r].size(); ++c)
+                if (rows[r].at(c).isValid() && !writer.setCell(r, c, rows[r].at(c)))
+                    return false;
+    }
+    return writer.save(file);
+}
+
+// That workbook with the record that damage names (see unreadableEarlierRounds_data) spoilt.
+bool damageXls(const QString& file, const QString& damage)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const XlsRecords book(in.readAll());
+    in.close();
+    QVector<int> bofs;
+    for (int r : book.records)
+        if (book.type(r) == 0x0809)
+            bofs << r;
+    if (bofs.size() != 3)
+        return false;
+    QByteArray data;
+    // Past the record's head and its cell's row, column and format.
+    if (damage == QLatin1String("xls-text2") && book.last(0x00FD) > bofs.at(2))
+        data = overwritten(book.file, book.last(0x00FD) + 10, littleEndian<quint32>(0xFFFF));
+    else if (damage == QLatin1String("xls-number1") && book.first(0x0203) < bofs.at(2))
+        data = overwritten(book.file, book.first(0x0203) + 10, littleEndian<quint64>(0x7FF8000000000000ULL));
+    else if (damage == QLatin1String("xls-end1")) // the length of the EOF record before the second sheet
+        data = overwritten(book.file, bofs.at(2) - 2, littleEndian<quint16>(4));
+    else if (damage == QLatin1String("xls-sst")) // the count of texts
+        data = overwritten(book.file, book.first(0x00FC) + 8, littleEndian<quint32>(0xFFFFFF));
+    QFile out(file);
+    return !data.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(data) == data.size();
+}
+
+} // namespace
 
 // A round that cannot be read would be missing from the standings: the output stops with a box
 // that names the file and what could not be read, before the round is asked for; the earlier
@@ -755,8 +830,15 @@ void TestWorldCupResults::unreadableEarlierRounds()
 {
     QFETCH(QString, damage);
     QFETCH(QString, reason);
-    const QString earlier = path(QStringLiteral("damaged-%1.xlsx").arg(damage));
-    if (damage == QLatin1String("text")) {
+    const bool xls = damage.startsWith(QLatin1String("xls"));
+    const QString earlier = path(QStringLiteral("damaged-%1.%2").arg(damage, xls ? "xls" : "xlsx"));
+    if (xls) {
+        QVERIFY(writeEarlierXls(earlier, menText));
+        Blocks intact;
+        QCOMPARE(readResults(earlier, intact, &rules), 2);
+        QCOMPARE(intact.size(), 2);
+        QVERIFY(damageXls(earlier, damage));
+    } else if (damage == QLatin1String("text")) {
         QFile text(earlier);
         QVERIFY(text.open(QIODevice::WriteOnly) && text.write("Platz;Name\n1;Max MUSTER\n") > 0);
     } else {
@@ -767,7 +849,7 @@ void TestWorldCupResults::unreadableEarlierRounds()
         QVERIFY(writeWorkbook(
             earlier, QJsonArray { QJsonArray { "WC 2024", round(150.5) }, QJsonArray { "Damen", round(160.5) } }));
         QString error;
-        QVERIFY2(runPythonOracle(QStringLiteral("import sys, zipfile\n"
+        QVERIFY2(runPythonOracle(QStringLiteral("import re, sys, zipfile\n"
                                                 "sys.path.insert(0, sys.argv[3])\n"
                                                 "import zipcraft\n"
                                                 "path, damage = sys.argv[1], sys.argv[2]\n"
@@ -780,8 +862,12 @@ void TestWorldCupResults::unreadableEarlierRounds()
                                                 "    part = 'xl/worksheets/sheet%s.xml' % damage[4:]\n"
                                                 "    with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as z:\n"
                                                 "        for i, data in items:\n"
-                                                "            if i.filename == part:\n"
+                                                "            if damage.startswith('cell') and i.filename == part:\n"
                                                 "                data = data.replace(b'.5</v>', b'.5 Punkte</v>')\n"
+                                                "            if damage == 'rels2' and i.filename.endswith("
+                                                "'workbook.xml.rels'):\n"
+                                                "                data = re.sub(rb'<Relationship[^>]*sheet2.xml[^>]*>', "
+                                                "b'', data)\n"
                                                 "            z.writestr(i, data)\n"
                                                 "print('{}')\n"),
                      { earlier, damage, QStringLiteral(LUMO_SOURCE_DIR "/tests/support") }, &error)
