@@ -1,4 +1,4 @@
-# Build helpers shared by all folders: one static library per folder, globbed sources,
+# Build helpers shared by all folders: one library per folder, globbed sources,
 # precompiled Qt headers, ccache, sanitizers, and the test/benchmark registration.
 
 set(THREADS_PREFER_PTHREAD_FLAG ON)
@@ -20,6 +20,16 @@ if(LUMO_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The sanitized test build links every folder once as a shared library, so that each of the many
+# test programs holds only its own code: linked statically, every one of them carried all folders
+# with their debug information. The optimised program stays one static link.
+option(LUMO_SHARED_FOLDERS "Build the folder libraries as shared libraries" ${LUMO_SANITIZE})
+if(LUMO_SHARED_FOLDERS)
+    set(LUMO_FOLDER_LIB_TYPE SHARED)
+else()
+    set(LUMO_FOLDER_LIB_TYPE STATIC)
+endif()
+
 set(LUMO_ALL_FOLDERS "" CACHE INTERNAL "")
 set(LUMO_PCH_HEADERS <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QList> <QtCore/QMap>
     <QtCore/QHash> <QtCore/QVector> <QtCore/QByteArray> <QtCore/QDateTime> <QtCore/QDebug> <QtCore/QMutex>
@@ -37,7 +47,7 @@ function(lumo_add_folder name)
     if(NOT _src)
         return()
     endif()
-    add_library(${name} STATIC ${_src} ${_hdr})
+    add_library(${name} ${LUMO_FOLDER_LIB_TYPE} ${_src} ${_hdr})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/${name})
     foreach(dep ${ARG_DEPS})
         if(TARGET ${dep})
