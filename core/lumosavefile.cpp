@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -126,9 +127,41 @@ QByteArray temporaryStem(const QByteArray& name, long limit)
     return '.' + stem + '.';
 }
 
+// Two file systems may give the same inode number (every tmpfs root is inode 1): only the
+// device with it names one file.
 bool sameFile(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether the name leads to the file open as fd.
+bool leadsTo(const QByteArray& path, int fd)
+{
+    struct stat named;
+    struct stat held;
+    return ::stat(path.constData(), &named) == 0 && ::fstat(fd, &held) == 0 && sameFile(named, held);
+}
+
+// Six letters for a name no one can guess.
+QByteArray randomLetters()
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray chosen;
+    for (int i = 0; i < 6; ++i)
+        chosen += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+    return chosen;
+}
+
+// The user's folder for temporary files, as every program takes it.
+QByteArray temporaries()
+{
+    const QByteArray named = qgetenv("TMPDIR");
+    return named.isEmpty() ? QByteArray("/tmp") : named;
+}
+
+QString leftEmpty()
+{
+    return text("Die Datei ist beim Schreiben leer geblieben.");
 }
 
 } // namespace
@@ -293,13 +326,14 @@ bool LumoSaveFile::fail(const QString& why)
     return false;
 }
 
-bool LumoSaveFile::open(const QString& target)
+bool LumoSaveFile::open(const QString& target, Writer writer)
 {
     discard();
     closeFolder();
     error.clear();
     lost.clear();
     ownerKept = groupKept = true;
+    byName = writer == ByName;
     requested = target;
     targetName = target;
     int code = 0;
@@ -328,7 +362,6 @@ bool LumoSaveFile::open(const QString& target)
 
     const long longest = ::fpathconf(folder, _PC_NAME_MAX);
     const QByteArray stem = temporaryStem(name, longest > 0 ? longest : NAME_MAX);
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     const mode_t ownerOnly = S_IRUSR | S_IWUSR;
     // The new content is never open to more readers than the file it replaces: made with its mode
     // (the umask may take more off), the group's rights only once the group is that file's. A new
@@ -336,9 +369,7 @@ bool LumoSaveFile::open(const QString& target)
     const mode_t createMode = replaces ? ((existing.st_mode & 0777 & ~S_IRWXG) | ownerOnly) : 0666;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        QByteArray candidate = stem;
-        for (int i = 0; i < 6; ++i)
-            candidate += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+        const QByteArray candidate = stem + randomLetters();
         fd = ::openat(folder, candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
         if (fd >= 0)
             tempName = candidate;
@@ -363,8 +394,143 @@ bool LumoSaveFile::open(const QString& target)
             || (groupKept && (mode & S_IRWXG) && ::fchmod(fd, (created.st_mode & 0777) | (mode & S_IRWXG))))
             return fail(reason(errno));
     }
+    if (byName && !nameForWriter())
+        return false;
     reached(Step::Created);
     return true;
+}
+
+bool LumoSaveFile::nameForWriter()
+{
+    // The writer writes the file itself.
+    file.reset();
+    // Through the folder's handle: the writer's file goes into the folder opened, even where its
+    // name now leads elsewhere.
+    const QByteArray handle = "/proc/self/fd/" + QByteArray::number(folder);
+    if (leadsTo(handle, folder)) {
+        writerName = QFile::decodeName(handle + '/' + tempName);
+        return true;
+    }
+    // Without /proc (a container, a chroot) the folder's path is no way in: swapped for a link
+    // while the writer opens its file, it would lead the file elsewhere, and an empty one would
+    // be moved into place.
+    return makePrivateFolder();
+}
+
+bool LumoSaveFile::makePrivateFolder()
+{
+    const QByteArray base = temporaries();
+    const auto unusable = [this, &base](int code) {
+        return fail(text("Der Ordner für temporäre Dateien %1 ist nicht nutzbar: %2")
+                        .arg(QFile::decodeName(base), reason(code)));
+    };
+    char* real = ::realpath(base.constData(), nullptr);
+    if (!real)
+        return unusable(errno);
+    const QByteArray basePath(real);
+    ::free(real);
+    int code = 0;
+    privateBase = openFolder(basePath == "/" ? QByteArray() : basePath, &code);
+    if (privateBase < 0)
+        return unusable(code);
+    // Only this user (and root) may change the folder's entries: no one else can swap the
+    // writer's file or the folder's name under it in the shared folder for temporary files.
+    for (int attempt = 0; privateName.isEmpty() && attempt < 100; ++attempt) {
+        const QByteArray candidate = "lumo-save-" + randomLetters();
+        if (::mkdirat(privateBase, candidate.constData(), 0700) == 0)
+            privateName = candidate;
+        else if (errno != EEXIST)
+            return unusable(errno);
+    }
+    if (privateName.isEmpty())
+        return unusable(EEXIST);
+    privateFolder = ::openat(privateBase, privateName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (privateFolder < 0 || ::fchmod(privateFolder, 0700) != 0)
+        return unusable(errno);
+    privatePath = (basePath == "/" ? QByteArray() : basePath) + '/' + privateName;
+    if (!leadsTo(privatePath, privateFolder))
+        return fail(replacedMeanwhile());
+    writerName = QFile::decodeName(privatePath + '/' + name);
+    return true;
+}
+
+bool LumoSaveFile::copyFromPrivateFolder()
+{
+    // The writer opened its file by the private folder's name and its check read it by that name:
+    // both must still lead to what is held, or what is copied is not what the writer completed.
+    const int in = ::openat(privateFolder, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0)
+        return fail(errno == ENOENT ? leftEmpty() : reason(errno));
+    const bool held = leadsTo(privatePath, privateFolder) && leadsTo(privatePath + '/' + name, in);
+    const int out = held ? ::openat(folder, tempName.constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC) : -1;
+    struct stat source;
+    struct stat target;
+    int code = 0;
+    bool same = held;
+    if (held && (out < 0 || ::fstat(in, &source) != 0 || ::fstat(out, &target) != 0))
+        code = errno;
+    else if (held)
+        same = S_ISREG(source.st_mode) && target.st_dev == createdDevice && target.st_ino == createdInode;
+    qint64 copied = 0;
+    QByteArray buffer(64 * 1024, Qt::Uninitialized);
+    while (same && code == 0) {
+        const ssize_t n = ::read(in, buffer.data(), size_t(buffer.size()));
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno != EINTR)
+                code = errno;
+            continue;
+        }
+        for (ssize_t done = 0; code == 0 && done < n;) {
+            const ssize_t written = ::write(out, buffer.constData() + done, size_t(n - done));
+            if (written >= 0)
+                done += written;
+            else if (errno != EINTR)
+                code = errno;
+        }
+        copied += n;
+    }
+    ::close(in);
+    if (out >= 0)
+        ::close(out);
+    if (code != 0)
+        return fail(reason(code));
+    if (!same || copied != qint64(source.st_size))
+        return fail(replacedMeanwhile());
+    removePrivateFolder();
+    return true;
+}
+
+void LumoSaveFile::removePrivateFolder()
+{
+    if (privateFolder >= 0) {
+        // Whatever the writer left there too (a library's own file beside the one it was named).
+        const int listed = ::openat(privateFolder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (DIR* entries = listed >= 0 ? ::fdopendir(listed) : nullptr) {
+            while (const dirent* entry = ::readdir(entries)) {
+                if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                    ::unlinkat(privateFolder, entry->d_name, 0);
+            }
+            ::closedir(entries);
+        } else if (listed >= 0) {
+            ::close(listed);
+        }
+        struct stat there;
+        struct stat held;
+        if (::fstatat(privateBase, privateName.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
+            && ::fstat(privateFolder, &held) == 0 && sameFile(there, held))
+            ::unlinkat(privateBase, privateName.constData(), AT_REMOVEDIR);
+        ::close(privateFolder);
+    } else if (!privateName.isEmpty()) {
+        // Made, but not opened.
+        ::unlinkat(privateBase, privateName.constData(), AT_REMOVEDIR);
+    }
+    if (privateBase >= 0)
+        ::close(privateBase);
+    privateFolder = privateBase = -1;
+    privateName.clear();
+    privatePath.clear();
 }
 
 bool LumoSaveFile::keepOwner(int fd)
@@ -382,21 +548,6 @@ bool LumoSaveFile::keepOwner(int fd)
     return true;
 }
 
-QString LumoSaveFile::temporaryName()
-{
-    file.reset();
-    if (tempName.isEmpty())
-        return QString();
-    // Through the folder's handle: the writer's file goes into the folder opened, even where its
-    // name now leads elsewhere.
-    const QByteArray handle = "/proc/self/fd/" + QByteArray::number(folder);
-    struct stat held;
-    struct stat named;
-    if (::fstat(folder, &held) == 0 && ::stat(handle.constData(), &named) == 0 && sameFile(held, named))
-        return QFile::decodeName(handle + '/' + tempName);
-    return QFile::decodeName(folderPath + '/' + tempName);
-}
-
 bool LumoSaveFile::commit()
 {
     if (tempName.isEmpty())
@@ -409,6 +560,8 @@ bool LumoSaveFile::commit()
         if (!drained)
             return fail(reason(code));
     }
+    if (privateFolder >= 0 && !copyFromPrivateFolder())
+        return false;
     // By name: a writer that opens the file itself may even have put a file of its own in this
     // one's place.
     const int fd = ::openat(folder, tempName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -416,6 +569,11 @@ bool LumoSaveFile::commit()
         return fail(reason(errno));
     struct stat st;
     bool ready = ::fstat(fd, &st) == 0;
+    // A writer by name that wrote nothing here has written elsewhere, or not at all.
+    if (ready && byName && st.st_size == 0) {
+        ::close(fd);
+        return fail(leftEmpty());
+    }
     if (ready && (st.st_dev != createdDevice || st.st_ino != createdInode))
         ready = !replaces || keepOwner(fd);
     const unsigned finalMode = groupKept ? mode : mode & ~unsigned(S_IRWXG);
@@ -431,6 +589,7 @@ bool LumoSaveFile::commit()
     if (::renameat(folder, tempName.constData(), folder, name.constData()) != 0)
         return fail(reason(errno));
     tempName.clear();
+    writerName.clear();
     reached(Step::Renamed);
     if (!ownerKept && !groupKept)
         lost = text("Die Datei wurde geschrieben, aber Besitzer und Gruppe konnten nicht beibehalten werden.");
@@ -469,7 +628,10 @@ bool LumoSaveFile::finish(bool complete)
         error = reason(file->code);
     } else if (!file && !tempName.isEmpty()) {
         const int code = probe();
-        if (code != 0)
+        if (code != 0 && privateFolder >= 0)
+            error = text("Die Datei konnte im Ordner für temporäre Dateien %1 nicht geschrieben werden: %2")
+                        .arg(QFile::decodeName(temporaries()), reason(code));
+        else if (code != 0)
             error = reason(code);
     }
     if (!error.isEmpty())
@@ -481,8 +643,10 @@ bool LumoSaveFile::finish(bool complete)
 int LumoSaveFile::probe() const
 {
     // The condition that stopped the writer stops this too: a full disk, a size limit, a broken
-    // disk. Some file systems tell only at the sync.
-    const int fd = ::openat(folder, tempName.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    // disk. Some file systems tell only at the sync. The file probed is the one the writer wrote.
+    const int fd = privateFolder >= 0
+        ? ::openat(privateFolder, name.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC)
+        : ::openat(folder, tempName.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT ? 0 : errno;
     static const char zeros[64 * 1024] = {};
@@ -507,6 +671,8 @@ void LumoSaveFile::discard()
         ::unlinkat(folder, tempName.constData(), 0);
         tempName.clear();
     }
+    removePrivateFolder();
+    writerName.clear();
 }
 
 bool pdfComplete(const QString& path)

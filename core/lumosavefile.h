@@ -25,15 +25,23 @@ public:
     // Discards the temporary file unless it was committed.
     ~LumoSaveFile();
 
-    // Creates the temporary file beside target, open for writing through device(). False (see
-    // errorString) when it cannot be made, or when target is a folder or another non-file, or a
-    // file the user may not write.
-    bool open(const QString& target);
-    // The temporary file while open; null otherwise. Its writes go out at the latest in commit().
+    // How the content comes: through device(), or from a writer that opens the file itself by
+    // the name it is handed (a printer, a workbook library). Such a writer always writes
+    // something: an empty file from it is never moved into place.
+    enum Writer { ThroughDevice, ByName };
+    // Creates the temporary file beside target, open for writing through device(), or named by
+    // temporaryName() for a writer by name. False (see errorString) when it cannot be made, or
+    // when target is a folder or another non-file, or a file the user may not write.
+    bool open(const QString& target, Writer writer = ThroughDevice);
+    // The temporary file while open through the device; null otherwise. Its writes go out at the
+    // latest in commit().
     QIODevice* device() const;
-    // For writers that open the file by name (a printer, a workbook library): they write it whole
-    // over what is there. There is no device then. The name leads into the folder opened.
-    QString temporaryName();
+    // For a writer by name, from a successful open() until the end of the save: the name to
+    // write the whole file under, over what is there. It leads into the folder opened through
+    // the folder's handle; where the system gives handles no names, into a folder of this
+    // save's own, from which commit() copies the file through the handle. Never a name that
+    // could lead elsewhere meanwhile. Empty for a file written through the device.
+    QString temporaryName() const { return writerName; }
     // Syncs the temporary file to the disk, moves it over the target and syncs the folder. False
     // on any error of the writes or of the move: the target is then untouched and the temporary
     // file gone. False too when the folder could not be synced after the move: the target holds
@@ -72,6 +80,13 @@ private:
     // Why a by-name writer could not complete the file: the system's error for writing more.
     int probe() const;
     void closeFolder();
+    // The name for a writer by name: through the folder's handle, else in a private folder.
+    bool nameForWriter();
+    bool makePrivateFolder();
+    // The writer's file from the private folder into the temporary file, through both handles.
+    bool copyFromPrivateFolder();
+    // The private folder with whatever the writer left in it.
+    void removePrivateFolder();
 
     std::unique_ptr<Device> file;
     int folder = -1; // the resolved folder, opened once
@@ -80,6 +95,12 @@ private:
     QByteArray tempName; // the temporary file's name in folder; empty when there is none
     QString requested; // the name as given, resolved again before the move
     QString targetName;
+    QString writerName; // the name handed to a writer by name
+    bool byName = false;
+    int privateBase = -1; // the folder for temporary files the private folder is made in
+    int privateFolder = -1; // where a writer by name writes when handles have no names
+    QByteArray privateName; // the private folder's name in privateBase
+    QByteArray privatePath; // the private folder as the system names it
     bool replaces = false;
     uid_t owner = 0;
     gid_t group = 0;

@@ -240,7 +240,7 @@ void LumoDocCreator::pdf()
     }
     // Printed beside the target: a failed print leaves an earlier file as it was.
     LumoSaveFile file;
-    if (!file.open(fileName)) {
+    if (!file.open(fileName, LumoSaveFile::ByName)) {
         finishExport(false, fileName, file.errorString());
         return;
     }

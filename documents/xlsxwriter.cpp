@@ -365,7 +365,7 @@ bool XlsxWriter::save(const QString& name)
     // Written beside the target and moved into place when complete, so a failed save leaves an
     // earlier file.
     LumoSaveFile file;
-    if (!file.open(name) || !file.finish(render(file.temporaryName()))) {
+    if (!file.open(name, LumoSaveFile::ByName) || !file.finish(render(file.temporaryName()))) {
         saveError = file.errorString();
         return false;
     }

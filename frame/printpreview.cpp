@@ -308,7 +308,7 @@ void PrintPreview::pdf()
         return;
     // Printed beside the target, which only a complete file replaces.
     LumoSaveFile file;
-    bool written = file.open(fileName);
+    bool written = file.open(fileName, LumoSaveFile::ByName);
     if (written) {
         printer->setOutputFileName(file.temporaryName());
         print();

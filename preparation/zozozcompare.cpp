@@ -352,7 +352,7 @@ bool ZozozCompare::printReport(const QString& fileName)
     };
     QPrinter printer(QPrinter::HighResolution);
     if (!fileName.isEmpty()) {
-        if (!file.open(fileName))
+        if (!file.open(fileName, LumoSaveFile::ByName))
             return notWritten();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file.temporaryName());

@@ -5,12 +5,18 @@
 #include "core/lumosavefile.h"
 
 #include "asuser.h"
+#include "documents/excelreader.h"
+#include "documents/xlsxwriter.h"
 #include "filesizelimit.h"
+#include "pdftext.h"
 #include "smalldisk.h"
 #include "withoutcapabilities.h"
+#include "withoutproc.h"
 
 #include <QDirIterator>
 #include <QMap>
+#include <QPainter>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
@@ -137,6 +143,65 @@ bool build(const QString& root, const QStringList& layout)
     }
     return true;
 }
+
+LumoSaveFile::Writer writerFor(bool byName)
+{
+    return byName ? LumoSaveFile::ByName : LumoSaveFile::ThroughDevice;
+}
+
+// Saves "new" to target through the writer named, as the program's outputs do: "device", "by
+// name" (a file opened by the name handed out), "PDF" (a printer, with the check the documents
+// make), "workbook" (the workbook writer). Whether it was saved, and why not.
+bool saveNew(const QString& writer, const QString& target, QString* error)
+{
+    if (writer == QLatin1String("workbook")) {
+        XlsxWriter workbook { QString() };
+        const bool saved = workbook.addSheet(QStringLiteral("Liste")) && workbook.setCell(0, 0, QStringLiteral("new"))
+            && workbook.save(target);
+        *error = workbook.errorString();
+        return saved;
+    }
+    LumoSaveFile file;
+    bool saved = false;
+    if (writer == QLatin1String("device")) {
+        saved = file.open(target) && file.device()->write("new") == 3 && file.commit();
+    } else if (file.open(target, LumoSaveFile::ByName)) {
+        bool complete;
+        if (writer == QLatin1String("by name")) {
+            QFile named(file.temporaryName());
+            complete = named.open(QIODevice::WriteOnly) && named.write("new") == 3 && named.flush();
+        } else {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file.temporaryName());
+            QPainter painter;
+            complete = painter.begin(&printer);
+            if (complete) {
+                painter.drawText(QPointF(200, 400), QStringLiteral("new"));
+                complete = painter.end() && pdfComplete(file.temporaryName());
+            }
+        }
+        saved = file.finish(complete);
+    }
+    *error = file.errorString();
+    return saved;
+}
+
+// Whether the file holds what saveNew() wrote through that writer.
+bool holdsNew(const QString& writer, const QString& path)
+{
+    if (writer == QLatin1String("PDF")) {
+        const PdfText pdf(path);
+        return pdf.ok() && pdf.simplified().trimmed() == QLatin1String("new");
+    }
+    if (writer == QLatin1String("workbook")) {
+        QString why;
+        QScopedPointer<ExcelReader> workbook(ExcelReader::create(path, &why));
+        return workbook && workbook->cell(0, 0) == QVariant(QStringLiteral("new"));
+    }
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.readAll() == "new";
+}
 } // namespace
 
 class TestLumoSaveFile : public QObject
@@ -155,6 +220,10 @@ private slots:
     void refusesOnlyWhatTheUserMayNotWrite();
     void staysInTheFolderOpened_data();
     void staysInTheFolderOpened();
+    void survivesTheFolderSwappedAndBack_data();
+    void survivesTheFolderSwappedAndBack();
+    void staysOnTheDiskOpened_data();
+    void staysOnTheDiskOpened();
     void leavesNoTemporaryFile_data();
     void leavesNoTemporaryFile();
     void failureNamesItsCause_data();
@@ -284,7 +353,7 @@ void TestLumoSaveFile::writesWhereTheSystemWould()
         {
             // Root may write any file: without those rights the rows hold for every user.
             const WithoutCapabilities asUser(1u << CAP_DAC_OVERRIDE | 1u << CAP_DAC_READ_SEARCH | 1u << CAP_FOWNER);
-            opened = file.open(root + QLatin1Char('/') + chosen);
+            opened = file.open(root + QLatin1Char('/') + chosen, writerFor(byName));
         }
         QCOMPARE(opened, !written.isEmpty());
         if (opened && byName) {
@@ -554,7 +623,7 @@ void TestLumoSaveFile::staysInTheFolderOpened()
 
     LumoSaveFile file;
     bool committed = false;
-    if (file.open(root + QStringLiteral("/chosen/out.txt"))) {
+    if (file.open(root + QStringLiteral("/chosen/out.txt"), writerFor(byName))) {
         if (byName) {
             QFile named(file.temporaryName());
             QVERIFY(named.open(QIODevice::WriteOnly));
@@ -573,6 +642,164 @@ void TestLumoSaveFile::staysInTheFolderOpened()
         { "moved/out.txt", written ? "=new" : "=old" }, { "other", "/" }, { "other/out.txt", "=unrelated" },
         { "other/.out.txt.abcdef", "=kept" } };
     QCOMPARE(tree(root), expected);
+}
+
+void TestLumoSaveFile::survivesTheFolderSwappedAndBack_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<int>("swapAt"); // the step after which the folder is swapped for a link
+    QTest::addColumn<int>("backAt"); // the step after which it is back; past the last: after the save
+    QTest::addColumn<bool>("written");
+
+    using Step = LumoSaveFile::Step;
+    const char* const steps[]
+        = { "resolving", "opening the folder", "making the temporary file", "the sync", "the move" };
+    const int last = int(Step::Renamed);
+    for (const char* writer : { "device", "by name", "PDF", "workbook" }) {
+        for (int swap = 0; swap <= last; ++swap) {
+            for (int back = swap + 1; back <= last + 1; ++back) {
+                // The file goes where the chosen name leads at the move, or nowhere: into the
+                // folder opened when that is the chosen one again by then.
+                const bool opened = swap == int(Step::FolderOpened) || swap == int(Step::Created);
+                const bool written = (opened && back <= int(Step::Synced)) || swap == last;
+                const QByteArray until = back > last ? QByteArray("the save") : QByteArray(steps[back]);
+                QTest::addRow("%s, swapped after %s, back after %s", writer, steps[swap], until.constData())
+                    << writer << swap << back << written;
+            }
+        }
+    }
+}
+
+// The chosen folder swapped for a link to another folder at one step of a save and back at a
+// later one, with the system's names for handles and without them: the earlier file is as it
+// was or the new content is in place, never an empty file; the other folder is as it was and no
+// temporary file stays, in either folder nor in the folder for temporary files.
+void TestLumoSaveFile::survivesTheFolderSwappedAndBack()
+{
+    QFETCH(QString, writer);
+    QFETCH(int, swapAt);
+    QFETCH(int, backAt);
+    QFETCH(bool, written);
+    const QString name = writer == QLatin1String("PDF") ? QStringLiteral("out.pdf")
+        : writer == QLatin1String("workbook")           ? QStringLiteral("out.xlsx")
+                                                        : QStringLiteral("out.txt");
+    for (const bool withProc : { true, false }) {
+        const QString root = freshRoot();
+        QVERIFY(
+            build(root, { "chosen/", "chosen/" + name + "=old", "other/", "other/" + name + "=unrelated", "tmp/" }));
+        const QByteArray chosen = QFile::encodeName(root + QStringLiteral("/chosen"));
+        const QByteArray moved = QFile::encodeName(root + QStringLiteral("/moved"));
+        bool swapped = false;
+        bool wasSwapped = false;
+        const auto swapBack = [&] {
+            if (swapped)
+                swapped = !(::unlink(chosen.constData()) == 0 && ::rename(moved.constData(), chosen.constData()) == 0);
+        };
+
+        bool committed;
+        QString error;
+        {
+            std::unique_ptr<WithoutProc> hidden;
+            if (!withProc) {
+                hidden.reset(new WithoutProc(root + QStringLiteral("/tmp")));
+                if (!hidden->hidden())
+                    QSKIP(qPrintable(hidden->error));
+            }
+            LumoSaveFile::stepHook = [&](LumoSaveFile::Step reached) {
+                if (int(reached) == swapAt) {
+                    swapped = ::rename(chosen.constData(), moved.constData()) == 0
+                        && ::symlink("other", chosen.constData()) == 0;
+                    wasSwapped = swapped;
+                } else if (int(reached) == backAt) {
+                    swapBack();
+                }
+            };
+            committed = saveNew(writer, root + QStringLiteral("/chosen/") + name, &error);
+            LumoSaveFile::stepHook = nullptr;
+        }
+        swapBack();
+
+        QVERIFY(wasSwapped && !swapped);
+        const QByteArray proc = withProc ? "with /proc" : "without /proc";
+        QVERIFY2(committed == written, proc.constData());
+        QCOMPARE(error, written ? QString() : replacedMeanwhile);
+        QMap<QString, QString> now = tree(root);
+        const QString before = now.take(QStringLiteral("chosen/") + name);
+        const QMap<QString, QString> rest { { "chosen", "/" }, { "other", "/" }, { "other/" + name, "=unrelated" },
+            { "tmp", "/" } };
+        QCOMPARE(now, rest);
+        if (written)
+            QVERIFY2(holdsNew(writer, root + QStringLiteral("/chosen/") + name), proc.constData());
+        else
+            QCOMPARE(before, QStringLiteral("=old"));
+    }
+}
+
+void TestLumoSaveFile::staysOnTheDiskOpened_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<bool>("byName");
+    QTest::addColumn<QString>("onDisk"); // the file on the folder's own disk afterwards
+    QTest::addColumn<QString>("onStick"); // the file on the stick mounted over it; empty: none
+
+    using Step = LumoSaveFile::Step;
+    // The name led onto the stick when the folder was opened: the save is the stick's.
+    QTest::newRow("after resolving") << int(Step::Resolved) << false << "=old"
+                                     << "=new";
+    QTest::newRow("after opening the folder") << int(Step::FolderOpened) << false << "=old"
+                                              << "";
+    QTest::newRow("after making the temporary file") << int(Step::Created) << false << "=old"
+                                                     << "";
+    QTest::newRow("after making the temporary file, by name") << int(Step::Created) << true << "=old"
+                                                              << "";
+    QTest::newRow("after the sync") << int(Step::Synced) << false << "=old"
+                                    << "";
+    QTest::newRow("after the sync, by name") << int(Step::Synced) << true << "=old"
+                                             << "";
+    QTest::newRow("after the move") << int(Step::Renamed) << false << "=new"
+                                    << "";
+}
+
+// The chosen folder is the root of a disk, and a stick is mounted over it at one step of the save:
+// the roots of both have the same inode number, but the name no longer leads to the folder
+// opened, so the save is refused from then on, until the move, and nothing lands on either.
+void TestLumoSaveFile::staysOnTheDiskOpened()
+{
+    QFETCH(int, step);
+    QFETCH(bool, byName);
+    QFETCH(QString, onDisk);
+    QFETCH(QString, onStick);
+    const QString folder = freshRoot() + QStringLiteral("/chosen");
+    SmallDisk disk(folder);
+    if (!disk.mounted())
+        QSKIP(qPrintable(disk.error));
+    QVERIFY(build(folder, { QStringLiteral("out.txt=old") }));
+    struct stat diskRoot;
+    QCOMPARE(::stat(QFile::encodeName(folder).constData(), &diskRoot), 0);
+    std::unique_ptr<SmallDisk> stick;
+    LumoSaveFile::stepHook = [&](LumoSaveFile::Step reached) {
+        if (int(reached) == step && !stick)
+            stick.reset(new SmallDisk(folder));
+    };
+    QString error;
+    const bool committed = saveNew(
+        byName ? QStringLiteral("by name") : QStringLiteral("device"), folder + QStringLiteral("/out.txt"), &error);
+    LumoSaveFile::stepHook = nullptr;
+
+    QVERIFY(stick && stick->mounted());
+    struct stat stickRoot;
+    QCOMPARE(::stat(QFile::encodeName(folder).constData(), &stickRoot), 0);
+    QCOMPARE(stickRoot.st_ino, diskRoot.st_ino);
+    QVERIFY(stickRoot.st_dev != diskRoot.st_dev);
+    const bool written = onDisk == QLatin1String("=new") || !onStick.isEmpty();
+    QCOMPARE(committed, written);
+    QCOMPARE(error, written ? QString() : replacedMeanwhile);
+    QMap<QString, QString> expected;
+    if (!onStick.isEmpty())
+        expected.insert(QStringLiteral("out.txt"), onStick);
+    QCOMPARE(tree(folder), expected);
+    stick.reset();
+    QCOMPARE(tree(folder), (QMap<QString, QString> { { QStringLiteral("out.txt"), onDisk } }));
 }
 
 void TestLumoSaveFile::leavesNoTemporaryFile_data()
@@ -633,32 +860,53 @@ void TestLumoSaveFile::failureNamesItsCause_data()
 {
     QTest::addColumn<QString>("cause");
     QTest::addColumn<bool>("byName"); // the writer opens the temporary file by its name
+    QTest::addColumn<bool>("withProc"); // the system names handles (/proc/self/fd)
     QTest::addColumn<QString>("error");
 
     const QString noSpace = QStringLiteral("Auf dem Datenträger ist kein Platz mehr frei.");
     const QString tooLarge = QStringLiteral("Die Datei wäre größer, als das System eine Datei werden lässt.");
-    QTest::newRow("full disk") << "full disk" << false << noSpace;
-    QTest::newRow("full disk, by name") << "full disk" << true << noSpace;
-    QTest::newRow("size limit") << "size limit" << false << tooLarge;
-    QTest::newRow("size limit, by name") << "size limit" << true << tooLarge;
-    QTest::newRow("read-only disk") << "read-only disk" << false << "Der Datenträger ist schreibgeschützt.";
+    QTest::newRow("full disk") << "full disk" << false << true << noSpace;
+    QTest::newRow("full disk, by name") << "full disk" << true << true << noSpace;
+    QTest::newRow("size limit") << "size limit" << false << true << tooLarge;
+    QTest::newRow("size limit, by name") << "size limit" << true << true << tooLarge;
+    QTest::newRow("read-only disk") << "read-only disk" << false << true << "Der Datenträger ist schreibgeschützt.";
+    // Written in the folder for temporary files first, then copied onto the full disk.
+    QTest::newRow("full disk, by name, without /proc") << "full disk" << true << false << noSpace;
+    QTest::newRow("size limit, by name, without /proc")
+        << "size limit" << true << false
+        << "Die Datei konnte im Ordner für temporäre Dateien %1 nicht geschrieben werden: " + tooLarge;
+    // A writer by name that reports success for a file it never wrote (it wrote elsewhere).
+    const QString leftEmpty = QStringLiteral("Die Datei ist beim Schreiben leer geblieben.");
+    QTest::newRow("nothing written, by name") << "nothing written" << true << true << leftEmpty;
+    QTest::newRow("nothing written, by name, without /proc") << "nothing written" << true << false << leftEmpty;
+    QTest::newRow("no folder for temporary files, by name, without /proc")
+        << "no temporary folder" << true << false
+        << "Der Ordner für temporäre Dateien %1 ist nicht nutzbar: Der Ordner existiert nicht.";
 }
 
 // A save that fails on the way says why, in German, for writers through the device and for those
-// that open the file by name; the earlier file stays and no temporary file.
+// that open the file by name; the earlier file stays and no temporary file, also not in the
+// folder for temporary files.
 void TestLumoSaveFile::failureNamesItsCause()
 {
     QFETCH(QString, cause);
     QFETCH(bool, byName);
+    QFETCH(bool, withProc);
     QFETCH(QString, error);
-    const QString root = freshRoot() + QStringLiteral("/disk");
+    const QString base = freshRoot();
+    const QString root = base + QStringLiteral("/disk");
+    const QString temporaries
+        = base + (cause == QLatin1String("no temporary folder") ? QStringLiteral("/missing") : QStringLiteral("/tmp"));
+    if (error.contains(QLatin1String("%1")))
+        error = error.arg(temporaries);
     std::unique_ptr<SmallDisk> disk;
-    if (cause != QLatin1String("size limit")) {
+    if (cause == QLatin1String("full disk") || cause == QLatin1String("read-only disk")) {
         disk.reset(new SmallDisk(root));
         if (!disk->mounted())
             QSKIP(qPrintable(disk->error));
     }
     QVERIFY(QDir().mkpath(root) && build(root, { QStringLiteral("out.txt=old") }));
+    QVERIFY(QDir().mkpath(base + QStringLiteral("/tmp")));
     if (cause == QLatin1String("full disk"))
         QVERIFY(disk->fill());
     if (cause == QLatin1String("read-only disk"))
@@ -669,12 +917,19 @@ void TestLumoSaveFile::failureNamesItsCause()
     LumoSaveFile file;
     bool committed = false;
     {
+        std::unique_ptr<WithoutProc> hidden;
+        if (!withProc) {
+            hidden.reset(new WithoutProc(temporaries));
+            if (!hidden->hidden())
+                QSKIP(qPrintable(hidden->error));
+        }
         std::unique_ptr<FileSizeLimit> limit;
         if (cause == QLatin1String("size limit"))
             limit.reset(new FileSizeLimit(4096));
-        if (file.open(root + QStringLiteral("/out.txt"))) {
-            bool complete;
-            if (byName) {
+        if (file.open(root + QStringLiteral("/out.txt"), writerFor(byName))) {
+            bool complete = true;
+            if (cause == QLatin1String("nothing written")) {
+            } else if (byName) {
                 QFile named(file.temporaryName());
                 complete = named.open(QIODevice::WriteOnly) && named.write(content) == content.size() && named.flush();
             } else {
@@ -686,7 +941,8 @@ void TestLumoSaveFile::failureNamesItsCause()
     QVERIFY(!committed);
     QCOMPARE(file.errorString(), error);
     QCOMPARE(tree(root), before);
+    QCOMPARE(tree(base + QStringLiteral("/tmp")), (QMap<QString, QString>()));
 }
 
-QTEST_GUILESS_MAIN(TestLumoSaveFile)
+QTEST_MAIN(TestLumoSaveFile)
 #include "tst_lumosavefile.moc"

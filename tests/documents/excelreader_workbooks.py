@@ -130,6 +130,14 @@ into = copy('intodirectory.xlsx')
 with zipfile.ZipFile(into) as z:
     last = max(z.infolist(), key=lambda i: i.header_offset)
 zipcraft.patch(into, last.filename, compressed=zipcraft.directory_offset(into) - zipcraft.data_offset(into, last.filename) + 100)
+# A part claiming one byte more than it has: its last byte is the next one's first, or the
+# directory's.
+with zipfile.ZipFile(out + '/rich.xlsx') as z:
+    byOffset = sorted(z.infolist(), key=lambda i: i.header_offset)
+first = copy('intonext.xlsx')
+zipcraft.patch(first, byOffset[0].filename, compressed=byOffset[0].compress_size + 1)
+last = copy('byteintodirectory.xlsx')
+zipcraft.patch(last, byOffset[-1].filename, compressed=byOffset[-1].compress_size + 1)
 zipcraft.patch(copy('claims300.xlsx'), sheet, size=300 << 20)
 zipcraft.patch(copy('claims200.xlsx'), sheet, size=200 << 20)
 stored = copy('storedclaim.xlsx')

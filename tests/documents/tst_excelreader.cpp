@@ -432,6 +432,8 @@ void TestExcelReader::refusedPackages_data()
     QTest::newRow("two names for one part") << "shared.xlsx" << overlap;
     QTest::newRow("a part inside another's bytes") << "nested.xlsx" << overlap;
     QTest::newRow("a part running into the directory") << "intodirectory.xlsx" << overlap;
+    QTest::newRow("a part running one byte into the next") << "intonext.xlsx" << overlap;
+    QTest::newRow("a part running one byte into the directory") << "byteintodirectory.xlsx" << overlap;
     QTest::newRow("a part claiming 300 MiB") << "claims300.xlsx"
                                              << "Die Arbeitsmappe ist zu groß: ihr Teil \"xl/worksheets/sheet1.xml\" "
                                                 "ergäbe entpackt mehr als 256 MiB.";

@@ -3,7 +3,9 @@
 #include "core/lumoprompt.h"
 #include "core/lumoprops.h"
 #include "core/vararazavizidadb.h"
+#include "documents/excelreader.h"
 #include "documents/lumodoccreator.h"
+#include "documents/xlsxpackage.h"
 #include "failingtarget.h"
 #include "filesizelimit.h"
 #include "frame/applicationwindow.h"
@@ -13,6 +15,7 @@
 #include "pdftext.h"
 #include "urlhandlerstub.h"
 #include "withoutcapabilities.h"
+#include "withoutproc.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -100,6 +103,32 @@ QByteArray fileStart(const QString& path, int n)
     return f.open(QIODevice::ReadOnly) ? f.read(n) : QByteArray();
 }
 
+// The text a reader finds in an output: a PDF's pages, a workbook's cells, an ODF document's
+// body, the other formats' bytes.
+QString documentText(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("pdf"))
+        return PdfText(path).simplified();
+    if (suffix == QLatin1String("xlsx") || suffix == QLatin1String("xls")) {
+        QScopedPointer<ExcelReader> workbook(ExcelReader::create(path));
+        QStringList cells;
+        if (workbook && workbook->selectSheet(0)) {
+            for (int row = 0; row <= workbook->rowCount(); ++row) {
+                for (int column = 0; column <= workbook->columnCount(); ++column)
+                    cells << workbook->cell(row, column).toString();
+            }
+        }
+        return cells.join(QLatin1Char(' '));
+    }
+    if (suffix == QLatin1String("odt")) {
+        XlsxPackage package;
+        return package.open(path) ? QString::fromUtf8(package.entry(QStringLiteral("content.xml"))) : QString();
+    }
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 // Every image of a document with its name and size.
 QList<QTextImageFormat> images(QTextDocument& doc)
 {
@@ -151,6 +180,8 @@ private slots:
     void lostOwnerIsTold();
     void outputsGetTheUsualMode_data();
     void outputsGetTheUsualMode();
+    void everyOutputWithoutProc_data();
+    void everyOutputWithoutProc();
     void officeAndExcelBySuffix_data();
     void officeAndExcelBySuffix();
     void paintingCreator();
@@ -828,6 +859,45 @@ void TestLumoDocCreator::outputsGetTheUsualMode()
         QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, 0666 & ~mask);
     }
+}
+
+void TestLumoDocCreator::everyOutputWithoutProc_data()
+{
+    fileOutputRows();
+}
+
+// Where the system gives open files no names (no /proc: a container, a chroot), every output
+// replaces the earlier file with the whole document all the same, and nothing stays beside it
+// or in the folder for temporary files.
+void TestLumoDocCreator::everyOutputWithoutProc()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, name);
+    const QString folder = path(QLatin1String("noproc-") + QFileInfo(name).suffix());
+    const QString temporaries = folder + QStringLiteral("-tmp");
+    const QString target = folder + QLatin1Char('/') + name;
+    QVERIFY(QDir().mkpath(folder) && QDir().mkpath(temporaries));
+    QFile earlier(target);
+    QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier content") > 0);
+    earlier.close();
+
+    RecordingCreator creator(&db, nullptr, cup);
+    LumoPrompt::instance().pushFileName(target);
+    LumoPrompt::instance().pushAnswer(QMessageBox::Yes);
+    {
+        const WithoutProc hidden(temporaries);
+        if (!hidden.hidden())
+            QSKIP(qPrintable(hidden.error));
+        QVERIFY(QMetaObject::invokeMethod(&creator, output.toLatin1().constData()));
+    }
+
+    QVERIFY2(critical().isEmpty(), qPrintable(critical().join(QLatin1Char('\n'))));
+    QCOMPARE(urls->opened, QList<QUrl>({ QUrl::fromLocalFile(target) }));
+    const QString text = documentText(target);
+    QVERIFY2(text.contains(QStringLiteral("Koerper der Liste")), qPrintable(text.left(200)));
+    const auto all = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
+    QCOMPARE(QDir(folder).entryList(all), QStringList(name));
+    QCOMPARE(QDir(temporaries).entryList(all), QStringList());
 }
 
 void TestLumoDocCreator::officeAndExcelBySuffix_data()

@@ -1,30 +1,15 @@
 #include "smalldisk.h"
 
+#include "privatemounts.h"
+
 #include <QDir>
 #include <QFile>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
-
-namespace {
-
-// Once per process: the mounts of the test stay in it.
-bool privateMounts(QString* error)
-{
-    static int result = -1;
-    if (result < 0) {
-        result = ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-        if (!result)
-            *error = QStringLiteral("no mount namespace here: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
-    }
-    return result == 1;
-}
-
-} // namespace
 
 SmallDisk::SmallDisk(const QString& folder, int kilobytes)
     : point(QFile::encodeName(folder))
