@@ -337,6 +337,14 @@ SheetResult WertungListeDB::stateResult(int state)
     return SheetResult::Scored;
 }
 
+int WertungListeDB::panelMean(qint64 sum, int panels)
+{
+    if (panels < 1)
+        return 0;
+    const qint64 mean = panels == 1 ? sum : (sum + 1) / panels;
+    return int(std::max<qint64>(INT_MIN, std::min<qint64>(INT_MAX, mean)));
+}
+
 bool PanelVerdict::add(int gericht, int state, qint32 timeStamp)
 {
     if (WertungListeDB::stateResult(state) == SheetResult::NotScored || gericht < 1 || gericht > 3)

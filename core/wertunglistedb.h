@@ -181,6 +181,11 @@ public:
     // The reserved points of an absence (PUNKTE_ATTEST, PUNKTE_FEHLT), otherwise the given ones.
     static int absencePoints(SheetResult r, int otherwise);
     static int absencePoints(int state, int otherwise);
+    // A start's result from the counted panels' results (each the submitted points less both
+    // deductions plus the tactical points): of two or three their sum and one hundredth divided by
+    // their number, truncated toward zero (-0,03 and -0,01 give -0,01); of one its result; 0 of none.
+    // What the result list ranks by, and so what every document shows as the start's result.
+    static int panelMean(qint64 sum, int panels);
 
     int insertWertung(Wertung_t* w);
     bool updateWertung(Wertung_t* w);

@@ -147,6 +147,7 @@ bool StatisticsCreator::paint(QPainter* painter)
     const int n = int((p.bottom() - p.top() + 1) / 3 - 10 * mmX);
     QRect r(QPoint(p.left(), p.top()), QPoint(p.right(), p.top() + n - 1));
     const QFont font = painter->font();
+    QStringList unread;
 
     for (const StartErgebnisList_t* e : qAsConst(list)) {
         if (e->Startnummer < 0)
@@ -183,15 +184,20 @@ bool StatisticsCreator::paint(QPainter* painter)
         painter->drawText(r, Qt::AlignLeft | Qt::AlignTop,
             QString::number(e->Startnummer) + QStringLiteral("   ") + fieldValue(e->WbName));
         r.setTop(r.top() + 2 * h12);
-        paintStart(painter, r, e->WbID, ptScale);
+        paintStart(painter, r, e, ptScale, unread);
         r.translate(0, n);
     }
     painter->setFont(font);
+    // A start whose results could not be read is no start without results.
+    if (!unread.isEmpty())
+        showMessage(unread.join(QString()), QMessageBox::Critical);
     return true;
 }
 
-void StatisticsCreator::paintStart(QPainter* painter, const QRect& rect, int wbId, double ptScale)
+void StatisticsCreator::paintStart(
+    QPainter* painter, const QRect& rect, const StartErgebnisList_t* entry, double ptScale, QStringList& unread)
 {
+    const int wbId = entry->WbID;
     QFont f(painter->font());
     f.setPointSize(10);
     painter->setFont(f);
@@ -202,12 +208,20 @@ void StatisticsCreator::paintStart(QPainter* painter, const QRect& rect, int wbI
     const int g = int(10 * ptScale);
     const int yb = y1 + rect.height() - 6 * u - 4 * g;
 
+    // The panels the result list counts, as the judges' sheet prints them; an absent start was not
+    // judged and shows none, as it has no judges' sheet.
     WertungList results;
-    results.setAutoDelete(true);
-    db->getSheetResults(results, wbId, wettkampfId);
+    if (!db->getCountedResults(results, wbId, wettkampfId)) {
+        unread << tr("Die Wertungen von Starter '%1' konnten nicht gelesen werden: %2<br>")
+                      .arg(QString::number(entry->Startnummer), db->lastError.toHtmlEscaped());
+        results.clear();
+    } else if (WertungListeDB::isAbsent(WertungListeDB::sheetResult(results))) {
+        results.clear();
+    }
     PanelCounts panels[3];
-    for (int i = 0; i < 3; ++i)
-        panels[i] = countPanel(i < results.count() ? results.at(i) : nullptr);
+    for (const Wertung_t* w : qAsConst(results))
+        if (w->Gericht >= 1 && w->Gericht <= 3)
+            panels[w->Gericht - 1] = countPanel(w);
 
     int mD = 1, mP = 1, mA = 1;
     for (const PanelCounts& c : panels) {
@@ -265,6 +279,15 @@ void StatisticsCreator::paintStart(QPainter* painter, const QRect& rect, int wbI
     sheet.setWertungen(results);
     QList<Korrelation_t> records;
     sheet.getKorrelation(records);
+    // The records come pair by pair in the order of the list, which holds the panels by number.
+    QVector<QPair<int, int>> pairs;
+    for (int i = 0; i < results.count(); ++i)
+        for (int j = i + 1; j < results.count(); ++j)
+            pairs.append({ results.at(i)->Gericht, results.at(j)->Gericht });
+    const auto pairText = [&pairs](int k) {
+        const QPair<int, int> pair = pairs.value(k);
+        return QStringLiteral("%1 - %2:").arg(pair.first).arg(pair.second);
+    };
     if (records.size() == 1) {
         const Korrelation_t& k = records.first();
         records.append(Korrelation_t { 1 - k.X, 1 - k.W, 1 - k.S, 1 - k.O, 1 - k.P });
@@ -274,14 +297,10 @@ void StatisticsCreator::paintStart(QPainter* painter, const QRect& rect, int wbI
     static const char* const rowLabels[] = { "X", "W", "|", "O", "%" };
     for (int k = 0; k < qMin(3, records.size()); ++k) {
         const int left = x1 + k * columnWidth;
-        QString heading;
-        if (k == 0)
-            heading = QStringLiteral("Korrelation 1 - 2:");
-        else if (k == 1)
-            heading = records.size() == 2 ? QStringLiteral("FEHL-Korrelation 1 - 2:")
-                                          : QStringLiteral("Korrelation 1 - 3:");
-        else
-            heading = QStringLiteral("Korrelation 2 - 3:");
+        // Two panels: their pair, then its complement.
+        const bool complement = k == 1 && pairs.size() == 1;
+        const QString heading = (complement ? QStringLiteral("FEHL-Korrelation ") : QStringLiteral("Korrelation "))
+            + pairText(complement ? 0 : k);
         painter->drawText(QPoint(left + 2 * u, yb - 1 + 3 * g), heading);
         const Korrelation_t& rec = records.at(k);
         const double values[] = { rec.X, rec.W, rec.S, rec.O, rec.P };

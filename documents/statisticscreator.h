@@ -5,8 +5,10 @@
 
 #include <QPointer>
 #include <QRect>
+#include <QStringList>
 
 class PresentDisziSelector;
+struct StartErgebnisList_t;
 
 // The jury statistics: per judged start a painted block comparing the panels' marks, their counts
 // at 10, 50 and 100 %, their deductions and tactical points, and the panels' correlation.
@@ -30,7 +32,10 @@ public:
     static QRect barRect(int left, int width, int value, int scale, int baseLine, int top);
 
 protected:
-    void paintStart(QPainter* painter, const QRect& rect, int wbId, double ptScale);
+    // The block of one start: its counted panels, each in the place of its number. A read that
+    // fails leaves the block empty and adds its reason to unread.
+    void paintStart(
+        QPainter* painter, const QRect& rect, const StartErgebnisList_t* entry, double ptScale, QStringList& unread);
 
     QPointer<PresentDisziSelector> disziSelector; // owned by the options' parent
 };

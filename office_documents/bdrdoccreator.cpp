@@ -211,7 +211,8 @@ void BdrDocCreator::createLvResults()
                     // A champion needs a result: where nobody scored, nobody is.
                     const QStringList entryCells { wettbewerb, datum, place, wbName.toHtmlEscaped(),
                         info.verein.toHtmlEscaped(), lvCell, info.kategorie.toHtmlEscaped(),
-                        ausgefahrenText(e->Ergebnis), qText, quali ? jaNein(q <= e->Ergebnis) : QString(),
+                        ausgefahrenText(e->Ergebnis), qText,
+                        quali ? jaNein(StartErgebnisList::qualifies(e, q)) : QString(),
                         jaNein(p == 1 && !e->OOC && isScored(e->Ergebnis)), jaNein(starter.Verein <= 0) };
                     for (const SportlerInfo* r : qAsConst(riders)) {
                         html += QStringLiteral("\n<tr> <td>1</td><td>1</td>\n");

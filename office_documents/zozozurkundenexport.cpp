@@ -468,10 +468,12 @@ bool writeEntry(QIODevice* out, StartErgebnisList_t* entry, QObject* db, Regleme
     if (!sheet.getSportlerList(riders, false, false))
         return true;
 
+    // The result as the list shows and ranks it, also below 0; Attest, Fehlt and not scored as zero.
+    const int points = isScored(entry->Ergebnis) ? entry->Ergebnis : 0;
     const QString prefix = field(fromUtf8OrLatin1(entry->WbName, sizeof entry->WbName)) + QLatin1Char(';')
         + field(list ? list->clubText(entry) : fromUtf8OrLatin1(entry->Verein, sizeof entry->Verein)) + QLatin1Char(';')
         + field(categories.of(starter, reglement)) + QLatin1Char(';') + placeText(entry) + QLatin1Char(';')
-        + QString::fromLatin1(punkteToText(qMax(0, entry->Ergebnis)));
+        + QString::fromLatin1(punkteToText(points));
 
     const int n = qMin(int(riders.size()), maxAthletes);
     QVector<int> order;

@@ -112,7 +112,12 @@ QString StartErgebnisList::pointsText(int mode, const StartErgebnisList_t* entry
             return QString("");
         return points(0);
     }
-    return points(r >= 1 ? r : 0);
+    return points(r);
+}
+
+bool StartErgebnisList::qualifies(const StartErgebnisList_t* entry, int threshold)
+{
+    return entry && !entry->OOC && isScored(entry->Ergebnis) && entry->Ergebnis >= threshold;
 }
 
 QString StartErgebnisList::disziText(const StartErgebnisList_t* entry)
@@ -603,7 +608,7 @@ void StartErgebnisList::toHtml(QString& out, StartErgebnisList& list, int mode, 
                         + QStringLiteral("</td>\n");
                     if (markColumn) {
                         out += QStringLiteral("<td width=\"5%\" align=\"center\">");
-                        if ((flags & HtmlQuali) && quali > 0 && r->Ergebnis >= quali)
+                        if ((flags & HtmlQuali) && quali > 0 && qualifies(r, quali))
                             out += QStringLiteral("<b>Q</b>");
                         if ((flags & HtmlBest) && r->Ergebnis >= r->Bestleistung)
                             out += QStringLiteral("<b>B</b>");

@@ -88,10 +88,13 @@ public:
     // Moves every entry of other to the end of this list, with their club texts.
     void takeAll(StartErgebnisList& other);
 
-    // Text of an entry's result in the given mode.
+    // Text of an entry's result in the given mode. A score is shown as it is ranked, also below 0.
     static QString pointsText(int mode, const StartErgebnisList_t* entry);
     // The same with the decimal separator given (0: read the setting).
     static QString pointsText(int mode, const StartErgebnisList_t* entry, char separator);
+    // Whether the entry reached the qualification threshold (hundredths): a scored start with at least
+    // that result. A start out of competition takes no place and so qualifies for nothing.
+    static bool qualifies(const StartErgebnisList_t* entry, int threshold);
     // Category text of a header entry; a null string for anything else.
     static QString disziText(const StartErgebnisList_t* entry);
     static QString vereinText();

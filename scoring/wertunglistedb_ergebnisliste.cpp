@@ -169,8 +169,7 @@ void finishErgebnis(
     e->AbzugAusf = 0;
     e->timeStamp = newest;
     if (n > 0) {
-        // Two or three panels round the mean up by one hundredth, as the judges' sheets do.
-        e->Ergebnis = clampToInt(n >= 2 ? (sum + 1) / n : sum);
+        e->Ergebnis = WertungListeDB::panelMean(sum, n);
         e->AbzugAusf = clampToInt(ausf / n);
         // An absence named by the deciding panel stands in place of the points.
         e->Ergebnis = WertungListeDB::absencePoints(verdict.result(), e->Ergebnis);

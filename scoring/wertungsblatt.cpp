@@ -7,6 +7,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 
 using namespace SheetDrawing;
 
@@ -34,6 +35,14 @@ QString withoutColon(QString caption)
 Wertungsblatt::Wertungsblatt(AddressDB* db, Starter_t* starter, ReglementDB* reglement, Wettkampf_t* wettkampf)
     : Wertungsbogen(db, starter, reglement, wettkampf)
 { }
+
+const Wertung_t* Wertungsblatt::panelResult(int gericht) const
+{
+    for (const Wertung_t* w : wertungen)
+        if (w && w->Gericht == gericht)
+            return w;
+    return nullptr;
+}
 
 void Wertungsblatt::print(QPainter* painter, int* page)
 {
@@ -181,7 +190,7 @@ void Wertungsblatt::paintTableBody(QRect body)
         }
     }
     for (int j = 1; j <= kJuries; ++j) {
-        const Wertung_t* w = wertungen.value(j - 1, nullptr);
+        const Wertung_t* w = panelResult(j);
         if (!w)
             continue;
         for (int row = 0; row < 32; ++row) {
@@ -204,7 +213,7 @@ void Wertungsblatt::paintTableBody(QRect body)
 
 void Wertungsblatt::paintFreeBody(QRect body)
 {
-    if (wertungen.isEmpty())
+    if (!panelResult(1) && !panelResult(2) && !panelResult(3))
         return;
     QPainter* p = pagePainter;
     const double pxX = pxPerMmX(p->device());
@@ -226,8 +235,10 @@ void Wertungsblatt::paintFreeBody(QRect body)
     p->setFont(sizedFont(p, 10));
     const int percentSize = fittedPointSize(p, QRect(0, 0, lw + m, rr), kLeft, percentLabels, 10);
     const QFontMetrics tenPoint(p->font(), p->device());
-    int k = 0;
-    for (const Wertung_t* w = wertungen.first(); w && k < kJuries; w = wertungen.next(), ++k) {
+    for (int k = 0; k < kJuries; ++k) {
+        const Wertung_t* w = panelResult(k + 1);
+        if (!w)
+            continue;
         const int left = bx1 + m + k * (third - 1);
         const int right = left + bw;
         const int values = left + lw + m;
@@ -304,7 +315,15 @@ void Wertungsblatt::paintFreeBody(QRect body)
 
 void Wertungsblatt::paintSummary(QRect area)
 {
-    if (wertungen.isEmpty())
+    const Wertung_t* panels[kJuries] = { panelResult(1), panelResult(2), panelResult(3) };
+    int juries = 0;
+    int last = 0; // the highest panel printed
+    for (int j = 1; j <= kJuries; ++j)
+        if (panels[j - 1]) {
+            ++juries;
+            last = j;
+        }
+    if (juries == 0)
         return;
     QPainter* p = pagePainter;
     const double pxX = pxPerMmX(p->device());
@@ -317,13 +336,12 @@ void Wertungsblatt::paintSummary(QRect area)
     auto rowCell = [&](int row, int left, int width) { return QRect(left, sy1 + row * rs, width, rs); };
 
     p->save();
-    const Wertung_t* first = wertungen.at(0);
+    const Wertung_t* first = *std::find_if(panels, panels + kJuries, [](const Wertung_t* w) { return w; });
     text(p, rowCell(0, sx1, cw), kLeft, caption(29), 8);
     text(p, rowCell(1, sx1, cw), kLeft, fieldValue(first->Obmann), 8);
 
     const QString labels[5]
         = { tr("+ takt. Punkte:"), tr("- Abz. Schwierigkeit:"), tr("- Abz. Ausführung:"), caption(40), caption(39) };
-    const int juries = qMin(wertungen.size(), kJuries);
     const int vw = int(0.4 * cw) + 1;
     // An absent starter rode nothing: its panels' results and the final one name the absence, as
     // the result list does, instead of the submitted points.
@@ -331,9 +349,11 @@ void Wertungsblatt::paintSummary(QRect area)
     absence.Ergebnis = WertungListeDB::absencePoints(WertungListeDB::sheetResult(wertungen), 0);
     const QString absenceText = absence.Ergebnis != 0 ? StartErgebnisList::pointsText(0, &absence) : QString();
     QString values[kJuries][5];
-    int total = 0;
-    for (int i = 0; i < juries; ++i) {
-        const Wertung_t* w = wertungen.at(i);
+    qint64 total = 0;
+    for (int i = 0; i < kJuries; ++i) {
+        const Wertung_t* w = panels[i];
+        if (!w)
+            continue;
         const int tactical = taktischSumme(w);
         const int result = wertungErgebnis(w);
         const int v[5] = { tactical, w->AbzugSchw, w->AbzugAusf, w->AbzugSchw + w->AbzugAusf - tactical, result };
@@ -349,25 +369,31 @@ void Wertungsblatt::paintSummary(QRect area)
     p->setFont(sizedFont(p, 8));
     const int labelSize = fittedPointSize(p, labelCell, kRight, QStringList(labels, labels + 5), 8);
     QStringList allValues;
-    for (int i = 0; i < juries; ++i)
-        allValues += QStringList(values[i], values[i] + 5);
+    for (int i = 0; i < kJuries; ++i)
+        if (panels[i])
+            allValues += QStringList(values[i], values[i] + 5);
     p->setFont(sizedFont(p, 10));
     const int valueSize = fittedPointSize(p, rowCell(0, sx1, vw), kRight, allValues, 10);
 
+    // Each panel in the place of its number, those before it left empty where they gave nothing.
     int x = sx1 + cw - 1;
-    for (int i = 0; i < juries; ++i) {
-        const Wertung_t* w = wertungen.at(i);
-        const QString jury = QString::number(i + 1);
-        text(p, rowCell(0, x, cw + 1), kLeft, withoutColon(caption(27)) + jury, 8);
-        text(p, rowCell(1, x, cw + 1), kLeft, fieldValue(w->Ansager), 8);
-        text(p, rowCell(3, x, cw + 1), kLeft, withoutColon(caption(28)) + jury, 8);
-        text(p, rowCell(4, x, cw + 1), kLeft, fieldValue(w->Schreiber), 8);
+    for (int i = 0; i < last; ++i) {
+        const Wertung_t* w = panels[i];
+        if (w) {
+            const QString jury = QString::number(i + 1);
+            text(p, rowCell(0, x, cw + 1), kLeft, withoutColon(caption(27)) + jury, 8);
+            text(p, rowCell(1, x, cw + 1), kLeft, fieldValue(w->Ansager), 8);
+            text(p, rowCell(3, x, cw + 1), kLeft, withoutColon(caption(28)) + jury, 8);
+            text(p, rowCell(4, x, cw + 1), kLeft, fieldValue(w->Schreiber), 8);
+        }
         x += cw + 1;
-        for (int row = 0; row < 5; ++row)
-            text(p, labelCell.translated(x - sx1, row * rs), kRight, labels[row], labelSize);
+        if (w)
+            for (int row = 0; row < 5; ++row)
+                text(p, labelCell.translated(x - sx1, row * rs), kRight, labels[row], labelSize);
         x += cw + 1;
-        for (int row = 0; row < 5; ++row)
-            text(p, rowCell(row, x, vw), kRight, values[i][row], valueSize);
+        if (w)
+            for (int row = 0; row < 5; ++row)
+                text(p, rowCell(row, x, vw), kRight, values[i][row], valueSize);
         x += vw + m;
         if (i < 2) {
             p->drawLine(x, sy1, x, sy1 + 5 * rs);
@@ -375,12 +401,9 @@ void Wertungsblatt::paintSummary(QRect area)
         }
     }
 
-    // The final result: the panels' mean, rounded up by one hundredth before the division.
-    int final = total;
-    if (juries > 1)
-        final = (total > 0 ? total + 1 : total - 1) / juries;
+    // The final result by the result list's rule, so that the signed sheet shows what the list ranks.
     const QString bottom[5] = { caption(43), pointsText(starter->aufgestellt), QString(), caption(33),
-        absenceText.isEmpty() ? pointsText(final) : absenceText };
+        absenceText.isEmpty() ? pointsText(WertungListeDB::panelMean(total, juries)) : absenceText };
     // Each text ends a little before the next column, so that caption and value stay apart.
     for (int c = 0; c < 5; ++c)
         text(

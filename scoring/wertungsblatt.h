@@ -24,6 +24,12 @@ public:
     void paintFreeBody(QRect body);
     // Officials, per-jury deductions and the final result.
     void paintSummary(QRect area);
+
+private:
+    // The result of panel gericht (1 to 3), the first of that number in the list; null without one.
+    // Every panel stands in the place of its own number and is named by it, whichever panels the
+    // list holds; a result of another number is no panel's and is not printed.
+    const Wertung_t* panelResult(int gericht) const;
 };
 
 #endif // WERTUNGSBLATT_H

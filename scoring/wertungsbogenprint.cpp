@@ -606,7 +606,7 @@ void Wertungsbogen::paintSummaryBlock(QPainter* p, int w, int h)
         const QRect between = row(7, x2 + fm.horizontalAdvance(divide + QLatin1Char(' ')),
             w - 1 - fm.horizontalAdvance(QLatin1Char(' ') + unit));
         if (juries > 0)
-            text(p, between, kCentre, pointsText((juriesSum + 1) / (juries + 1)), 10, true);
+            text(p, between, kCentre, pointsText(WertungListeDB::panelMean(juriesSum, juries + 1)), 10, true);
     }
     p->drawLine(x2, 7 * r, w, 7 * r);
 }

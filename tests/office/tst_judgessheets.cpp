@@ -2,12 +2,18 @@
 // Every judges' sheet the office prints (the document, the sheet printed when a result is stored,
 // the sheets mailed to the clubs) over a real office file, read back from the real PDF: it shows the
 // final value the result list shows for the same stored rows, and a sheet the list shows as absent is
-// printed nowhere.
+// printed nowhere. The jury statistics name and place the same panels, and every document that
+// shows a start's result shows the list's.
+#include "documents/statisticscreator.h"
 #include "documents/wertungsblattcreator.h"
 #include "office/durchfuehrungfenster.h"
+#include "office_documents/bdrdoccreator.h"
+#include "office_documents/ucidoccreator.h"
+#include "office_documents/zozozurkundenexport.h"
 #include "preparation/zozozemail.h"
 
 #include "core/lumoprompt.h"
+#include "core/lumoprops.h"
 #include "core/reglementdb.h"
 #include "core/zozozsettings.h"
 #include "scoring/startergebnislist.h"
@@ -16,6 +22,7 @@
 
 #include "officefixture.h"
 #include "pdftext.h"
+#include "pythonoracle.h"
 #include "rawsqlite.h"
 #include "recordingprinter.h"
 #include "resultsfixture.h"
@@ -25,6 +32,7 @@
 #include <QDirIterator>
 #include <QPainter>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
@@ -37,6 +45,41 @@ QString pdfText(const QString& file)
 {
     const PdfText pdf(file);
     return pdf.ok() ? pdf.simplified() : QString();
+}
+
+using Words = QList<PdfText::Word>;
+
+// The words of the page on which one of them is text; empty when none is.
+Words pageWith(const Words& all, const QString& text)
+{
+    const auto at = std::find_if(all.cbegin(), all.cend(), [&](const PdfText::Word& w) { return w.text == text; });
+    Words page;
+    if (at != all.cend())
+        std::copy_if(all.cbegin(), all.cend(), std::back_inserter(page),
+            [&](const PdfText::Word& w) { return w.page == at->page; });
+    return page;
+}
+
+Words named(const Words& words, const QString& text)
+{
+    Words found;
+    std::copy_if(words.cbegin(), words.cend(), std::back_inserter(found),
+        [&](const PdfText::Word& w) { return w.text == text; });
+    return found;
+}
+
+// The word's text among the candidates whose centre lies nearest to the word's, horizontally.
+QString nearestAbove(const Words& words, const PdfText::Word& word, const QStringList& candidates)
+{
+    QString nearest;
+    qreal best = 1e9;
+    for (const QString& c : candidates)
+        for (const PdfText::Word& w : named(words, c))
+            if (qAbs(w.box.center().x() - word.box.center().x()) < best) {
+                best = qAbs(w.box.center().x() - word.box.center().x());
+                nearest = c;
+            }
+    return nearest;
 }
 
 } // namespace
@@ -60,28 +103,73 @@ class TestJudgesSheets : public QObject
             return -1;
         return fx->addStarter(101, name);
     }
+    // Gives the sheet submitted points of 10,00.
+    bool submitTen(int wb)
+    {
+        Starter_t sheet = Starter_t();
+        if (!fx->db.getStarterByID(sheet, wb))
+            return false;
+        sheet.aufgestellt = 1000;
+        return fx->db.updateStarter(&sheet) == 1;
+    }
     QString nextFile(const char* name) { return dir.filePath(QStringLiteral("%1%2.pdf").arg(name).arg(++files)); }
 
-    // The judges' sheet document for the competition: its text, or nothing when it printed no page.
-    QString documentSheet(QString& messages)
+    // A document of the print dialog painted into a PDF: the file, or nothing when it painted no
+    // page; what its boxes said is added to messages.
+    QString paintedFile(
+        LumoDocCreator& creator, const char* name, QPageLayout::Orientation orientation, QString& messages)
     {
-        WertungsBlattCreator creator(&fx->db, &reglement, fx->wettId);
         QScopedPointer<QWidget> parent(new QWidget);
         creator.optionsWidget(parent.data());
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
-        const QString file = nextFile("document");
+        const QString file = nextFile(name);
         printer.setOutputFileName(file);
-        printer.setPageOrientation(QPageLayout::Landscape);
+        printer.setPageOrientation(orientation);
         QPainter painter;
         if (!painter.begin(&printer))
-            return QStringLiteral("<no painter>");
+            return QString();
         LumoPrompt::instance().clearShown();
         const bool pages = creator.paint(&painter);
         painter.end();
         for (const LumoPrompt::Shown& s : LumoPrompt::instance().shown())
             messages += s.text;
-        return pages ? pdfText(file) : QString();
+        // LUMO_KEEP_PDF names a folder that keeps every painted document, to be looked at.
+        const QString keep = qEnvironmentVariable("LUMO_KEEP_PDF");
+        if (pages && !keep.isEmpty())
+            QFile::copy(file,
+                QStringLiteral("%1/%2-%3-%4.pdf")
+                    .arg(keep, QLatin1String(QTest::currentTestFunction()),
+                        QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "_"),
+                        QFileInfo(file).baseName()));
+        return pages ? file : QString();
+    }
+    QString documentSheetFile(QString& messages)
+    {
+        WertungsBlattCreator creator(&fx->db, &reglement, fx->wettId);
+        return paintedFile(creator, "document", QPageLayout::Landscape, messages);
+    }
+    // The judges' sheet document for the competition: its text, or nothing when it printed no page.
+    QString documentSheet(QString& messages)
+    {
+        const QString file = documentSheetFile(messages);
+        return file.isEmpty() ? QString() : pdfText(file);
+    }
+    QString statisticsFile(QString& messages)
+    {
+        StatisticsCreator creator(&fx->db, &reglement, fx->wettId);
+        return paintedFile(creator, "statistics", QPageLayout::Portrait, messages);
+    }
+    // The result list's text of the entry of that start number; "<none>" without one.
+    QString listed(int startNr)
+    {
+        StartErgebnisList list;
+        if (!fx->db.getErgebnisListe(list, fx->wettId, 0, QString()))
+            return QStringLiteral("<not read>");
+        for (const StartErgebnisList_t* e : list)
+            if (e->Startnummer == startNr)
+                return StartErgebnisList::pointsText(StartErgebnisList::ModeFinal, e);
+        return QStringLiteral("<none>");
     }
 
     // The execution face's reaction to the stored result, printing one judges' sheet.
@@ -160,6 +248,9 @@ private slots:
     void sheetAsTheList();
     void unreadResultsAreNoVerdict_data();
     void unreadResultsAreNoVerdict();
+    void panelsByTheirNumber_data();
+    void panelsByTheirNumber();
+    void negativeMeanIsOneNumber();
 };
 
 void TestJudgesSheets::sheetAsTheList_data()
@@ -188,10 +279,7 @@ void TestJudgesSheets::sheetAsTheList()
 
     const int wb = newFileWithSheet(QStringLiteral("Anna Alt"));
     QVERIFY2(wb > 0, qPrintable(fx->lastError));
-    Starter_t sheet = Starter_t();
-    QVERIFY(fx->db.getStarterByID(sheet, wb));
-    sheet.aufgestellt = 1000;
-    QCOMPARE(fx->db.updateStarter(&sheet), 1);
+    QVERIFY(submitTen(wb));
     const int deductions[3] = { 670, 600, 500 };
     for (int i = 0; i < states.size(); ++i) {
         Wertung_t w = ResultsFixture::wertung(wb, fx->wettId, i + 1, 1718000000, states.at(i));
@@ -217,10 +305,9 @@ void TestJudgesSheets::sheetAsTheList()
         if (verdict == SheetResult::Scored) {
             QVERIFY2(sheets[i].contains(QStringLiteral("ERGEBNIS: ") + listed),
                 qPrintable(QStringLiteral("%1: %2").arg(printers[i], sheets[i])));
-            // One jury per counted panel, none for a panel the list leaves out.
-            const int counted = int(std::count_if(states.cbegin(), states.cend(), [](int s) { return s >= 4; }));
+            // One jury per counted panel, named by its number; none for a panel the list leaves out.
             for (int j = 1; j <= 3; ++j)
-                QCOMPARE(sheets[i].contains(QStringLiteral("Ansager%1").arg(j)), j <= counted);
+                QCOMPARE(sheets[i].contains(QStringLiteral("Ansager%1").arg(j)), states.value(j - 1) >= 4);
         } else {
             QVERIFY2(!sheets[i].contains(QStringLiteral("ERGEBNIS")), printers[i]);
         }
@@ -237,6 +324,9 @@ void TestJudgesSheets::unreadResultsAreNoVerdict_data()
     QTest::newRow("document") << "document"
                               << "Die Wertungen von Starter '101' konnten nicht gelesen werden: string or blob too "
                                  "big<br>";
+    QTest::newRow("statistics") << "statistics"
+                                << "Die Wertungen von Starter '101' konnten nicht gelesen werden: string or blob too "
+                                   "big<br>";
     QTest::newRow("print on receipt") << "print on receipt"
                                       << "Die Wertungen zum " + sheet
             + " konnten nicht gelesen werden:<br>string or blob too big<br><br>Das Wertungsblatt wurde <b>nicht</b> "
@@ -276,6 +366,14 @@ void TestJudgesSheets::unreadResultsAreNoVerdict()
     if (place == QLatin1String("document")) {
         QString messages;
         made = documentSheet(messages);
+    } else if (place == QLatin1String("statistics")) {
+        // The start's block stands, without a bar of any panel (whose counts include a 0).
+        QString messages;
+        const QString file = statisticsFile(messages);
+        if (file.isEmpty())
+            made = QStringLiteral("<no page>");
+        for (const PdfText::Word& w : named(PdfText::words(file), QStringLiteral("0")))
+            made += w.text;
     } else if (place == QLatin1String("print on receipt")) {
         made = printedOnReceipt(wb);
     } else {
@@ -290,6 +388,186 @@ void TestJudgesSheets::unreadResultsAreNoVerdict()
         if (box.kind == QLatin1String("warn") || box.kind == QLatin1String("critical"))
             seen << box.text;
     QCOMPARE(seen, QStringList { told });
+}
+
+void TestJudgesSheets::panelsByTheirNumber_data()
+{
+    // Per panel 1, 2, 3: its state, -1 for no row at all. Submitted 10,00; the panels take off 6,70,
+    // 6,00 and 5,00, so that every mean differs.
+    QTest::addColumn<QList<int>>("states");
+    QTest::addColumn<QList<int>>("counted"); // the panels every document names
+    QTest::addColumn<QString>("listed");
+    QTest::addColumn<QStringList>("correlations"); // the statistics' column headings
+
+    QTest::newRow("{2}") << QList<int> { -1, 4, -1 } << QList<int> { 2 } << "4,00" << QStringList();
+    QTest::newRow("{1,3}") << QList<int> { 4, -1, 4 } << QList<int> { 1, 3 } << "4,15"
+                           << QStringList { "Korrelation 1 - 3:", "FEHL-Korrelation 1 - 3:" };
+    // A running score (state below 4) is no result.
+    QTest::newRow("{1,2,3}, 2 running") << QList<int> { 4, 3, 4 } << QList<int> { 1, 3 } << "4,15"
+                                        << QStringList { "Korrelation 1 - 3:", "FEHL-Korrelation 1 - 3:" };
+    QTest::newRow("{1,2,3}, 1 absent, 3 running")
+        << QList<int> { -1, 4, 2 } << QList<int> { 2 } << "4,00" << QStringList();
+    QTest::newRow("{1,2,3}") << QList<int> { 4, 4, 4 } << QList<int> { 1, 2, 3 } << "4,10"
+                             << QStringList { "Korrelation 1 - 2:", "Korrelation 1 - 3:", "Korrelation 2 - 3:" };
+    // The highest panel says Fehlt: a start not judged, printed nowhere, drawn without any panel.
+    QTest::newRow("{1,2,3}, 2 running, 3 Fehlt") << QList<int> { 4, 3, 6 } << QList<int>() << "Fehlt" << QStringList();
+}
+
+// Start 101 has the row's panels, start 102 all three; each panel j gives 40 + j (101) or 50 + j
+// (102) X marks, which both documents print as numbers: the judges' sheet under the heading Xj,
+// the statistics on panel j's bar. So a number tells the panel, and its place shows where it stands.
+void TestJudgesSheets::panelsByTheirNumber()
+{
+    QFETCH(QList<int>, states);
+    QFETCH(QList<int>, counted);
+    QFETCH(QString, listed);
+    QFETCH(QStringList, correlations);
+
+    const int wb = newFileWithSheet(QStringLiteral("Anna Alt"));
+    QVERIFY2(wb > 0, qPrintable(fx->lastError));
+    const int all = fx->addStarter(102, QStringLiteral("Berta Bach"));
+    QVERIFY2(all > 0, qPrintable(fx->lastError));
+    const int deductions[3] = { 670, 600, 500 };
+    for (const int sheetId : { wb, all }) {
+        QVERIFY(submitTen(sheetId));
+        for (int panel = 1; panel <= 3; ++panel) {
+            const int state = sheetId == wb ? states.at(panel - 1) : 4;
+            if (state < 0)
+                continue;
+            Wertung_t w = ResultsFixture::wertung(sheetId, fx->wettId, panel, 1718000000, state);
+            w.Startnummer = sheetId == wb ? 101 : 102;
+            w.AbzugSchw = deductions[panel - 1];
+            w.marks[0].X = quint8((sheetId == wb ? 40 : 50) + panel);
+            QVERIFY(fx->db.insertWertung(&w) > 0);
+        }
+    }
+    QCOMPARE(this->listed(101), listed);
+
+    QString messages;
+    const QString sheetFile = documentSheetFile(messages);
+    QVERIFY(!sheetFile.isEmpty());
+    const PdfText sheets(sheetFile);
+    const Words sheetWords = PdfText::words(sheetFile);
+    const Words sheet = pageWith(sheetWords, QStringLiteral("101"));
+    const Words reference = pageWith(sheetWords, QStringLiteral("102"));
+    QVERIFY(!reference.isEmpty());
+    QCOMPARE(sheet.isEmpty(), counted.isEmpty());
+    QCOMPARE(messages.contains(QStringLiteral("Starter '101' hat Attest/Fehlt.")), counted.isEmpty());
+    if (!sheet.isEmpty())
+        QVERIFY2(sheets.pages().at(sheet.first().page).simplified().contains(QStringLiteral("ERGEBNIS: ") + listed),
+            qPrintable(sheets.pages().at(sheet.first().page)));
+
+    const QString statistics = statisticsFile(messages);
+    QVERIFY(!statistics.isEmpty());
+    const Words statisticsPage = pageWith(PdfText::words(statistics), QStringLiteral("101"));
+    const auto referenceTitle = named(statisticsPage, QStringLiteral("102"));
+    QVERIFY(!referenceTitle.isEmpty());
+    Words block, referenceBlock;
+    for (const PdfText::Word& w : statisticsPage)
+        (w.box.top() < referenceTitle.first().box.top() ? block : referenceBlock).append(w);
+
+    for (int j = 1; j <= 3; ++j) {
+        const QString mine = QString::number(40 + j);
+        const QString theirs = QString::number(50 + j);
+        const bool shown = counted.contains(j);
+        // The judges' sheet: the panel's officials and marks only when it counts, under its number.
+        QCOMPARE(!named(sheet, QStringLiteral("Ansager%1").arg(j)).isEmpty(), shown);
+        QCOMPARE(!named(sheet, mine).isEmpty(), shown);
+        for (const PdfText::Word& w : named(sheet, mine))
+            QCOMPARE(nearestAbove(sheet, w, { "X1", "X2", "X3" }), QStringLiteral("X%1").arg(j));
+        if (shown) {
+            // Its officials where a sheet of all three panels has them.
+            const Words here = named(sheet, QStringLiteral("Ansager%1").arg(j));
+            const Words there = named(reference, QStringLiteral("Ansager%1").arg(j));
+            QVERIFY(!there.isEmpty());
+            QVERIFY2(qAbs(here.first().box.left() - there.first().box.left()) < 1,
+                qPrintable(QStringLiteral("%1 %2").arg(here.first().box.left()).arg(there.first().box.left())));
+        }
+        // The statistics: a bar only for a counted panel, in the place of panel j of a start of three.
+        const Words bar = named(block, mine);
+        const Words referenceBar = named(referenceBlock, theirs);
+        QCOMPARE(!bar.isEmpty(), shown);
+        QVERIFY(!referenceBar.isEmpty());
+        if (shown)
+            QVERIFY2(qAbs(bar.first().box.center().x() - referenceBar.first().box.center().x()) < 1,
+                qPrintable(QStringLiteral("panel %1: %2 %3")
+                               .arg(j)
+                               .arg(bar.first().box.center().x())
+                               .arg(referenceBar.first().box.center().x())));
+    }
+    QStringList texts;
+    for (const PdfText::Word& w : block)
+        texts << w.text;
+    const QString blockText = texts.join(QLatin1Char(' '));
+    QCOMPARE(blockText.count(QStringLiteral("Korrelation")), correlations.size());
+    for (const QString& heading : correlations)
+        QVERIFY2(blockText.contains(heading), qPrintable(blockText));
+    QVERIFY2(!messages.contains(QStringLiteral("nicht gelesen")), qPrintable(messages));
+}
+
+// Panels of -0,03 and -0,01: the judges' sheet, the result list, the certificate file, the UCI
+// workbook and the federation's table all give the list's -0,01.
+void TestJudgesSheets::negativeMeanIsOneNumber()
+{
+    const int wb = newFileWithSheet(QStringLiteral("Anna Alt"));
+    QVERIFY2(wb > 0, qPrintable(fx->lastError));
+    QVERIFY(submitTen(wb));
+    for (int panel = 1; panel <= 2; ++panel) {
+        Wertung_t w = ResultsFixture::wertung(wb, fx->wettId, panel, 1718000000);
+        w.Startnummer = 101;
+        w.AbzugSchw = panel == 1 ? 1003 : 1001;
+        QVERIFY(fx->db.insertWertung(&w) > 0);
+    }
+    const QString expected = QStringLiteral("-0,01");
+    QCOMPARE(listed(101), expected);
+
+    QString messages;
+    QVERIFY2(documentSheet(messages).contains(QStringLiteral("ERGEBNIS: ") + expected), qPrintable(messages));
+
+    // The certificate file, written as after a stored result.
+    const QString certificates = dir.filePath(QStringLiteral("urkunden%1").arg(files));
+    QVERIFY(QDir().mkpath(certificates));
+    LumoProps::instance()->setString("UrkundenPath", certificates);
+    StartErgebnisList list;
+    QVERIFY(fx->db.getErgebnisListe(list, fx->wettId, 0, QString()));
+    ZozozUrkundenExport::exportProDisziplin(&fx->db, &reglement, list, false);
+    QFile file(certificates + QStringLiteral("/1er_Kunst_Elite_Frauen.txt"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(1).section(QLatin1Char(';'), 4, 4), expected);
+
+    // The workbooks look for their template and write beside the chosen file.
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("UCI")));
+    const QString book = dir.filePath(QStringLiteral("UCI/UCI_Event_Results_BLANKO.xlsx"));
+    QVERIFY(
+        QFile::exists(book) || QFile::copy(QStringLiteral(LUMO_BUILD_DIR "/UCI/UCI_Event_Results_BLANKO.xlsx"), book));
+    QVERIFY(QDir::setCurrent(dir.path()));
+    UrlHandlerStub opened({ QStringLiteral("file") });
+    QVERIFY(setUciRanking(5));
+    UciDocCreator uci(&fx->db, &reglement, fx->wettId);
+    const QString base = dir.filePath(QStringLiteral("uci%1").arg(files));
+    LumoPrompt::instance().pushFileName(base + QStringLiteral(".xlsx"));
+    uci.excel();
+    BdrDocCreator bdr(&fx->db, &reglement, fx->wettId);
+    const QString federation = dir.filePath(QStringLiteral("bdr%1.xlsx").arg(files));
+    LumoPrompt::instance().pushFileName(federation);
+    LumoPrompt::instance().pushText(QStringLiteral("Hessen"));
+    bdr.excel();
+    QDir::setCurrent(before);
+
+    // The UCI results sheet: the rider's row, its points in column K.
+    QString uciCell;
+    for (const QStringList& row : workbookRows(base + QStringLiteral("_Single_Women.xlsx"), true))
+        if (row.value(3) == QLatin1String("Alt"))
+            uciCell = row.value(10);
+    QCOMPARE(QString(uciCell).replace(QLatin1Char('.'), QLatin1Char(',')), expected);
+    const QList<QStringList> rows = workbookRows(federation);
+    QVERIFY(rows.size() >= 2);
+    const int column = rows.first().indexOf(QStringLiteral("Ausgefahren"));
+    QVERIFY(column >= 0);
+    QCOMPARE(rows.at(1).value(column), expected);
 }
 
 QTEST_MAIN(TestJudgesSheets)

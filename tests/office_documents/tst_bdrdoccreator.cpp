@@ -16,7 +16,6 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QJsonArray>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstring>
@@ -45,36 +44,6 @@ public:
 const QStringList heads { "Hauptversion", "Nebenversion", "Wettbewerbsname", "Wettbewerbsdatum", "Platzierung",
     "Startername", "Vereinsname", "LV", "Disziplin", "Ausgefahren", "Qualifikationspunkte", "IstQualifiziert",
     "IstLVMeister", "IstSportgemeinschaft", "Name", "Vorname", "Geburtsjahr", "UCI-Id", "AusgefahreneBezirk" };
-
-// Every row of the workbook's first sheet as a spreadsheet program shows it: numbers by their
-// format ("0.00" with a comma), an empty cell as "".
-QList<QStringList> workbookRows(const QString& path)
-{
-    QString error;
-    const QJsonArray rows
-        = runPythonOracle(QStringLiteral("import json,sys,openpyxl\n"
-                                         "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-                                         "def text(c):\n"
-                                         "    v = c.value\n"
-                                         "    if v is None: return ''\n"
-                                         "    if isinstance(v, (int, float)) and '0.00' in c.number_format:\n"
-                                         "        return ('%.2f' % v).replace('.', ',')\n"
-                                         "    if isinstance(v, float) and v == int(v): return str(int(v))\n"
-                                         "    return str(v)\n"
-                                         "print(json.dumps([[text(c) for c in r] for r in ws.iter_rows()]))\n"),
-            { path }, &error)
-              .toArray();
-    if (rows.isEmpty())
-        qWarning() << "openpyxl:" << error;
-    QList<QStringList> out;
-    for (const QJsonValue& r : rows) {
-        QStringList cells;
-        for (const QJsonValue& c : r.toArray())
-            cells << c.toString();
-        out << cells;
-    }
-    return out;
-}
 
 } // namespace
 
@@ -255,8 +224,9 @@ void TestBdrDocCreator::perRider_data()
     QTest::newRow("not scored") << "Offen" << QStringList { "3", "", "30,00", "Nein", "Nein", "Nein" };
     QTest::newRow("tie: first is champion") << "TieA" << QStringList { "1", "25,00", "30,00", "Nein", "Ja", "Nein" };
     QTest::newRow("tie: second is not") << "TieB" << QStringList { "2", "25,00", "30,00", "Nein", "Nein", "Nein" };
+    // Above the threshold, but a start out of competition takes no place and qualifies for nothing.
     QTest::newRow("out of competition, best result")
-        << "Gast" << QStringList { "AK", "30,00", "30,00", "Ja", "Nein", "Nein" };
+        << "Gast" << QStringList { "AK", "30,00", "30,00", "Nein", "Nein", "Nein" };
     QTest::newRow("30,00 at 30,00") << "Gleich" << QStringList { "1", "30,00", "30,00", "Ja", "Ja", "Nein" };
     QTest::newRow("29,99 at 30,00") << "Knapp" << QStringList { "2", "29,99", "30,00", "Nein", "Nein", "Nein" };
     QTest::newRow("attest") << "Hoch" << QStringList { "3", "Attest", "30,00", "Nein", "Nein", "Nein" };

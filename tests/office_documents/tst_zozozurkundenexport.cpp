@@ -187,8 +187,9 @@ void TestZozozUrkundenExport::writeLine_data()
     const QString kunst1 = QStringLiteral("WB;RV Halle;1er Kunst Schüler A;3;");
     QTest::newRow("1er") << QStringList({ "Anna Alt" }) << true << 1234 << "WB"
                          << "RV Halle" << kunst1 + "12,34" << QStringList({ "Anna Alt;;;;;" });
+    // A score below 0 as the result list ranks and shows it; only the three marks are written as zero.
     QTest::newRow("negative score") << QStringList({ "Anna Alt" }) << true << -5 << "WB"
-                                    << "RV Halle" << kunst1 + "0,00" << QStringList({ "Anna Alt;;;;;" });
+                                    << "RV Halle" << kunst1 + "-0,05" << QStringList({ "Anna Alt;;;;;" });
     QTest::newRow("Attest") << QStringList({ "Anna Alt" }) << true << attest << "WB"
                             << "RV Halle" << kunst1 + "0,00" << QStringList({ "Anna Alt;;;;;" });
     QTest::newRow("\";\" and line break in fields")

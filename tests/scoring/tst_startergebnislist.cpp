@@ -123,7 +123,9 @@ void TestStartErgebnisList::pointsText_data()
     QTest::newRow("scored progress") << 2 << 1234 << "12,34";
     QTest::newRow("zero final") << 0 << 0 << "0,00";
     QTest::newRow("zero progress") << 2 << 0 << "0,00";
-    QTest::newRow("negative") << 0 << -5 << "0,00";
+    // Shown as ranked: two starters below 0 are told apart as their places are.
+    QTest::newRow("negative final") << 0 << -5 << "-0,05";
+    QTest::newRow("negative progress") << 2 << -5 << "-0,05";
     QTest::newRow("fehlt final") << 0 << -99999 << "Fehlt";
     QTest::newRow("fehlt start list") << 1 << -99999 << "Fehlt";
     QTest::newRow("fehlt progress") << 2 << -99999 << "Fehlt";
@@ -360,13 +362,16 @@ void TestStartErgebnisList::qualificationMark()
     list.append(entry(101, catA, "Above", 1, 3001));
     list.append(entry(102, catA, "Equal", 2, 3000));
     list.append(entry(103, catA, "Below", 3, 2999));
+    // Out of competition above the threshold: no place, so no qualification.
+    list.append(entry(104, catA, "Guest", 0, 3500));
+    list.last()->OOC = 1;
 
     QString html;
     StartErgebnisList::toHtml(html, list, 0, nullptr, flags, 0, 0, nullptr, nullptr);
     QTextDocument doc;
     doc.setHtml(html);
     const QList<QStringList> rows = tableRows(doc);
-    QVERIFY2(rows.size() == 5, qPrintable(html));
+    QVERIFY2(rows.size() == 6, qPrintable(html));
     QCOMPARE(rows.first().join(QLatin1Char(' ')).simplified(), categoryLine);
     QStringList marked;
     // Below the category line and the titles, one row per starter: place, name, ..., the mark.

@@ -8,6 +8,7 @@
 
 #include <QMap>
 #include <QtTest>
+#include <algorithm>
 
 class TestWertungsblatt : public QObject
 {
@@ -24,6 +25,8 @@ private slots:
     void bodyOfTheSheet_data();
     void bodyOfTheSheet();
     void freeBodyValueLines();
+    void freeBodyPanelsInTheirPlaces_data();
+    void freeBodyPanelsInTheirPlaces();
     void withoutResults();
     void longExerciseTextWithThreeJuries();
 
@@ -108,8 +111,10 @@ void TestWertungsblatt::finalResult_data()
 
     // 148,35 + 147,90 + 146,00 = 442,25; (44225 + 1) / 3 hundredths, truncated.
     QTest::newRow("three juries") << 15000 << QList<int> { 165, 210, 400 } << QList<int>() << QStringLiteral("147,42");
-    // -0,50 and -0,51: one hundredth away from zero before the division, (-101 - 1) / 2.
-    QTest::newRow("total below 0") << 100 << QList<int> { 150, 151 } << QList<int>() << QStringLiteral("-0,51");
+    // -0,50 and -0,51 by the result list's rule: (-101 + 1) / 2, truncated toward zero.
+    QTest::newRow("total below 0") << 100 << QList<int> { 150, 151 } << QList<int>() << QStringLiteral("-0,50");
+    // -0,03 and -0,01: (-4 + 1) / 2.
+    QTest::newRow("just below 0") << 100 << QList<int> { 103, 101 } << QList<int>() << QStringLiteral("-0,01");
     // An absent starter's panels carry no deductions: the sheet must not read as full points.
     QTest::newRow("Fehlt") << 6020 << QList<int> { 0 } << QList<int> { 6 } << QStringLiteral("Fehlt");
     QTest::newRow("Fehlt on every panel")
@@ -280,6 +285,41 @@ void TestWertungsblatt::freeBodyValueLines()
     QVERIFY(device.find(QStringLiteral(" 2,56")));
     // Three X at the start: 0,60.
     QVERIFY(device.find(QStringLiteral("0,60")));
+}
+
+void TestWertungsblatt::freeBodyPanelsInTheirPlaces_data()
+{
+    QTest::addColumn<QList<int>>("panels");
+    QTest::newRow("{2}") << QList<int> { 2 };
+    QTest::newRow("{1,3}") << QList<int> { 1, 3 };
+    QTest::newRow("{3,1}") << QList<int> { 3, 1 };
+}
+
+// A start judged without an exercise list: each panel's block in the third of the page its number
+// names, headed by that number.
+void TestWertungsblatt::freeBodyPanelsInTheirPlaces()
+{
+    QFETCH(QList<int>, panels);
+    Starter_t s = fx.single;
+    memset(s.u, 0, sizeof s.u);
+    s.Prufsumme = 0;
+    QList<Wertung_t> w;
+    for (int panel : panels)
+        w.append(fx.wertung(panel, 100, 0));
+    const PdfText pdf = print(s, w, QStringLiteral("free"));
+    QVERIFY2(pdf.ok(), qPrintable(pdf.error()));
+    const QList<PdfText::Word> words = pdf.words(0);
+    QList<int> shown;
+    for (int i = 0; i + 1 < words.size(); ++i) {
+        if (words.at(i).text != QLatin1String("Jury"))
+            continue;
+        const int panel = words.at(i + 1).text.toInt();
+        shown << panel;
+        const int third = int(3 * words.at(i).box.center().x() / pdf.pageSize().width());
+        QCOMPARE(third, panel - 1);
+    }
+    std::sort(panels.begin(), panels.end());
+    QCOMPARE(shown, panels);
 }
 
 void TestWertungsblatt::withoutResults()
