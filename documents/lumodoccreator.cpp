@@ -170,6 +170,7 @@ bool LumoDocCreator::build(int kind)
     failure.clear();
     unwritten.clear();
     notices.clear();
+    writtenFiles.clear();
     createDocument();
     return failure.isEmpty();
 }
@@ -181,6 +182,7 @@ void LumoDocCreator::notWritten(const QString& path, const QString& reason)
 
 void LumoDocCreator::writtenWithNotice(const QString& path, const QString& notice)
 {
+    writtenFiles << path;
     if (!notice.isEmpty())
         notices << path.toHtmlEscaped() + QStringLiteral(": ") + notice.toHtmlEscaped();
 }
@@ -198,7 +200,8 @@ void LumoDocCreator::reportFailures(const QString& failedOutput, const QString& 
     }
     const QString text = tr("Die Daten %1 konnten nicht erstellt werden!");
     // One file alone as plain text, as the box always named it; several lines as rich text.
-    if (failed.size() == 1 && failure.isEmpty() && failed.first().reason.isEmpty() && notices.isEmpty()) {
+    if (failed.size() == 1 && failure.isEmpty() && failed.first().reason.isEmpty() && notices.isEmpty()
+        && writtenFiles.isEmpty()) {
         showMessage(text.arg(failed.first().path), QMessageBox::Critical);
         return;
     }
@@ -211,6 +214,9 @@ void LumoDocCreator::reportFailures(const QString& failedOutput, const QString& 
     }
     if (!failure.isEmpty())
         lines << failure.toHtmlEscaped();
+    // What is there now, so that nobody takes an earlier file for one of this run's or looks for one.
+    for (const QString& file : qAsConst(writtenFiles))
+        lines << tr("Die Datei %1 wurde geschrieben.").arg(file.toHtmlEscaped());
     lines << notices;
     showMessage(lines.join(QStringLiteral("<br>")), QMessageBox::Critical);
 }
@@ -369,14 +375,17 @@ QString LumoDocCreator::askFileName(QFileDialog& dialog)
         return QString();
     }
     LumoProps::instance()->setString("PrintPath", dir);
-    if (info.exists()) {
-        const QMessageBox::StandardButton answer
-            = LumoPrompt::instance().ask(nullptr, QStringLiteral("Datei existiert"), baseText(20).arg(info.fileName()),
-                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer != QMessageBox::Yes)
-            return QString();
-    }
-    return name;
+    return mayReplace(name) ? name : QString();
+}
+
+bool LumoDocCreator::mayReplace(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return true;
+    return LumoPrompt::instance().ask(nullptr, QStringLiteral("Datei existiert"), baseText(20).arg(info.fileName()),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
 }
 
 QString LumoDocCreator::defaultFileName()

@@ -73,6 +73,9 @@ protected:
     QString askFileName(QFileDialog& dialog);
     // The same for a dialog with that title and those name filters, the first preselected.
     QString askFileName(const QString& title, const QStringList& filters);
+    // True when nothing is at path, or the user agrees to replace the file there: the one question
+    // for the output and every file written beside it.
+    bool mayReplace(const QString& path);
     QString defaultFileName();
     // The pen of painted pages: at least max(2 pixels, 0.2 mm) wide on paper; a picture (the
     // preview) records it as it is.
@@ -122,6 +125,9 @@ private:
     QVector<Unwritten> unwritten;
     // Lines for files written whose owner or group could not be kept (writtenWithNotice).
     QStringList notices;
+    // The output and the files beside it that were written (writtenWithNotice), for the failure
+    // box: it names what was written besides what was not.
+    QStringList writtenFiles;
     // outputKind := kind, then createDocument; false when the creator could not make the document.
     bool build(int kind);
     // One box for everything not made: the output (failedOutput; empty when it was made) with the

@@ -4,8 +4,10 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QTemporaryFile>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -190,6 +192,26 @@ bool finiteNumber(const uchar* data)
     return std::isfinite(qFromLittleEndian<double>(data));
 }
 
+// The records that hold a cell of a worksheet.
+bool isCellRecord(quint16 type)
+{
+    switch (type) {
+    case 0x0006: // FORMULA
+    case 0x00BD: // MULRK
+    case 0x00BE: // MULBLANK
+    case 0x00D6: // RSTRING
+    case 0x00FD: // LABELSST
+    case 0x0201: // BLANK
+    case 0x0203: // NUMBER
+    case 0x0204: // LABEL
+    case 0x0205: // BOOLERR
+    case 0x027E: // RK
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A sheet of the workbook as its BOUNDSHEET record lists it.
 struct SheetStart
 {
@@ -230,18 +252,33 @@ bool biffSound(const QByteArray& stream, QString* damagedSheet)
     quint32 sharedStrings = 0;
     // freexl sizes a sheet's cells by its DIMENSIONS; a second one makes it free them twice.
     int dimensions = 0;
+    // Substreams nest (a chart inside a sheet); the sheets' own records are at depth 1. A sheet with
+    // cells and no DIMENSIONS would be read empty.
+    int depth = 0;
+    bool sheetCells = false;
+    bool sheetDimensions = false;
+    int last = 0;
     while (at < stream.size()) {
         const int start = at;
+        last = start;
         starts.insert(at);
         if (!nextRecord(stream, &at, &r) || r.size > maxRecordSize)
             return damagedAt(start);
         bool ok = true;
+        if (depth == 1 && isCellRecord(r.type))
+            sheetCells = true;
         switch (r.type) {
         case 0x002F: // FILEPASS: what follows is encrypted, and freexl cannot read it either
             return false;
         case 0x0809: // BOF
             dimensions = 0;
+            if (++depth == 1)
+                sheetCells = sheetDimensions = false;
             ok = r.size >= 2;
+            break;
+        case 0x000A: // EOF
+            ok = depth != 1 || !sheetCells || sheetDimensions;
+            depth = qMax(0, depth - 1);
             break;
         case 0x0022: // DATEMODE
         case 0x0042: // CODEPAGE
@@ -274,6 +311,7 @@ bool biffSound(const QByteArray& stream, QString* damagedSheet)
             break;
         case 0x0200: // DIMENSIONS
             ok = r.size >= (biff8 ? 14 : 10) && ++dimensions == 1;
+            sheetDimensions = sheetDimensions || depth == 1;
             break;
         case 0x0201: // BLANK
             ok = r.size >= 6;
@@ -335,6 +373,8 @@ bool biffSound(const QByteArray& stream, QString* damagedSheet)
         if (!ok || (following != sheets.end() && following->offset < quint32(at)))
             return damagedAt(start);
     }
+    if (depth == 1 && sheetCells && !sheetDimensions)
+        return damagedAt(last);
     // Every sheet starts at a record of its own, its BOF.
     for (const SheetStart& sheet : qAsConst(sheets)) {
         int sheetAt = int(qMin<quint32>(sheet.offset, quint32(stream.size())));
@@ -346,12 +386,51 @@ bool biffSound(const QByteArray& stream, QString* damagedSheet)
     return true;
 }
 
+// freexl keeps a sheet's cells only from the sheet's DIMENSIONS record on: the cells before it are
+// read as none. Moves each sheet's DIMENSIONS record before the sheet's first cell, which changes
+// no sheet's offset (those inside a sheet, of its INDEX and DBCELL records, freexl does not read);
+// false when no sheet needs it. The stream is one biffSound found sound.
+bool dimensionsBeforeCells(QByteArray* stream)
+{
+    bool moved = false;
+    int depth = 0;
+    int firstCell = -1;
+    bool dimensions = false;
+    int at = 0;
+    Record r;
+    for (int start = at; nextRecord(*stream, &at, &r); start = at) {
+        if (r.type == 0x0809) {
+            if (++depth == 1) {
+                firstCell = -1;
+                dimensions = false;
+            }
+        } else if (r.type == 0x000A) {
+            depth = qMax(0, depth - 1);
+        } else if (depth == 1 && !dimensions && r.type == 0x0200) {
+            dimensions = true;
+            if (firstCell >= 0) {
+                const QByteArray record = stream->mid(start, at - start);
+                const QByteArray before = stream->mid(firstCell, start - firstCell);
+                stream->replace(firstCell, record.size(), record);
+                stream->replace(firstCell + record.size(), before.size(), before);
+                moved = true;
+            }
+        } else if (depth == 1 && firstCell < 0 && isCellRecord(r.type)) {
+            firstCell = start;
+        }
+    }
+    return moved;
+}
+
 // The workbook stream of a compound file ("Workbook", or "Book" of Excel 95), empty when the file
 // is none or damaged. freexl reads the compound file on its own and trusts its tables, so every
 // table it reads is checked here: header, allocation tables and their chains, directory and the
-// workbook stream's sectors. damagedSheet as biffSound tells it.
-QByteArray workbookStream(const QString& fileName, QString* damagedSheet)
+// workbook stream's sectors. damagedSheet as biffSound tells it. reordered gets the file with its
+// workbook streams put in the order freexl needs (dimensionsBeforeCells), or nothing when the file
+// is in that order.
+QByteArray workbookStream(const QString& fileName, QString* damagedSheet, QByteArray* reordered)
 {
+    reordered->clear();
     QFile in(fileName);
     if (!in.open(QIODevice::ReadOnly) || in.size() < 512 || in.size() > maxFileSize)
         return QByteArray();
@@ -419,6 +498,12 @@ QByteArray workbookStream(const QString& fileName, QString* damagedSheet)
                 from.constData() + (qint64(list.at(i)) + skip) * unit, int(qMin<qint64>(unit, size - out.size())));
         return out;
     };
+    // The bytes written back over the chain they were gathered from.
+    auto scatter = [](const QVector<quint32>& list, int unit, QByteArray* to, int skip, const QByteArray& bytes) {
+        for (int i = 0, done = 0; i < list.size() && done < bytes.size(); ++i, done += unit)
+            to->replace(
+                int((qint64(list.at(i)) + skip) * unit), qMin(unit, bytes.size() - done), bytes.mid(done, unit));
+    };
 
     // The directory: 128 bytes an entry, the root first.
     QVector<quint32> list;
@@ -462,6 +547,7 @@ QByteArray workbookStream(const QString& fileName, QString* damagedSheet)
     const qint64 rootSize = streamSize(dir);
     if (rootSize < 0 || rootSize > maxStreamSize || !chain(fat, qFromLittleEndian<quint32>(dir + 116), sectors, &list))
         return QByteArray();
+    const QVector<quint32> rootChain = list;
     miniStream = gather(list, sectorSize, file, 1, rootSize);
     if (miniStream.size() != rootSize)
         return QByteArray();
@@ -494,12 +580,16 @@ QByteArray workbookStream(const QString& fileName, QString* damagedSheet)
         return rank(a) < rank(b);
     });
     QByteArray first;
+    QByteArray copy = file;
+    QByteArray copyMini = miniStream;
+    bool changed = false;
     for (quint32 i : qAsConst(workbooks)) {
         const uchar* e = dir + 128 * i;
         const qint64 size = streamSize(e);
         const quint32 start = qFromLittleEndian<quint32>(e + 116);
+        const bool mini = size < 4096;
         QByteArray stream;
-        if (size < 4096) {
+        if (mini) {
             if (!chain(miniFat, start, quint32(rootSize / 64), &list))
                 return QByteArray();
             stream = gather(list, 64, miniStream, 0, size);
@@ -512,6 +602,15 @@ QByteArray workbookStream(const QString& fileName, QString* damagedSheet)
             return QByteArray();
         if (first.isEmpty())
             first = stream;
+        if (dimensionsBeforeCells(&stream)) {
+            scatter(list, mini ? 64 : sectorSize, mini ? &copyMini : &copy, mini ? 0 : 1, stream);
+            changed = true;
+        }
+    }
+    if (changed) {
+        if (copyMini != miniStream)
+            scatter(rootChain, sectorSize, &copy, 1, copyMini);
+        *reordered = copy;
     }
     return first;
 }
@@ -529,13 +628,27 @@ bool XlsReader::open(const QString& fileName)
     error.clear();
     // freexl is handed only a file whose tables and records were found sound here.
     QString damagedSheet;
-    const QByteArray stream = workbookStream(fileName, &damagedSheet);
+    QByteArray reordered;
+    const QByteArray stream = workbookStream(fileName, &damagedSheet, &reordered);
     if (stream.isEmpty()) {
         error = damagedSheet.isEmpty() ? unreadableFile() : unreadableSheet(damagedSheet);
         return false;
     }
+    // A workbook whose sheets have cells before their DIMENSIONS is handed over as a copy with the
+    // records in freexl's order, which freexl reads whole while it opens it. The copy is checked
+    // as any file freexl gets.
+    QTemporaryFile copy(QDir::temp().filePath(QStringLiteral("lumo-xls-XXXXXX")));
+    if (!reordered.isEmpty()) {
+        QByteArray again;
+        if (!copy.open() || copy.write(reordered) != reordered.size() || !copy.flush()
+            || workbookStream(copy.fileName(), &damagedSheet, &again).isEmpty() || !again.isEmpty()) {
+            error = unreadableFile();
+            return false;
+        }
+    }
+    const QString readName = reordered.isEmpty() ? fileName : copy.fileName();
     const void* handle = nullptr;
-    const int rc = freexl_open(QFile::encodeName(fileName).constData(), &handle);
+    const int rc = freexl_open(QFile::encodeName(readName).constData(), &handle);
     unsigned int count = 0;
     unsigned int password = 0;
     unsigned int dateMode = 0;

@@ -1,5 +1,7 @@
 #include "xlsxreader.h"
 
+#include "spreadsheetml.h"
+
 #include <QDateTime>
 #include <QXmlStreamReader>
 #include <cmath>
@@ -254,23 +256,39 @@ bool XlsxReader::readStyles(const QString& part)
         return false;
     QHash<int, bool> customDates;
     QXmlStreamReader xml(data);
-    bool inCellXfs = false;
+    // The lists are the style sheet's children (the first of each counts), their records the
+    // lists' own children, as the template writer counts them.
+    enum List { None, NumFmts, CellXfs };
+    List list = None;
+    bool seen[3] = {};
+    int depth = 0;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("cellXfs"))
-            inCellXfs = false;
+        if (token == QXmlStreamReader::EndElement && --depth == 1)
+            list = None;
         if (token != QXmlStreamReader::StartElement)
             continue;
+        if (++depth == 2) {
+            list = None;
+            if (SpreadsheetMl::isElement(xml, "numFmts"))
+                list = NumFmts;
+            else if (SpreadsheetMl::isElement(xml, "cellXfs"))
+                list = CellXfs;
+            if (seen[list])
+                list = None;
+            seen[list] = list != None;
+            continue;
+        }
+        if (depth != 3)
+            continue;
         const QXmlStreamAttributes a = xml.attributes();
-        if (xml.name() == QLatin1String("numFmt")) {
+        if (list == NumFmts && SpreadsheetMl::isElement(xml, "numFmt")) {
             bool ok = false;
             const int id = a.value(QLatin1String("numFmtId")).toInt(&ok);
             if (!ok)
                 return false;
             customDates.insert(id, isDateFormat(a.value(QLatin1String("formatCode")).toString()));
-        } else if (xml.name() == QLatin1String("cellXfs")) {
-            inCellXfs = true;
-        } else if (inCellXfs && xml.name() == QLatin1String("xf")) {
+        } else if (list == CellXfs && SpreadsheetMl::isElement(xml, "xf")) {
             bool ok = true;
             const int id
                 = a.hasAttribute(QLatin1String("numFmtId")) ? a.value(QLatin1String("numFmtId")).toInt(&ok) : 0;
@@ -371,18 +389,25 @@ bool XlsxReader::loadSheet(int index)
     int column = -1;
     QXmlStreamReader xml(data);
     bool inData = false;
+    int depth = 0; // the root's is 1
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("sheetData"))
-            break;
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        if (xml.name() == QLatin1String("sheetData")) {
-            inData = true;
+        if (token == QXmlStreamReader::EndElement) {
+            if (inData && depth == 2)
+                break;
+            --depth;
             continue;
         }
-        if (!inData)
+        if (token != QXmlStreamReader::StartElement)
             continue;
+        ++depth;
+        if (!inData) {
+            inData = SpreadsheetMl::isCellData(xml, depth);
+            continue;
+        }
+        // The cells' own content is read below, each cell to its end.
+        if (SpreadsheetMl::isNestedCellData(xml, depth, true))
+            return false;
         const QXmlStreamAttributes a = xml.attributes();
         if (xml.name() == QLatin1String("row")) {
             // Rows and cells may leave out their numbers and then follow the previous one.
@@ -439,6 +464,7 @@ bool XlsxReader::loadSheet(int index)
                 xml.skipCurrentElement();
             }
         }
+        --depth; // the cell's end was read
         QVariant value;
         // A formula never calculated and a styled blank hold no value: an empty text.
         if (!hasValue || raw.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "xlsxtemplate.h"
 
+#include "excelreader.h"
 #include "excelwriter.h"
 #include "xlsxtemplatesheet.h"
 #include "xlsxtemplatestyles.h"
@@ -98,6 +99,7 @@ bool XlsxTemplate::open(const QString& fileName)
     sheets.clear();
     current = -1;
     styles.reset();
+    refusal.clear();
     if (raw)
         unzClose(raw);
     raw = nullptr;
@@ -121,8 +123,8 @@ bool XlsxTemplate::open(const QString& fileName)
         sheets.clear();
         return false;
     }
-    // The parts that may be written anew are read only when first filled; a document type in one
-    // of them refuses the template now, before anything is filled or written.
+    // A document type in a part that may be written anew, or a worksheet whose cells readers would
+    // find in different places, refuses the template now, before anything is filled or written.
     QStringList rewritable;
     for (const Sheet& s : sheets)
         if (s.worksheet)
@@ -133,6 +135,22 @@ bool XlsxTemplate::open(const QString& fileName)
         QByteArray data;
         if (package.read(part, &data) && XlsxTemplateXml::declaresDocumentType(data)) {
             qWarning() << "xlsx template: part" << part << "declares a document type (entities), refused:" << fileName;
+            sheets.clear();
+            return false;
+        }
+    }
+    for (Sheet& s : sheets) {
+        QByteArray data;
+        if (!s.worksheet || !package.read(s.part, &data))
+            continue;
+        // Kept for the first fill; one that does not parse otherwise is found out then.
+        auto content = std::make_unique<XlsxTemplateSheet>();
+        if (content->parse(data)) {
+            s.content = std::move(content);
+        } else if (content->nestsCellData()) {
+            qWarning() << "xlsx template: sheet" << s.name
+                       << "holds cell data inside its cell data, refused:" << fileName;
+            refusal = ExcelReader::unreadableSheet(s.name);
             sheets.clear();
             return false;
         }
@@ -382,6 +400,9 @@ bool XlsxTemplate::changedParts(QMap<QString, QByteArray>* parts)
     for (const Sheet& s : sheets)
         if (s.content && s.content->isChanged() && !put(s.part, s.content->toXml()))
             return false;
+    // Read also when no cell asked for a format: the copy goes without what only other readers
+    // take for a format.
+    styleSheet();
     if (styles && styles->isChanged() && !put(stylesPart, styles->toXml()))
         return false;
     if (!anyCellChanged())

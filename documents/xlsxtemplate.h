@@ -30,8 +30,8 @@ public:
     // False when the file is no readable workbook.
     bool open(const QString& fileName);
     bool isOpen() const { return opened; }
-    // Why the package was refused when it was opened, for the user; empty when no reason is known.
-    QString errorString() const { return package.errorString(); }
+    // Why the template was refused when it was opened, for the user; empty when no reason is known.
+    QString errorString() const { return refusal.isEmpty() ? package.errorString() : refusal; }
 
     int sheetCount() const { return opened ? int(sheets.size()) : -1; }
     QString sheetName(int index) const;
@@ -76,6 +76,7 @@ private:
     bool writePart(void* out, const QByteArray& name, const void* info, const QByteArray& content);
 
     XlsxPackage package;
+    QString refusal; // a reason of the template's own content
     void* raw = nullptr; // minizip's unzFile on the same file, for copying parts as they are stored
     bool opened = false;
     std::vector<Sheet> sheets;

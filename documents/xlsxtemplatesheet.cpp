@@ -1,6 +1,7 @@
 #include "xlsxtemplatesheet.h"
 
 #include "excelwriter.h"
+#include "spreadsheetml.h"
 #include "xlsxtemplatexml.h"
 
 #include <QDebug>
@@ -46,6 +47,7 @@ bool XlsxTemplateSheet::parse(const QByteArray& xml)
     source = QString::fromUtf8(xml);
     rows.clear();
     changed = false;
+    nestedData = false;
     dimStart = dimEnd = dataOpenStart = dataOpenEnd = dataCloseStart = -1;
     dataSelfClosing = false;
 
@@ -68,7 +70,7 @@ bool XlsxTemplateSheet::parse(const QByteArray& xml)
             if (t.depth == 2 && name == QLatin1String("dimension") && dimEnd < 0) {
                 dimStart = t.start;
                 dimEnd = t.end;
-            } else if (t.depth == 2 && name == QLatin1String("sheetData") && dataCloseStart < 0) {
+            } else if (t.depth == 2 && inData) {
                 dataSelfClosing = t.selfClosing();
                 dataCloseStart = t.closeStart;
             } else if (t.depth == 3 && row) {
@@ -89,7 +91,12 @@ bool XlsxTemplateSheet::parse(const QByteArray& xml)
         }
         if (t.depth == 1)
             return name == QLatin1String("worksheet");
-        if (t.depth == 2 && name == QLatin1String("sheetData") && dataOpenEnd < 0) {
+        // Inside a cell anything goes: it is kept as the file has it.
+        if (SpreadsheetMl::isNestedCellData(r, t.depth, inData && !(t.depth > 4 && row && !inTail))) {
+            nestedData = true;
+            return false;
+        }
+        if (SpreadsheetMl::isCellData(r, t.depth) && dataOpenEnd < 0) {
             dataOpenStart = t.start;
             dataOpenEnd = t.openEnd;
             if (!r.prefix().isEmpty())

@@ -14,8 +14,10 @@ class XlsxTemplateSheet
 public:
     enum Kind : quint8 { Empty, Integer, Real, Text, Other, Boolean };
 
-    // False when the part is no well-formed worksheet or a cell or row reference is damaged.
+    // False when the part is no well-formed worksheet or a cell or row reference is damaged, and
+    // for a sheetData inside its cell data (nestsCellData).
     bool parse(const QByteArray& xml);
+    bool nestsCellData() const { return nestedData; }
 
     // False when the cell is not in the sheet; style -1 when it has none.
     bool cellAt(int row, int column, int* style, Kind* kind) const;
@@ -67,6 +69,7 @@ private:
     bool dataSelfClosing = false;
     QMap<int, Row> rows;
     bool changed = false;
+    bool nestedData = false;
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include "xlsxtemplatestyles.h"
 
+#include "spreadsheetml.h"
 #include "xlsxtemplatexml.h"
 
 #include <QDebug>
@@ -27,10 +28,23 @@ QString XlsxTemplateStyles::element(const char* name) const
 bool XlsxTemplateStyles::parse(const QByteArray& xml)
 {
     source = QString::fromUtf8(xml);
+    drops.clear();
     int current = -1;
     bool inFirstFont = false;
-    QString mainNamespace;
+    int dropping = 0; // the depth of the element being dropped
+    // An element of another namespace named like a list or a record: other readers count it by its
+    // name, this program and the spreadsheet programs do not. The copy goes without it.
+    const auto lookalike = [](const QXmlStreamReader& r, const char* name) {
+        return r.name() == QLatin1String(name) && !SpreadsheetMl::isElement(r, name);
+    };
     const bool read = XlsxTemplateXml::walk(source, [&](const QXmlStreamReader& r, const XlsxTemplateXml::Token& t) {
+        if (dropping > 0) {
+            if (t.type == QXmlStreamReader::EndElement && t.depth == dropping) {
+                drops.append({ t.start, t.end, QString() });
+                dropping = 0;
+            }
+            return true;
+        }
         if (t.type == QXmlStreamReader::EndElement) {
             if (t.depth == 1) {
                 rootCloseStart = t.closeStart;
@@ -50,14 +64,18 @@ bool XlsxTemplateStyles::parse(const QByteArray& xml)
         if (t.depth == 1) {
             if (!r.prefix().isEmpty())
                 prefix = r.prefix().toString() + QLatin1Char(':');
-            mainNamespace = r.namespaceUri().toString();
-            return name == QLatin1String("styleSheet");
+            return SpreadsheetMl::isElement(r, "styleSheet");
         }
         if (t.depth == 2) {
             current = -1;
-            for (int p = NumFmts; p <= CellXfs; ++p)
-                if (name == QLatin1String(partNames[p]) && parts[p].start < 0)
+            for (int p = NumFmts; p <= CellXfs; ++p) {
+                if (lookalike(r, partNames[p])) {
+                    dropping = t.depth;
+                    return true;
+                }
+                if (SpreadsheetMl::isElement(r, partNames[p]) && parts[p].start < 0)
                     current = p;
+            }
             if (current < 0 && parts[Later].start < 0 && parts[CellXfs].start >= 0)
                 current = Later;
             if (current >= 0) {
@@ -65,7 +83,11 @@ bool XlsxTemplateStyles::parse(const QByteArray& xml)
                 parts[current].openEnd = t.openEnd;
             }
         } else if (t.depth == 3 && current >= 0 && current != Later) {
-            if (name != QLatin1String(recordNames[current]) || r.namespaceUri() != mainNamespace)
+            if (lookalike(r, recordNames[current])) {
+                dropping = t.depth;
+                return true;
+            }
+            if (!SpreadsheetMl::isElement(r, recordNames[current]))
                 return true;
             const int index = parts[current].count++;
             const QXmlStreamAttributes a = r.attributes();
@@ -258,5 +280,7 @@ QByteArray XlsxTemplateStyles::toXml() const
             edits.append({ c.closeStart, c.closeStart, c.added });
         }
     }
+    // After the insertions: one at a dropped element's offset goes before it.
+    edits += drops;
     return XlsxTemplateXml::edited(source, edits).toUtf8();
 }

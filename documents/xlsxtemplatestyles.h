@@ -2,11 +2,13 @@
 #define XLSXTEMPLATESTYLES_H
 
 #include "excelcellformat.h"
+#include "xlsxtemplatexml.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QPair>
 #include <QString>
+#include <QVector>
 
 // The styles part of a workbook that is filled in place. Cell formats are only ever appended, so
 // every style index the workbook's cells already use keeps its meaning.
@@ -19,7 +21,8 @@ public:
     // The index of the cell format for f with a number format ("" for General); made when new.
     int styleFor(const ExcelCellFormat& f, const QString& numberFormat);
 
-    bool isChanged() const { return changed; }
+    // Also when elements only other readers take for records are left out of the copy.
+    bool isChanged() const { return changed || !drops.isEmpty(); }
     QByteArray toXml() const;
 
 private:
@@ -56,6 +59,7 @@ private:
     QString lastNumberFormat;
     int lastStyle = -1;
     bool changed = false;
+    QVector<XlsxTemplateXml::Edit> drops;
 };
 
 #endif

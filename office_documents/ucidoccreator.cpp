@@ -334,6 +334,12 @@ void UciDocCreator::createUciRanking()
         book.selectSheetAt(0);
         book.setCell(6, 1, QString::fromLatin1(e.competitorType));
         book.setCell(7, 1, QStringLiteral("POINTS"));
+        // Each existing workbook is asked for on its own: the answer for the chosen file was for that one.
+        if (!mayReplace(path)) {
+            failures << tr("Die vorhandene Datei '%1' wurde nicht ersetzt.").arg(path.toHtmlEscaped());
+            notWritten(path, tr("Die vorhandene Datei wurde nicht ersetzt."));
+            continue;
+        }
         if (!book.save(path)) {
             failures << tr("Die Datei '%1' konnte nicht gespeichert werden!").arg(path.toHtmlEscaped());
             notWritten(path, book.errorString());

@@ -257,6 +257,8 @@ private slots:
     void calculationElement();
     void foreignElementInCellFormats_data();
     void foreignElementInCellFormats();
+    void nestedSheetData_data();
+    void nestedSheetData();
     void manyEntries_data();
     void manyEntries();
 
@@ -700,17 +702,31 @@ void TestXlsxTemplate::calculationElement()
 void TestXlsxTemplate::foreignElementInCellFormats_data()
 {
     QTest::addColumn<QByteArray>("foreign"); // put between the two cell formats of the template
-    QTest::newRow("none") << QByteArray();
-    QTest::newRow("an extension list") << QByteArray("<extLst><ext uri=\"{0}\"><x/></ext></extLst>");
+    QTest::addColumn<bool>("newCells"); // cells with formats of their own written besides A1
+    QTest::addColumn<bool>("a1Date"); // A1 keeps the template's date format
+    QTest::newRow("none") << QByteArray() << true << true;
+    QTest::newRow("an extension list") << QByteArray("<extLst><ext uri=\"{0}\"><x/></ext></extLst>") << true << true;
     QTest::newRow("an element of another namespace")
-        << QByteArray("<y:format xmlns:y=\"urn:lumo:other\" numFmtId=\"14\"/>");
+        << QByteArray("<y:format xmlns:y=\"urn:lumo:other\" numFmtId=\"14\"/>") << true << true;
+    // Named like a cell format, but of another namespace: no cell format.
+    const QByteArray foreignXf
+        = "<y:xf xmlns:y=\"urn:lumo:other\" numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/>";
+    QTest::newRow("an xf of another namespace") << foreignXf << true << true;
+    QTest::newRow("an xf of another namespace, no new format") << foreignXf << false << true;
+    // A cell format whatever its prefix: A1's index now names it.
+    QTest::newRow("an xf of the format's namespace under a prefix") << QByteArray(
+        "<m:xf xmlns:m=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" numFmtId=\"0\" "
+        "fontId=\"0\" fillId=\"0\" borderId=\"0\"/>") << true << false;
 }
 
-// The template's cell formats are counted by their own elements: the formats added for new cells
-// get the indices every reader gives them.
+// The template's cell formats are counted by their own elements, of the format's namespace: the
+// formats added for new cells get the indices every reader gives them, and what only looks like one
+// to some readers is left out of the copy, which the project's reader and openpyxl then read alike.
 void TestXlsxTemplate::foreignElementInCellFormats()
 {
     QFETCH(QByteArray, foreign);
+    QFETCH(bool, newCells);
+    QFETCH(bool, a1Date);
     const QString file = path(QStringLiteral("fremd.xlsx"));
     const QByteArray styles
         = "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
@@ -728,28 +744,100 @@ void TestXlsxTemplate::foreignElementInCellFormats()
         "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row r=\"1\">"
         "<c r=\"A1\" s=\"1\"><v>45000</v></c></row></sheetData></worksheet>",
         QByteArray(), styles));
+    // The project's reader counts the template's formats as its writer does.
+    XlsxReader original;
+    QVERIFY(original.open(file));
+    QCOMPARE(original.cell(0, 0), a1Date ? QVariant(QDate(2023, 3, 15)) : QVariant(45000.0));
     XlsxWriter writer(file, true);
     QVERIFY(writer.selectSheetAt(0));
-    QVERIFY(writer.setCell(0, 1, QDate(2024, 3, 2))); // B1 new: a date
-    ExcelCellFormat bold = writer.defaultFormat;
-    bold.font.setBold(true);
-    bold.background = QBrush(Qt::yellow);
-    QVERIFY(writer.setCell(1, 0, 2.5, &bold)); // A2 new, with a format of its own
+    QVERIFY(writer.setCell(0, 0, 45001)); // A1 keeps its format
+    if (newCells) {
+        QVERIFY(writer.setCell(0, 1, QDate(2024, 3, 2))); // B1 new: a date
+        ExcelCellFormat bold = writer.defaultFormat;
+        bold.font.setBold(true);
+        bold.background = QBrush(Qt::yellow);
+        QVERIFY(writer.setCell(1, 0, 2.5, &bold)); // A2 new, with a format of its own
+    }
     const QString copy = path(QStringLiteral("fremd-neu.xlsx"));
     QVERIFY(writer.save(copy));
 
     const QJsonObject cells = cellsOf(workbookOf(copy), 0);
     QCOMPARE(cells["A1"].toArray(),
-        (QJsonArray { "2023-03-15 00:00:00", "mm-dd-yy", false, QJsonValue(), QJsonValue(), QJsonValue() }));
-    QCOMPARE(cells["B1"].toArray(),
-        (QJsonArray { "2024-03-02 00:00:00", "yyyy-mm-dd", false, QJsonValue(), QJsonValue(), "thin" }));
-    QCOMPARE(cells["A2"].toArray(), (QJsonArray { 2.5, "0.00 ", true, "FFFFFF00", QJsonValue(), "thin" }));
+        a1Date ? (QJsonArray { "2023-03-16 00:00:00", "mm-dd-yy", false, QJsonValue(), QJsonValue(), QJsonValue() })
+               : (QJsonArray { 45001, "General", false, QJsonValue(), QJsonValue(), QJsonValue() }));
+    if (newCells) {
+        QCOMPARE(cells["B1"].toArray(),
+            (QJsonArray { "2024-03-02 00:00:00", "yyyy-mm-dd", false, QJsonValue(), QJsonValue(), "thin" }));
+        QCOMPARE(cells["A2"].toArray(), (QJsonArray { 2.5, "0.00 ", true, "FFFFFF00", QJsonValue(), "thin" }));
+    }
     // The project's reader finds the date formats at the same indices.
     XlsxReader reader;
     QVERIFY(reader.open(copy));
-    QCOMPARE(reader.cell(0, 0), QVariant(QDate(2023, 3, 15)));
-    QCOMPARE(reader.cell(0, 1), QVariant(QDate(2024, 3, 2)));
-    QCOMPARE(reader.cell(1, 0), QVariant(2.5));
+    QCOMPARE(reader.cell(0, 0), a1Date ? QVariant(QDate(2023, 3, 16)) : QVariant(45001.0));
+    if (newCells) {
+        QCOMPARE(reader.cell(0, 1), QVariant(QDate(2024, 3, 2)));
+        QCOMPARE(reader.cell(1, 0), QVariant(2.5));
+    }
+}
+
+void TestXlsxTemplate::nestedSheetData_data()
+{
+    QTest::addColumn<QByteArray>("data"); // the sheet's elements
+    QTest::addColumn<bool>("refused"); // by the template and the project's reader alike
+    const QByteArray rows = "<row r=\"1\"><c r=\"A1\"><v>1</v></c>%1</row><row r=\"3\"><c r=\"A3\"><v>3</v></c></row>";
+    auto data
+        = [&](const char* inRow) { return "<sheetData>" + QByteArray(rows).replace("%1", inRow) + "</sheetData>"; };
+    // Where the cells end, readers disagree; a spreadsheet program calls it damage.
+    QTest::newRow("in a row") << data("<sheetData/>") << true;
+    QTest::newRow("in a row, holding a row")
+        << data("<sheetData><row r=\"2\"><c r=\"A2\"><v>2</v></c></row></sheetData>") << true;
+    // No cell data: the cells are where every reader finds them.
+    QTest::newRow("of another namespace, in a row") << data("<y:sheetData xmlns:y=\"urn:lumo:other\"/>") << false;
+    QTest::newRow("before the sheet's own, in its properties") << "<sheetPr><sheetData/></sheetPr>" + data("") << false;
+}
+
+// A sheetData inside a sheet's cell data: such a template is refused with the reason the project's
+// reader gives for the sheet; anything else of that name is passed over by both, and the copy reads
+// back alike in the project's reader and in openpyxl, its cells after it included.
+void TestXlsxTemplate::nestedSheetData()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(bool, refused);
+    const QString file = path(QStringLiteral("verschachtelt.xlsx"));
+    QVERIFY(makePackage(file,
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + data + "</worksheet>"));
+    const QString reason = ExcelReader::unreadableSheet(QStringLiteral("S"));
+    XlsxReader template_;
+    QVERIFY(template_.open(file) || refused);
+    QCOMPARE(template_.selectSheet(0), !refused);
+    QCOMPARE(template_.errorString(), refused ? reason : QString());
+
+    XlsxWriter writer(file, true);
+    QCOMPARE(writer.sheetCount(), refused ? -1 : 1);
+    QCOMPARE(writer.errorString(), refused ? reason : QString());
+    const QString copy = path(QStringLiteral("verschachtelt-neu.xlsx"));
+    if (refused) {
+        QVERIFY(!writer.save(copy));
+        QVERIFY(!QFile::exists(copy));
+        return;
+    }
+    QVERIFY(writer.selectSheetAt(0));
+    QVERIFY(writer.setCell(0, 1, QStringLiteral("neu"))); // B1, in the row of the element
+    QVERIFY(writer.setCell(3, 0, 4)); // A4, the last cell
+    QVERIFY(writer.save(copy));
+
+    XlsxReader reader;
+    QVERIFY(reader.open(copy));
+    QCOMPARE(reader.rowCount(), 4);
+    const QJsonObject cells = cellsOf(workbookOf(copy), 0);
+    const QStringList refs { "A1", "B1", "A3", "A4" };
+    const QVariantList values { 1.0, QStringLiteral("neu"), 3.0, 4.0 };
+    for (int i = 0; i < refs.size(); ++i) {
+        int row = 0, column = 0;
+        QVERIFY(XlsxReader::parseReference(QStringRef(&refs.at(i)), &row, &column));
+        QCOMPARE(reader.cell(row, column), values.at(i));
+        QCOMPARE(cells[refs.at(i)].toArray().at(0).toVariant().toString(), values.at(i).toString());
+    }
 }
 
 void TestXlsxTemplate::manyEntries_data()

@@ -16,6 +16,7 @@
 #include "office_documents/zozozurkundenexport.h"
 #include "pdftext.h"
 #include "pythonoracle.h"
+#include "rawsqlite.h"
 #include "resultsfixture.h"
 #include "sheetfixture.h"
 #include "urlhandlerstub.h"
@@ -39,6 +40,12 @@
 namespace {
 
 const char* const kEvents[] = { "Single_Men", "Single_Women", "Pair_Open", "Pair_Women", "Act-4_Open" };
+
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(content) == content.size();
+}
 
 class Creator : public UciDocCreator
 {
@@ -393,6 +400,7 @@ void TestUciDocCreator::uciFailuresAreNamed()
         { rider(db, club, "Anna", "Paar", 2, 1990), rider(db, club, "Berta", "Paar", 2, 1990) }, 12000));
     // A folder where one workbook should go: that save fails.
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("fail_Single_Women.xlsx")));
+    LumoPrompt::instance().pushAnswer(QMessageBox::Yes); // to be replaced
 
     Creator creator(&db, &rules, wettId);
     creator.failDiszi = 2;
@@ -425,37 +433,63 @@ void TestUciDocCreator::uciFailureBox_data()
     QTest::addColumn<bool>("mainFails"); // a folder in its place
     QTest::addColumn<QStringList>("notSaved"); // events whose workbook has a folder in its place
     QTest::addColumn<bool>("pairsUnread"); // the results of "Pair_Open" cannot be read
-    QTest::addColumn<QStringList>("named"); // what the failure box names; none: no box
+    QTest::addColumn<QStringList>("existing"); // events whose workbook is there from before
+    QTest::addColumn<QStringList>("kept"); // of these, the ones not to be replaced
+    QTest::addColumn<QStringList>("named"); // what the failure box names as not written; none: no box
 
-    QTest::newRow("all written") << "all" << false << QStringList() << false << QStringList();
-    QTest::newRow("one not saved") << "one" << false << QStringList { "Pair_Women" } << false
+    const QStringList none;
+    QTest::newRow("all written") << "all" << false << none << false << none << none << none;
+    QTest::newRow("one not saved") << "one" << false << QStringList { "Pair_Women" } << false << none << none
                                    << QStringList { "one_Pair_Women.xlsx" };
-    QTest::newRow("one not read") << "read" << false << QStringList() << true << QStringList { "read_Pair_Open.xlsx" };
-    QTest::newRow("main file and one workbook") << "both" << true << QStringList { "Single_Men" } << false
-                                                << QStringList { "both.xlsx", "both_Single_Men.xlsx" };
+    QTest::newRow("one not read") << "read" << false << none << true << none << none
+                                  << QStringList { "read_Pair_Open.xlsx" };
+    QTest::newRow("main file and one workbook") << "both" << true << QStringList { "Single_Men" } << false << none
+                                                << none << QStringList { "both.xlsx", "both_Single_Men.xlsx" };
+    // Each earlier workbook is asked for on its own; the one kept is named with the main file.
+    QTest::newRow("main file fails, earlier workbooks asked")
+        << "asked" << true << none << false << QStringList { "Single_Men", "Pair_Open", "Act-4_Open" }
+        << QStringList { "Pair_Open" } << QStringList { "asked.xlsx", "asked_Pair_Open.xlsx" };
+    QTest::newRow("earlier workbooks replaced")
+        << "replaced" << false << none << false << QStringList { "Single_Women", "Pair_Women" } << none << none;
 }
 
-// Each workbook that is not written is named in the one failure box, with the main file when that
-// failed too; the success text only when all five were written.
+// Before an earlier workbook is replaced the user is asked for it, by its name; what is not written
+// is named in the one failure box, with the main file when that failed too, and the box names every
+// file that was written as well. The success text only when all five were written.
 void TestUciDocCreator::uciFailureBox()
 {
     QFETCH(QString, main);
     QFETCH(bool, mainFails);
     QFETCH(QStringList, notSaved);
     QFETCH(bool, pairsUnread);
+    QFETCH(QStringList, existing);
+    QFETCH(QStringList, kept);
     QFETCH(QStringList, named);
     use(uciDb, uciWett);
     const QDir folder(dir.filePath(QStringLiteral("box-") + main));
     QVERIFY(folder.mkpath(QStringLiteral(".")));
+    const QString mainName = main + QStringLiteral(".xlsx");
     if (mainFails)
-        QVERIFY(folder.mkpath(main + QStringLiteral(".xlsx")));
-    for (const QString& event : notSaved)
-        QVERIFY(folder.mkpath(main + QLatin1Char('_') + event + QStringLiteral(".xlsx")));
-
+        QVERIFY(folder.mkpath(mainName));
+    const QByteArray earlier = "an earlier workbook";
     LumoPrompt& prompt = LumoPrompt::instance();
-    prompt.pushFileName(folder.filePath(main + QStringLiteral(".xlsx")));
-    if (mainFails)
+    prompt.pushFileName(folder.filePath(mainName));
+    QStringList asked; // the files asked for, in order
+    if (mainFails) {
         prompt.pushAnswer(QMessageBox::Yes); // replace it
+        asked << mainName;
+    }
+    for (const char* event : kEvents) {
+        const QString name = main + QLatin1Char('_') + QLatin1String(event) + QStringLiteral(".xlsx");
+        if (notSaved.contains(QLatin1String(event)))
+            QVERIFY(folder.mkpath(name));
+        else if (existing.contains(QLatin1String(event)))
+            QVERIFY(writeFile(folder.filePath(name), earlier));
+        else
+            continue;
+        prompt.pushAnswer(kept.contains(QLatin1String(event)) ? QMessageBox::No : QMessageBox::Yes);
+        asked << name;
+    }
     Creator creator(&uciDb, &rules, wettId);
     if (pairsUnread) {
         creator.failDiszi = 2;
@@ -464,31 +498,59 @@ void TestUciDocCreator::uciFailureBox()
     creator.excel();
 
     QStringList boxes;
-    for (const LumoPrompt::Shown& box : prompt.shown())
+    QStringList questions;
+    for (const LumoPrompt::Shown& box : prompt.shown()) {
         if (box.kind == QLatin1String("critical"))
             boxes << box.text;
+        else if (box.kind == QLatin1String("ask"))
+            questions << box.text;
+    }
+    QCOMPARE(questions.size(), asked.size());
+    for (int i = 0; i < asked.size(); ++i)
+        QVERIFY2(questions.at(i).contains(asked.at(i)), qPrintable(questions.at(i)));
     QCOMPARE(boxes.size(), named.isEmpty() ? 0 : 1);
+    // To look at the box: LUMO_PICTURE_DIR=<folder>.
+    const QString pictures = qEnvironmentVariable("LUMO_PICTURE_DIR");
+    if (!pictures.isEmpty() && !boxes.isEmpty()) {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Fehler"), boxes.first());
+        box.setTextFormat(Qt::RichText);
+        box.show();
+        QVERIFY(box.grab().save(QDir(pictures).filePath(QStringLiteral("uci-box-%1.png").arg(main))));
+    }
+    const QString notMade = QStringLiteral("Die Daten %1 konnten nicht erstellt werden!");
+    const QString made = QStringLiteral("Die Datei %1 wurde geschrieben.");
     QStringList opened;
     for (const QUrl& url : qAsConst(urls->opened))
         opened << QFileInfo(url.toLocalFile()).fileName();
     QStringList written;
+    QStringList all;
+    QStringList keptNames;
     for (const char* event : kEvents) {
-        const QString name = main + QLatin1Char('_') + QLatin1String(event) + QStringLiteral(".xlsx");
-        if (!named.contains(name))
-            written << name;
-        else
-            QVERIFY(!QFileInfo(folder.filePath(name)).isFile());
-        // Named in the box exactly when not written.
-        if (!boxes.isEmpty())
-            QCOMPARE(boxes.first().contains(folder.filePath(name)), named.contains(name));
+        all << main + QLatin1Char('_') + QLatin1String(event) + QStringLiteral(".xlsx");
+        if (kept.contains(QLatin1String(event)))
+            keptNames << all.last();
     }
-    if (!mainFails)
-        written << main + QStringLiteral(".xlsx");
-    else
-        QVERIFY(boxes.first().contains(folder.filePath(main + QStringLiteral(".xlsx"))));
+    all << mainName;
+    for (const QString& name : qAsConst(all)) {
+        const QString file = folder.filePath(name);
+        const bool isKept = keptNames.contains(name);
+        if (!named.contains(name)) {
+            written << name;
+            QVERIFY(QFileInfo(file).isFile() && RawSqlite::fileBytes(file) != earlier);
+        } else if (isKept) {
+            QCOMPARE(RawSqlite::fileBytes(file), earlier);
+        } else {
+            QVERIFY(!QFileInfo(file).isFile());
+        }
+        // The box names each file, written or not.
+        if (!boxes.isEmpty()) {
+            QCOMPARE(boxes.first().contains(notMade.arg(file)), named.contains(name));
+            QCOMPARE(boxes.first().contains(made.arg(file)), !named.contains(name));
+        }
+    }
     QCOMPARE(opened, written);
     QCOMPARE(creator.body.toPlainText().contains(QStringLiteral("Es wurde je eine Excel Datei pro Disziplin erzeugt")),
-        notSaved.isEmpty() && !pairsUnread);
+        named.isEmpty());
 }
 
 void TestUciDocCreator::uciFailureBoxNamesTheCause_data()
@@ -549,6 +611,11 @@ void TestUciDocCreator::refusals_data()
         << 1 << "overlap"
         << "Die Vorlage 'UCI/UCI_Event_Results_BLANKO.xlsx' konnte nicht gelesen werden.\nDie Arbeitsmappe ist "
            "beschädigt: mehrere ihrer Teile überlappen sich in der Datei.";
+    // The reason of the template's own content too: readers would find the sheet's cells in other places.
+    QTest::newRow("UCI, cell data inside a row")
+        << 1 << "nested"
+        << "Die Vorlage 'UCI/UCI_Event_Results_BLANKO.xlsx' konnte nicht gelesen werden.\nDas Arbeitsblatt 'Results' "
+           "ist beschädigt und kann nicht gelesen werden.";
     QTest::newRow("ETC, no competition") << 2 << "no competition" << none;
     QTest::newRow("ETC, unreadable") << 2 << "unreadable" << unreadable;
     QTest::newRow("factors, no competition") << 3 << "no competition" << none;
@@ -580,6 +647,21 @@ void TestUciDocCreator::refusals()
                                                 "zipcraft.alias(sys.argv[1], 'xl/worksheets/sheet2.xml', "
                                                 "'xl/worksheets/sheet9.xml')\nprint('{}')\n"),
                      { book, QStringLiteral(LUMO_SOURCE_DIR "/tests/support") }, &error)
+                     .isObject(),
+            qPrintable(error));
+    }
+    if (fault == QLatin1String("nested")) {
+        QString error;
+        QVERIFY2(runPythonOracle(QStringLiteral("import sys, zipfile\n"
+                                                "with zipfile.ZipFile(sys.argv[1]) as z:\n"
+                                                "    items = [(i, z.read(i)) for i in z.infolist()]\n"
+                                                "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                                                "    for i, data in items:\n"
+                                                "        if i.filename == 'xl/worksheets/sheet2.xml':\n"
+                                                "            data = data.replace(b'</row>', b'<sheetData/></row>', 1)\n"
+                                                "        z.writestr(i, data)\n"
+                                                "print('{}')\n"),
+                     { book }, &error)
                      .isObject(),
             qPrintable(error));
     }

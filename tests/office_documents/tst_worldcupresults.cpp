@@ -199,6 +199,8 @@ private slots:
     void failedReadWritesNothing();
     void unreadableEarlierRounds_data();
     void unreadableEarlierRounds();
+    void xlsDimensionsAfterCells_data();
+    void xlsDimensionsAfterCells();
     void oddWorkbook();
     void roundPointsOutOfRange_data();
     void roundPointsOutOfRange();
@@ -771,21 +773,27 @@ void TestWorldCupResults::unreadableEarlierRounds_data()
     QTest::newRow("xls: the first sheet's end running into the second sheet")
         << "xls-end1" << sheet.arg(QStringLiteral("WC 2024"));
     QTest::newRow("xls: more shared texts claimed than held") << "xls-sst" << noWorkbook;
+    // Its cells would be read as none.
+    QTest::newRow("xls: the second sheet without its DIMENSIONS record")
+        << "xls-nodimensions2" << sheet.arg(QStringLiteral("Damen"));
 }
 
 namespace {
 
-// The earlier rounds as the .xls export writes them: two sheets of one category each.
-bool writeEarlierXls(const QString& file, const QString& heading)
+// The earlier rounds as the .xls export writes them: two sheets of one category each, Max MUSTER
+// and more riders after him.
+bool writeEarlierXls(const QString& file, const QString& heading, int moreRiders = 0)
 {
     XlsWriter writer(file);
     const QStringList sheets { QStringLiteral("WC 2024"), QStringLiteral("Damen") };
     for (int s = 0; s < sheets.size(); ++s) {
         if (!writer.addSheet(sheets.at(s)))
             return false;
-        const QVariantList rows[] = { { heading }, { "Platz", "Name", "Nation", "Verein" },
+        QList<QVariantList> rows { { heading }, { "Platz", "Name", "Nation", "Verein" },
             { 1.0, "Max MUSTER", "GER", "RV 1896 Nord", QVariant(), 150.5 + 10 * s } };
-        for (int r = 0; r < 3; ++r)
+        for (int i = 0; i < moreRiders; ++i)
+            rows.append({ 2.0 + i, QStringLiteral("Rider%1 MORE").arg(i), "AUT", "RC Süd", QVariant(), 100.0 - i });
+        for (int r = 0; r < rows.size(); ++r)
             for (int c = 0; c < rows[r].size(); ++c)
                 if (rows[r].at(c).isValid() && !writer.setCell(r, c, rows[r].at(c)))
                     return false;
@@ -817,6 +825,8 @@ bool damageXls(const QString& file, const QString& damage)
         data = overwritten(book.file, bofs.at(2) - 2, littleEndian<quint16>(4));
     else if (damage == QLatin1String("xls-sst")) // the count of texts
         data = overwritten(book.file, book.first(0x00FC) + 8, littleEndian<quint32>(0xFFFFFF));
+    else if (damage == QLatin1String("xls-nodimensions2") && book.last(0x0200) > bofs.at(2))
+        data = overwritten(book.file, book.last(0x0200), littleEndian<quint16>(0x0FFF)); // a type nobody knows
     QFile out(file);
     return !data.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(data) == data.size();
 }
@@ -887,6 +897,68 @@ void TestWorldCupResults::unreadableEarlierRounds()
     QVERIFY2(box.contains(file.toHtmlEscaped()) && box.contains(earlier.toHtmlEscaped())
             && box.contains(reason.toHtmlEscaped()),
         qPrintable(box));
+}
+
+void TestWorldCupResults::xlsDimensionsAfterCells_data()
+{
+    QTest::addColumn<int>("sheet"); // the sheet whose DIMENSIONS record is moved, 0 the first
+    QTest::addColumn<int>("cell"); // it goes before that cell record of the sheet; -1: before its EOF
+    // More riders: past 4 KiB the stream is no longer kept in the compound file's mini stream.
+    QTest::addColumn<int>("riders");
+    QTest::newRow("first sheet: after all its cells") << 0 << -1 << 0;
+    QTest::newRow("second sheet: after all its cells") << 1 << -1 << 0;
+    QTest::newRow("second sheet: after its first cell") << 1 << 1 << 0;
+    QTest::newRow("a large workbook, first sheet: after all its cells") << 0 << -1 << 60;
+}
+
+// Other programs may write a sheet's DIMENSIONS record after some or all of its cells: the round is
+// read whole all the same, as with the record first.
+void TestWorldCupResults::xlsDimensionsAfterCells()
+{
+    QFETCH(int, sheet);
+    QFETCH(int, cell);
+    QFETCH(int, riders);
+    const QString file = path(QStringLiteral("dimensions-%1.xls").arg(QTest::currentDataTag()));
+    QVERIFY(writeEarlierXls(file, menText, riders));
+    Blocks intact;
+    QCOMPARE(readResults(file, intact, &rules), 2);
+    QCOMPARE(intact.size(), 2);
+    QCOMPARE(intact.first()->rows.size(), 1 + riders);
+
+    const XlsRecords book(RawSqlite::fileBytes(file));
+    QVERIFY(book.isValid());
+    QCOMPARE(qFromLittleEndian<quint32>(book.file.constData() + book.entry + 120) >= 4096, riders > 0);
+    const QSet<quint16> cellTypes { 0x0201, 0x0203, 0x0204, 0x0205, 0x0006, 0x00BD, 0x00BE, 0x00D6, 0x00FD, 0x027E };
+    int dimensions = -1;
+    QVector<int> cells;
+    int eof = -1;
+    for (int r : book.sheet(sheet)) {
+        if (book.type(r) == 0x0200)
+            dimensions = r;
+        else if (cellTypes.contains(book.type(r)))
+            cells << r;
+        else if (book.type(r) == 0x000A)
+            eof = r;
+    }
+    QVERIFY(dimensions >= 0 && cells.size() > 1 && eof > cells.last());
+    QVERIFY2(dimensions < cells.first(), "the export writes the record before the cells");
+    const QByteArray moved = book.moved(dimensions, cell < 0 ? eof : cells.at(cell));
+    QVERIFY(!moved.isEmpty());
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(moved) == moved.size());
+    out.close();
+
+    Blocks blocks;
+    QString failure;
+    QCOMPARE(readResults(file, blocks, &rules, &failure), 2);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(blocks.size(), intact.size());
+    for (int i = 0; i < blocks.size(); ++i) {
+        QCOMPARE(blocks.at(i)->name, intact.at(i)->name);
+        QCOMPARE(blocks.at(i)->combinedID, intact.at(i)->combinedID);
+        QCOMPARE(blocks.at(i)->firstRow, intact.at(i)->firstRow);
+        QCOMPARE(blockText(*blocks.at(i)), blockText(*intact.at(i)));
+    }
 }
 
 void TestWorldCupResults::oddWorkbook()

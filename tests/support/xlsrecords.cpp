@@ -74,6 +74,45 @@ int XlsRecords::rootEntry() const
     return file.mid(root, 20) == QByteArray("R\0o\0o\0t\0 \0E\0n\0t\0r\0y\0", 20) ? root : -1;
 }
 
+QVector<int> XlsRecords::sheet(int n) const
+{
+    // Substreams nest (a chart inside a sheet): a sheet ends at the EOF of its own level.
+    QVector<int> out;
+    int sheets = -1;
+    int depth = 0;
+    for (int r : records) {
+        if (type(r) == 0x0809 && depth++ == 0)
+            ++sheets;
+        if (sheets == n + 1)
+            out.append(r);
+        if (type(r) == 0x000A && depth > 0)
+            --depth;
+    }
+    return out;
+}
+
+QByteArray XlsRecords::moved(int from, int to) const
+{
+    const int end = records.isEmpty()
+        ? 0
+        : records.last() + 4 + qFromLittleEndian<quint16>(file.constData() + records.last() + 2);
+    if (!records.contains(from) || (to != -1 && !records.contains(to)))
+        return QByteArray();
+    if (to == -1)
+        to = end;
+    const int size = 4 + qFromLittleEndian<quint16>(file.constData() + from + 2);
+    const QByteArray record = file.mid(from, size);
+    QByteArray out = file;
+    if (to > from) {
+        out.replace(from, to - from - size, file.mid(from + size, to - from - size));
+        out.replace(to - size, size, record);
+    } else {
+        out.replace(to + size, from - to, file.mid(to, from - to));
+        out.replace(to, size, record);
+    }
+    return out;
+}
+
 QByteArray overwritten(const QByteArray& file, int offset, const QByteArray& bytes)
 {
     if (offset < 0 || offset + bytes.size() > file.size())

@@ -21,6 +21,12 @@ struct XlsRecords
     int lastSharedString() const;
     // The compound file's root entry, the first of the directory (the header names its sector).
     int rootEntry() const;
+    // The records of the n-th sheet (0 the first after the globals), from its BOF to its EOF.
+    QVector<int> sheet(int n) const;
+    // The file with the record at from moved to just before the record at to (or to the end of
+    // the stream for -1). Within one sheet no sheet's offset changes. Empty unless both are
+    // records.
+    QByteArray moved(int from, int to) const;
 
     QByteArray file;
     int entry = -1; // the stream's directory entry

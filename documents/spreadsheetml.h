@@ -1,0 +1,25 @@
+#ifndef SPREADSHEETML_H
+#define SPREADSHEETML_H
+
+class QXmlStreamReader;
+
+// Which elements of a workbook's XML parts are the spreadsheet format's own, by the rule of XML
+// namespaces: the local name in the format's main namespace (transitional or strict). An element of
+// another namespace (an extension's) is none of them, whatever its name or prefix. The xlsx reader
+// and the template writer find cell formats and cells by these rules alone, so that a workbook the
+// program writes reads back as it was meant.
+namespace SpreadsheetMl {
+
+// The element the reader stands on is the format's element of that local name.
+bool isElement(const QXmlStreamReader& xml, const char* localName);
+
+// A worksheet's cells are in the sheetData that is its root's child; depth counts the root as 1.
+bool isCellData(const QXmlStreamReader& xml, int depth);
+
+// A sheetData inside the cell data, outside any cell (inCellData): readers disagree where the
+// cells end and a spreadsheet program calls the sheet damaged, so the sheet counts as damaged.
+bool isNestedCellData(const QXmlStreamReader& xml, int depth, bool inCellData);
+
+} // namespace SpreadsheetMl
+
+#endif
