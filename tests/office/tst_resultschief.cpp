@@ -483,6 +483,8 @@ void TestResultsChief::resultWhileTheFileCannotBeUsed()
         QCOMPARE(RawSqlite::fileBytes(file), freed);
         QCOMPARE(present.count(), 0);
         QCOMPARE(engine->waitingResults(), 1);
+        // Nothing was asked meanwhile: a competition the file cannot tell is not compared.
+        QVERIFY2(EngineFixture::shown("ask").isEmpty(), qPrintable(EngineFixture::shown("ask").join('\n')));
         // Ending now would lose it: asked first, and "Nein" keeps the office going with it.
         LumoPrompt::instance().pushAnswer(QMessageBox::No);
         QVERIFY(!engine->mayEnd(nullptr));
