@@ -297,6 +297,7 @@ LumoDB::LumoDB()
     , writeProtected(false)
     , damaged(false)
     , locked(false)
+    , newerWriteFormat(false)
     , hasDescriptor(false)
     , magic(-1)
     , cannotWrite(false)
@@ -320,6 +321,7 @@ bool LumoDB::open(const QString& name, bool readOnly)
     fileName = name;
     damaged = false;
     locked = false;
+    newerWriteFormat = false;
     openFailure.clear();
     // A file held by another connection for its commit is waited for; whatever way open() ends, the
     // statements after it wait as before.
@@ -384,11 +386,18 @@ bool LumoDB::open(const QString& name, bool readOnly)
             // Never set up a file that cannot be written. An empty file asked for read-only is no
             // database of this program; one that the disk keeps read-only could have become one.
             lastError = !readOnly && getTables().isEmpty() ? errorText(ErrWriteProtected) : errorText(ErrWrongType);
-        } else if (!cannotWrite && !damaged && heldForWriting()) {
-            // What the other program has committed can be read; nothing is written until it lets go.
-            qDebug("%s is held for writing elsewhere", qUtf8Printable(name));
-            locked = true;
-            lastError = lockedText();
+        } else if (const WriteProbe probe = !cannotWrite && !damaged ? probeWrite() : WriteProbe::Free;
+                   probe != WriteProbe::Free) {
+            // What is committed can be read; nothing is written until the file is opened again.
+            if (probe == WriteProbe::Held) {
+                qDebug("%s is held for writing elsewhere", qUtf8Printable(name));
+                locked = true;
+                lastError = lockedText();
+            } else {
+                qDebug("%s is written in a newer format", qUtf8Printable(name));
+                newerWriteFormat = true;
+                lastError = newerWriteFormatText();
+            }
         } else if (setupDatabase() && !damaged) {
             return true;
         }
@@ -403,12 +412,17 @@ bool LumoDB::open(const QString& name, bool readOnly)
     return failOpen();
 }
 
-bool LumoDB::heldForWriting()
+LumoDB::WriteProbe LumoDB::probeWrite()
 {
     const int rc = sqlite3_exec(handle, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
     if (!sqlite3_get_autocommit(handle))
         sqlite3_exec(handle, "ROLLBACK;", nullptr, nullptr, nullptr);
-    return heldElsewhere(rc);
+    if (heldElsewhere(rc))
+        return WriteProbe::Held;
+    // The file and its folder are writable (cannotWrite is not set), and it was read: only a write
+    // version newer than SQLite writes can refuse now. SQLite lets a transaction begin on such a file
+    // once it has read it, and refuses only its first write: the header tells.
+    return headerState(handle, FileSound) == FileUnsupported ? WriteProbe::ReadOnly : WriteProbe::Free;
 }
 
 bool LumoDB::damagedMayBeOwn()
@@ -438,6 +452,7 @@ bool LumoDB::openUnchanged(const QString& name)
     fileName = name;
     damaged = false;
     locked = false;
+    newerWriteFormat = false;
     openFailure.clear();
     // SQLite keeps its journal and WAL files beside the real file of a link.
     const QString canonical = QFileInfo(name).canonicalFilePath();
@@ -688,8 +703,11 @@ bool LumoDB::execLocked(const char* sql, const QVariantList& values, qint64* row
             firstFailedWrite = error;
         return false;
     };
-    if (readProtected || writeProtected)
-        return failed(locked ? lockedText() : errorText(ErrProtected));
+    if (readProtected || writeProtected) {
+        // Held at opening: a lock as much as one met now, though only opening again ends it.
+        lockFailure = locked;
+        return failed(writeRefusal());
+    }
     if (writesHeld()) {
         qDebug("SQL REFUSED: '%s': its transaction is gone", sql);
         return failed(heldWritesText());
@@ -1010,16 +1028,22 @@ bool LumoDB::readRefused()
 bool LumoDB::readRows(const char* sql, const QVariantList& values, const std::function<void(sqlite3_stmt*)>& row,
     const std::function<void(sqlite3_stmt*)>& columns)
 {
+    lockFailure = false;
     if (readRefused())
         return false;
     lastError = errorText(ErrOk);
+    // Another connection held the file longer than the wait: told as such, not as a fault.
+    const auto failed = [this]() {
+        lockFailure = heldElsewhere(sqlite3_errcode(handle));
+        lastError = lockFailure ? lockedText() : QString::fromUtf8(sqlite3_errmsg(handle));
+    };
 
     // A raw view of the text: the cache copies it only when it keeps a new statement.
     const QByteArray key = QByteArray::fromRawData(sql, int(strlen(sql)));
     sqlite3_stmt* st = cachedStatement(key);
     if (!st) {
         if (sqlite3_prepare_v2(handle, sql, -1, &st, nullptr) != SQLITE_OK) {
-            lastError = QString::fromUtf8(sqlite3_errmsg(handle));
+            failed();
             return false;
         }
         if (!st)
@@ -1047,7 +1071,7 @@ bool LumoDB::readRows(const char* sql, const QVariantList& values, const std::fu
     }
     const bool ok = rc == SQLITE_DONE;
     if (!ok)
-        lastError = QString::fromUtf8(sqlite3_errmsg(handle));
+        failed();
     releaseStatement(keep, st);
     return ok;
 }
@@ -1299,6 +1323,33 @@ LumoDB::FileState LumoDB::checkFile(sqlite3* h, QString* error)
 QString LumoDB::damagedText()
 {
     return tr("Die Datenbank ist beschädigt: ein Teil ihrer Daten kann nicht gelesen werden.");
+}
+
+QString LumoDB::newerWriteFormatText()
+{
+    return tr("Die Datenbank ist in einem neueren Format gespeichert, in das dieses Programm nicht schreiben kann: "
+              "sie kann nur gelesen werden.");
+}
+
+QString LumoDB::unusableReason() const
+{
+    if (!handle)
+        return locked ? lockedText() : openFailure.isEmpty() ? errorText(ErrNoDatabase) : openFailure;
+    if (locked)
+        return lockedText();
+    if (damaged)
+        return damagedText();
+    if (newerWriteFormat)
+        return newerWriteFormatText();
+    return QString();
+}
+
+QString LumoDB::writeRefusal() const
+{
+    const QString reason = unusableReason();
+    if (!reason.isEmpty() || !(readProtected || writeProtected))
+        return reason;
+    return errorText(ErrProtected);
 }
 
 QString LumoDB::unsupportedText()

@@ -181,9 +181,17 @@ public:
     bool unlockRead(const char* password);
     bool unlockWrite(const char* password);
 
-    // The last write, commit or beginRead failed because another connection held the file for longer
-    // than it could wait (lastError is then the locked text): the same may succeed a moment later.
+    // The last statement, commit or beginRead failed because another connection held the file for
+    // longer than it could wait, or a write was refused because the file was opened while another
+    // program held it (lastError is then the locked text).
     bool failedOnLock() const { return lockFailure; }
+    // Why the file cannot be worked on until it is opened again: it is not open, another program held
+    // it at opening, it is damaged and nobody chose to go on with it, or it is written in a format
+    // newer than this program writes. Empty otherwise.
+    QString unusableReason() const;
+    // Why a write is refused now: the reason above, or a password or the disk protecting the file;
+    // empty when writes may go ahead. A refused write says the same.
+    QString writeRefusal() const;
 
     static QString errorText(int code);
     static QString sqliteVersion();
@@ -199,6 +207,7 @@ public:
     static QString damagedText();
     static QString lockedText();
     static QString unsupportedText();
+    static QString newerWriteFormatText();
 
     // The state of the object; readable by its users (the main window decides from these what to
     // tell the user about a protected file).
@@ -213,6 +222,9 @@ public:
     // Opening met another connection holding the file past the wait: it is not open, or open for
     // reading only (another program's write transaction), until it is opened again.
     bool locked;
+    // The file's header says it is written in a format newer than this program writes: SQLite reads
+    // it, and nothing is written into it until it is opened again.
+    bool newerWriteFormat;
     // Why the last open() failed, as its box told it (lastError moves on with later statements);
     // empty after an open() that succeeded.
     QString openFailure;
@@ -274,9 +286,11 @@ private:
     bool readRefused();
     // The end of every failed open(): the box with the file name and lastError; false.
     bool failOpen();
-    // Whether another connection has a write transaction open on the file: it lets this one read,
-    // but every write would wait for it and fail. Waits as opening does; writes nothing.
-    bool heldForWriting();
+    // Whether a write transaction can begin on the file: another connection's write transaction lets
+    // this one read, but every write would wait for it and fail; a format newer than SQLite writes
+    // leaves it readable only. Waits as opening does; writes nothing.
+    enum class WriteProbe { Free, Held, ReadOnly };
+    WriteProbe probeWrite();
     // Whether a damaged file may be one of this program's own: its descriptor is of this kind, or
     // too little of the file can be read to show that it is of another.
     bool damagedMayBeOwn();

@@ -997,8 +997,9 @@ bool ApplicationWindow::checkDatabase(LumoDB* db)
     if (!db)
         return false;
     LumoPrompt& prompt = LumoPrompt::instance();
-    // Opened for reading only while another program held it: it may be free by now.
-    if (db->locked)
+    // Opened for reading only while another program held it, or as written in a newer format: it
+    // may be free, or replaced, by now.
+    if (db->locked || db->newerWriteFormat)
         db->close();
     if (db->handle) {
         if (db->damaged && !db->mayUseDamaged()) {
@@ -1050,7 +1051,7 @@ bool ApplicationWindow::checkDatabase(LumoDB* db)
 
 bool ApplicationWindow::toldAtOpening(const LumoDB* db)
 {
-    return db->locked || (!db->handle && db->openFailure == LumoDB::unsupportedText());
+    return db->locked || db->newerWriteFormat || (!db->handle && db->openFailure == LumoDB::unsupportedText());
 }
 
 bool ApplicationWindow::reopenDatabase(LumoDB* db, QWidget* parent, const QString& title)

@@ -87,10 +87,10 @@ public:
     // Opens a database that is not open again on its file: a file of another kind is set aside under
     // a free name first (both names told); a locked, damaged or unreadable one stays as it is and the
     // failure is shown. False when it is still not open, or open only for reading because another
-    // program holds it.
+    // program holds it or its format is newer.
     static bool reopenDatabase(LumoDB* db, QWidget* parent, const QString& title);
     // Opening has told the whole cause why the file cannot be used (another program holds it, its
-    // format cannot be read): neither the file nor its name nor the folder is at fault, and opening
+    // format cannot be read or written): neither the file nor its name nor the folder is at fault, and opening
     // it again at once would only say the same again.
     static bool toldAtOpening(const LumoDB* db);
     // Lets the user open another database file; true when db is open on the chosen file.

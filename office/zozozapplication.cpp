@@ -35,6 +35,7 @@
 #include "web/httpengine.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDebug>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -130,6 +131,17 @@ ZozozApplication::~ZozozApplication()
     // The viewer is a window of its own, without parent, over this window's rule book: it goes first.
     delete reglementViewer;
     database.close();
+}
+
+void ZozozApplication::closeEvent(QCloseEvent* event)
+{
+    if (engine && !engine->mayEnd(this)) {
+        event->ignore();
+        // The program goes on, as when an edited dialog keeps it open.
+        LumoPrompt::instance().setEnding(false);
+        return;
+    }
+    ApplicationWindow::closeEvent(event);
 }
 
 void ZozozApplication::startTranslations()
@@ -245,13 +257,9 @@ bool ZozozApplication::executionAllowed()
 
 QString ZozozApplication::databaseRefusal(bool forWork) const
 {
-    QString reason;
-    if (database.locked && (forWork || !database.handle))
-        reason = LumoDB::lockedText();
-    else if (!database.handle)
-        reason = database.openFailure.isEmpty() ? LumoDB::errorText(LumoDB::ErrNoDatabase) : database.openFailure;
-    else if (database.damaged && !database.mayUseDamaged())
-        reason = LumoDB::damagedText();
+    // What can be read of a file held elsewhere, damaged or of a newer format may still be printed.
+    const bool unreadable = !database.handle || (database.damaged && !database.mayUseDamaged());
+    const QString reason = forWork || unreadable ? database.unusableReason() : QString();
     if (reason.isEmpty())
         return QString();
     return tr("Mit der Datenbank '<b>%1</b>' kann nicht gearbeitet werden:<br>%2<br><br>Sobald das behoben ist, "

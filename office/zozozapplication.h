@@ -64,11 +64,16 @@ public slots:
     // button): checked, and its version checked, as at the start.
     void openAgain();
 
+protected:
+    // Results of the floors that wait for the file are asked about first: ending loses them.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     // The reason why preparation may not be entered now, or empty.
     QString preparationRefusal();
     // Why the competition file cannot be shown now (not open, too damaged to tell what it holds) or,
-    // for work, also not written (held by another program), or empty: no face but the start face is
+    // for work, also not written (held by another program, damaged and not gone on with, of a newer
+    // format), or empty: no face but the start face is
     // entered then, nothing is printed, compared or exported from a file that cannot be shown, and
     // the start face says it.
     QString databaseRefusal(bool forWork = true) const;

@@ -28,6 +28,8 @@ const int replyTimeoutMs = 5000;
 const int statusMs = 10000;
 // After a Chief's last resend: the copy's way through the network and its handling.
 const int resendArrivalMs = 500;
+// How often a kept result is tried while the file does not take it: each try may wait the brief wait.
+const int retryMs = 500;
 
 // Lock bookkeeping of the sheet queue, for the log only: the modal boxes of the queue run nested
 // event loops, and a lock taken again from inside one would show up here.
@@ -85,6 +87,7 @@ ZozozNetEngine::ZozozNetEngine(VararazavIzidaDB* database, ReglementDB* rules, Q
     , stateTimer(this)
     , replyTimer(this)
     , starter(Starter_t())
+    , retryTimer(this)
     , giveUpTimer(this)
 {
     netio = m_transport;
@@ -114,8 +117,10 @@ ZozozNetEngine::ZozozNetEngine(VararazavIzidaDB* database, ReglementDB* rules, Q
     stateTimer.start();
     connect(&replyTimer, &LumoTimer::timeout, this, &ZozozNetEngine::wbTxError);
     replyTimer.setSingleShot(true);
-    connect(&giveUpTimer, &LumoTimer::timeout, this, &ZozozNetEngine::giveUpWaitingResults);
+    connect(&giveUpTimer, &LumoTimer::timeout, this, &ZozozNetEngine::tellWaitingResults);
     giveUpTimer.setSingleShot(true);
+    connect(&retryTimer, &LumoTimer::timeout, this, &ZozozNetEngine::storeKeptResults);
+    retryTimer.setInterval(retryMs);
 
     proto = new TolkaProtocol(netio);
     connect(proto, &TolkaProtocol::AmpelReceived, this, qOverload<bool, const TolkaAddress&>(&ZozozNetEngine::Ampel));
@@ -188,13 +193,13 @@ void ZozozNetEngine::nextState(int area)
 
 void ZozozNetEngine::languageChanged() { }
 
-void ZozozNetEngine::readResults(int WbID, WertungList& list)
+bool ZozozNetEngine::readResults(int WbID, WertungList& list)
 {
     Wertung_t filter;
     memset(&filter, 0, sizeof filter);
     filter.WbID = WbID;
     filter.WettID = -1; // any competition
-    db->getWertung(list, &filter);
+    return db->getWertung(list, &filter);
 }
 
 bool ZozozNetEngine::isNetworkUsable()
@@ -463,7 +468,13 @@ void ZozozNetEngine::WettkampfReceived(const Wettkampf_t& received, const TolkaA
     const QDate date = received.Datum;
     WettkampfEintrag_t own;
     const bool haveOwn = db && db->getWettkampfByID(&own, getCurrentWettkampf());
-    const bool differ = !haveOwn || !own.Name.startsWith(name) || own.Datum != date;
+    // A file that cannot be read now knows no competition to compare with: asking would set the
+    // floor aside on nothing, and its results would be lost instead of waiting for the file. Each
+    // result is still checked against its sheet when it is stored.
+    const bool unread = !haveOwn && (!db || !db->handle || db->failedOnLock());
+    if (unread)
+        qDebug("WettkampfReceived: the competition of Chief %d not compared: the file cannot be read", n);
+    const bool differ = !unread && (!haveOwn || !own.Name.startsWith(name) || own.Datum != date);
     if (differ) {
         const quint32 epoch = floorEpoch[i];
         const QMessageBox::StandardButton answer = LumoPrompt::instance().ask(this, windowTitle(),
@@ -1010,210 +1021,456 @@ void ZozozNetEngine::wbTxError()
 
 void ZozozNetEngine::wholeWertungReceived(const Starter_t& received, WertungList& wertungen, const TolkaAddress& from)
 {
-    const int n = from.area;
     const int startNr = received.Startnummer;
-    const int WbID = db ? db->getWbIdByStartNr(startNr) : 0;
     qDebug("wholeWertungReceived Starter=%d  Anzahl=%d", startNr, wertungen.count());
     if (wertungen.isEmpty())
         return;
 
-    // Only the Chief of a floor in use speaks for that floor, and only for its own starters.
+    // Only the Chief of a floor speaks for it.
     if (from.kind != Chief) {
         qDebug("wholeWertungReceived: refused from %s (not a Chief) for start number %d", addressName(from), startNr);
         return;
     }
-    if (n < 1 || n > Floors || n > getAreaCount() || state[n - 1] == StateUnusable) {
-        qDebug("wholeWertungReceived: refused from Chief %d for start number %d", n, startNr);
-        emit warningToShow(
-            tr("Wertung von unbrauchbarem <b>Chief %1</b> für Starter <b>%2</b> empfangen!").arg(n).arg(startNr)
-            + redSuffix());
-        return;
-    }
-    // Another floor's starter only from a Chief the user accepted with it in its list.
-    if (startNr / 100 != n && !foreignStarters[n - 1].contains(startNr)) {
-        qDebug("wholeWertungReceived: Chief %d sent start number %d of another floor", n, startNr);
-        emit warningToShow(
-            tr("Wertung vom <b>Chief %1</b> für Starter <b>%2</b> einer anderen Fläche empfangen!").arg(n).arg(startNr)
-            + redSuffix());
-        return;
-    }
-    Starter_t stored = Starter_t();
-    if (WbID < 1 || !db->getStarterByID(stored, WbID)) {
-        emit warningToShow(tr("Wertung für unbekannten Starter <b>%1</b> empfangen!").arg(startNr) + redSuffix());
-        return;
-    }
-    const int receivedGroup = getUebungsGruppe(received.u[0]);
-    const int storedGroup = getUebungsGruppe(stored.u[0]);
-    if (strncmp(received.WbName, stored.WbName, 31) != 0 || received.m_w != stored.m_w || received.AK != stored.AK
-        || receivedGroup != storedGroup) {
-        QString text = tr("Wertung für falschen Starter <b>%1</b> empfangen!<br>").arg(startNr);
-        text += QStringLiteral("<table border=\"1\" cellpadding=\"10\">");
-        text += QStringLiteral("<tr> <td align=\"center\"><b> Chief</b></td><td align=\"center\"><b>Ruvevevivuded</b>"
-                               "</td> </tr>\n<tr> <td> %1 </td><td> %2 </td> </tr>\n<tr> <td> Geschlecht=%3 </td><td> "
-                               "Geschlecht=%4 </td> </tr>\n<tr> <td> Ak=%5 </td><td> Ak=%6 </td> </tr>\n<tr> <td> "
-                               "Diszi=%7 </td><td> Diszi=%8 </td> </tr>\n")
-                    .arg(fieldValue(received.WbName).toHtmlEscaped(), fieldValue(stored.WbName).toHtmlEscaped())
-                    .arg(received.m_w)
-                    .arg(stored.m_w)
-                    .arg(received.AK)
-                    .arg(stored.AK)
-                    .arg(receivedGroup)
-                    .arg(storedGroup);
-        text += QStringLiteral("</table>") + redSuffix();
-        emit warningToShow(text);
-        return;
-    }
 
-    // The Chief's staff may have corrected an exercise: the office's sheet takes the Chief's list,
-    // written together with the results below.
-    bool sheetChanged = false;
-    if (!sameExercises(received, stored)) {
-        // Code by code, up to its end: what follows a code's terminator is no part of it.
-        for (int k = 0; k < exerciseCodes; ++k) {
-            memset(stored.u[k], 0, sizeof stored.u[k]);
-            memcpy(stored.u[k], received.u[k], qstrnlen(received.u[k], sizeof received.u[k]));
-        }
-        stored.m_w = received.m_w;
-        stored.AK = received.AK;
-        Wertungsbogen check(db, &stored, reglement, nullptr);
-        if (!check.testAll(false) || getUebungsGruppe(stored.u[0]) == 0) {
-            qDebug("wholeWertungReceived: the changed sheet of %d fails its checks: %s", startNr,
-                qUtf8Printable(check.errorText));
-            emit warningToShow(tr("Die Wertung für den Starter <b>%1</b> wurde fehlerhaft übertragen!<br><br>Bitte "
-                                  "fordern Sie die Wertung noch einmal manuell vom Chief %2 an.")
-                                   .arg(startNr)
-                                   .arg(n));
-            return;
-        }
-        sheetChanged = true;
-    }
-
-    if (!sheetChanged) {
-        WertungList old;
-        readResults(WbID, old);
-        bool same = old.count() == wertungen.count();
-        for (int k = 0; same && k < wertungen.count(); ++k) {
-            const Wertung_t* r = wertungen.at(k);
-            const Wertung_t* match = nullptr;
-            for (int j = 0; j < old.count() && !match; ++j)
-                if (old.at(j)->Gericht == r->Gericht)
-                    match = old.at(j);
-            same = match && sameResult(*match, *r);
-        }
-        if (same) {
-            resultStored(n, startNr);
-            showMessage(tr("Wertungsbogen %1 identisch zum Chief").arg(startNr), statusMs);
-            return;
-        }
-    }
-
+    ReceivedResult result;
+    result.starter = received;
+    for (int k = 0; k < wertungen.count(); ++k)
+        result.panels.append(*wertungen.at(k));
+    result.from = from;
+    result.arrivedAt = qint32(LumoClock::instance().currentTime());
     // The officials of the floor the start number belongs to, by panel.
     const int fl = startNr / 100;
-    const qint32 now = qint32(LumoClock::instance().currentTime());
-    WertungList store;
-    store.setAutoDelete(true);
-    for (int k = 0; k < wertungen.count(); ++k) {
-        auto* w = new Wertung_t(*wertungen.at(k));
-        w->ID = 0;
-        w->WbID = WbID;
-        w->WettID = getCurrentWettkampf();
-        w->timeStamp = now;
-        const int panel = w->Gericht;
-        if (fl >= 1 && fl <= Floors && panel >= 1 && panel <= 3) {
-            memcpy(w->Ansager, officials[fl - 1][panel - 1][0], sizeof w->Ansager);
-            memcpy(w->Schreiber, officials[fl - 1][panel - 1][1], sizeof w->Schreiber);
-            memcpy(w->Obmann, officials[fl - 1][panel - 1][2], sizeof w->Obmann);
-        } else {
-            memset(w->Ansager, 0, sizeof w->Ansager);
-            memset(w->Schreiber, 0, sizeof w->Schreiber);
-            memset(w->Obmann, 0, sizeof w->Obmann);
-        }
-        store.append(w);
-    }
+    if (fl >= 1 && fl <= Floors)
+        memcpy(result.officials, officials[fl - 1], sizeof result.officials);
+    else
+        memset(result.officials, 0, sizeof result.officials);
 
-    // Writing the sheet would queue it for the Chief, which already has it.
-    if (sheetChanged)
-        disconnect(db, &MeldeListeDB::signalStarterChanged, this, &ZozozNetEngine::sendStarter);
-    bool stored_ok = false;
-    bool held = false;
-    {
-        const QScopedValueRollback<bool> fromEngine(db->engineWrite, true);
-        // Unacknowledged, the result comes again from its Chief a moment later: a file another
-        // program holds is not waited for here, where the windows would stand still meanwhile.
-        const LumoDB::BriefWaits brief(db);
-        stored_ok = db->replaceWertungen(WbID, getCurrentWettkampf(), store, sheetChanged ? &stored : nullptr);
-        held = !stored_ok && db->failedOnLock();
+    QString reason;
+    switch (takeResult(result, true, reason)) {
+    case Taken::Waits:
+        keepResult(result, reason);
+        break;
+    case Taken::Stored:
+    case Taken::Same:
+        dropKept(startNr);
+        break;
+    case Taken::Refused:
+        break;
     }
-    if (sheetChanged)
-        connect(db, &MeldeListeDB::signalStarterChanged, this, &ZozozNetEngine::sendStarter);
+}
+
+ZozozNetEngine::Taken ZozozNetEngine::takeResult(const ReceivedResult& result, bool delivered, QString& reason)
+{
+    const Starter_t& received = result.starter;
+    const int n = result.from.area;
+    const int startNr = received.Startnummer;
+    // Unacknowledged, the result comes again from its Chief, and is kept until it is stored.
+    const auto waits = [&](const QString& why) {
+        qDebug("wholeWertungReceived: %d from Chief %d waits for the file: %s", startNr, n, qUtf8Printable(why));
+        reason = why;
+        if (delivered)
+            netio->refuseDelivery();
+        return Taken::Waits;
+    };
+    // A file that cannot be used tells nothing, not even whether the start number has a sheet.
+    const QString refusal = db ? db->writeRefusal() : QString();
+    if (!refusal.isEmpty())
+        return waits(refusal);
+    lastTryMs = LumoClock::instance().nowMs();
+
+    int WbID = 0;
+    Starter_t stored = Starter_t();
+    {
+        // A file another program holds is not waited for here, where the windows would stand still
+        // meanwhile: the result comes again, or is stored from what is kept.
+        const LumoDB::BriefWaits brief(db);
+        // The floors in use and the competition are the file's: a read that met the lock knows neither.
+        const int floors = getAreaCount();
+        if (db && db->failedOnLock())
+            return waits(db->lastError);
+        const int wettId = getCurrentWettkampf();
+        if (db && db->failedOnLock())
+            return waits(db->lastError);
+        // Only the Chief of a floor in use speaks for that floor, and only for its own starters.
+        if (n < 1 || n > Floors || n > floors || state[n - 1] == StateUnusable) {
+            qDebug("wholeWertungReceived: refused from Chief %d for start number %d", n, startNr);
+            emit warningToShow(
+                tr("Wertung von unbrauchbarem <b>Chief %1</b> für Starter <b>%2</b> empfangen!").arg(n).arg(startNr)
+                + redSuffix());
+            return Taken::Refused;
+        }
+        // Another floor's starter only from a Chief the user accepted with it in its list.
+        if (startNr / 100 != n && !foreignStarters[n - 1].contains(startNr)) {
+            qDebug("wholeWertungReceived: Chief %d sent start number %d of another floor", n, startNr);
+            emit warningToShow(tr("Wertung vom <b>Chief %1</b> für Starter <b>%2</b> einer anderen Fläche empfangen!")
+                                   .arg(n)
+                                   .arg(startNr)
+                + redSuffix());
+            return Taken::Refused;
+        }
+        WbID = db ? db->getWbIdByStartNr(startNr) : 0;
+        if (WbID < 1 || !db->getStarterByID(stored, WbID)) {
+            if (db && db->failedOnLock())
+                return waits(db->lastError);
+            emit warningToShow(tr("Wertung für unbekannten Starter <b>%1</b> empfangen!").arg(startNr) + redSuffix());
+            return Taken::Refused;
+        }
+        const int receivedGroup = getUebungsGruppe(received.u[0]);
+        const int storedGroup = getUebungsGruppe(stored.u[0]);
+        if (strncmp(received.WbName, stored.WbName, 31) != 0 || received.m_w != stored.m_w || received.AK != stored.AK
+            || receivedGroup != storedGroup) {
+            QString text = tr("Wertung für falschen Starter <b>%1</b> empfangen!<br>").arg(startNr);
+            text += QStringLiteral("<table border=\"1\" cellpadding=\"10\">");
+            text += QStringLiteral(
+                "<tr> <td align=\"center\"><b> Chief</b></td><td align=\"center\"><b>Ruvevevivuded</b>"
+                "</td> </tr>\n<tr> <td> %1 </td><td> %2 </td> </tr>\n<tr> <td> Geschlecht=%3 </td><td> "
+                "Geschlecht=%4 </td> </tr>\n<tr> <td> Ak=%5 </td><td> Ak=%6 </td> </tr>\n<tr> <td> "
+                "Diszi=%7 </td><td> Diszi=%8 </td> </tr>\n")
+                        .arg(fieldValue(received.WbName).toHtmlEscaped(), fieldValue(stored.WbName).toHtmlEscaped())
+                        .arg(received.m_w)
+                        .arg(stored.m_w)
+                        .arg(received.AK)
+                        .arg(stored.AK)
+                        .arg(receivedGroup)
+                        .arg(storedGroup);
+            text += QStringLiteral("</table>") + redSuffix();
+            emit warningToShow(text);
+            return Taken::Refused;
+        }
+
+        // The Chief's staff may have corrected an exercise: the office's sheet takes the Chief's list,
+        // written together with the results below.
+        bool sheetChanged = false;
+        if (!sameExercises(received, stored)) {
+            // Code by code, up to its end: what follows a code's terminator is no part of it.
+            for (int k = 0; k < exerciseCodes; ++k) {
+                memset(stored.u[k], 0, sizeof stored.u[k]);
+                memcpy(stored.u[k], received.u[k], qstrnlen(received.u[k], sizeof received.u[k]));
+            }
+            stored.m_w = received.m_w;
+            stored.AK = received.AK;
+            Wertungsbogen check(db, &stored, reglement, nullptr);
+            if (!check.testAll(false) || getUebungsGruppe(stored.u[0]) == 0) {
+                if (db->failedOnLock())
+                    return waits(db->lastError);
+                qDebug("wholeWertungReceived: the changed sheet of %d fails its checks: %s", startNr,
+                    qUtf8Printable(check.errorText));
+                emit warningToShow(tr("Die Wertung für den Starter <b>%1</b> wurde fehlerhaft übertragen!<br><br>"
+                                      "Bitte fordern Sie die Wertung noch einmal manuell vom Chief %2 an.")
+                                       .arg(startNr)
+                                       .arg(n));
+                return Taken::Refused;
+            }
+            sheetChanged = true;
+        }
+
+        if (!sheetChanged) {
+            WertungList old;
+            if (!readResults(WbID, old) && db->failedOnLock())
+                return waits(db->lastError);
+            bool same = old.count() == result.panels.count();
+            for (int k = 0; same && k < result.panels.count(); ++k) {
+                const Wertung_t& r = result.panels.at(k);
+                const Wertung_t* match = nullptr;
+                for (int j = 0; j < old.count() && !match; ++j)
+                    if (old.at(j)->Gericht == r.Gericht)
+                        match = old.at(j);
+                same = match && sameResult(*match, r);
+            }
+            if (same) {
+                showMessage(tr("Wertungsbogen %1 identisch zum Chief").arg(startNr), statusMs);
+                return Taken::Same;
+            }
+        }
+
+        WertungList store;
+        store.setAutoDelete(true);
+        for (const Wertung_t& panel : result.panels) {
+            auto* w = new Wertung_t(panel);
+            w->ID = 0;
+            w->WbID = WbID;
+            w->WettID = wettId;
+            w->timeStamp = result.arrivedAt;
+            const int p = w->Gericht;
+            if (p >= 1 && p <= 3) {
+                memcpy(w->Ansager, result.officials[p - 1][0], sizeof w->Ansager);
+                memcpy(w->Schreiber, result.officials[p - 1][1], sizeof w->Schreiber);
+                memcpy(w->Obmann, result.officials[p - 1][2], sizeof w->Obmann);
+            } else {
+                memset(w->Ansager, 0, sizeof w->Ansager);
+                memset(w->Schreiber, 0, sizeof w->Schreiber);
+                memset(w->Obmann, 0, sizeof w->Obmann);
+            }
+            store.append(w);
+        }
+
+        // Writing the sheet would queue it for the Chief, which already has it.
+        if (sheetChanged)
+            disconnect(db, &MeldeListeDB::signalStarterChanged, this, &ZozozNetEngine::sendStarter);
+        bool storedOk;
+        {
+            const QScopedValueRollback<bool> fromEngine(db->engineWrite, true);
+            storedOk = db->replaceWertungen(WbID, wettId, store, sheetChanged ? &stored : nullptr);
+        }
+        if (sheetChanged)
+            connect(db, &MeldeListeDB::signalStarterChanged, this, &ZozozNetEngine::sendStarter);
+        if (!storedOk) {
+            if (db->failedOnLock() || !db->writeRefusal().isEmpty())
+                return waits(db->failedOnLock() ? db->lastError : db->writeRefusal());
+            // Not taken in: the Chief sends it again, and may be asked for it again once the cause is
+            // mended; one box says so for all its copies.
+            if (delivered)
+                netio->refuseDelivery();
+            if (!failureTold(startNr))
+                emit warningToShow(tr("Die Wertung für den Starter <b>%1</b> konnte nicht gespeichert werden:<br>%2")
+                                       .arg(startNr)
+                                       .arg(db->lastError.toHtmlEscaped())
+                    + redSuffix());
+            return Taken::Refused;
+        }
+    }
     // The Chief counts an acknowledged result as delivered: only what is committed is acknowledged,
     // and that before anything asks the user.
-    if (!stored_ok) {
-        netio->refuseDelivery();
-        if (held) {
-            resultWaits(n, startNr, db->lastError);
-            return;
-        }
-        emit warningToShow(tr("Die Wertung für den Starter <b>%1</b> konnte nicht gespeichert werden:<br>%2")
-                               .arg(startNr)
-                               .arg(db->lastError.toHtmlEscaped())
-            + redSuffix());
-        return;
-    }
-    netio->acknowledgeDelivery();
-    resultStored(n, startNr);
+    if (delivered)
+        netio->acknowledgeDelivery();
+    failureToldUntil.remove(startNr);
     showMessage(tr("Wertungsbogen %1 vom Chief erhalten").arg(startNr), statusMs);
     if (state[n - 1] == StateRunning)
         sendDisziErgebnisList(makeCombinedID(stored.Diszi, stored.m_w, stored.AK), nullptr);
     emit wertungPresent(WbID);
+    return Taken::Stored;
 }
 
-void ZozozNetEngine::resultWaits(int floor, int startNr, const QString& error)
+bool ZozozNetEngine::failureTold(int startNr)
 {
-    qDebug("wholeWertungReceived: %d from Chief %d waits for the file: %s", startNr, floor, qUtf8Printable(error));
-    showMessage(tr("Wertungsbogen %1 vom Chief %2 wartet: die Datenbank ist gerade gesperrt").arg(startNr).arg(floor),
-        statusMs);
-    for (WaitingResult& w : waitingResults)
-        if (w.floor == floor && w.startNr == startNr) {
-            w.error = error;
-            return;
-        }
-    // The Chief's resends are over this long after the copy first refused, or earlier.
-    waitingResults.append(
-        { floor, startNr, LumoClock::instance().nowMs() + TolkaNetIo::resendSpanMs() + resendArrivalMs, error });
+    const qint64 now = LumoClock::instance().nowMs();
+    if (failureToldUntil.value(startNr, now) > now)
+        return true;
+    failureToldUntil.insert(startNr, now + TolkaNetIo::resendSpanMs() + resendArrivalMs);
+    return false;
+}
+
+namespace {
+bool sameReceived(const Starter_t& a, const Starter_t& b, const QVector<Wertung_t>& x, const QVector<Wertung_t>& y)
+{
+    if (strncmp(a.WbName, b.WbName, sizeof a.WbName) != 0 || a.m_w != b.m_w || a.AK != b.AK || !sameExercises(a, b)
+        || x.size() != y.size())
+        return false;
+    for (int k = 0; k < x.size(); ++k)
+        if (x.at(k).Gericht != y.at(k).Gericht || !sameResult(x.at(k), y.at(k)))
+            return false;
+    return true;
+}
+} // namespace
+
+void ZozozNetEngine::keepResult(const ReceivedResult& result, const QString& reason)
+{
+    const int startNr = result.starter.Startnummer;
+    const qint64 due = LumoClock::instance().nowMs() + TolkaNetIo::resendSpanMs() + resendArrivalMs;
+    const QString file = db ? db->fileName : QString();
+    bool replaced = false;
+    for (KeptResult& k : keptResults) {
+        if (k.result.starter.Startnummer != startNr)
+            continue;
+        // A copy the Chief sends again keeps the moment its resends end; a new result of the sheet
+        // is sent anew, and takes the place of the one before.
+        if (!sameReceived(k.result.starter, result.starter, k.result.panels, result.panels))
+            k.dueMs = due;
+        k.result = result;
+        k.file = file;
+        k.reason = reason;
+        k.serial = ++keptSerial;
+        replaced = true;
+        break;
+    }
+    if (!replaced)
+        keptResults.append({ result, file, reason, due, ++keptSerial });
     if (!giveUpTimer.isActive())
         giveUpTimer.start(TolkaNetIo::resendSpanMs() + resendArrivalMs);
+    if (!retryTimer.isActive())
+        retryTimer.start();
+    showWaiting();
 }
 
-void ZozozNetEngine::resultStored(int floor, int startNr)
+void ZozozNetEngine::dropKept(int startNr)
 {
-    for (int i = waitingResults.size() - 1; i >= 0; --i)
-        if (waitingResults.at(i).floor == floor && waitingResults.at(i).startNr == startNr)
-            waitingResults.removeAt(i);
+    bool dropped = false;
+    for (int i = keptResults.size() - 1; i >= 0; --i)
+        if (keptResults.at(i).result.starter.Startnummer == startNr) {
+            keptResults.removeAt(i);
+            dropped = true;
+        }
+    if (!dropped)
+        return;
+    if (waitingTold)
+        storedSinceTold.append(startNr);
+    if (keptResults.isEmpty())
+        keptSettled();
 }
 
-void ZozozNetEngine::giveUpWaitingResults()
+void ZozozNetEngine::storeKeptResults()
+{
+    if (storingKept || keptResults.isEmpty())
+        return;
+    // A copy from the Chief has just met the same file.
+    if (LumoClock::instance().nowMs() - lastTryMs < retryMs / 2 && db && db->writeRefusal().isEmpty())
+        return;
+    const QScopedValueRollback<bool> storing(storingKept, true);
+    QList<quint64> serials;
+    for (const KeptResult& k : qAsConst(keptResults))
+        if (db && k.file == db->fileName)
+            serials.append(k.serial);
+    // Oldest first. A result that waits again ends the round: the others would meet the same.
+    for (const quint64 serial : qAsConst(serials)) {
+        const auto at = [this, serial]() {
+            for (int i = 0; i < keptResults.size(); ++i)
+                if (keptResults.at(i).serial == serial)
+                    return i;
+            return -1;
+        };
+        // A newer copy took its place meanwhile: that one is tried in its turn.
+        if (at() < 0)
+            continue;
+        const KeptResult kept = keptResults.at(at());
+        QString reason;
+        const Taken taken = takeResult(kept.result, false, reason);
+        const int i = at();
+        if (taken == Taken::Waits) {
+            if (i >= 0)
+                keptResults[i].reason = reason;
+            break;
+        }
+        if (i >= 0)
+            keptResults.removeAt(i);
+        if (taken != Taken::Refused && waitingTold)
+            storedSinceTold.append(kept.result.starter.Startnummer);
+    }
+    if (keptResults.isEmpty())
+        keptSettled();
+    else if (currentMessage().isEmpty())
+        showWaiting();
+}
+
+namespace {
+// "<b>101</b> vom Chief 1, <b>102</b> vom Chief 1"
+QString startersFrom(const QList<QPair<int, int>>& results)
+{
+    QStringList names;
+    for (const auto& r : results)
+        names << ZozozNetEngine::tr("<b>%1</b> vom Chief %2").arg(r.first).arg(r.second);
+    return names.join(QStringLiteral(", "));
+}
+} // namespace
+
+void ZozozNetEngine::tellWaitingResults()
 {
     const qint64 now = LumoClock::instance().nowMs();
     qint64 next = -1;
-    for (int i = 0; i < waitingResults.size();) {
-        const WaitingResult w = waitingResults.at(i);
-        if (w.dueMs > now) {
-            next = next < 0 ? w.dueMs : qMin(next, w.dueMs);
-            ++i;
+    QList<QPair<int, int>> due;
+    QString reason;
+    for (const KeptResult& k : qAsConst(keptResults)) {
+        if (k.dueMs > now) {
+            next = next < 0 ? k.dueMs : qMin(next, k.dueMs);
             continue;
         }
-        waitingResults.removeAt(i);
-        emit warningToShow(tr("Die Wertung für den Starter <b>%1</b> vom Chief %2 konnte nicht gespeichert "
-                              "werden:<br>%3<br><br>Der Chief hat keine Empfangsbestätigung erhalten. Bitte fordern "
-                              "Sie die Wertung noch einmal vom Chief %2 an (<b>alle Wertungen</b>), sobald das "
-                              "andere Programm die Datenbank freigibt.")
-                               .arg(w.startNr)
-                               .arg(w.floor)
-                               .arg(w.error.toHtmlEscaped()));
+        due.append(qMakePair(int(k.result.starter.Startnummer), int(k.result.from.area)));
+        reason = k.reason;
     }
     if (next >= 0)
         giveUpTimer.start(int(next - now));
+    // One box while results wait: those kept later are told by the status line, and by the note.
+    if (due.isEmpty() || waitingTold)
+        return;
+    waitingTold = true;
+    // A file that cannot be used is taken again only when it is opened again.
+    const QString unusable = db ? db->unusableReason() : QString();
+    const QString why = (unusable.isEmpty() ? reason : unusable).toHtmlEscaped();
+    QString text;
+    if (due.size() == 1)
+        text = unusable.isEmpty()
+            ? tr("Die Wertung für den Starter %1 konnte noch nicht gespeichert werden:<br>%2<br><br>Der Chief hat "
+                 "keine Empfangsbestätigung erhalten. Die Wertung geht nicht verloren: das Programm speichert sie "
+                 "selbst, sobald das andere Programm die Datenbank freigibt, und sagt es dann.")
+            : tr("Die Wertung für den Starter %1 konnte noch nicht gespeichert werden:<br>%2<br><br>Der Chief hat "
+                 "keine Empfangsbestätigung erhalten. Die Wertung geht nicht verloren: das Programm speichert sie "
+                 "selbst, sobald die Datenbank auf der Startseite mit <b>Erneut öffnen</b> wieder geöffnet ist, und "
+                 "sagt es dann.");
+    else
+        text = unusable.isEmpty()
+            ? tr("Die Wertungen für die Starter %1 konnten noch nicht gespeichert werden:<br>%2<br><br>Die Chiefs "
+                 "haben keine Empfangsbestätigung erhalten. Die Wertungen gehen nicht verloren: das Programm "
+                 "speichert sie selbst, sobald das andere Programm die Datenbank freigibt, und sagt es dann.")
+            : tr("Die Wertungen für die Starter %1 konnten noch nicht gespeichert werden:<br>%2<br><br>Die Chiefs "
+                 "haben keine Empfangsbestätigung erhalten. Die Wertungen gehen nicht verloren: das Programm "
+                 "speichert sie selbst, sobald die Datenbank auf der Startseite mit <b>Erneut öffnen</b> wieder "
+                 "geöffnet ist, und sagt es dann.");
+    emit warningToShow(text.arg(startersFrom(due), why));
+}
+
+void ZozozNetEngine::showWaiting()
+{
+    if (keptResults.isEmpty())
+        return;
+    const KeptResult& k = keptResults.last();
+    const QString why = k.reason == LumoDB::lockedText() ? tr("die Datenbank ist gerade gesperrt") : k.reason;
+    waitingLine = tr("Wertungsbogen %1 vom Chief %2 wartet: %3")
+                      .arg(k.result.starter.Startnummer)
+                      .arg(k.result.from.area)
+                      .arg(why);
+    // Until it is stored: a message shown meanwhile gives way to it again when it ends.
+    showMessage(waitingLine, 0);
+}
+
+void ZozozNetEngine::keptSettled()
+{
+    retryTimer.stop();
+    giveUpTimer.stop();
+    if (!waitingLine.isEmpty() && currentMessage() == waitingLine)
+        clearMessage();
+    waitingLine.clear();
+    if (waitingTold && !storedSinceTold.isEmpty()) {
+        QStringList numbers;
+        for (int nr : qAsConst(storedSinceTold))
+            if (!numbers.contains(QString::number(nr)))
+                numbers << QString::number(nr);
+        Notification::information(tr("Wertungen gespeichert"),
+            numbers.size() == 1
+                ? tr("Die wartende Wertung für den Starter %1 ist jetzt gespeichert.").arg(numbers.first())
+                : tr("Die wartenden Wertungen für die Starter %1 sind jetzt gespeichert.")
+                      .arg(numbers.join(QStringLiteral(", "))),
+            -1);
+    }
+    waitingTold = false;
+    storedSinceTold.clear();
+}
+
+bool ZozozNetEngine::mayEnd(QWidget* parent)
+{
+    storeKeptResults();
+    if (keptResults.isEmpty())
+        return true;
+    QList<QPair<int, int>> waiting;
+    for (const KeptResult& k : qAsConst(keptResults))
+        waiting.append(qMakePair(int(k.result.starter.Startnummer), int(k.result.from.area)));
+    const QString why = (db && !db->writeRefusal().isEmpty() ? db->writeRefusal() : keptResults.last().reason);
+    const QString text = (waiting.size() == 1
+            ? tr("Die Wertung für den Starter %1 ist noch nicht gespeichert:<br>%2<br><br>Der Chief hat für sie "
+                 "keine Empfangsbestätigung erhalten. Wenn Sie das Programm jetzt beenden, geht sie hier verloren "
+                 "und muss vom Chief noch einmal angefordert werden (<b>alle Wertungen</b>).<br><br><b>Wollen Sie "
+                 "das Programm trotzdem beenden?</b>")
+            : tr("Die Wertungen für die Starter %1 sind noch nicht gespeichert:<br>%2<br><br>Die Chiefs haben für "
+                 "sie keine Empfangsbestätigung erhalten. Wenn Sie das Programm jetzt beenden, gehen sie hier "
+                 "verloren und müssen vom Chief noch einmal angefordert werden (<b>alle Wertungen</b>).<br><br>"
+                 "<b>Wollen Sie das Programm trotzdem beenden?</b>"))
+                             .arg(startersFrom(waiting), why.toHtmlEscaped());
+    if (LumoPrompt::instance().ask(parent, parent ? parent->windowTitle() : windowTitle(), text,
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        != QMessageBox::Yes)
+        return false;
+    for (const KeptResult& k : qAsConst(keptResults))
+        qWarning("ending with the result of start number %d from Chief %d not stored", k.result.starter.Startnummer,
+            k.result.from.area);
+    return true;
 }
 
 void ZozozNetEngine::KampfrichterReceived(

@@ -9,8 +9,10 @@
 #include "net/tolkaaddress.h"
 #include "net/tolkastatusbar.h"
 
+#include <QHash>
 #include <QList>
 #include <QMutex>
+#include <QVector>
 #include <ctime>
 
 class ReglementDB;
@@ -70,6 +72,11 @@ public:
     int floorState(int area) const;
     int floorCounter(int area) const;
     bool isActive() const { return active; }
+    // Chiefs' results that could not be stored yet and are kept until the file takes them.
+    int waitingResults() const { return keptResults.size(); }
+    // Before the office ends: stores what waits if it can; asks whether to end with results still
+    // waiting (No keeps the office open). True when it may end.
+    bool mayEnd(QWidget* parent);
     TolkaNetIo* netIo() const { return netio; }
     TolkaProtocol* protocol() const { return proto; }
 
@@ -128,8 +135,8 @@ private:
     // A floor 1..3 that the peer claims, as the index 0..2; -1 for any other.
     static int areaIndexOf(const TolkaAddress& from);
     StatusLabel* lamp(int area) const;
-    // The stored results of a sheet in any competition.
-    void readResults(int WbID, WertungList& list);
+    // The stored results of a sheet in any competition; false when they cannot be read.
+    bool readResults(int WbID, WertungList& list);
     enum SheetCheck { SendSheet, SkipSheet, RefuseSheet };
     // Reads sheet id into starter and decides whether it may go to its Chief: refused with a
     // reason, skipped without one, or sent with the results it is to carry. asked: the user has
@@ -146,12 +153,35 @@ private:
     // Appends sheets to the queue and then drives it once, so that a question about the first
     // cannot let the others reach a floor that changed meanwhile.
     void queueSheets(const QList<int>& ids);
-    // A Chief's result that could not be stored because another program held the file is left
-    // unacknowledged, so that the Chief sends it again: the status line tells that it waits, and a
-    // box tells once the Chief's resends are over without it stored.
-    void resultWaits(int floor, int startNr, const QString& error);
-    void resultStored(int floor, int startNr);
-    void giveUpWaitingResults();
+    // A Chief's whole result as it came, with what its rows take from that moment: the officials of
+    // its start number's floor and the time stamp.
+    struct ReceivedResult
+    {
+        Starter_t starter;
+        QVector<Wertung_t> panels;
+        TolkaAddress from;
+        qint32 arrivedAt;
+        char officials[3][3][32];
+    };
+    enum class Taken { Stored, Same, Waits, Refused };
+    // Checks a result against its sheet and stores it. Waits: the file cannot take it now (another
+    // program holds it, or it cannot be used until it is opened again), reason says why. Refused: a
+    // warning says why. delivered: the DATA being delivered now, acknowledged once stored.
+    Taken takeResult(const ReceivedResult& result, bool delivered, QString& reason);
+    // A result the file could not take is left unacknowledged and kept, the newest of each start
+    // number only, until it is stored: by a copy the Chief sends again, or by the engine itself as
+    // soon as the file takes it. The status line says it waits; one box tells once the Chief's
+    // resends are over, and a note when what it told of is stored.
+    void keepResult(const ReceivedResult& result, const QString& reason);
+    // A result of the start number was stored or found stored: an older one kept is done with.
+    void dropKept(int startNr);
+    void storeKeptResults();
+    void tellWaitingResults();
+    void showWaiting();
+    // Every kept result is gone: the status line and the box's note are settled.
+    void keptSettled();
+    // The box of a store that failed for another reason than the file, once for all copies.
+    bool failureTold(int startNr);
 
     VararazavIzidaDB* db;
     ReglementDB* reglement;
@@ -181,15 +211,27 @@ private:
     bool busy = false;
     TolkaAddress sheetDestination;
 
-    struct WaitingResult
+    struct KeptResult
     {
-        int floor;
-        int startNr;
+        ReceivedResult result;
+        QString file; // stored only into the file it came for
+        QString reason;
         qint64 dueMs; // program clock: the Chief has given it up
-        QString error;
+        quint64 serial;
     };
-    QList<WaitingResult> waitingResults;
+    QList<KeptResult> keptResults;
+    quint64 keptSerial = 0;
+    bool storingKept = false;
+    // Program clock of the last store tried on a file that could be written.
+    qint64 lastTryMs = 0;
+    LumoTimer retryTimer;
     LumoTimer giveUpTimer;
+    // The box about waiting results was shown since nothing waited; start numbers stored since.
+    bool waitingTold = false;
+    QList<int> storedSinceTold;
+    QString waitingLine;
+    // Program clock until which the copies of a result whose store failed show no further box.
+    QHash<int, qint64> failureToldUntil;
 };
 
 #endif

@@ -93,6 +93,7 @@ private slots:
     void openUnchangedRefusesAHugeFile();
     void waitsOnABusyFile_data();
     void waitsOnABusyFile();
+    void lockedAtOpeningRefusesWrites();
     void commitWaitsForAReader_data();
     void commitWaitsForAReader();
     void passwords_data();
@@ -623,6 +624,30 @@ void TestLumoDB::waitsOnABusyFile()
     db.close();
     if (!succeeds)
         QCOMPARE(fileBytes(name), before);
+}
+
+// Opened for reading only while another program wrote to it: a write is refused as locked even
+// after the other program has let go, until the file is opened again.
+void TestLumoDB::lockedAtOpeningRefusesWrites()
+{
+    const QString name = QStringLiteral("locked_at_opening.ldb");
+    QVERIFY(makeThings(name, 30));
+    HeldFile other(name, "BEGIN IMMEDIATE; DELETE FROM things WHERE amount < 5;");
+    QVERIFY2(other.holds(), qPrintable(other.error));
+    LumoTestDB db;
+    {
+        FastClock clock;
+        QVERIFY(!db.open(name));
+    }
+    QVERIFY(db.locked && db.handle);
+    QVERIFY(other.release());
+    QVERIFY(!db.exec("INSERT INTO things (name) VALUES ('neu');"));
+    QCOMPARE(db.lastError, QString(lockedText));
+    QVERIFY(db.failedOnLock());
+    QCOMPARE(db.countRows("things"), 30);
+    QVERIFY(db.open(name));
+    QVERIFY(db.exec("INSERT INTO things (name) VALUES ('neu');"));
+    QCOMPARE(db.countRows("things"), 31);
 }
 
 void TestLumoDB::commitWaitsForAReader_data()

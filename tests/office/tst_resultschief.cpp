@@ -9,6 +9,8 @@
 #include "core/lumoclock.h"
 #include "core/lumodb.h"
 #include "core/lumoprompt.h"
+#include "core/vararazavizidadb.h"
+#include "frame/applicationwindow.h"
 #include "net/tolkanetio.h"
 
 #include "enginefixture.h"
@@ -25,6 +27,25 @@
 #include <cstring>
 #include <memory>
 
+namespace {
+// With LUMO_PICTURES set to a folder: the box of text as the user sees it, saved there as name.png.
+void picture(const QString& name, QMessageBox::Icon icon, const QString& text)
+{
+    const QString folder = qEnvironmentVariable("LUMO_PICTURES");
+    if (folder.isEmpty())
+        return;
+    QMessageBox box(icon, QStringLiteral("TolkaVararazavizida"), text,
+        icon == QMessageBox::Question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
+    box.show();
+    QApplication::processEvents();
+    box.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// The stored results, panel by panel.
+const char* const panelsSql = "SELECT group_concat(p, ' ') FROM (SELECT Gericht || ':' || AbzugSchw AS p FROM wertung "
+                              "ORDER BY Gericht);";
+} // namespace
+
 class TestResultsChief : public QObject
 {
     Q_OBJECT
@@ -37,8 +58,10 @@ private slots:
     void resultWithOfficialsStoredOnce();
     void unstoredResultIsNotAcknowledged();
     void resultIsAcknowledgedWhileAQuestionIsOpen();
-    void resultWhileAnotherProgramReads_data();
-    void resultWhileAnotherProgramReads();
+    void resultWhileAnotherProgramHolds_data();
+    void resultWhileAnotherProgramHolds();
+    void resultWhileTheFileCannotBeUsed_data();
+    void resultWhileTheFileCannotBeUsed();
     void displaysFollowTheRunningFloor();
     void chiefGoneWhileAsked();
 
@@ -50,6 +73,11 @@ private:
     void tick(int n = 1);
     bool tickUntil(const std::function<bool()>& cond, int maxTicks);
     static QStringList lines(NetPeerProcess& peer, const QString& prefix);
+    // The Chief sends its result of sheet 101 with seed: its sequence number once it is acknowledged
+    // or given up; empty when neither comes.
+    static QString sendUntilSettled(NetPeerProcess& chief, int seed);
+    // What a stored result of the Chief's with seed holds, panel by panel, as read back below.
+    static QString storedPanels(int seed);
 
     QStringList hosts;
     EngineFixture f;
@@ -113,6 +141,26 @@ bool TestResultsChief::tickUntil(const std::function<bool()>& cond, int maxTicks
 QStringList TestResultsChief::lines(NetPeerProcess& peer, const QString& prefix)
 {
     return peer.linesStartingWith(prefix);
+}
+
+QString TestResultsChief::sendUntilSettled(NetPeerProcess& chief, int seed)
+{
+    chief.command(QString("result 101 3 %1").arg(seed));
+    QString sent;
+    if (!chief.waitLine("sent 5/1 101 ", 5000, &sent))
+        return QString();
+    const QString seq = sent.section(' ', 3);
+    const bool settled = RawNetPeer::waitFor(
+        [&] { return lines(chief, "acked " + seq).size() + lines(chief, "failed " + seq).size() > 0; }, 10000);
+    return settled ? seq : QString();
+}
+
+QString TestResultsChief::storedPanels(int seed)
+{
+    QStringList panels;
+    for (int p = 1; p <= 3; ++p)
+        panels << QString("%1:%2").arg(p).arg(ScriptedChief::panelWertung(seed, p).AbzugSchw);
+    return panels.join(' ');
 }
 
 void TestResultsChief::sheetsWaitForTheChiefsAnswer()
@@ -228,33 +276,48 @@ void TestResultsChief::resultIsAcknowledgedWhileAQuestionIsOpen()
     QVERIFY(lines(chief, "failed").isEmpty());
 }
 
-void TestResultsChief::resultWhileAnotherProgramReads_data()
+void TestResultsChief::resultWhileAnotherProgramHolds_data()
 {
-    QTest::addColumn<int>("readMs"); // real time the other program reads the file; -1: until the Chief gave up
-    // A resend stores the result and is acknowledged.
-    QTest::newRow("read 0.3 s") << 300;
-    QTest::newRow("read 1.7 s") << 1700;
-    // As long as the Chief resends: its last copy, given up as it goes out, meets the read's end.
-    // Stored once and no box, or not stored and the box.
-    QTest::newRow("read 2 s") << 2000;
-    QTest::newRow("read longer than the resends") << -1;
+    QTest::addColumn<QByteArray>("hold"); // what the other program runs and keeps open
+    QTest::addColumn<int>("holdMs"); // by the program's clock until it lets go
+
+    const QByteArray reader("BEGIN; SELECT COUNT(*) FROM wertung;"); // another office comparing, a backup
+    const QByteArray writer("BEGIN IMMEDIATE; DELETE FROM wertung WHERE 0;"); // a writer before its commit
+    const QByteArray alone("BEGIN EXCLUSIVE;"); // a writer in its commit, a vacuum: nothing is read meanwhile
+    // Within the Chief's resends: a copy or the office's own try stores it, and it is acknowledged.
+    QTest::newRow("read 0.3 s") << reader << 300;
+    QTest::newRow("read 1 s") << reader << 1000;
+    QTest::newRow("read 1.7 s") << reader << 1700;
+    QTest::newRow("write 1 s") << writer << 1000;
+    // As long as the Chief resends: its last copy, given up as it goes out, meets the hold's end.
+    // Acknowledged and no box, or the box and stored afterwards.
+    QTest::newRow("read 2 s") << reader << 2000;
+    // Longer than the resends: the Chief gives up, one box says the office keeps the result, and
+    // the office stores it once the file is free, without anybody asking the Chief again.
+    QTest::newRow("read 3 s") << reader << 3000;
+    QTest::newRow("read 10 s") << reader << 10000;
+    QTest::newRow("write 3 s") << writer << 3000;
+    QTest::newRow("write 10 s") << writer << 10000;
+    QTest::newRow("alone 3 s") << alone << 3000;
 }
 
-// Another program reads the file while a Chief's result comes in (another office comparing with
-// it): the result is not acknowledged until it is stored, the status line says it waits, a resend
-// stores it once, the windows never stand still for more than 100 ms, and a box comes only when
-// the Chief's resends are over without it stored, saying how to get it.
-void TestResultsChief::resultWhileAnotherProgramReads()
+// Another program holds the file while a Chief's result comes in: the result is not acknowledged
+// until it is stored, the status line says it waits, it is stored exactly once however long the
+// hold lasts, the windows never stand still for more than 100 ms, and a box comes only when the
+// Chief's resends are over without it stored, a note when it is stored then. The Chief sending it
+// again later stores nothing twice.
+void TestResultsChief::resultWhileAnotherProgramHolds()
 {
-    QFETCH(int, readMs);
+    QFETCH(QByteArray, hold);
+    QFETCH(int, holdMs);
     NetPeerProcess chief;
     QVERIFY(chiefWithSheet101(chief));
     const QString file = f.fx->db.fileName;
-    const int acked = lines(chief, "acked").size();
+    QSignalSpy present(engine, SIGNAL(wertungPresent(int)));
     QStringList status;
     connect(engine, &QStatusBar::messageChanged, this, [&status](const QString& text) { status << text; });
-    std::unique_ptr<HeldFile> reader(new HeldFile(file, "BEGIN; SELECT COUNT(*) FROM wertung;"));
-    QVERIFY2(reader->holds(), qPrintable(reader->error));
+    std::unique_ptr<HeldFile> other(new HeldFile(file, hold.constData()));
+    QVERIFY2(other->holds(), qPrintable(other->error));
     // The longest time the event loop went without its timer while the file was held all along, in
     // real time (the seam cannot see a thread standing still). Once it is free, a store takes as
     // long as the disk does.
@@ -264,62 +327,204 @@ void TestResultsChief::resultWhileAnotherProgramReads()
     QTimer ticker;
     connect(&ticker, &QTimer::timeout, [&] {
         const qint64 gap = sinceTick.restart();
-        const bool held = reader->holds();
+        const bool held = other->holds();
         if (held && heldAtTick)
             stall = qMax(stall, gap);
         heldAtTick = held;
     });
-    if (readMs >= 0)
-        reader->releaseAfter(readMs);
+    other->releaseAfterClock(holdMs);
     sinceTick.start();
     ticker.start(5);
-    chief.command("result 101 3 6");
-    QString sent;
-    QVERIFY(chief.waitLine("sent 5/1 101 ", 5000, &sent));
-    const QString seq = sent.section(' ', 3);
-    QVERIFY(RawNetPeer::waitFor(
-        [&] { return lines(chief, "acked " + seq).size() + lines(chief, "failed " + seq).size() > 0; }, 10000));
-    // No box while the Chief still sends it again; the box follows its last resend.
+    const QString seq = sendUntilSettled(chief, 6);
+    QVERIFY(!seq.isEmpty());
+    const bool acked = !lines(chief, "acked " + seq).isEmpty();
+    // No box while the Chief still sends it again; the box follows its last resend, unless the
+    // file was free by then.
     const QStringList early = EngineFixture::shown("warn");
-    EngineFixture::spin(800);
+    if (!acked)
+        QVERIFY(
+            RawNetPeer::waitFor([&] { return !EngineFixture::shown("warn").isEmpty() || present.count() > 0; }, 3000));
+    // The rest of a long hold passes by a fast clock: nobody sends anything meanwhile.
+    if (other->holds()) {
+        FastClock fast;
+        QVERIFY(RawNetPeer::waitFor([&] { return !other->holds(); }, 10000));
+    }
+    QVERIFY(RawNetPeer::waitFor([&] { return present.count() > 0; }, 3000));
+    EngineFixture::spin(300);
     ticker.stop();
-    reader.reset();
+    other.reset();
 
-    const QString rows = RawSqlite::value(file, "SELECT count(*) FROM wertung;");
-    const QStringList warnings = EngineFixture::shown("warn");
     QVERIFY2(status.contains("Wertungsbogen 101 vom Chief 1 wartet: die Datenbank ist gerade gesperrt"),
         qPrintable(status.join(" | ")));
     QVERIFY2(stall < 100, qPrintable(QString("the event loop stood still for %1 ms").arg(stall)));
-    if (readMs >= 0 && (readMs < 2000 || rows == "3")) {
-        QCOMPARE(rows, QString("3"));
-        QCOMPARE(warnings, QStringList());
-        QVERIFY2(status.lastIndexOf("Wertungsbogen 101 vom Chief erhalten")
-                > status.indexOf("Wertungsbogen 101 vom Chief 1 wartet: die Datenbank ist gerade gesperrt"),
-            qPrintable(status.join(" | ")));
-        if (readMs < 2000)
-            QCOMPARE(lines(chief, "acked " + seq).size(), 1);
+    QCOMPARE(present.count(), 1);
+    QCOMPARE(RawSqlite::value(file, panelsSql), storedPanels(6));
+    QVERIFY2(status.lastIndexOf("Wertungsbogen 101 vom Chief erhalten")
+            > status.indexOf("Wertungsbogen 101 vom Chief 1 wartet: die Datenbank ist gerade gesperrt"),
+        qPrintable(status.join(" | ")));
+    const bool told = !EngineFixture::shown("warn").isEmpty();
+    if (holdMs < 2000)
+        QVERIFY(acked);
+    if (holdMs > 2000)
+        QVERIFY(!acked && told);
+    if (acked)
+        QCOMPARE(lines(chief, "acked " + seq).size(), 1);
+    if (!told) {
+        QCOMPARE(EngineFixture::notificationTexts(), QStringList());
     } else {
-        QCOMPARE(rows, QString("0"));
-        QCOMPARE(lines(chief, "acked").size(), acked);
+        QVERIFY(lines(chief, "acked " + seq).isEmpty());
         QCOMPARE(early, QStringList());
-        QCOMPARE(warnings.size(), 1);
-        QCOMPARE(warnings.first(),
-            QString(
-                "Die Wertung für den Starter <b>101</b> vom Chief 1 konnte nicht gespeichert werden:<br>%1<br><br>Der "
-                "Chief hat keine Empfangsbestätigung erhalten. Bitte fordern Sie die Wertung noch einmal vom "
-                "Chief 1 an (<b>alle Wertungen</b>), sobald das andere Programm die Datenbank freigibt.")
-                .arg(LumoDB::lockedText().toHtmlEscaped()));
+        QCOMPARE(EngineFixture::shown("warn"),
+            QStringList(QString("Die Wertung für den Starter <b>101</b> vom Chief 1 konnte noch nicht gespeichert "
+                                "werden:<br>%1<br><br>Der Chief hat keine Empfangsbestätigung erhalten. Die Wertung "
+                                "geht nicht verloren: das Programm speichert sie selbst, sobald das andere Programm "
+                                "die Datenbank freigibt, und sagt es dann.")
+                            .arg(LumoDB::lockedText().toHtmlEscaped())));
+        QCOMPARE(EngineFixture::notificationTexts(),
+            QStringList("Wertungen gespeichert |  | Die wartende Wertung für den Starter 101 ist jetzt gespeichert."));
     }
-    // The Chief's resend by hand, the file free again: stored once more over the same rows.
+    // The Chief sends it again by hand: found stored, acknowledged, not stored a second time.
     LumoPrompt::instance().clearShown();
-    chief.command("result 101 3 7");
-    QVERIFY(chief.waitLine("sent 5/1 101 ", 5000, &sent));
-    QVERIFY(chief.waitLine("acked " + sent.section(' ', 3), 5000));
-    QCOMPARE(RawSqlite::value(file, "SELECT count(*) FROM wertung;"), QString("3"));
-    // Nothing is left to be given up later.
+    QString again = sendUntilSettled(chief, 6);
+    QVERIFY(!again.isEmpty() && !lines(chief, "acked " + again).isEmpty());
+    QCOMPARE(present.count(), 1);
+    QCOMPARE(status.last(), QString("Wertungsbogen 101 identisch zum Chief"));
+    // A corrected result takes its place.
+    again = sendUntilSettled(chief, 7);
+    QVERIFY(!again.isEmpty() && !lines(chief, "acked " + again).isEmpty());
+    QCOMPARE(RawSqlite::value(file, panelsSql), storedPanels(7));
+    // Nothing is left to be told or stored later.
     LumoClock::instance().advance(5000);
     EngineFixture::spin(100);
     QCOMPARE(EngineFixture::shown("warn"), QStringList());
+    QCOMPARE(present.count(), 2);
+    QCOMPARE(engine->waitingResults(), 0);
+}
+
+void TestResultsChief::resultWhileTheFileCannotBeUsed_data()
+{
+    QTest::addColumn<QString>("state"); // of the file when the office opened it
+    QTest::addColumn<QString>("reason"); // why nothing can be stored, as the user is told; empty: free
+    QTest::newRow("held exclusively") << "exclusive" << LumoDB::lockedText();
+    QTest::newRow("held for writing") << "writing" << LumoDB::lockedText();
+    QTest::newRow("damaged and declined") << "damaged" << LumoDB::damagedText();
+    QTest::newRow("newer write version") << "newer" << LumoDB::newerWriteFormatText();
+    QTest::newRow("free") << "free" << QString();
+}
+
+// The file could not be used when the office opened it, and the floors go on scoring: a result is
+// not acknowledged, waits, and is told once with the true reason; nothing is written into the file
+// until it is opened again ("Erneut öffnen"), and then the result is stored once by the office
+// itself. The Chief sending it again later stores nothing twice.
+void TestResultsChief::resultWhileTheFileCannotBeUsed()
+{
+    QFETCH(QString, state);
+    QFETCH(QString, reason);
+    NetPeerProcess chief;
+    QVERIFY(chiefWithSheet101(chief));
+    VararazavIzidaDB& db = f.fx->db;
+    const QString file = db.fileName;
+    const QByteArray sound = RawSqlite::fileBytes(file);
+    db.close();
+    std::unique_ptr<HeldFile> other;
+    QString error;
+    if (state == "exclusive" || state == "writing")
+        other.reset(new HeldFile(file, state == "exclusive" ? "BEGIN EXCLUSIVE;" : "BEGIN IMMEDIATE;"));
+    else if (state == "damaged")
+        QVERIFY2(RawSqlite::zeroTablePage(file, "starter", &error), qPrintable(error));
+    else if (state == "newer")
+        QVERIFY2(RawSqlite::markNewerWriteVersion(file, &error), qPrintable(error));
+    QVERIFY(!other || other->holds());
+    {
+        // Opening waits for a held file by the clock.
+        FastClock clock;
+        QCOMPARE(db.open(file), reason.isEmpty());
+    }
+    const QByteArray opened = RawSqlite::fileBytes(file);
+    LumoPrompt::instance().clearShown();
+    QSignalSpy present(engine, SIGNAL(wertungPresent(int)));
+    QStringList status;
+    connect(engine, &QStatusBar::messageChanged, this, [&status](const QString& text) { status << text; });
+
+    const QString seq = sendUntilSettled(chief, 6);
+    QVERIFY(!seq.isEmpty());
+    if (!reason.isEmpty()) {
+        QVERIFY(lines(chief, "acked " + seq).isEmpty());
+        // Once the Chief's resends are over, one box with the true reason.
+        QVERIFY(RawNetPeer::waitFor([] { return !EngineFixture::shown("warn").isEmpty(); }, 3000));
+        EngineFixture::spin(600);
+        QCOMPARE(EngineFixture::shown("warn"),
+            QStringList(QString("Die Wertung für den Starter <b>101</b> vom Chief 1 konnte noch nicht gespeichert "
+                                "werden:<br>%1<br><br>Der Chief hat keine Empfangsbestätigung erhalten. Die Wertung "
+                                "geht nicht verloren: das Programm speichert sie selbst, sobald die Datenbank auf "
+                                "der Startseite mit <b>Erneut öffnen</b> wieder geöffnet ist, und sagt es dann.")
+                            .arg(reason.toHtmlEscaped())));
+        const QString waits = QString("Wertungsbogen 101 vom Chief 1 wartet: %1")
+                                  .arg(reason == LumoDB::lockedText() ? "die Datenbank ist gerade gesperrt" : reason);
+        QVERIFY2(status.contains(waits), qPrintable(status.join(" | ")));
+        QCOMPARE(present.count(), 0);
+
+        // The floor corrects the result meanwhile: the newer one takes the place of the one kept.
+        const QString corrected = sendUntilSettled(chief, 7);
+        QVERIFY(!corrected.isEmpty() && lines(chief, "acked " + corrected).isEmpty());
+        QCOMPARE(engine->waitingResults(), 1);
+
+        // The other program lets go, the file is mended: still nothing is written into it until it
+        // is opened again.
+        other.reset();
+        QCOMPARE(RawSqlite::fileBytes(file), opened);
+        if (state == "damaged" || state == "newer") {
+            QFile mended(file);
+            QVERIFY(mended.open(QIODevice::WriteOnly) && mended.write(sound) == sound.size());
+        }
+        const QByteArray freed = RawSqlite::fileBytes(file);
+        LumoClock::instance().advance(2000);
+        EngineFixture::spin(300);
+        QCOMPARE(RawSqlite::fileBytes(file), freed);
+        QCOMPARE(present.count(), 0);
+        QCOMPARE(engine->waitingResults(), 1);
+        // Nothing was asked meanwhile: a competition the file cannot tell is not compared.
+        QVERIFY2(EngineFixture::shown("ask").isEmpty(), qPrintable(EngineFixture::shown("ask").join('\n')));
+        // Ending now would lose it: asked first, and "Nein" keeps the office going with it.
+        LumoPrompt::instance().pushAnswer(QMessageBox::No);
+        QVERIFY(!engine->mayEnd(nullptr));
+        const QStringList asked = EngineFixture::shown("ask");
+        QVERIFY2(asked.size() == 1, qPrintable(asked.join("\n")));
+        picture(QStringLiteral("waiting-%1").arg(state), QMessageBox::Warning, EngineFixture::shown("warn").value(0));
+        picture(QStringLiteral("ending-%1").arg(state), QMessageBox::Question, asked.first());
+        QVERIFY2(asked.first().contains("<b>101</b> vom Chief 1") && asked.first().contains(reason.toHtmlEscaped()),
+            qPrintable(asked.first()));
+        QCOMPARE(engine->waitingResults(), 1);
+
+        // Opened again as the start face's button does.
+        db.close();
+        QVERIFY(ApplicationWindow::reopenDatabase(&db, nullptr, QStringLiteral("Test")));
+        QVERIFY(RawNetPeer::waitFor([&] { return present.count() > 0; }, 3000));
+        QCOMPARE(EngineFixture::notificationTexts(),
+            QStringList("Wertungen gespeichert |  | Die wartende Wertung für den Starter 101 ist jetzt gespeichert."));
+    } else {
+        QCOMPARE(lines(chief, "acked " + seq).size(), 1);
+    }
+    const int latest = reason.isEmpty() ? 6 : 7;
+    QCOMPARE(present.count(), 1);
+    QCOMPARE(RawSqlite::value(file, panelsSql), storedPanels(latest));
+    for (const QString& box : EngineFixture::shown("warn")) {
+        QVERIFY2(!box.contains("unbekannten Starter") && !box.contains(LumoDB::errorText(LumoDB::ErrProtected))
+                && !box.contains("berücksichtigt"),
+            qPrintable(box));
+    }
+    QCOMPARE(EngineFixture::shown("warn").size(), reason.isEmpty() ? 0 : 1);
+
+    // The Chief sends it again: found stored and acknowledged, not stored twice.
+    LumoPrompt::instance().clearShown();
+    const QString again = sendUntilSettled(chief, latest);
+    QVERIFY(!again.isEmpty() && !lines(chief, "acked " + again).isEmpty());
+    QCOMPARE(present.count(), 1);
+    QCOMPARE(status.last(), QString("Wertungsbogen 101 identisch zum Chief"));
+    LumoClock::instance().advance(5000);
+    EngineFixture::spin(100);
+    QCOMPARE(EngineFixture::shown("warn"), QStringList());
+    QCOMPARE(engine->waitingResults(), 0);
 }
 
 void TestResultsChief::displaysFollowTheRunningFloor()

@@ -80,6 +80,18 @@ QString shotPath(const char* name)
     return QStringLiteral(LUMO_BUILD_DIR "/tests/office/%1.png").arg(QLatin1String(name));
 }
 
+// The window at the screen sizes of the venues, saved as name-WxH.
+bool shootAtVenueSizes(QWidget* window, const QString& name)
+{
+    for (const QSize& size : { QSize(1280, 1024), QSize(1024, 768) }) {
+        window->resize(size);
+        const QString file = QStringLiteral("%1-%2x%3").arg(name).arg(size.width()).arg(size.height());
+        if (!window->grab().save(shotPath(qPrintable(file))))
+            return false;
+    }
+    return true;
+}
+
 // The boxes of these kinds shown since the last clear, as "kind: text".
 QStringList boxes(const QStringList& kinds)
 {
@@ -280,11 +292,7 @@ void TestZozozApplication::startFace()
 
     QVERIFY(app->grab().save(shotPath("startface")));
     // In German throughout, at the screen sizes of the venues.
-    for (const QSize& size : { QSize(1280, 1024), QSize(1024, 768) }) {
-        app->resize(size);
-        QVERIFY(app->grab().save(
-            shotPath(qPrintable(QStringLiteral("startface-%1x%2").arg(size.width()).arg(size.height())))));
-    }
+    QVERIFY(shootAtVenueSizes(app, QStringLiteral("startface")));
     // Quit closes every window.
     QPushButton* quit = nullptr;
     for (QPushButton* b : face->findChildren<QPushButton*>())
@@ -407,16 +415,31 @@ void TestZozozApplication::damagedFileAtStart()
     QCOMPARE(QDir::current().entryList({ QStringLiteral("Tolka*") }, QDir::Files), QStringList({ dbFile }));
     const QStringList told = boxes({ "critical" });
     QCOMPARE(told.size(), cut ? 2 : 1);
-    if (cut) {
+    if (cut)
         QVERIFY2(told.last().contains(QStringLiteral("kann nicht weitergearbeitet werden")), qPrintable(told.last()));
+    if (!goOn) {
+        // Refused as a file held elsewhere is: the start face says why, and no face works on it.
         QCOMPARE(app->netEngine()->textLabel()->text(),
             QStringLiteral("  Die Datenbank 'Tolka.ldb' kann nicht verwendet werden."));
         auto* face = qobject_cast<ZozozStartFenster*>(app->centralWidget());
-        QVERIFY(face && face->databaseNotice()->isVisible());
+        QVERIFY(face && face->databaseNotice()->isVisible() && face->openAgainButton()->isVisible());
         QVERIFY2(
             face->databaseNotice()->text().contains(LumoDB::damagedText()), qPrintable(face->databaseNotice()->text()));
-        face->faceButtons()->button(1)->click();
-        QCOMPARE(app->currentFace(), 0);
+        QVERIFY(
+            shootAtVenueSizes(app, cut ? QStringLiteral("damagedstart-cut") : QStringLiteral("damagedstart-declined")));
+        LumoPrompt::instance().clearShown();
+        for (int which : { 1, 2, 3 }) {
+            face->faceButtons()->button(which)->click();
+            QCOMPARE(app->currentFace(), 0);
+        }
+        const QStringList refused = boxes({ "critical", "ask", "warn" });
+        QCOMPARE(refused.size(), 3);
+        for (const QString& box : refused)
+            QVERIFY2(box.contains(LumoDB::damagedText().toHtmlEscaped()), qPrintable(box));
+        if (!cut) {
+            QVERIFY(!app->db()->exec("DELETE FROM wertung;"));
+            QCOMPARE(app->db()->lastError, LumoDB::damagedText());
+        }
     }
     // Quitting: the window and its database go.
     delete app;
@@ -467,14 +490,8 @@ void TestZozozApplication::lockedFileAtStart()
     QVERIFY(face);
     QVERIFY(face->databaseNotice()->isVisible() && face->openAgainButton()->isVisible());
     QVERIFY2(face->databaseNotice()->text().contains(LumoDB::lockedText()), qPrintable(face->databaseNotice()->text()));
-    for (const QSize& size : { QSize(1280, 1024), QSize(1024, 768) }) {
-        app->resize(size);
-        QVERIFY(app->grab().save(
-            shotPath(qPrintable(QStringLiteral("lockedstart-%1-%2x%3")
-                                    .arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'))
-                                    .arg(size.width())
-                                    .arg(size.height())))));
-    }
+    QVERIFY(shootAtVenueSizes(
+        app, QStringLiteral("lockedstart-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_')));
     LumoPrompt::instance().clearShown();
     for (int which : { 1, 2, 3 }) {
         face->faceButtons()->button(which)->click();
@@ -515,7 +532,12 @@ void TestZozozApplication::unusableFileAtStart_data()
 
     const QString unsupported = QStringLiteral("critical: Tolka.ldb<br>") + LumoDB::unsupportedText();
     QTest::newRow("newer schema format") << "schema format" << QStringList({ unsupported }) << false;
-    QTest::newRow("newer write format") << "write format" << QStringList({ unsupported }) << false;
+    QTest::newRow("newer read format") << "write format" << QStringList({ unsupported }) << false;
+    // SQLite reads it and refuses every write: said once, and no write is tried.
+    QTest::newRow("newer write version") << "write version"
+                                         << QStringList({ QStringLiteral("critical: Tolka.ldb<br>")
+                                                + LumoDB::newerWriteFormatText() })
+                                         << false;
     QTest::newRow("not an SQLite file")
         << "text"
         << QStringList({ QStringLiteral("critical: Tolka.ldb<br>") + LumoDB::errorText(LumoDB::ErrWrongType),
@@ -535,6 +557,9 @@ void TestZozozApplication::unusableFileAtStart()
     if (kind == QLatin1String("text")) {
         QFile text(dbFile);
         QVERIFY(text.open(QIODevice::WriteOnly) && text.write("Meldungen, noch nicht eingetragen\n") > 0);
+    } else if (kind == QLatin1String("write version")) {
+        makeFile(1);
+        QVERIFY(RawSqlite::markNewerWriteVersion(dbFile));
     } else {
         makeFile(1);
         QVERIFY(RawSqlite::markNewerFormat(dbFile, kind == QLatin1String("schema format")));
@@ -554,6 +579,22 @@ void TestZozozApplication::unusableFileAtStart()
         QCOMPARE(fileBytes(dbFile), before);
         QCOMPARE(app->netEngine()->textLabel()->text(),
             QStringLiteral("  Die Datenbank 'Tolka.ldb' kann nicht verwendet werden."));
+        const QString reason = told.first().section(QStringLiteral("<br>"), 1);
+        auto* face = qobject_cast<ZozozStartFenster*>(app->centralWidget());
+        QVERIFY(face);
+        QVERIFY2(face->databaseNotice()->text().contains(reason.toHtmlEscaped()),
+            qPrintable(face->databaseNotice()->text()));
+        if (app->db()->handle) {
+            QVERIFY(shootAtVenueSizes(app, QStringLiteral("newerwritestart")));
+            LumoPrompt::instance().clearShown();
+            QVERIFY(!app->db()->exec("DELETE FROM wertung;"));
+            QCOMPARE(app->db()->lastError, reason);
+            face->faceButtons()->button(3)->click();
+            QCOMPARE(app->currentFace(), 0);
+            const QStringList refused = boxes({ "critical", "ask", "warn" });
+            QCOMPARE(refused.size(), 1);
+            QVERIFY2(refused.first().contains(reason.toHtmlEscaped()), qPrintable(refused.first()));
+        }
     }
     delete app;
     app = nullptr;

@@ -46,6 +46,17 @@ void HeldFile::releaseAfter(int ms, const char* endSql)
     releaser->start();
 }
 
+void HeldFile::releaseAfterClock(int ms, const char* endSql)
+{
+    const qint64 due = LumoClock::instance().nowMs() + ms;
+    releaser.reset(QThread::create([this, due, endSql] {
+        while (LumoClock::instance().nowMs() < due)
+            QThread::msleep(1);
+        release(endSql);
+    }));
+    releaser->start();
+}
+
 void HeldFile::releaseAfterCommitWaits(int ms, const char* endSql)
 {
     const QByteArray path = QByteArray(sqlite3_db_filename(db, "main"));

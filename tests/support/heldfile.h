@@ -27,6 +27,8 @@ public:
     bool release(const char* endSql = "ROLLBACK;");
     // The same after ms of real time, from a thread of its own, while the code under test waits.
     void releaseAfter(int ms, const char* endSql = "ROLLBACK;");
+    // The same once the program's clock has moved ms on from now (with FastClock in a tenth of that).
+    void releaseAfterClock(int ms, const char* endSql = "ROLLBACK;");
     // The same once a commit of another connection has waited ms by the program's clock for this one
     // (with FastClock a tenth of that in real time): from the moment its pending lock keeps new
     // readers out. Never released when no commit comes within 30 s of real time.

@@ -131,16 +131,27 @@ bool cutToHalf(const QString& path, QString* error)
     return true;
 }
 
-bool markNewerFormat(const QString& path, bool schemaFormat, QString* error)
+namespace {
+bool setHeaderByte(const QString& path, int offset, char value, QString* error)
 {
     QFile file(path);
-    const char value = schemaFormat ? 5 : 3;
-    if (!file.open(QIODevice::ReadWrite) || !file.seek(schemaFormat ? 47 : 19) || file.write(&value, 1) != 1) {
+    if (!file.open(QIODevice::ReadWrite) || !file.seek(offset) || file.write(&value, 1) != 1) {
         if (error)
             *error = QStringLiteral("cannot mark %1 (%2)").arg(path, file.errorString());
         return false;
     }
     return true;
+}
+} // namespace
+
+bool markNewerFormat(const QString& path, bool schemaFormat, QString* error)
+{
+    return setHeaderByte(path, schemaFormat ? 47 : 19, schemaFormat ? 5 : 3, error);
+}
+
+bool markNewerWriteVersion(const QString& path, QString* error)
+{
+    return setHeaderByte(path, 18, 3, error);
 }
 
 bool leaveHotJournal(const QString& path, QString* error)

@@ -32,8 +32,11 @@ bool zeroTablePage(const QString& path, const char* table, QString* error = null
 // then calls it malformed whatever is read.
 bool cutToHalf(const QString& path, QString* error = nullptr);
 // Marks the file as written in a format newer than SQLite reads: its schema format (header bytes 44
-// to 47) 5, or else its write format version (byte 19) 3.
+// to 47) 5, or else its read format version (byte 19) 3.
 bool markNewerFormat(const QString& path, bool schemaFormat, QString* error = nullptr);
+// Marks the file as written in a format newer than SQLite writes: its write format version (byte 18)
+// 3. SQLite then reads it, and refuses every write.
+bool markNewerWriteVersion(const QString& path, QString* error = nullptr);
 // Leaves the file as a writer cut off in the middle of a transaction leaves it: some of the
 // transaction's pages in the file, their old contents in a hot "-journal" beside it.
 bool leaveHotJournal(const QString& path, QString* error = nullptr);
