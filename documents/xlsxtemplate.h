@@ -30,8 +30,8 @@ public:
     // False when the file is no readable workbook.
     bool open(const QString& fileName);
     bool isOpen() const { return opened; }
-    // Why the package was refused when it was opened, for the user; empty when no reason is known.
-    QString errorString() const { return package.errorString(); }
+    // Why the file was refused when it was opened, for the user, in German.
+    QString errorString() const { return refusal.isEmpty() ? package.errorString() : refusal; }
 
     int sheetCount() const { return opened ? int(sheets.size()) : -1; }
     QString sheetName(int index) const;
@@ -63,6 +63,8 @@ private:
         std::unique_ptr<XlsxTemplateSheet> content; // read on the first write
     };
 
+    // False, with the reason for the user where the package gave none.
+    bool refuse(const QString& why);
     XlsxTemplateSheet* currentSheet();
     XlsxTemplateStyles* styleSheet();
     bool readWorkbook();
@@ -76,6 +78,7 @@ private:
     bool writePart(void* out, const QByteArray& name, const void* info, const QByteArray& content);
 
     XlsxPackage package;
+    QString refusal;
     void* raw = nullptr; // minizip's unzFile on the same file, for copying parts as they are stored
     bool opened = false;
     std::vector<Sheet> sheets;

@@ -642,6 +642,8 @@ void TestLumoSaveFile::failureNamesItsCause_data()
     QTest::newRow("size limit") << "size limit" << false << tooLarge;
     QTest::newRow("size limit, by name") << "size limit" << true << tooLarge;
     QTest::newRow("read-only disk") << "read-only disk" << false << "Der Datenträger ist schreibgeschützt.";
+    // A printer whose folder went away meanwhile writes nothing, and says nothing of it.
+    QTest::newRow("folder removed, by name") << "folder removed" << true << "Der Ordner existiert nicht.";
 }
 
 // A save that fails on the way says why, in German, for writers through the device and for those
@@ -653,7 +655,7 @@ void TestLumoSaveFile::failureNamesItsCause()
     QFETCH(QString, error);
     const QString root = freshRoot() + QStringLiteral("/disk");
     std::unique_ptr<SmallDisk> disk;
-    if (cause != QLatin1String("size limit")) {
+    if (cause != QLatin1String("size limit") && cause != QLatin1String("folder removed")) {
         disk.reset(new SmallDisk(root));
         if (!disk->mounted())
             QSKIP(qPrintable(disk->error));
@@ -674,6 +676,8 @@ void TestLumoSaveFile::failureNamesItsCause()
             limit.reset(new FileSizeLimit(4096));
         if (file.open(root + QStringLiteral("/out.txt"))) {
             bool complete;
+            if (cause == QLatin1String("folder removed"))
+                QVERIFY(QDir(root).removeRecursively());
             if (byName) {
                 QFile named(file.temporaryName());
                 complete = named.open(QIODevice::WriteOnly) && named.write(content) == content.size() && named.flush();
@@ -685,7 +689,10 @@ void TestLumoSaveFile::failureNamesItsCause()
     }
     QVERIFY(!committed);
     QCOMPARE(file.errorString(), error);
-    QCOMPARE(tree(root), before);
+    if (cause == QLatin1String("folder removed"))
+        QVERIFY(!QFileInfo::exists(root));
+    else
+        QCOMPARE(tree(root), before);
 }
 
 QTEST_GUILESS_MAIN(TestLumoSaveFile)
