@@ -137,10 +137,9 @@ bool declaresCheck(const QByteArray& sql)
 // What the first bytes of a connection's file say of a file that SQLite refuses: no SQLite file at
 // all, one in a format newer than this SQLite reads or writes (its read or write version above 2,
 // its schema format above 4), or else one of SQLite's own that is refused for another reason.
-LumoDB::FileState headerState(sqlite3* h, LumoDB::FileState otherwise)
+LumoDB::FileState headerState(const QString& path, LumoDB::FileState otherwise)
 {
-    const char* path = sqlite3_db_filename(h, "main");
-    QFile file(QString::fromUtf8(path ? path : ""));
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return otherwise;
     const QByteArray head = file.read(100);
@@ -153,6 +152,12 @@ LumoDB::FileState headerState(sqlite3* h, LumoDB::FileState otherwise)
     if (byte(18) > 2 || byte(19) > 2 || schemaFormat > 4)
         return LumoDB::FileUnsupported;
     return otherwise;
+}
+
+LumoDB::FileState headerState(sqlite3* h, LumoDB::FileState otherwise)
+{
+    const char* path = sqlite3_db_filename(h, "main");
+    return headerState(QString::fromUtf8(path ? path : ""), otherwise);
 }
 
 // Whether SQLite's answer means that another connection holds the file.
@@ -329,6 +334,12 @@ bool LumoDB::open(const QString& name, bool readOnly)
 
     int flags = readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE
                          : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE;
+    // SQLite would call a folder "unable to open" and a pipe a disk error.
+    const QString notFile = openMode == OpenMode::Copy ? QString() : notAFileReason(name);
+    if (!notFile.isEmpty()) {
+        lastError = notFile;
+        return failOpen();
+    }
     // openUnchanged's copy is read in memory, not from the file it came from.
     const QByteArray path = openMode == OpenMode::Copy ? QByteArrayLiteral(":memory:") : name.toUtf8();
     sqlite3* h = nullptr;
@@ -375,10 +386,7 @@ bool LumoDB::open(const QString& name, bool readOnly)
         if (state != FileSound && !damaged) {
             // Nothing of such a file can be read: say why rather than calling it protected, and lock
             // it like a file of a foreign type.
-            lastError = state == FileNotDatabase ? errorText(ErrWrongType)
-                : state == FileLocked            ? lockedText()
-                : state == FileUnsupported       ? unsupportedText()
-                                                 : checkError;
+            lastError = state == FileUnreadable ? checkError : stateText(state);
             qDebug("cannot read %s: %s", qUtf8Printable(name), qUtf8Printable(checkError));
             readProtected = true;
             writeProtected = true;
@@ -454,6 +462,10 @@ bool LumoDB::openUnchanged(const QString& name)
     locked = false;
     newerWriteFormat = false;
     openFailure.clear();
+    // Before anything opens it: a pipe would keep the reading waiting for a writer.
+    lastError = notAFileReason(name);
+    if (!lastError.isEmpty())
+        return failOpen();
     // SQLite keeps its journal and WAL files beside the real file of a link.
     const QString canonical = QFileInfo(name).canonicalFilePath();
     const QString real = canonical.isEmpty() ? name : canonical;
@@ -519,10 +531,14 @@ bool LumoDB::copyCommitted(const QString& path)
     } else if (copy.rc == SQLITE_OK && !copy.pages) {
         lastError = tr("Die Datenbank ist %1 MB groß, weit mehr als ein Wettkampf braucht: sie wird nicht gelesen.")
                         .arg(copy.bytes >> 20);
-    } else if (primary == SQLITE_NOTADB) {
-        lastError = errorText(ErrWrongType);
-    } else if (primary == SQLITE_CORRUPT) {
-        lastError = damagedText();
+    } else if (primary == SQLITE_NOTADB || primary == SQLITE_ERROR || primary == SQLITE_CORRUPT) {
+        // Told as at the start, not in SQLite's words ("unsupported file format"): the header tells
+        // a format newer than this program reads from a foreign file.
+        const FileState state = primary == SQLITE_CORRUPT
+            ? FileDamaged
+            : headerState(path, primary == SQLITE_NOTADB ? FileNotDatabase : FileUnreadable);
+        const QString told = stateText(state);
+        lastError = told.isEmpty() ? copy.error : told;
     } else if (copy.rc != SQLITE_OK) {
         lastError = copy.error;
     } else {
@@ -1264,7 +1280,7 @@ QString LumoDB::errorText(int code)
     case ErrNoDatabase:
         return tr("Keine Datenbank geöffnet.");
     case ErrProtected:
-        return tr("Die Datenbank ist Zugriffgeschützt.");
+        return tr("Die Datenbank ist zugriffsgeschützt.");
     case ErrReadProtected:
         return tr("Die Datenbank ist lesegeschützt.");
     case ErrWriteProtected:
@@ -1350,6 +1366,24 @@ QString LumoDB::writeRefusal() const
     if (!reason.isEmpty() || !(readProtected || writeProtected))
         return reason;
     return errorText(ErrProtected);
+}
+
+QString LumoDB::stateText(FileState state)
+{
+    switch (state) {
+    case FileNotDatabase:
+        return errorText(ErrWrongType);
+    case FileDamaged:
+        return damagedText();
+    case FileLocked:
+        return lockedText();
+    case FileUnsupported:
+        return unsupportedText();
+    case FileSound:
+    case FileUnreadable:
+        break;
+    }
+    return QString();
 }
 
 QString LumoDB::unsupportedText()

@@ -208,6 +208,10 @@ public:
     static QString lockedText();
     static QString unsupportedText();
     static QString newerWriteFormatText();
+    // What the user is told about a file in that state, wherever it is opened (the start, the
+    // comparison): one of the texts above, or the foreign type's; empty for a sound file and for
+    // one whose refusal has no state of its own.
+    static QString stateText(FileState state);
 
     // The state of the object; readable by its users (the main window decides from these what to
     // tell the user about a protected file).

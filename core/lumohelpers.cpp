@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -501,6 +502,21 @@ void showMessage(const QString& text, int icon)
         prompt.inform(nullptr, title, text);
         break;
     }
+}
+
+QString notAFileReason(const QString& path)
+{
+    struct stat st;
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return QString();
+    const auto text = [](const char* source) { return QCoreApplication::translate("LumoHelpers", source); };
+    if (S_ISDIR(st.st_mode))
+        return text("Dies ist ein Ordner, keine Datei.");
+    if (S_ISFIFO(st.st_mode))
+        return text("Dies ist keine Datei, sondern eine Pipe.");
+    if (S_ISSOCK(st.st_mode))
+        return text("Dies ist keine Datei, sondern ein Socket.");
+    return text("Dies ist keine Datei, sondern ein Gerät.");
 }
 
 bool copyFile(const QString& source, const QString& target, QString* error)

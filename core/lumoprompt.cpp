@@ -7,9 +7,14 @@
 #include <QCheckBox>
 #include <QDebug>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QThread>
 
 namespace {
@@ -33,11 +38,20 @@ void shownInLog(const QString& kind, const QString& title, const QStringList& bu
     flushDebugLog();
 }
 
-// A box the caller gave no title is titled as the program's main window.
+// What the log and the test mode call a box its caller gave no name: the title it shows.
 QString boxTitle(const QString& title)
 {
     return title.isEmpty() ? programTitle() : title;
 }
+
+// The index of a button of a choice, kept on the button itself.
+const char* const choiceIndex = "lumoChoice";
+
+// Of the screen's height, what a box's title bar, margins, check box and buttons take besides its
+// text; the text may have the rest.
+constexpr int besideText = 240;
+// A text box stays wide enough to read a sentence in.
+constexpr int narrowestText = 240;
 
 QWidget* boxParent(QWidget* parent)
 {
@@ -76,11 +90,12 @@ LumoPrompt& LumoPrompt::instance()
     return prompt;
 }
 
-bool LumoPrompt::answerWithoutBox(const QString& kind, const QString& title, const QString& text,
+bool LumoPrompt::answerWithoutBox(const QString& kind, const QString& title, const QString& text, const Builder& build,
     QMessageBox::StandardButton* answer, QString* textAnswer, int* choice, const QStringList& buttons,
     bool* checkAnswer, Qt::TextFormat format)
 {
     std::function<void(const Shown&)> whileOpen;
+    std::function<void(QDialog*)> boxHook;
     QList<QPair<int, std::function<void()>>> beforeShow;
     {
         QMutexLocker lock(&m_mutex);
@@ -109,10 +124,108 @@ bool LumoPrompt::answerWithoutBox(const QString& kind, const QString& title, con
         if (checkAnswer && !m_checks.isEmpty())
             *checkAnswer = m_checks.dequeue();
         whileOpen = m_whileOpen;
+        boxHook = m_boxHook;
+    }
+    // Only a box of this thread's widgets can be built.
+    if (boxHook && build && guiAvailable()) {
+        const std::unique_ptr<QDialog> box = build();
+        boxHook(box.get());
     }
     if (whileOpen)
         whileOpen({ kind, title, text, buttons, format });
     return true;
+}
+
+QRect LumoPrompt::screenArea(const QWidget* box) const
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_testMode && !m_screenArea.isEmpty())
+            return m_screenArea;
+    }
+    // A box opens over its parent, on the parent's screen.
+    const QWidget* over = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+    QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+void LumoPrompt::fitText(QMessageBox* box) const
+{
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* grid = qobject_cast<QGridLayout*>(box->layout());
+    const int at = grid && label ? grid->indexOf(label) : -1;
+    const QRect area = screenArea(box);
+    if (at < 0 || area.isEmpty() || label->text().isEmpty())
+        return;
+    // The width the box gives its text: its natural width, but a long text is wrapped at half the
+    // screen and at most 500 pixels, as a message box does.
+    QLabel measure;
+    measure.setFont(label->font());
+    measure.setTextFormat(label->textFormat());
+    measure.setText(label->text());
+    const int natural = measure.sizeHint().width();
+    const int width = qMin(natural, qMax(qMin(area.width() / 2, 500), narrowestText));
+    measure.setWordWrap(true);
+    const int tall = measure.heightForWidth(width);
+    const int room = qMax(area.height() - besideText, 120);
+    if (tall <= room)
+        return;
+
+    auto* scroll = new QScrollArea(box);
+    scroll->setObjectName(QStringLiteral("lumo_msgbox_scroll"));
+    auto* text = new QLabel(scroll);
+    text->setObjectName(QStringLiteral("lumo_msgbox_text"));
+    text->setTextFormat(label->textFormat());
+    text->setText(label->text());
+    text->setWordWrap(true);
+    text->setAlignment(label->alignment());
+    text->setTextInteractionFlags(label->textInteractionFlags());
+    text->setOpenExternalLinks(label->openExternalLinks());
+    text->setContentsMargins(label->contentsMargins());
+    scroll->setWidget(text);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setFixedSize(width + scroll->verticalScrollBar()->sizeHint().width() + 2 * scroll->frameWidth(), room);
+    int row = 0;
+    int column = 0;
+    int rows = 1;
+    int columns = 1;
+    grid->getItemPosition(at, &row, &column, &rows, &columns);
+    // The box's own label keeps the text, for its copy key, but takes no room.
+    label->hide();
+    grid->addWidget(scroll, row, column, rows, columns);
+}
+
+std::unique_ptr<QMessageBox> LumoPrompt::messageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton, Qt::TextFormat format)
+{
+    auto box = std::make_unique<QMessageBox>(icon, programTitle(), QString(), buttons, boxParent(parent));
+    box->setTextFormat(format);
+    box->setText(text);
+    if (defaultButton != QMessageBox::NoButton)
+        box->setDefaultButton(defaultButton);
+    return box;
+}
+
+std::unique_ptr<QInputDialog> LumoPrompt::inputDialog(QWidget* parent, const QString& label)
+{
+    auto dialog = std::make_unique<QInputDialog>(boxParent(parent));
+    dialog->setWindowTitle(programTitle());
+    dialog->setLabelText(label);
+    return dialog;
+}
+
+QMessageBox* LumoPrompt::makeBox(
+    QWidget* parent, QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons)
+{
+    std::unique_ptr<QMessageBox> box = messageBox(parent, icon, text, buttons, QMessageBox::NoButton);
+    if (buttons & QMessageBox::Ok)
+        box->setDefaultButton(QMessageBox::Ok);
+    box->setModal(false);
+    fitText(box.get());
+    return box.release();
 }
 
 QMessageBox::StandardButton LumoPrompt::ask(QWidget* parent, const QString& title, const QString& text,
@@ -128,46 +241,59 @@ QMessageBox::StandardButton LumoPrompt::ask(QWidget* parent, const QString& titl
     const QString title = boxTitle(titleGiven);
     QMessageBox::StandardButton answer
         = ending() ? cancelledAnswer(buttons, defaultButton) : fallbackAnswer(buttons, defaultButton);
-    if (answerWithoutBox(QStringLiteral("ask"), title, text, &answer, nullptr)) {
+    const auto build = [&] {
+        std::unique_ptr<QMessageBox> box = messageBox(parent, icon, text, buttons, defaultButton);
+        if (!detailedText.isEmpty())
+            box->setDetailedText(detailedText);
+        fitText(box.get());
+        return box;
+    };
+    if (answerWithoutBox(QStringLiteral("ask"), title, text, build, &answer, nullptr)) {
         if (!testMode() && !ending())
             qDebug("question without a screen, answered %d: %s: %s", int(answer), qUtf8Printable(title),
                 qUtf8Printable(text));
         return answer;
     }
-    QMessageBox box(icon, title, text, buttons, boxParent(parent));
-    if (defaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(defaultButton);
-    if (!detailedText.isEmpty())
-        box.setDetailedText(detailedText);
-    if (!runBox(&box, QStringLiteral("ask")))
+    const std::unique_ptr<QMessageBox> box = build();
+    if (!runBox(box.get(), QStringLiteral("ask"), title))
         return cancelledAnswer(buttons, defaultButton);
-    return QMessageBox::StandardButton(box.result());
+    return QMessageBox::StandardButton(box->result());
 }
 
 bool LumoPrompt::informWithCheck(
     QWidget* parent, const QString& titleGiven, const QString& text, const QString& checkText, bool checked)
 {
     const QString title = boxTitle(titleGiven);
+    const auto build = [&] {
+        std::unique_ptr<QMessageBox> box
+            = messageBox(parent, QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok);
+        auto* check = new QCheckBox(checkText, box.get());
+        check->setChecked(checked);
+        box->setCheckBox(check);
+        fitText(box.get());
+        return box;
+    };
     if (answerWithoutBox(
-            QStringLiteral("informCheck"), title, text, nullptr, nullptr, nullptr, QStringList(), &checked)) {
+            QStringLiteral("informCheck"), title, text, build, nullptr, nullptr, nullptr, QStringList(), &checked)) {
         if (!testMode() && !ending())
             qDebug("%s: %s", qUtf8Printable(title), qUtf8Printable(text));
         return checked;
     }
-    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, boxParent(parent));
-    box.setDefaultButton(QMessageBox::Ok);
-    auto* check = new QCheckBox(checkText, &box);
-    check->setChecked(checked);
-    box.setCheckBox(check);
-    runBox(&box, QStringLiteral("informCheck"));
-    return check->isChecked();
+    const std::unique_ptr<QMessageBox> box = build();
+    runBox(box.get(), QStringLiteral("informCheck"), title);
+    return box->checkBox()->isChecked();
 }
 
 void LumoPrompt::message(QMessageBox::Icon icon, const QString& kind, QWidget* parent, const QString& titleGiven,
     const QString& text, Qt::TextFormat format)
 {
     const QString title = boxTitle(titleGiven);
-    if (answerWithoutBox(kind, title, text, nullptr, nullptr, nullptr, QStringList(), nullptr, format)) {
+    const auto build = [&] {
+        std::unique_ptr<QMessageBox> box = messageBox(parent, icon, text, QMessageBox::Ok, QMessageBox::Ok, format);
+        fitText(box.get());
+        return box;
+    };
+    if (answerWithoutBox(kind, title, text, build, nullptr, nullptr, nullptr, QStringList(), nullptr, format)) {
         if (!testMode() && !ending()) {
             if (icon == QMessageBox::Information)
                 qDebug("%s: %s", qUtf8Printable(title), qUtf8Printable(text));
@@ -176,10 +302,7 @@ void LumoPrompt::message(QMessageBox::Icon icon, const QString& kind, QWidget* p
         }
         return;
     }
-    QMessageBox box(icon, title, text, QMessageBox::Ok, boxParent(parent));
-    box.setTextFormat(format);
-    box.setDefaultButton(QMessageBox::Ok);
-    runBox(&box, kind);
+    runBox(build().get(), kind, title);
 }
 
 void LumoPrompt::warn(QWidget* parent, const QString& title, const QString& text)
@@ -207,7 +330,13 @@ QString LumoPrompt::askText(
 {
     const QString title = boxTitle(titleGiven);
     QString answer;
-    if (answerWithoutBox(QStringLiteral("askText"), title, label, nullptr, &answer)) {
+    const auto build = [&] {
+        std::unique_ptr<QInputDialog> dialog = inputDialog(parent, label);
+        dialog->setInputMode(QInputDialog::TextInput);
+        dialog->setTextValue(defaultText);
+        return dialog;
+    };
+    if (answerWithoutBox(QStringLiteral("askText"), title, label, build, nullptr, &answer)) {
         // A null answer is a cancelled question: nothing queued, or nobody to ask.
         if (!testMode() && !ending())
             qDebug("text question without a screen, cancelled: %s: %s", qUtf8Printable(title), qUtf8Printable(label));
@@ -215,13 +344,11 @@ QString LumoPrompt::askText(
             *ok = !answer.isNull();
         return answer;
     }
-    shownInLog(QStringLiteral("askText"), title);
-    const QString text = QInputDialog::getText(boxParent(parent), title, label, QLineEdit::Normal, defaultText, ok);
-    if (!ending())
-        return text;
+    const std::unique_ptr<QInputDialog> dialog = build();
+    const bool given = runBox(dialog.get(), QStringLiteral("askText"), title) && dialog->result() == QDialog::Accepted;
     if (ok)
-        *ok = false;
-    return QString();
+        *ok = given;
+    return given ? dialog->textValue() : QString();
 }
 
 int LumoPrompt::askInt(
@@ -229,20 +356,26 @@ int LumoPrompt::askInt(
 {
     const QString title = boxTitle(titleGiven);
     QString answer;
-    if (answerWithoutBox(QStringLiteral("askInt"), title, label, nullptr, &answer)) {
+    const auto build = [&] {
+        std::unique_ptr<QInputDialog> dialog = inputDialog(parent, label);
+        dialog->setInputMode(QInputDialog::IntInput);
+        dialog->setIntRange(min, max);
+        dialog->setIntValue(value);
+        dialog->setIntStep(step);
+        return dialog;
+    };
+    if (answerWithoutBox(QStringLiteral("askInt"), title, label, build, nullptr, &answer)) {
         bool given = false;
         const int n = answer.toInt(&given);
         if (ok)
             *ok = given;
         return given ? qBound(min, n, max) : value;
     }
-    shownInLog(QStringLiteral("askInt"), title);
-    const int n = QInputDialog::getInt(boxParent(parent), title, label, value, min, max, step, ok);
-    if (!ending())
-        return n;
+    const std::unique_ptr<QInputDialog> dialog = build();
+    const bool given = runBox(dialog.get(), QStringLiteral("askInt"), title) && dialog->result() == QDialog::Accepted;
     if (ok)
-        *ok = false;
-    return value;
+        *ok = given;
+    return given ? dialog->intValue() : value;
 }
 
 QString LumoPrompt::askItem(QWidget* parent, const QString& titleGiven, const QString& label, const QStringList& items,
@@ -251,7 +384,14 @@ QString LumoPrompt::askItem(QWidget* parent, const QString& titleGiven, const QS
     const QString title = boxTitle(titleGiven);
     const QString cancelled = items.value(current);
     QString answer;
-    if (answerWithoutBox(QStringLiteral("askItem"), title, label, nullptr, &answer, nullptr, items)) {
+    const auto build = [&] {
+        std::unique_ptr<QInputDialog> dialog = inputDialog(parent, label);
+        dialog->setComboBoxItems(items);
+        dialog->setTextValue(cancelled);
+        dialog->setComboBoxEditable(editable);
+        return dialog;
+    };
+    if (answerWithoutBox(QStringLiteral("askItem"), title, label, build, nullptr, &answer, nullptr, items)) {
         const bool given = !answer.isNull() && (editable || items.contains(answer));
         if (!testMode() && !ending())
             qDebug("item question without a screen, cancelled: %s: %s", qUtf8Printable(title), qUtf8Printable(label));
@@ -259,13 +399,11 @@ QString LumoPrompt::askItem(QWidget* parent, const QString& titleGiven, const QS
             *ok = given;
         return given ? answer : cancelled;
     }
-    shownInLog(QStringLiteral("askItem"), title);
-    const QString item = QInputDialog::getItem(boxParent(parent), title, label, items, current, editable, ok);
-    if (!ending())
-        return item;
+    const std::unique_ptr<QInputDialog> dialog = build();
+    const bool given = runBox(dialog.get(), QStringLiteral("askItem"), title) && dialog->result() == QDialog::Accepted;
     if (ok)
-        *ok = false;
-    return cancelled;
+        *ok = given;
+    return given ? dialog->textValue() : cancelled;
 }
 
 LumoPrompt::BeforeShow::BeforeShow(const std::function<void()>& hook)
@@ -293,21 +431,29 @@ int LumoPrompt::choose(
 {
     const QString title = boxTitle(titleGiven);
     int choice = defaultIndex;
-    if (answerWithoutBox(QStringLiteral("choose"), title, text, nullptr, nullptr, &choice, buttons)) {
+    const auto build = [&] {
+        std::unique_ptr<QMessageBox> box
+            = messageBox(parent, QMessageBox::Question, text, QMessageBox::NoButton, QMessageBox::NoButton);
+        for (int i = 0; i < buttons.size(); ++i) {
+            QPushButton* button = box->addButton(buttons.at(i), QMessageBox::ActionRole);
+            button->setProperty(choiceIndex, i);
+            if (i == defaultIndex)
+                box->setDefaultButton(button);
+        }
+        fitText(box.get());
+        return box;
+    };
+    if (answerWithoutBox(QStringLiteral("choose"), title, text, build, nullptr, nullptr, &choice, buttons)) {
         if (!testMode() && !ending())
             qDebug("choice without a screen, answered %d: %s: %s", choice, qUtf8Printable(title), qUtf8Printable(text));
         return choice;
     }
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, boxParent(parent));
-    QList<QAbstractButton*> added;
-    for (const QString& name : buttons)
-        added.append(box.addButton(name, QMessageBox::ActionRole));
-    if (defaultIndex >= 0 && defaultIndex < added.size())
-        box.setDefaultButton(qobject_cast<QPushButton*>(added.at(defaultIndex)));
-    if (!runBox(&box, QStringLiteral("choose")))
+    const std::unique_ptr<QMessageBox> box = build();
+    if (!runBox(box.get(), QStringLiteral("choose"), title) || !box->clickedButton())
         return defaultIndex;
-    const int clicked = added.indexOf(box.clickedButton());
-    return clicked >= 0 ? clicked : defaultIndex;
+    bool given = false;
+    const int clicked = box->clickedButton()->property(choiceIndex).toInt(&given);
+    return given ? clicked : defaultIndex;
 }
 
 QString LumoPrompt::askFileName(QWidget* parent, FileKind kind, const QString& title, const QString& start,
@@ -325,7 +471,7 @@ QString LumoPrompt::askFileName(QWidget* parent, FileKind kind, const QString& t
                 *selectedFilter = queued.second;
         }
     }
-    if (answerWithoutBox(kindName, title, start, nullptr, nullptr)) {
+    if (answerWithoutBox(kindName, title, start, Builder(), nullptr, nullptr)) {
         if (ending())
             return QString();
         if (!testMode())
@@ -365,7 +511,7 @@ bool LumoPrompt::answerFileDialog(QWidget* dialog, QString* path, QString* selec
     }
     if (hook)
         hook(dialog);
-    if (!answerWithoutBox(QStringLiteral("fileDialog"), dialog->windowTitle(), QString(), nullptr, nullptr))
+    if (!answerWithoutBox(QStringLiteral("fileDialog"), dialog->windowTitle(), QString(), Builder(), nullptr, nullptr))
         return false;
     if (ending())
         answer.clear();
@@ -396,7 +542,7 @@ bool LumoPrompt::ending() const
     return m_ending;
 }
 
-bool LumoPrompt::runBox(QDialog* box, const QString& kind)
+bool LumoPrompt::runBox(QDialog* box, const QString& kind, const QString& title)
 {
     QStringList buttons;
     if (auto* messageBox = qobject_cast<QMessageBox*>(box)) {
@@ -404,9 +550,21 @@ bool LumoPrompt::runBox(QDialog* box, const QString& kind)
         for (QAbstractButton* button : offered)
             buttons << button->text();
     }
-    shownInLog(kind, box->windowTitle(), buttons);
+    shownInLog(kind, title, buttons);
     box->exec();
     return !ending();
+}
+
+void LumoPrompt::setBoxHook(const std::function<void(QDialog*)>& hook)
+{
+    QMutexLocker lock(&m_mutex);
+    m_boxHook = hook;
+}
+
+void LumoPrompt::setScreenArea(const QRect& area)
+{
+    QMutexLocker lock(&m_mutex);
+    m_screenArea = area;
 }
 
 void LumoPrompt::setTestMode(bool on)

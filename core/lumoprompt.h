@@ -6,15 +6,20 @@
 #include <QMutex>
 #include <QPair>
 #include <QQueue>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class QDialog;
+class QInputDialog;
 class QWidget;
 
 // Every modal question and message box of the program goes through here, so that tests can
-// answer in advance and no test ever waits on a real box.
+// answer in advance and no test ever waits on a real box. Every box carries the program's title
+// (programTitle()), whatever its caller names it, and a text too long for the screen scrolls
+// between the icon and the buttons, which stay on the screen.
 class LumoPrompt
 {
 public:
@@ -22,7 +27,7 @@ public:
     {
         QString kind; // "ask", "askText", "askInt", "askItem", "choose", "warn", "inform", "informCheck",
                       // "critical", "saveFile", "openFile", "directory"
-        QString title;
+        QString title; // the caller's name of the box, else programTitle(); the box itself shows programTitle()
         QString text;
         QStringList buttons; // choose: the button names offered; askItem: the items
         Qt::TextFormat format = Qt::AutoText; // how the box shows the text
@@ -89,6 +94,18 @@ public:
     // Test mode: runs for every file dialog answered through answerFileDialog. Empty removes it.
     void setFileDialogHook(const std::function<void(QWidget*)>& hook);
 
+    // A box the caller shows and closes itself, one that stays open while the program goes on:
+    // built as every box of the service, with the program's title and a text that scrolls when
+    // long. Not modal; owned by parent.
+    QMessageBox* makeBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+    // Test mode: every box, message or input, is built as it would be shown and handed to the hook
+    // before the answer comes from the queues, so that a test can look at it. Empty removes it.
+    void setBoxHook(const std::function<void(QDialog*)>& hook);
+    // Test mode: the part of the screen boxes are fitted into, in place of their screen's
+    // available area; an empty rectangle gives the screen's again.
+    void setScreenArea(const QRect& area);
+
     // Test mode: nothing modal appears; answers come from the queues, else the default
     // button (Cancel, then No, when there is none) and a cancelled text question.
     void setTestMode(bool on);
@@ -116,16 +133,28 @@ private:
     LumoPrompt(const LumoPrompt&) = delete;
     LumoPrompt& operator=(const LumoPrompt&) = delete;
 
-    // True when the call is answered without a box; *answer then holds the queued answer.
-    bool answerWithoutBox(const QString& kind, const QString& title, const QString& text,
+    using Builder = std::function<std::unique_ptr<QDialog>()>;
+    // True when the call is answered without a box; *answer then holds the queued answer. build
+    // makes the box that would be shown, for the test mode's box hook.
+    bool answerWithoutBox(const QString& kind, const QString& title, const QString& text, const Builder& build,
         QMessageBox::StandardButton* answer, QString* textAnswer, int* choice = nullptr,
         const QStringList& buttons = QStringList(), bool* checkAnswer = nullptr, Qt::TextFormat format = Qt::AutoText);
     void message(QMessageBox::Icon icon, const QString& kind, QWidget* parent, const QString& title,
         const QString& text, Qt::TextFormat format = Qt::AutoText);
 
+    // A message box as the service shows it: titled as the program, parented, the text fitted to
+    // the screen.
+    std::unique_ptr<QMessageBox> messageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+        Qt::TextFormat format = Qt::AutoText);
+    std::unique_ptr<QInputDialog> inputDialog(QWidget* parent, const QString& label);
+    // A text taller than the box's part of the screen goes into a scrolling area.
+    void fitText(QMessageBox* box) const;
+    QRect screenArea(const QWidget* box) const;
+
     // Runs a box modally; false when the program began ending meanwhile (its answer then counts as
     // cancelled).
-    bool runBox(QDialog* box, const QString& kind);
+    bool runBox(QDialog* box, const QString& kind, const QString& title);
 
     mutable QMutex m_mutex;
     bool m_testMode = false;
@@ -140,6 +169,8 @@ private:
     QList<QPair<int, std::function<void()>>> m_beforeShow;
     int m_nextBeforeShow = 0;
     std::function<void(QWidget*)> m_fileDialogHook;
+    std::function<void(QDialog*)> m_boxHook;
+    QRect m_screenArea;
 };
 
 #endif

@@ -647,8 +647,13 @@ int LumoSaveFile::probe() const
     const int fd = privateFolder >= 0
         ? ::openat(privateFolder, name.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC)
         : ::openat(folder, tempName.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        // The folder itself removed meanwhile: its handle has no name left to be written through.
+        struct stat held;
+        return ::fstat(folder, &held) == 0 && held.st_nlink == 0 ? ENOENT : 0;
+    }
     if (fd < 0)
-        return errno == ENOENT ? 0 : errno;
+        return errno;
     static const char zeros[64 * 1024] = {};
     int code = 0;
     for (size_t done = 0; code == 0 && done < sizeof zeros;) {

@@ -6,6 +6,9 @@
 #include "xlsxtemplatestyles.h"
 #include "xlsxtemplatexml.h"
 
+#include "core/lumohelpers.h"
+
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -93,6 +96,15 @@ QString XlsxTemplate::numberFormatOf(const QVariant& value)
     return QString::fromLatin1(ExcelWriter::numberFormatCode(ExcelWriter::valueType(value)));
 }
 
+bool XlsxTemplate::refuse(const QString& why)
+{
+    if (package.errorString().isEmpty())
+        refusal = why;
+    qWarning().noquote() << "xlsx template refused:" << errorString();
+    sheets.clear();
+    return false;
+}
+
 bool XlsxTemplate::open(const QString& fileName)
 {
     opened = false;
@@ -103,25 +115,34 @@ bool XlsxTemplate::open(const QString& fileName)
     if (raw)
         unzClose(raw);
     raw = nullptr;
-    if (!package.open(fileName))
-        return false;
+    const auto text = [](const char* source) { return QCoreApplication::translate("XlsxTemplate", source); };
+    const QString noWorkbook = text("Die Datei ist keine Arbeitsmappe im Format XLSX.");
+    if (!package.open(fileName)) {
+        const QFileInfo file(fileName);
+        const QString notFile = notAFileReason(fileName);
+        return refuse(!file.exists() ? text("Die Datei existiert nicht.")
+                : !notFile.isEmpty() ? notFile
+                : !file.isReadable() ? text("Sie haben keine Berechtigung, die Datei zu lesen.")
+                                     : noWorkbook);
+    }
     // Kept open: the parts are copied from this very file, whatever becomes of its name.
     raw = unzOpen64(QFile::encodeName(fileName).constData());
     if (!raw)
-        return false;
+        return refuse(noWorkbook);
     // Encrypted parts could not be copied as they are.
     int entries = 0;
     for (int rc = unzGoToFirstFile(raw); rc == UNZ_OK; rc = unzGoToNextFile(raw), ++entries) {
         unz_file_info64 info;
-        if (unzGetCurrentFileInfo64(raw, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK || (info.flag & 1))
-            return false;
+        if (unzGetCurrentFileInfo64(raw, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return refuse(text("Die Arbeitsmappe ist beschädigt: ihr Inhaltsverzeichnis kann nicht gelesen werden."));
+        if (info.flag & 1)
+            return refuse(text("Die Arbeitsmappe ist verschlüsselt."));
     }
     if (entries != package.entryNames().size())
-        return false;
+        return refuse(text("Die Arbeitsmappe ist beschädigt: ihr Inhaltsverzeichnis kann nicht gelesen werden."));
     if (!readWorkbook()) {
         qWarning() << "xlsx template: no workbook in" << fileName;
-        sheets.clear();
-        return false;
+        return refuse(text("Die Datei enthält keine lesbare Arbeitsmappe."));
     }
     // A document type in a part that may be written anew, or a worksheet whose cells readers would
     // find in different places, refuses the template now, before anything is filled or written.
@@ -135,8 +156,7 @@ bool XlsxTemplate::open(const QString& fileName)
         QByteArray data;
         if (package.read(part, &data) && XlsxTemplateXml::declaresDocumentType(data)) {
             qWarning() << "xlsx template: part" << part << "declares a document type (entities), refused:" << fileName;
-            sheets.clear();
-            return false;
+            return refuse(text("Die Arbeitsmappe enthält Dokumenttyp-Deklarationen und wird deshalb nicht gelesen."));
         }
     }
     for (Sheet& s : sheets) {
@@ -150,9 +170,7 @@ bool XlsxTemplate::open(const QString& fileName)
         } else if (content->nestsCellData()) {
             qWarning() << "xlsx template: sheet" << s.name
                        << "holds cell data inside its cell data, refused:" << fileName;
-            refusal = ExcelReader::unreadableSheet(s.name);
-            sheets.clear();
-            return false;
+            return refuse(ExcelReader::unreadableSheet(s.name));
         }
     }
     opened = true;

@@ -30,7 +30,8 @@ public:
     // False when the file is no readable workbook.
     bool open(const QString& fileName);
     bool isOpen() const { return opened; }
-    // Why the template was refused when it was opened, for the user; empty when no reason is known.
+    // Why the template was refused when it was opened, for the user, in German; empty when no
+    // reason is known.
     QString errorString() const { return refusal.isEmpty() ? package.errorString() : refusal; }
 
     int sheetCount() const { return opened ? int(sheets.size()) : -1; }
@@ -63,6 +64,8 @@ private:
         std::unique_ptr<XlsxTemplateSheet> content; // read on the first write
     };
 
+    // False, with the reason for the user where the package gave none.
+    bool refuse(const QString& why);
     XlsxTemplateSheet* currentSheet();
     XlsxTemplateStyles* styleSheet();
     bool readWorkbook();

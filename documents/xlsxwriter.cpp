@@ -7,6 +7,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <cmath>
@@ -386,7 +387,13 @@ bool XlsxWriter::render(const QString& path) const
 
 bool XlsxWriter::renderNew(const QString& path) const
 {
-    lxw_workbook* workbook = workbook_new(QFile::encodeName(path).constData());
+    // The library's parts go beside the workbook, not into the system's folder for temporary
+    // files: a full /tmp would cut them short, and the disk the workbook goes to is the one whose
+    // lack of space the save can tell. Its files there are removed as soon as they are made.
+    QByteArray folder = QFile::encodeName(QFileInfo(path).path());
+    lxw_workbook_options options = {};
+    options.tmpdir = folder.data();
+    lxw_workbook* workbook = workbook_new_opt(QFile::encodeName(path).constData(), &options);
     if (!workbook)
         return false;
     FormatCache lxwFormats(workbook, formats);

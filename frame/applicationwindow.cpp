@@ -1051,7 +1051,10 @@ bool ApplicationWindow::checkDatabase(LumoDB* db)
 
 bool ApplicationWindow::toldAtOpening(const LumoDB* db)
 {
-    return db->locked || db->newerWriteFormat || (!db->handle && db->openFailure == LumoDB::unsupportedText());
+    // Opening again changes neither a newer format nor a folder or pipe in the file's place.
+    return db->locked || db->newerWriteFormat
+        || (!db->handle && !db->openFailure.isEmpty()
+            && (db->openFailure == LumoDB::unsupportedText() || db->openFailure == notAFileReason(db->fileName)));
 }
 
 bool ApplicationWindow::reopenDatabase(LumoDB* db, QWidget* parent, const QString& title)

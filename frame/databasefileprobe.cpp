@@ -1,6 +1,7 @@
 #include "databasefileprobe.h"
 
 #include "core/lumodb.h"
+#include "core/lumohelpers.h"
 
 #include <QFile>
 #include <sqlite3.h>
@@ -10,26 +11,19 @@ namespace {
 // What the check of the pages says, told as the database object tells it at opening.
 DatabaseFileProbe::State fromCheck(sqlite3* h, QString* error)
 {
-    switch (LumoDB::checkFile(h, error)) {
+    const LumoDB::FileState state = LumoDB::checkFile(h, error);
+    if (error && state != LumoDB::FileUnreadable)
+        *error = LumoDB::stateText(state);
+    switch (state) {
     case LumoDB::FileSound:
-        if (error)
-            error->clear();
         return DatabaseFileProbe::Usable;
     case LumoDB::FileLocked:
-        if (error)
-            *error = LumoDB::lockedText();
         return DatabaseFileProbe::Locked;
     case LumoDB::FileDamaged:
-        if (error)
-            *error = LumoDB::damagedText();
         return DatabaseFileProbe::Damaged;
     case LumoDB::FileUnsupported:
-        if (error)
-            *error = LumoDB::unsupportedText();
         return DatabaseFileProbe::Unsupported;
     case LumoDB::FileNotDatabase:
-        if (error)
-            *error = LumoDB::errorText(LumoDB::ErrWrongType);
         return DatabaseFileProbe::Foreign;
     case LumoDB::FileUnreadable:
         break;
@@ -61,6 +55,13 @@ DatabaseFileProbe::State DatabaseFileProbe::probe(const QString& fileName, int e
     QFile file(fileName);
     if (!file.exists())
         return Missing;
+    // A folder or a pipe is never set aside as a foreign file, and a pipe is not opened at all.
+    const QString notFile = notAFileReason(fileName);
+    if (!notFile.isEmpty()) {
+        if (error)
+            *error = notFile;
+        return Unreadable;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
             *error = file.errorString();

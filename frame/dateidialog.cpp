@@ -195,10 +195,12 @@ void DateiDialog::setInteractive(bool on)
     interactiveGroup->setExclusive(true);
 }
 
-QString DateiDialog::askFile(QWidget* parent, bool import, const char* formatName, int code)
+QString DateiDialog::askFile(QWidget* parent, bool import, const char* formatName, int code, const QString& title)
 {
     const DateiFormat_t formats[] = { { formatName, code }, { nullptr, 0 } };
     DateiDialog dialog(parent, import, formats, 5);
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
     dialog.exec();
     return dialog.getFilename();
 }

@@ -47,7 +47,9 @@ public:
     static QString formatSuffix(int code);
 
     // Runs the dialog over one format (name, code); the chosen file name, or a null string when cancelled.
-    static QString askFile(QWidget* parent, bool import, const char* formatName, int code);
+    // title: what the file is chosen for, in place of the direction's title.
+    static QString askFile(
+        QWidget* parent, bool import, const char* formatName, int code, const QString& title = QString());
 
     // Any text (a name, a title) made into a safe file name; null when the user refused the change.
     static QString checkFilename(const QString& name, bool ask);

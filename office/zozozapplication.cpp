@@ -438,7 +438,9 @@ void ZozozApplication::compare()
     // An own file that cannot be read would make the other one's every entry a difference.
     if (!databaseUsable(false))
         return;
-    const QString fileName = DateiDialog::askFile(this, true, "Tolka-Qt Datenbank", 10);
+    // Nothing is imported: the file is only read for the comparison.
+    const QString fileName = DateiDialog::askFile(
+        this, true, "Tolka-Qt Datenbank", 10, tr("Datenbank zum Vergleich der Mannschaften öffnen"));
     if (fileName.isNull())
         return;
     // The other office's file is only read: the comparison changes nothing in it or beside it.

@@ -1495,7 +1495,7 @@ void ZozozNetEngine::Attest(int StartNumber, bool attest)
     switch (db->markAbsent(WbID, getCurrentWettkampf(), attest ? 5 : 6)) {
     case WertungListeDB::AbsenceMark::Scored:
         LumoPrompt::instance().inform(this, windowTitle(),
-            tr("Der Starter <b>%1</b> wurde bereits gewerted!<br><br><b>Attest/Fehlt ist nicht mehr möglich!</b>")
+            tr("Der Starter <b>%1</b> wurde bereits gewertet!<br><br><b>Attest/Fehlt ist nicht mehr möglich!</b>")
                 .arg(StartNumber));
         return;
     case WertungListeDB::AbsenceMark::Failed:

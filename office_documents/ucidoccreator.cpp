@@ -254,8 +254,11 @@ void UciDocCreator::createUciRanking()
     const QString templateName = QString::fromLatin1(kUciTemplate);
     XlsxWriter book(templateName, true);
     if (book.sheetCount() < 2) {
-        // Why, where the template's package tells (a damaged or oversized file).
-        const QString why = book.errorString();
+        // Why: what the template's reading tells (a missing, damaged or oversized file), else its
+        // lack of sheets.
+        const QString why = book.sheetCount() >= 0
+            ? tr("Sie hat zu wenige Tabellenblätter: %1 statt zwei.").arg(book.sheetCount())
+            : book.errorString();
         body.setHtml(refusal(tr("Die Vorlage '%1' konnte nicht gelesen werden.").arg(templateName.toHtmlEscaped()))
             + (why.isEmpty() ? QString() : QStringLiteral("<p>") + why.toHtmlEscaped() + QStringLiteral("</p>")));
         return;

@@ -48,7 +48,7 @@ ZozozCompare::ZozozCompare(QWidget* parent, VararazavIzidaDB* own, VararazavIzid
     , otherDb(other)
     , reglement(rules)
 {
-    setWindowTitle(QStringLiteral("Database Compare"));
+    setWindowTitle(tr("Datenbanken vergleichen"));
     auto* layout = new QVBoxLayout(this);
     report = new QTextEdit(this);
     report->setReadOnly(true);

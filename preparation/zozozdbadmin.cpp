@@ -40,8 +40,6 @@
 
 namespace {
 
-const char* const boxTitle = "Vararazavizida-Qt";
-
 QPushButton* addButton(QHBoxLayout* row, QWidget* parent, const QString& text, int icon, const char* name)
 {
     auto* button = icon >= 0 ? new QPushButton(getIcon(icon), text, parent) : new QPushButton(text, parent);
@@ -190,7 +188,7 @@ bool ZozozDBAdmin::sheetsTabCurrent() const
 
 void ZozozDBAdmin::info(const QString& text)
 {
-    LumoPrompt::instance().inform(this, QLatin1String(boxTitle), text);
+    LumoPrompt::instance().inform(this, programTitle(), text);
 }
 
 // ---- start numbers -------------------------------------------------------------------------------
@@ -334,10 +332,11 @@ void ZozozDBAdmin::attestFehlt(bool attest)
             toMark.clear();
         if (!marked.isEmpty()) {
             const QString v = w + QLatin1Char(' ') + tr("Attest");
-            const QString text = tr("Die folgende Starter sind <b>bereits als Attest/Fehlt gekennzeichnet</b>.<br><br> "
-                                    "Sollen sie erneut als <b>%1</b> gekennzeichnet werden, oder <b>starten sie</b> "
-                                    "nun doch? <br><br><b>")
-                                     .arg(v)
+            const QString text
+                = tr("Die folgenden Starter sind <b>bereits als Attest/Fehlt gekennzeichnet</b>.<br><br> "
+                     "Sollen sie erneut als <b>%1</b> gekennzeichnet werden, oder <b>starten sie</b> "
+                     "nun doch? <br><br><b>")
+                      .arg(v)
                 + second;
             // Only the explicit "Starten" removes the marks: with nobody to ask they stay.
             if (LumoPrompt::instance().choose(this, windowTitle(), text, { v, tr("Starten") }, 0) == 1)
@@ -826,5 +825,5 @@ void ZozozDBAdmin::showEvent(QShowEvent* event)
 void ZozozDBAdmin::tellCloseFailed()
 {
     LumoPrompt::instance().warn(
-        this, QLatin1String(boxTitle), tr("<b>Bitte schliessen Sie die Fenster</b> mit bearbeiteten Daten."));
+        this, programTitle(), tr("<b>Bitte schliessen Sie die Fenster</b> mit bearbeiteten Daten."));
 }

@@ -2,6 +2,7 @@
 
 #include "core/lumoclock.h"
 #include "core/lumohelpers.h"
+#include "core/lumoprompt.h"
 #include "core/vararazavizidadb.h"
 #include "core/zozozschedule.h"
 #include "core/zozozsettings.h"
@@ -13,8 +14,6 @@
 #include <cstring>
 
 namespace {
-
-const char* const boxTitle = "ZozozTrainingszeiten";
 
 // Non-modal boxes come back to the front on every tick or join while they stay open.
 void bringToFront(QWidget* box)
@@ -193,11 +192,8 @@ void ZozozTrainingszeiten::sendTraining(int kind)
 
 QMessageBox* ZozozTrainingszeiten::makeBox(int icon, const QString& text)
 {
-    auto* box = new QMessageBox(QMessageBox::Icon(icon), QString::fromLatin1(boxTitle), text, QMessageBox::Ok, face,
-        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    box->setDefaultButton(QMessageBox::Ok);
-    box->setModal(false);
-    return box;
+    // Built as every box of the program, titled as the program; it stays open while the day goes on.
+    return LumoPrompt::instance().makeBox(face, QMessageBox::Icon(icon), text);
 }
 
 void ZozozTrainingszeiten::timeout()

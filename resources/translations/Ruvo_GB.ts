@@ -1330,7 +1330,7 @@ the following starters were entered into the competition: %1.
         <translation>Do you really want to mark the following starters as absent &lt;b&gt;%1 certificate&lt;/b&gt;? &lt;br&gt;&lt;br&gt;&lt;b&gt;</translation>
     </message>
     <message>
-        <source>Die folgende Starter sind &lt;b&gt;bereits als Attest/Fehlt gekennzeichnet&lt;/b&gt;.&lt;br&gt;&lt;br&gt; Sollen sie erneut als &lt;b&gt;%1&lt;/b&gt; gekennzeichnet werden, oder &lt;b&gt;starten sie&lt;/b&gt; nun doch? &lt;br&gt;&lt;br&gt;&lt;b&gt;</source>
+        <source>Die folgenden Starter sind &lt;b&gt;bereits als Attest/Fehlt gekennzeichnet&lt;/b&gt;.&lt;br&gt;&lt;br&gt; Sollen sie erneut als &lt;b&gt;%1&lt;/b&gt; gekennzeichnet werden, oder &lt;b&gt;starten sie&lt;/b&gt; nun doch? &lt;br&gt;&lt;br&gt;&lt;b&gt;</source>
         <translation>The following starters are &lt;b&gt;already marked as absent&lt;/b&gt;.&lt;br&gt;&lt;br&gt; Shall they be marked again as &lt;b&gt;%1&lt;/b&gt;, or &lt;b&gt;do they start&lt;/b&gt; after all? &lt;br&gt;&lt;br&gt;&lt;b&gt;</translation>
     </message>
     <message>
@@ -1391,6 +1391,10 @@ the following starters were entered into the competition: %1.
 </context>
 <context>
     <name>ZozozNetEngine</name>
+    <message>
+        <source>Der Starter &lt;b&gt;%1&lt;/b&gt; wurde bereits gewertet!&lt;br&gt;&lt;br&gt;&lt;b&gt;Attest/Fehlt ist nicht mehr möglich!&lt;/b&gt;</source>
+        <translation>Starter &lt;b&gt;%1&lt;/b&gt; has already been scored!&lt;br&gt;&lt;br&gt;&lt;b&gt;Certificate/absent is no longer possible!&lt;/b&gt;</translation>
+    </message>
     <message>
         <source>Die Wertungsbögen %1 werden gesendet, sobald der Chief wieder verbunden ist.</source>
         <translation>The routine sheets %1 will be sent as soon as the Chief is connected again.</translation>
@@ -1675,6 +1679,10 @@ competitions</translation>
 <context>
     <name>ZozozApplication</name>
     <message>
+        <source>Datenbank zum Vergleich der Mannschaften öffnen</source>
+        <translation>Open the database to compare the teams with</translation>
+    </message>
+    <message>
         <source>Es wurden &lt;b&gt;keine Trainingszeiten exportiert&lt;/b&gt;, weil ein Fehler aufgetreten ist!</source>
         <translation>&lt;b&gt;No training times were exported&lt;/b&gt; because an error occurred!</translation>
     </message>
@@ -1857,6 +1865,10 @@ attached you will find the %1 for %2</translation>
 </context>
 <context>
     <name>ZozozCompare</name>
+    <message>
+        <source>Datenbanken vergleichen</source>
+        <translation>Compare databases</translation>
+    </message>
     <message>
         <source>aktueller Wettkampf</source>
         <translation>current competition</translation>

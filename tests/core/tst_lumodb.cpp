@@ -230,7 +230,7 @@ void TestLumoDB::unwritableFileQueriesButRefusesWrites()
     QCOMPARE(result.columns, QStringList({ "name", "amount" }));
     QCOMPARE(result.types, QStringList({ "VARCHAR(64)", "INTEGER" }));
     QVERIFY(!db.exec("DELETE FROM things;"));
-    QCOMPARE(db.lastError, QString("Die Datenbank ist Zugriffgeschützt."));
+    QCOMPARE(db.lastError, QString("Die Datenbank ist zugriffsgeschützt."));
     // The right (empty) write password does not make the disk writable.
     QVERIFY(!db.unlockWrite("geheim"));
     QVERIFY(db.writeProtected);

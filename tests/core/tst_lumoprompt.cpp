@@ -1,9 +1,15 @@
 // The prompt service is how every other test answers the program's questions, so its test
 // mode must answer from the queue, fall back to a safe default and never show a box.
+#include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QInputDialog>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QThread>
 #include <QTimer>
 #include <QtTest/QtTest>
@@ -27,6 +33,10 @@ private slots:
     void plainInformShowsMarkupAsText();
     void endingAnswersAsCancelled_data();
     void endingAnswersAsCancelled();
+    void everyBoxHasTheProgramTitle_data();
+    void everyBoxHasTheProgramTitle();
+    void longListScrollsButtonsStayOnScreen_data();
+    void longListScrollsButtonsStayOnScreen();
 };
 
 void TestLumoPrompt::init()
@@ -37,6 +47,8 @@ void TestLumoPrompt::init()
 
 void TestLumoPrompt::cleanup()
 {
+    LumoPrompt::instance().setBoxHook({});
+    LumoPrompt::instance().setScreenArea(QRect());
     LumoPrompt::instance().setTestMode(false);
 }
 
@@ -340,6 +352,136 @@ void TestLumoPrompt::endingAnswersAsCancelled()
     QCOMPARE(ask(), expected);
     QCOMPARE(boxesSeen, 2);
     p.setEnding(false);
+}
+
+namespace {
+
+// Asks the prompt service as the kind of box given; the caller names the box as the callers of
+// the program did ("Urkunden", "Faktoren", ...).
+void askAs(const QString& kind, const QString& title, const QString& text)
+{
+    LumoPrompt& p = LumoPrompt::instance();
+    if (kind == QLatin1String("warn"))
+        p.warn(nullptr, title, text);
+    else if (kind == QLatin1String("critical"))
+        p.critical(nullptr, title, text);
+    else if (kind == QLatin1String("inform"))
+        p.inform(nullptr, title, text);
+    else if (kind == QLatin1String("informCheck"))
+        p.informWithCheck(nullptr, title, text, QStringLiteral("nicht mehr zeigen"), false);
+    else if (kind == QLatin1String("ask"))
+        p.ask(nullptr, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    else if (kind == QLatin1String("choose"))
+        p.choose(nullptr, title, text, { QStringLiteral("Attest"), QStringLiteral("Starten") }, 0);
+    else if (kind == QLatin1String("askText"))
+        p.askText(nullptr, title, text, QString(), nullptr);
+    else if (kind == QLatin1String("askInt"))
+        p.askInt(nullptr, title, text, 1, 0, 9, 1, nullptr);
+    else if (kind == QLatin1String("askItem"))
+        p.askItem(nullptr, title, text, { QStringLiteral("a"), QStringLiteral("b") }, 0, false);
+}
+
+} // namespace
+
+void TestLumoPrompt::everyBoxHasTheProgramTitle_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("title");
+    for (const char* kind :
+        { "warn", "critical", "inform", "informCheck", "ask", "choose", "askText", "askInt", "askItem", "makeBox" }) {
+        QTest::addRow("%s, named Urkunden", kind) << kind << "Urkunden";
+        QTest::addRow("%s, unnamed", kind) << kind << QString();
+    }
+}
+
+// Boxes side by side had the titles their callers gave them ("TolkaVararazavizida - Qt",
+// "Vararazavizida-Qt", "Urkunden", "Faktoren"): every box now carries the program's one title.
+void TestLumoPrompt::everyBoxHasTheProgramTitle()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, title);
+    QCoreApplication::setApplicationName(QStringLiteral("TolkaVararazavizida"));
+    LumoPrompt& p = LumoPrompt::instance();
+    QStringList titles;
+    p.setBoxHook([&](QDialog* box) { titles << box->windowTitle(); });
+    if (kind == QLatin1String("makeBox")) {
+        QWidget parent;
+        QMessageBox* box = p.makeBox(&parent, QMessageBox::Information, QStringLiteral("Training beginnt"));
+        QCOMPARE(box->parent(), &parent);
+        QVERIFY(!box->isModal());
+        titles << box->windowTitle();
+    } else {
+        askAs(kind, title, QStringLiteral("Text"));
+        // The log keeps the caller's name of the box.
+        QCOMPARE(p.shown().last().title, title.isEmpty() ? programTitle() : title);
+    }
+    QCOMPARE(titles, QStringList({ QStringLiteral("TolkaVararazavizida - Qt") }));
+    QCOMPARE(programTitle(), QStringLiteral("TolkaVararazavizida - Qt"));
+}
+
+void TestLumoPrompt::longListScrollsButtonsStayOnScreen_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("names");
+    QTest::addColumn<bool>("scrolls");
+    for (const char* kind : { "inform", "ask", "choose", "informCheck" }) {
+        QTest::addRow("%s, 60 names, 1024x768", kind) << kind << QSize(1024, 768) << 60 << true;
+        QTest::addRow("%s, 60 names, 1280x1024", kind) << kind << QSize(1280, 1024) << 60 << true;
+        QTest::addRow("%s, 3 names, 1024x768", kind) << kind << QSize(1024, 768) << 3 << false;
+    }
+}
+
+// "Die folgenden Starter wurden bereits gewertet ..." grew with its list, 676 pixels for 33 names,
+// until its buttons left a 768-pixel screen: a long list scrolls, the buttons stay on the screen.
+void TestLumoPrompt::longListScrollsButtonsStayOnScreen()
+{
+    QFETCH(QString, kind);
+    QFETCH(QSize, screen);
+    QFETCH(int, names);
+    QFETCH(bool, scrolls);
+    QString list;
+    for (int i = 0; i < names; ++i)
+        list += QStringLiteral("<br>%1 Clara Clemens-Oberndorfer %2").arg(101 + i).arg(i);
+    const QString text = QStringLiteral("Die folgenden Starter wurden <b>bereits gewertet</b> und bleiben "
+                                        "unverändert:<br><b>%1</b><br><br><b>Attest/Fehlt ist nicht mehr möglich!</b>")
+                             .arg(list);
+    const QRect area(QPoint(0, 0), screen);
+    LumoPrompt& p = LumoPrompt::instance();
+    p.setScreenArea(area);
+    int seen = 0;
+    p.setBoxHook([&](QDialog* box) {
+        ++seen;
+        box->show();
+        QCoreApplication::processEvents();
+        const QString shot = QStringLiteral(LUMO_BUILD_DIR "/tests/core/longlist-%1-%2-%3x%4.png")
+                                 .arg(kind)
+                                 .arg(names)
+                                 .arg(screen.width())
+                                 .arg(screen.height());
+        box->grab().save(shot);
+        QVERIFY2(box->frameGeometry().height() <= area.height(), qPrintable(QString::number(box->height())));
+        QVERIFY(box->width() <= area.width());
+        const QList<QAbstractButton*> buttons = box->findChildren<QAbstractButton*>();
+        QVERIFY(!buttons.isEmpty());
+        for (QAbstractButton* b : buttons) {
+            if (!b->isVisibleTo(box))
+                continue;
+            const QRect at(b->mapTo(box, QPoint(0, 0)), b->size());
+            QVERIFY2(box->rect().contains(at), qPrintable(b->text()));
+        }
+        // Every name is there, the last one by scrolling down.
+        auto* scroll = box->findChild<QScrollArea*>();
+        QCOMPARE(scroll != nullptr, scrolls);
+        if (scroll) {
+            QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+            auto* label = qobject_cast<QLabel*>(scroll->widget());
+            QVERIFY(label && label->text().contains(QStringLiteral("%1 Clara").arg(100 + names)));
+        }
+        box->hide();
+    });
+    askAs(kind, QStringLiteral("Fehlt"), text);
+    QCOMPARE(seen, 1);
 }
 
 QTEST_MAIN(TestLumoPrompt)

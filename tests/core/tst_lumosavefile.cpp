@@ -882,6 +882,8 @@ void TestLumoSaveFile::failureNamesItsCause_data()
     QTest::newRow("no folder for temporary files, by name, without /proc")
         << "no temporary folder" << true << false
         << "Der Ordner für temporäre Dateien %1 ist nicht nutzbar: Der Ordner existiert nicht.";
+    // A printer whose folder went away meanwhile writes nothing, and says nothing of it.
+    QTest::newRow("folder removed, by name") << "folder removed" << true << true << "Der Ordner existiert nicht.";
 }
 
 // A save that fails on the way says why, in German, for writers through the device and for those
@@ -928,6 +930,8 @@ void TestLumoSaveFile::failureNamesItsCause()
             limit.reset(new FileSizeLimit(4096));
         if (file.open(root + QStringLiteral("/out.txt"), writerFor(byName))) {
             bool complete = true;
+            if (cause == QLatin1String("folder removed"))
+                QVERIFY(QDir(root).removeRecursively());
             if (cause == QLatin1String("nothing written")) {
             } else if (byName) {
                 QFile named(file.temporaryName());
@@ -940,7 +944,10 @@ void TestLumoSaveFile::failureNamesItsCause()
     }
     QVERIFY(!committed);
     QCOMPARE(file.errorString(), error);
-    QCOMPARE(tree(root), before);
+    if (cause == QLatin1String("folder removed"))
+        QVERIFY(!QFileInfo::exists(root));
+    else
+        QCOMPARE(tree(root), before);
     QCOMPARE(tree(base + QStringLiteral("/tmp")), (QMap<QString, QString>()));
 }
 

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstring>
+
 namespace {
 
 // A template as another program writes one: two sheets (one with an umlaut in its name), fonts,
@@ -253,6 +255,8 @@ private slots:
     void failedSaveKeepsEarlierFile();
     void unreadableWorkbooks_data();
     void unreadableWorkbooks();
+    void refusalNamesItsCause_data();
+    void refusalNamesItsCause();
     void calculationElement_data();
     void calculationElement();
     void foreignElementInCellFormats_data();
@@ -649,6 +653,69 @@ void TestXlsxTemplate::unreadableWorkbooks()
         QCOMPARE(cells["B1"].toArray().at(0).toInt(), 2);
         QCOMPARE(cells["A2"].toArray().at(0).toString(), QStringLiteral("x"));
     }
+}
+
+void TestXlsxTemplate::refusalNamesItsCause_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "missing"
+                             << "Die Datei existiert nicht.";
+    QTest::newRow("a folder") << "folder"
+                              << "Dies ist ein Ordner, keine Datei.";
+    QTest::newRow("a text file") << "text"
+                                 << "Die Datei ist keine Arbeitsmappe im Format XLSX.";
+    QTest::newRow("a document type")
+        << "doctype"
+        << "Die Arbeitsmappe enthält Dokumenttyp-Deklarationen und wird deshalb nicht gelesen.";
+    // The package's own reasons stay.
+    QTest::newRow("parts overlapping") << "overlap"
+                                       << "Die Arbeitsmappe ist beschädigt: mehrere ihrer Teile "
+                                          "überlappen sich in der Datei.";
+}
+
+// A template that is refused says why, in German: the document's box shows it under "Die Vorlage
+// ... konnte nicht gelesen werden".
+void TestXlsxTemplate::refusalNamesItsCause()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString file = path(kind + QStringLiteral("-vorlage.xlsx"));
+    const QByteArray head = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(file));
+    } else if (kind == QLatin1String("text")) {
+        QFile text(file);
+        QVERIFY(text.open(QIODevice::WriteOnly) && text.write("Name;Verein\n") > 0);
+    } else if (kind == QLatin1String("doctype")) {
+        QVERIFY(makePackage(file, "<!DOCTYPE worksheet []>" + head + "<sheetData/></worksheet>"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("declares a document type"));
+    } else if (kind == QLatin1String("overlap")) {
+        QVERIFY(makePackage(file, head + "<sheetData/></worksheet>"));
+        QFile zip(file);
+        QVERIFY(zip.open(QIODevice::ReadWrite));
+        QByteArray bytes = zip.readAll();
+        // The first entry's compressed size one byte longer, in its central directory header and
+        // in its local header alike: it reaches into the next entry.
+        const int central = bytes.indexOf(QByteArray("PK\x01\x02", 4));
+        QVERIFY(central > 0);
+        quint32 local = 0;
+        std::memcpy(&local, bytes.constData() + central + 42, 4);
+        QVERIFY(local + 30 < quint32(central));
+        quint32 size = 0;
+        std::memcpy(&size, bytes.constData() + central + 20, 4);
+        ++size;
+        std::memcpy(bytes.data() + central + 20, &size, 4);
+        std::memcpy(bytes.data() + local + 18, &size, 4);
+        QVERIFY(zip.seek(0) && zip.write(bytes) == bytes.size());
+    }
+    XlsxWriter writer(file, true);
+    QCOMPARE(writer.sheetCount(), -1);
+    QCOMPARE(writer.errorString(), reason);
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().rmdir(file));
+    else
+        QFile::remove(file);
 }
 
 void TestXlsxTemplate::calculationElement_data()

@@ -4,6 +4,7 @@
 #include "documents/xlsxwriter.h"
 
 #include "filesizelimit.h"
+#include "smalldisk.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@ private slots:
     void initTestCase();
     void onlyAWholeWorkbookReplacesTheEarlier_data();
     void onlyAWholeWorkbookReplacesTheEarlier();
+    void fullTemporaryFolderIsNoFailure();
 
 private:
     QTemporaryDir dir;
@@ -94,6 +96,37 @@ void TestXlsxWriter::onlyAWholeWorkbookReplacesTheEarlier()
     QCOMPARE(reader.cell(rows, 0).toInt(), rows);
     QCOMPARE(reader.cell(rows, 1).toString(), QStringLiteral("RV Musterstadt"));
     QCOMPARE(reader.cell(rows, 2).toDouble(), 100.5);
+}
+
+// The library's parts of a new workbook go beside it, not into the system's folder for temporary
+// files: a full /tmp neither cuts them short nor fails the save with no reason to tell.
+void TestXlsxWriter::fullTemporaryFolderIsNoFailure()
+{
+    // The workbook's folder outside /tmp, which is filled over.
+    QDir folder(QStringLiteral(LUMO_BUILD_DIR "/tests/documents/full-tmp"));
+    QVERIFY(folder.removeRecursively() && folder.mkpath(QStringLiteral(".")));
+    const QString target = folder.filePath(QStringLiteral("liste.xlsx"));
+    bool saved = false;
+    QString error;
+    {
+        SmallDisk temporary(QStringLiteral("/tmp"), 256);
+        if (!temporary.mounted())
+            QSKIP(qPrintable(temporary.error));
+        QVERIFY(temporary.fill());
+        XlsxWriter writer(target);
+        QVERIFY(writer.addSheet(QStringLiteral("Ergebnisse")));
+        for (int row = 0; row < 200; ++row)
+            QVERIFY(writer.setCell(row, 0, QStringLiteral("RV Musterstadt %1").arg(row)));
+        saved = writer.save(target);
+        error = writer.errorString();
+    }
+    QVERIFY2(saved, qPrintable(error));
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), QStringList(QStringLiteral("liste.xlsx")));
+    XlsxReader reader;
+    QVERIFY(reader.open(target));
+    QCOMPARE(reader.rowCount(), 200);
+    QCOMPARE(reader.cell(199, 0).toString(), QStringLiteral("RV Musterstadt 199"));
+    QVERIFY(folder.removeRecursively());
 }
 
 QTEST_GUILESS_MAIN(TestXlsxWriter)

@@ -372,7 +372,7 @@ void TestEngineReceived::attestAndFehlt()
     QCOMPARE(fileRows(), before);
     QCOMPARE(present->count(), 3);
     QCOMPARE(EngineFixture::shown("inform").size(), 1);
-    QVERIFY(EngineFixture::shown("inform").first().contains("Der Starter <b>101</b> wurde bereits gewerted!"));
+    QVERIFY(EngineFixture::shown("inform").first().contains("Der Starter <b>101</b> wurde bereits gewertet!"));
 
     // Unknown start numbers do nothing.
     engine->Attest(199, true);

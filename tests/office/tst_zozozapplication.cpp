@@ -23,6 +23,7 @@
 #include "preparation/zozozwettkampfedit.h"
 
 #include "core/lumoclock.h"
+#include "core/lumodb.h"
 #include "core/lumoprompt.h"
 #include "core/lumoprops.h"
 #include "core/zozozsettings.h"
@@ -67,7 +68,9 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest/QtTest>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -216,7 +219,9 @@ void TestZozozApplication::cleanup()
 {
     delete app;
     app = nullptr;
-    QFile::remove(dbFile);
+    // A folder in the file's place, left by a failed row, would fail every row after it.
+    if (!QFile::remove(dbFile))
+        QDir().rmdir(dbFile);
 }
 
 void TestZozozApplication::makeFile(
@@ -545,6 +550,15 @@ void TestZozozApplication::unusableFileAtStart_data()
                               "beschädigt.<br><br>Sie wurde in '<b>Tolka.ldb.defekt</b>' umbenannt, und unter dem "
                               "alten Namen wurde eine <b>neue, leere Datenbank</b> angelegt.") })
         << true;
+    // SQLite's own words would be "unable to open database file" and "disk I/O error".
+    QTest::newRow("a folder") << "folder"
+                              << QStringList(
+                                     { QStringLiteral("critical: Tolka.ldb<br>Dies ist ein Ordner, keine Datei.") })
+                              << false;
+    QTest::newRow("a pipe") << "pipe"
+                            << QStringList({ QStringLiteral(
+                                   "critical: Tolka.ldb<br>Dies ist keine Datei, sondern eine Pipe.") })
+                            << false;
 }
 
 // A file the office cannot read is told once and kept; only a file that is no SQLite file at all
@@ -560,17 +574,31 @@ void TestZozozApplication::unusableFileAtStart()
     } else if (kind == QLatin1String("write version")) {
         makeFile(1);
         QVERIFY(RawSqlite::markNewerWriteVersion(dbFile));
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(dbFile));
+    } else if (kind == QLatin1String("pipe")) {
+        QVERIFY(::mkfifo(QFile::encodeName(dbFile).constData(), 0600) == 0);
     } else {
         makeFile(1);
         QVERIFY(RawSqlite::markNewerFormat(dbFile, kind == QLatin1String("schema format")));
     }
-    const QByteArray before = fileBytes(dbFile);
+    // A pipe is never read: that would wait for a writer.
+    const bool noFile = kind == QLatin1String("folder") || kind == QLatin1String("pipe");
+    const QByteArray before = noFile ? QByteArray() : fileBytes(dbFile);
     app = new ZozozApplication;
     app->show();
     advanceClock(ZozozApplication::VersionCheckDelayMs);
     const QStringList shown = boxes({ "critical", "ask", "warn", "inform" });
     QVERIFY2(shown == told, qPrintable(shown.join(QLatin1Char('\n'))));
-    if (setAside) {
+    if (noFile) {
+        const QFileInfo still(dbFile);
+        QVERIFY(kind == QLatin1String("folder") ? still.isDir() : still.exists() && !still.isFile());
+        QCOMPARE(QDir::current().entryList({ QStringLiteral("Tolka*") }, QDir::AllEntries | QDir::System),
+            QStringList({ dbFile }));
+        QCOMPARE(app->netEngine()->textLabel()->text(),
+            QStringLiteral("  Die Datenbank 'Tolka.ldb' kann nicht verwendet werden."));
+        QVERIFY(QDir().rmdir(dbFile) || QFile::remove(dbFile));
+    } else if (setAside) {
         QCOMPARE(fileBytes(dbFile + QStringLiteral(".defekt")), before);
         QCOMPARE(app->netEngine()->textLabel()->text(),
             QStringLiteral("  0   |   0   |   noch kein Wettkampf konfiguriert!"));
@@ -1442,6 +1470,12 @@ void TestZozozApplication::compareWithAnotherFile_data()
                                  << "Die Datenbank ist gesperrt";
     QTest::newRow("far too many clubs")
         << "clubs" << QStringLiteral("enthält <b>mehr als %1 Vereine</b>").arg(ZozozCompare::maxClubs);
+    // Told as at the start, not in SQLite's words ("unsupported file format", a type refusal).
+    QTest::newRow("newer schema format") << "schema format" << LumoDB::unsupportedText();
+    QTest::newRow("newer read version") << "read version" << LumoDB::unsupportedText();
+    // SQLite's words would be "unable to open database file" and "disk I/O error".
+    QTest::newRow("a folder") << "folder" << QStringLiteral("Dies ist ein Ordner, keine Datei.");
+    QTest::newRow("a pipe") << "pipe" << QStringLiteral("Dies ist keine Datei, sondern eine Pipe.");
 }
 
 void TestZozozApplication::compareWithAnotherFile()
@@ -1453,7 +1487,13 @@ void TestZozozApplication::compareWithAnotherFile()
     for (const QString& suffix : companions(otherFile))
         QFile::remove(otherFile + suffix);
     QFile::remove(otherFile);
-    if (kind == QLatin1String("text") || kind == QLatin1String("empty")) {
+    // A pipe is never read: that would wait for a writer.
+    const bool noFile = kind == QLatin1String("folder") || kind == QLatin1String("pipe");
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(otherFile));
+    } else if (kind == QLatin1String("pipe")) {
+        QVERIFY(::mkfifo(QFile::encodeName(otherFile).constData(), 0600) == 0);
+    } else if (kind == QLatin1String("text") || kind == QLatin1String("empty")) {
         QFile text(otherFile);
         QVERIFY(text.open(QIODevice::WriteOnly));
         if (kind == QLatin1String("text"))
@@ -1476,6 +1516,8 @@ void TestZozozApplication::compareWithAnotherFile()
         }
         if (kind == QLatin1String("hot journal"))
             QVERIFY2(RawSqlite::leaveHotJournal(otherFile, &error), qPrintable(error));
+        if (kind == QLatin1String("schema format") || kind == QLatin1String("read version"))
+            QVERIFY(RawSqlite::markNewerFormat(otherFile, kind == QLatin1String("schema format")));
         if (kind == QLatin1String("clubs")) {
             const QByteArray sql = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i <= "
                 + QByteArray::number(ZozozCompare::maxClubs) + ") INSERT INTO vereine (Name) SELECT 'V' || i FROM n;";
@@ -1483,27 +1525,37 @@ void TestZozozApplication::compareWithAnotherFile()
         }
     }
     // Read before the program sees the file; plain reads of a WAL file would leave files beside it.
-    const QByteArray otherBytes = fileBytes(otherFile);
+    const QByteArray otherBytes = noFile ? QByteArray() : fileBytes(otherFile);
     const QStringList besideBefore = companions(otherFile);
     makeApp();
     app->show();
 
     QString report;
+    QString title;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<ZozozCompare*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
         report = dialog->reportView()->toPlainText();
+        title = dialog->windowTitle();
         dialog->resize(800, 600);
         dialog->grab().save(shotPath("compare"));
         dialog->reject();
     });
     LumoPrompt::instance().pushFileName(QFileInfo(otherFile).absoluteFilePath());
     app->menuEntry(14)->trigger();
+    // The file is chosen for the comparison, not imported.
+    const QList<LumoPrompt::Shown> shown = LumoPrompt::instance().shown();
+    const auto dialogs = std::count_if(shown.cbegin(), shown.cend(), [](const LumoPrompt::Shown& s) {
+        return s.kind == QLatin1String("fileDialog")
+            && s.title == QStringLiteral("Datenbank zum Vergleich der Mannschaften öffnen");
+    });
+    QCOMPARE(int(dialogs), 1);
     const QStringList critical = boxes({ "critical" });
     if (refusal.isEmpty()) {
         QVERIFY2(critical.isEmpty(), qPrintable(critical.join('\n')));
         QVERIFY2(report.contains(QStringLiteral("1 Vereine ohne Mannschaften")), qPrintable(report));
+        QCOMPARE(title, QStringLiteral("Datenbanken vergleichen"));
     } else {
         QVERIFY(report.isEmpty());
         QVERIFY2(!critical.filter(refusal).isEmpty(), qPrintable(critical.join('\n')));
@@ -1513,6 +1565,10 @@ void TestZozozApplication::compareWithAnotherFile()
         QVERIFY2(critical.filter(QStringLiteral("schreibgeschützt")).isEmpty(), qPrintable(critical.join('\n')));
     }
     // Nothing in or beside the other file changed.
+    if (noFile) {
+        QVERIFY(QDir().rmdir(otherFile) || QFile::remove(otherFile));
+        return;
+    }
     QVERIFY(fileBytes(otherFile) == otherBytes);
     QCOMPARE(companions(otherFile), besideBefore);
     for (const QString& suffix : companions(otherFile))

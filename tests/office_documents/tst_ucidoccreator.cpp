@@ -602,10 +602,13 @@ void TestUciDocCreator::refusals_data()
     QTest::newRow("UCI, no competition") << 1 << "no competition" << none;
     QTest::newRow("UCI, category -1") << 1 << "category -1"
                                       << "Der Wettkampf ist nicht als UCI-Ranking definiert.";
+    // Every refusal of the template says why.
     QTest::newRow("UCI, no template") << 1 << "no template"
-                                      << "Die Vorlage 'UCI/UCI_Event_Results_BLANKO.xlsx' konnte nicht gelesen werden.";
+                                      << "Die Vorlage 'UCI/UCI_Event_Results_BLANKO.xlsx' konnte nicht gelesen "
+                                         "werden.\nDie Datei existiert nicht.";
     QTest::newRow("UCI, one sheet") << 1 << "one sheet"
-                                    << "Die Vorlage 'UCI/UCI_Event_Results_BLANKO.xlsx' konnte nicht gelesen werden.";
+                                    << "Die Vorlage 'UCI/UCI_Event_Results_BLANKO.xlsx' konnte nicht gelesen "
+                                       "werden.\nSie hat zu wenige Tabellenblätter: 1 statt zwei.";
     // The reason the template's package gives comes with it.
     QTest::newRow("UCI, parts overlapping")
         << 1 << "overlap"
