@@ -288,12 +288,17 @@ LumoPrompt::BeforeShow::~BeforeShow()
     }
 }
 
-int LumoPrompt::choose(
-    QWidget* parent, const QString& titleGiven, const QString& text, const QStringList& buttons, int defaultIndex)
+int LumoPrompt::choose(QWidget* parent, const QString& titleGiven, const QString& text, const QStringList& buttons,
+    int defaultIndex, int cancelIndex)
 {
     const QString title = boxTitle(titleGiven);
-    int choice = defaultIndex;
+    const bool cancels = cancelIndex >= 0 && cancelIndex < buttons.size();
+    // What a box closed without a choice answers: one that cannot be closed so keeps its default.
+    const int closed = cancels ? cancelIndex : defaultIndex;
+    int choice = ending() ? closed : defaultIndex;
     if (answerWithoutBox(QStringLiteral("choose"), title, text, nullptr, nullptr, &choice, buttons)) {
+        if (choice == Closed)
+            choice = closed;
         if (!testMode() && !ending())
             qDebug("choice without a screen, answered %d: %s: %s", choice, qUtf8Printable(title), qUtf8Printable(text));
         return choice;
@@ -304,10 +309,12 @@ int LumoPrompt::choose(
         added.append(box.addButton(name, QMessageBox::ActionRole));
     if (defaultIndex >= 0 && defaultIndex < added.size())
         box.setDefaultButton(qobject_cast<QPushButton*>(added.at(defaultIndex)));
+    if (cancels)
+        box.setEscapeButton(added.at(cancelIndex));
     if (!runBox(&box, QStringLiteral("choose")))
-        return defaultIndex;
+        return closed;
     const int clicked = added.indexOf(box.clickedButton());
-    return clicked >= 0 ? clicked : defaultIndex;
+    return clicked >= 0 ? clicked : closed;
 }
 
 QString LumoPrompt::askFileName(QWidget* parent, FileKind kind, const QString& title, const QString& start,

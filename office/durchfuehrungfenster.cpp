@@ -163,9 +163,10 @@ void DurchfuehrungFenster::Manuell()
 void DurchfuehrungFenster::letzteAnderung()
 {
     auto* dialog = new ZozozDBAdmin(this, m_db, m_reglement, true);
-    // The dialog never stores an absence: the engine writes it and sends the sheet to the floor.
+    // The dialog stores the absence marks of all chosen sheets at once; the engine sends each
+    // marked sheet to its floor.
     if (m_engine)
-        connect(dialog, &ZozozDBAdmin::Attest, m_engine, &ZozozNetEngine::Attest);
+        connect(dialog, &ZozozDBAdmin::absenceStored, m_engine, &ZozozNetEngine::absenceStored);
     connect(dialog, &ZozozDBAdmin::engineSheetPassed, this,
         [this](const QString& text) { Notification::warning(tr("letzte Änderungen"), text, -1); });
     showDialog(dialog);

@@ -1247,6 +1247,11 @@ void ZozozNetEngine::Attest(int StartNumber, bool attest)
     case WertungListeDB::AbsenceMark::Marked:
         break;
     }
+    absenceStored(WbID);
+}
+
+void ZozozNetEngine::absenceStored(int WbID)
+{
     emit wertungPresent(WbID);
     sendStarter(WbID);
 }
