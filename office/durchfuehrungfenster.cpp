@@ -19,6 +19,7 @@
 
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
+#include "core/lumoprops.h"
 #include "core/recordfield.h"
 #include "core/reglementdb.h"
 #include "core/vararazavizidadb.h"
@@ -330,7 +331,22 @@ void DurchfuehrungFenster::initUrkunden()
 
 void DurchfuehrungFenster::autoUrkunden(int state)
 {
-    setAutoUrkunden(state != 0);
+    if (!setAutoUrkunden(state != 0)) {
+        // A switch whose setting was not stored would say what is not so: it goes back, the reason
+        // is told, and no export dialog follows on a file that cannot be written.
+        LumoDB* settings = LumoProps::instance()->database();
+        const QString reason = !settings ? QString()
+            : settings->failedOnLock()   ? LumoDB::lockedText()
+                                         : settings->lastError;
+        {
+            const QSignalBlocker quiet(m_autoUrkundenBox);
+            m_autoUrkundenBox->setCheckState(state != 0 ? Qt::Unchecked : Qt::Checked);
+        }
+        LumoPrompt::instance().warn(this, tr("auto Urkunden"),
+            tr("Die Einstellung <b>auto Urkunden</b> wurde <b>nicht gespeichert</b>:<br><br>%1")
+                .arg(reason.toHtmlEscaped()));
+        return;
+    }
     if (state != 0)
         Urkunden();
 }
