@@ -426,11 +426,14 @@ LumoPrompt::BeforeShow::~BeforeShow()
     }
 }
 
-int LumoPrompt::choose(
-    QWidget* parent, const QString& titleGiven, const QString& text, const QStringList& buttons, int defaultIndex)
+int LumoPrompt::choose(QWidget* parent, const QString& titleGiven, const QString& text, const QStringList& buttons,
+    int defaultIndex, int cancelIndex)
 {
     const QString title = boxTitle(titleGiven);
-    int choice = defaultIndex;
+    const bool cancels = cancelIndex >= 0 && cancelIndex < buttons.size();
+    // What a box closed without a choice answers: one that cannot be closed so keeps its default.
+    const int closed = cancels ? cancelIndex : defaultIndex;
+    int choice = ending() ? closed : defaultIndex;
     const auto build = [&] {
         std::unique_ptr<QMessageBox> box
             = messageBox(parent, QMessageBox::Question, text, QMessageBox::NoButton, QMessageBox::NoButton);
@@ -439,21 +442,25 @@ int LumoPrompt::choose(
             button->setProperty(choiceIndex, i);
             if (i == defaultIndex)
                 box->setDefaultButton(button);
+            if (cancels && i == cancelIndex)
+                box->setEscapeButton(button);
         }
         fitText(box.get());
         return box;
     };
     if (answerWithoutBox(QStringLiteral("choose"), title, text, build, nullptr, nullptr, &choice, buttons)) {
+        if (choice == Closed)
+            choice = closed;
         if (!testMode() && !ending())
             qDebug("choice without a screen, answered %d: %s: %s", choice, qUtf8Printable(title), qUtf8Printable(text));
         return choice;
     }
     const std::unique_ptr<QMessageBox> box = build();
     if (!runBox(box.get(), QStringLiteral("choose"), title) || !box->clickedButton())
-        return defaultIndex;
+        return closed;
     bool given = false;
     const int clicked = box->clickedButton()->property(choiceIndex).toInt(&given);
-    return given ? clicked : defaultIndex;
+    return given ? clicked : closed;
 }
 
 QString LumoPrompt::askFileName(QWidget* parent, FileKind kind, const QString& title, const QString& start,

@@ -76,10 +76,12 @@ public:
         BeforeShow& operator=(const BeforeShow&) = delete;
         int id;
     };
-    // A choice among named buttons, in their order: the index of the clicked one. The box cannot be
-    // closed without a choice; with nobody to ask the answer is defaultIndex.
-    int choose(
-        QWidget* parent, const QString& title, const QString& text, const QStringList& buttons, int defaultIndex = 0);
+    // A choice among named buttons, in their order: the index of the clicked one; with nobody to ask
+    // the answer is defaultIndex. cancelIndex names the button that changes nothing: Escape and
+    // closing the box answer it, and so does a box the program's end cuts short. Without one
+    // (-1) the box cannot be closed without a choice.
+    int choose(QWidget* parent, const QString& title, const QString& text, const QStringList& buttons,
+        int defaultIndex = 0, int cancelIndex = -1);
 
     // A file or folder question (a save name, an existing file, a directory): the chosen path,
     // empty when cancelled. Test mode: the next queued file name, else cancelled.
@@ -112,7 +114,9 @@ public:
     bool testMode() const;
     void pushAnswer(QMessageBox::StandardButton answer);
     void pushText(const QString& text); // a null QString answers as a cancelled text question
-    void pushChoice(int index); // the button index the next choice answers with
+    void pushChoice(int index); // the button index the next choice answers with, or Closed
+    // Answers the next choice as a box closed without a button (Escape, the window's close button).
+    static constexpr int Closed = -1;
     void pushCheck(bool ticked);
     // Empty answers as a cancelled file question; a non-empty filter is the one the user picked.
     void pushFileName(const QString& path, const QString& filter = QString());

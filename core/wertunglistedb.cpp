@@ -3,6 +3,7 @@
 #include "lumoallornothing.h"
 #include "lumoclock.h"
 #include "lumohelpers.h"
+#include "lumoreadsnapshot.h"
 #include "recordfield.h"
 
 #include <QDebug>
@@ -303,6 +304,12 @@ bool WertungListeDB::replaceWertungen(int WbID, int WettID, WertungList& wertung
 
 namespace {
 
+// A sheet whose scores stay cannot take other exercises.
+QString changeRefusal()
+{
+    return WertungListeDB::tr("Der Starter kann nicht geändert werden, weil Wertungen zugeordnet sind!");
+}
+
 Wertung_t sheetFilter(int WbID, int WettID)
 {
     Wertung_t filter;
@@ -522,6 +529,51 @@ bool WertungListeDB::getCountedResults(WertungList& list, int WbID, int WettID)
     return true;
 }
 
+bool WertungListeDB::markAbsentRows(int WbID, int WettID, int state, bool& scored, QVector<int>& written)
+{
+    // Every stored row, also those a read hides behind a newer one of their panel.
+    WertungList rows;
+    if (!getStoredResults(rows, WbID))
+        return false;
+    scored = !mayMarkAbsent(sheetResult(rows));
+    if (scored)
+        return true;
+    // The absences take the new kind where they are, so that the same panels still decide; a
+    // score stays as it is.
+    PanelVerdict here;
+    Wertung_t* free = nullptr;
+    for (Wertung_t* w : rows) {
+        if (w->WettID == WettID) {
+            here.add(w->Gericht, w->State, w->timeStamp);
+            if (!free && stateResult(w->State) == SheetResult::NotScored)
+                free = w;
+        }
+        if (isAbsent(stateResult(w->State))) {
+            w->State = state;
+            if (!writeWertung(w, nullptr))
+                return false;
+            written << w->ID;
+        }
+    }
+    if (here.result() != SheetResult::NotScored)
+        return true;
+    // The competition shows the mark too: in a row that holds no result, or in a new one.
+    Wertung_t fresh;
+    memset(&fresh, 0, sizeof fresh);
+    Wertung_t* w = free ? free : &fresh;
+    w->WbID = WbID;
+    w->WettID = WettID;
+    w->State = state;
+    w->Gericht = 1;
+    if (w->timeStamp == 0)
+        w->timeStamp = qint32(LumoClock::instance().currentTime());
+    qint64 id = w->ID;
+    if (!writeWertung(w, free ? nullptr : &id))
+        return false;
+    written << int(id);
+    return true;
+}
+
 WertungListeDB::AbsenceMark WertungListeDB::markAbsent(int WbID, int WettID, int state)
 {
     QVector<int> written;
@@ -531,43 +583,7 @@ WertungListeDB::AbsenceMark WertungListeDB::markAbsent(int WbID, int WettID, int
         // The panels change together or not at all: a sheet left half rewritten would take its verdict
         // from the old mark.
         LumoAllOrNothing group(this);
-        // Every stored row, also those a read hides behind a newer one of their panel.
-        WertungList rows;
-        ok = getStoredResults(rows, WbID);
-        scored = ok && !mayMarkAbsent(sheetResult(rows));
-        ok = ok && !scored;
-        // The absences take the new kind where they are, so that the same panels still decide; a
-        // score stays as it is.
-        PanelVerdict here;
-        Wertung_t* free = nullptr;
-        for (Wertung_t* w : rows) {
-            if (w->WettID == WettID) {
-                here.add(w->Gericht, w->State, w->timeStamp);
-                if (!free && stateResult(w->State) == SheetResult::NotScored)
-                    free = w;
-            }
-            if (ok && isAbsent(stateResult(w->State))) {
-                w->State = state;
-                ok = writeWertung(w, nullptr);
-                written << w->ID;
-            }
-        }
-        // The competition shows the mark too: in a row that holds no result, or in a new one.
-        if (ok && here.result() == SheetResult::NotScored) {
-            Wertung_t fresh;
-            memset(&fresh, 0, sizeof fresh);
-            Wertung_t* w = free ? free : &fresh;
-            w->WbID = WbID;
-            w->WettID = WettID;
-            w->State = state;
-            w->Gericht = 1;
-            if (w->timeStamp == 0)
-                w->timeStamp = qint32(LumoClock::instance().currentTime());
-            qint64 id = w->ID;
-            ok = writeWertung(w, free ? nullptr : &id);
-            written << int(id);
-        }
-        ok = ok && group.commit();
+        ok = markAbsentRows(WbID, WettID, state, scored, written) && !scored && group.commit();
     }
     if (scored)
         return AbsenceMark::Scored;
@@ -576,6 +592,86 @@ WertungListeDB::AbsenceMark WertungListeDB::markAbsent(int WbID, int WettID, int
     for (int id : qAsConst(written))
         emit signalWertungChanged(id);
     return AbsenceMark::Marked;
+}
+
+bool WertungListeDB::changeAbsence(int WettID, AbsenceChange& change)
+{
+    change.marked.clear();
+    change.scored.clear();
+    change.started.clear();
+    change.stays.clear();
+    change.staysBecause.clear();
+    const auto stays = [&change, this](int id) {
+        change.stays << id;
+        if (change.staysBecause.isEmpty())
+            change.staysBecause = lastError;
+    };
+    // The entries of the sheets that start, read at once: a file another program holds is waited
+    // for once.
+    QVector<Starter_t> read;
+    if (!change.start.isEmpty()) {
+        LumoReadSnapshot reads(this);
+        if (!reads.ok()) {
+            change.stays = change.start;
+            return false;
+        }
+        for (int id : qAsConst(change.start)) {
+            Starter_t s = Starter_t();
+            if (getStarterByID(s, id))
+                read << s;
+            else
+                stays(id);
+        }
+    }
+    // The hooks may ask the user, so they run before the write; a sheet one of them refuses stays
+    // absent.
+    QVector<Starter_t> starting;
+    for (Starter_t& s : read) {
+        if (acceptStarter(&s))
+            starting << s;
+        else
+            stays(s.ID);
+    }
+    QVector<int> written;
+    QVector<QVector<int>> removed(starting.size());
+    bool ok = true;
+    {
+        // One write for every sheet: a reader of another program is waited for once, and no sheet is
+        // left marked while the next one is not.
+        LumoAllOrNothing group(this);
+        for (int i = 0; ok && i < change.mark.size(); ++i) {
+            bool scored = false;
+            ok = markAbsentRows(change.mark.at(i), WettID, change.state, scored, written);
+            if (ok)
+                (scored ? change.scored : change.marked) << change.mark.at(i);
+        }
+        for (int i = 0; ok && i < starting.size(); ++i) {
+            bool refused = false;
+            ok = writeStarterDroppingAbsence(&starting[i], removed[i], refused);
+            if (ok && refused) {
+                lastError = changeRefusal();
+                stays(starting.at(i).ID);
+            }
+        }
+        ok = ok && group.commit();
+    }
+    if (!ok) {
+        change.marked.clear();
+        change.scored.clear();
+        change.stays = change.start;
+        return false;
+    }
+    for (int id : qAsConst(written))
+        emit signalWertungChanged(id);
+    for (int i = 0; i < starting.size(); ++i) {
+        if (change.stays.contains(starting.at(i).ID))
+            continue;
+        change.started << starting.at(i).ID;
+        announceStarter(starting.at(i));
+        for (int id : qAsConst(removed.at(i)))
+            emit signalWertungRemoved(id);
+    }
+    return true;
 }
 
 SheetResult WertungListeDB::sheetResult(const WertungList& results)
@@ -1021,12 +1117,26 @@ bool WertungListeDB::deleteRows(const QVector<int>& ids)
     return ok;
 }
 
+bool WertungListeDB::writeStarterDroppingAbsence(Starter_t* s, QVector<int>& remove, bool& refused)
+{
+    // Read again: a floor's result may have been stored while the hook asked.
+    bool stays = false;
+    if (!absenceToRemove(s->ID, remove, stays))
+        return false;
+    refused = stays && exercisesChanged(*s);
+    if (refused) {
+        remove.clear();
+        return true;
+    }
+    return writeStarter(s, false) && deleteRows(remove);
+}
+
 int WertungListeDB::updateStarter(Starter_t* s)
 {
     if (s->ID <= 0)
         return MeldeListeDB::updateStarter(s);
 
-    const QString refusal = tr("Der Starter kann nicht geändert werden, weil Wertungen zugeordnet sind!");
+    const QString refusal = changeRefusal();
     QVector<int> remove;
     bool stays = false;
     if (!absenceToRemove(s->ID, remove, stays))
@@ -1043,10 +1153,7 @@ int WertungListeDB::updateStarter(Starter_t* s)
     {
         // The sheet and the removal of its marks stand or fall together.
         LumoAllOrNothing group(this);
-        // Read again: a floor's result may have been stored while the hook asked.
-        ok = absenceToRemove(s->ID, remove, stays);
-        refused = ok && stays && exercisesChanged(*s);
-        ok = ok && !refused && writeStarter(s, false) && deleteRows(remove) && group.commit();
+        ok = writeStarterDroppingAbsence(s, remove, refused) && !refused && group.commit();
     }
     if (refused) {
         lastError = refusal;

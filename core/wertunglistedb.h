@@ -178,6 +178,27 @@ public:
     // written as, the absence of panel 1 there. Failed: nothing written, lastError tells why. The
     // change signals follow the commit.
     AbsenceMark markAbsent(int WbID, int WettID, int state);
+    // The absence marks of several sheets changed at once (the entries administration): each sheet
+    // of mark is marked absent with state as markAbsent marks it, or, when scored, left as it is;
+    // each sheet of start starts after all, as an update of its unchanged entry lets it (its hook
+    // runs first and may refuse it; its absence rows go, a score stays). All of it is one write,
+    // which waits once for a reader of another program: false when it failed, with nothing written,
+    // every sheet of start in stays and lastError telling why. The change signals follow the commit.
+    struct AbsenceChange
+    {
+        QVector<int> mark; // sheet ids
+        int state = 6;
+        QVector<int> start; // sheet ids
+        // Filled in: of mark those marked and those left unchanged since they are scored; of start
+        // those that start now and those that stay as they were (refused).
+        QVector<int> marked;
+        QVector<int> scored;
+        QVector<int> started;
+        QVector<int> stays;
+        // Why the first of stays was refused.
+        QString staysBecause;
+    };
+    bool changeAbsence(int WettID, AbsenceChange& change);
     // The reserved points of an absence (PUNKTE_ATTEST, PUNKTE_FEHLT), otherwise the given ones.
     static int absencePoints(SheetResult r, int otherwise);
     static int absencePoints(int state, int otherwise);
@@ -263,6 +284,13 @@ private:
     // sheet is absent (sheetResult), so that it starts after all; stays tells whether any row is
     // left then. False when the rows could not be read.
     bool absenceToRemove(int WbID, QVector<int>& remove, bool& stays);
+    // Inside an open write: marks sheet WbID absent as markAbsent does, the ids of the rows written
+    // added to written; a scored sheet is left as it is (scored). False when a read or write failed.
+    bool markAbsentRows(int WbID, int WettID, int state, bool& scored, QVector<int>& written);
+    // Inside an open write: writes the sheet and removes its absence rows while it is absent (read
+    // again), or refuses (refused) when a score stays and the exercises changed. remove receives the
+    // ids removed. False when a read or write failed.
+    bool writeStarterDroppingAbsence(Starter_t* s, QVector<int>& remove, bool& refused);
     bool exercisesChanged(const Starter_t& s);
     // Deletes the result rows with these ids and their times rows.
     bool deleteRows(const QVector<int>& ids);

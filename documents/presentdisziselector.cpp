@@ -37,11 +37,11 @@ void PresentDisziSelector::rebuildEntries()
         entries.append(new LumoDBString(allText, -1));
 
     StartErgebnisList list;
-    if (db)
-        db->getErgebnisListe(list, wettkampfId, 0, QString());
+    read = !db || db->getErgebnisListe(list, wettkampfId, 0, QString());
     list.sortByStartnummer();
-    // The category texts come from the rule book; without one no categories are offered.
-    if (list.isEmpty() || !reglement)
+    // The category texts come from the rule book; without one no categories are offered. Part of a
+    // list is no answer.
+    if (!read || list.isEmpty() || !reglement)
         return;
     list.setDisziTexts(reglement);
     for (const StartErgebnisList_t* e : qAsConst(list)) {

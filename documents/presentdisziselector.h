@@ -23,6 +23,9 @@ public:
 
     // Reads the categories of that competition again.
     void setWettkampf(int id);
+    // Whether the categories were read at the last reading: a file that could not be read leaves
+    // the entry for all alone, which is no empty competition.
+    bool entriesRead() const { return read; }
     // The results of the chosen category (all of them, one after the other, for the entry for
     // all) of one federation; an empty federation means all. False when a part could not be read.
     bool getErgebnisListe(StartErgebnisList& out, const QString& federation);
@@ -35,6 +38,7 @@ private:
     QPtrList<LumoDBString*> entries;
     int wettkampfId;
     QString allText;
+    bool read = true;
 };
 
 #endif

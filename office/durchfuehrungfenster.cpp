@@ -19,6 +19,7 @@
 
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
+#include "core/lumoprops.h"
 #include "core/recordfield.h"
 #include "core/reglementdb.h"
 #include "core/vararazavizidadb.h"
@@ -163,9 +164,10 @@ void DurchfuehrungFenster::Manuell()
 void DurchfuehrungFenster::letzteAnderung()
 {
     auto* dialog = new ZozozDBAdmin(this, m_db, m_reglement, true);
-    // The dialog never stores an absence: the engine writes it and sends the sheet to the floor.
+    // The dialog stores the absence marks of all chosen sheets at once; the engine sends each
+    // marked sheet to its floor.
     if (m_engine)
-        connect(dialog, &ZozozDBAdmin::Attest, m_engine, &ZozozNetEngine::Attest);
+        connect(dialog, &ZozozDBAdmin::absenceStored, m_engine, &ZozozNetEngine::absenceStored);
     connect(dialog, &ZozozDBAdmin::engineSheetPassed, this,
         [this](const QString& text) { Notification::warning(tr("letzte Änderungen"), text, -1); });
     showDialog(dialog);
@@ -329,7 +331,22 @@ void DurchfuehrungFenster::initUrkunden()
 
 void DurchfuehrungFenster::autoUrkunden(int state)
 {
-    setAutoUrkunden(state != 0);
+    if (!setAutoUrkunden(state != 0)) {
+        // A switch whose setting was not stored would say what is not so: it goes back, the reason
+        // is told, and no export dialog follows on a file that cannot be written.
+        LumoDB* settings = LumoProps::instance()->database();
+        const QString reason = !settings ? QString()
+            : settings->failedOnLock()   ? LumoDB::lockedText()
+                                         : settings->lastError;
+        {
+            const QSignalBlocker quiet(m_autoUrkundenBox);
+            m_autoUrkundenBox->setCheckState(state != 0 ? Qt::Unchecked : Qt::Checked);
+        }
+        LumoPrompt::instance().warn(this, tr("auto Urkunden"),
+            tr("Die Einstellung <b>auto Urkunden</b> wurde <b>nicht gespeichert</b>:<br><br>%1")
+                .arg(reason.toHtmlEscaped()));
+        return;
+    }
     if (state != 0)
         Urkunden();
 }

@@ -1504,6 +1504,11 @@ void ZozozNetEngine::Attest(int StartNumber, bool attest)
     case WertungListeDB::AbsenceMark::Marked:
         break;
     }
+    absenceStored(WbID);
+}
+
+void ZozozNetEngine::absenceStored(int WbID)
+{
     emit wertungPresent(WbID);
     sendStarter(WbID);
 }

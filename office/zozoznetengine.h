@@ -97,6 +97,9 @@ signals:
 public slots:
     virtual void languageChanged();
     void Attest(int StartNumber, bool attest);
+    // An absence of sheet WbID stored elsewhere (the entries administration): announced and sent to
+    // the floor's Chief as Attest does.
+    void absenceStored(int WbID);
     void requestWertungen(int fl, int startnummer);
     void requestWertungen(int fl);
     void requestPause(int fl);

@@ -157,24 +157,35 @@ void reportFailures(const QStringList& failed, const QString& made)
 }
 
 // Nothing is written when the list or the sheets cannot be read: the earlier files stay as they were.
-void reportUnread(const QString& error)
+// Before any export (next set) the results are only said to be unread.
+void reportUnread(const QString& error, const QString& next = QString())
 {
-    LumoPrompt::instance().critical(QApplication::activeWindow(), ZozozUrkundenExport::tr("Urkunden"),
-        ZozozUrkundenExport::tr("Die Urkundendateien wurden <b>nicht geschrieben</b>: die Ergebnisliste konnte nicht "
-                                "gelesen werden.<br><br>%1")
-            .arg(error.toHtmlEscaped()));
+    const QString text = next.isEmpty()
+        ? ZozozUrkundenExport::tr("Die Urkundendateien wurden <b>nicht geschrieben</b>: die Ergebnisliste konnte "
+                                  "nicht gelesen werden.<br><br>%1")
+              .arg(error.toHtmlEscaped())
+        : ZozozUrkundenExport::tr("Die Ergebnisliste konnte nicht gelesen werden.<br><br>%1<br><br>%2")
+              .arg(error.toHtmlEscaped(), next.toHtmlEscaped());
+    LumoPrompt::instance().critical(QApplication::activeWindow(), ZozozUrkundenExport::tr("Urkunden"), text);
 }
 
 } // namespace
 
 ZozozUrkundenExport::ZozozUrkundenExport(QWidget* parent, QObject* dbArg, ReglementDB* reglementArg)
     : LumoDialog(parent, dbArg, reglementArg, getIcon(84).pixmap(32, 32))
-    , wettkampfId(getCurrentWettkampf())
+    , wettkampfId(0)
     , db(dbArg)
     , reglement(reglementArg)
 {
     liste.setAutoDelete(true);
     setWindowTitle(tr("Tolka UrkundenExport - Qt"));
+    // The categories and the settings of the dialog in one state of the file: a file another program
+    // holds is waited for once, and the reads after that wait give up at once.
+    auto* office = qobject_cast<VararazavIzidaDB*>(db);
+    LumoReadSnapshot reads(office);
+    std::unique_ptr<LumoDB::BriefWaits> noMoreWaits(office && !reads.ok() ? new LumoDB::BriefWaits(office) : nullptr);
+    const QString unread = noMoreWaits ? office->lastError : QString();
+    wettkampfId = getCurrentWettkampf();
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new TolkaTitle(tr("Urkunden Export"), this));
@@ -235,6 +246,11 @@ ZozozUrkundenExport::ZozozUrkundenExport(QWidget* parent, QObject* dbArg, Reglem
     connect(factorPlaces, &QCheckBox::stateChanged, this, &ZozozUrkundenExport::slotFactors);
     connect(disziSelector, &LumoDBSelector::entrySelected, this, &ZozozUrkundenExport::slotDisziChanged);
     slotDisziChanged();
+    reads.finish();
+    noMoreWaits.reset();
+    // An empty list of categories is no competition without results: the export reads them again.
+    if (!unread.isEmpty())
+        reportUnread(unread, tr("Die Disziplinen werden beim Export erneut gelesen."));
 }
 
 ZozozUrkundenExport::~ZozozUrkundenExport() = default;
@@ -278,12 +294,21 @@ void ZozozUrkundenExport::initExport()
     // One state of the file for the competition, the lists and the sheets: each statement alone
     // takes and drops the file's lock. A box ends it.
     LumoReadSnapshot reads(office);
+    // What could not be read when the dialog opened is read now, in the same state: the current
+    // competition and its categories.
+    const bool again = reads.ok() && !disziSelector->entriesRead();
+    if (again)
+        wettkampfId = getCurrentWettkampf();
     WettkampfEintrag_t competition;
     if (!office || (reads.ok() && !office->getWettkampfByID(&competition, wettkampfId))) {
         showMessage(tr("Wettkampfdaten nicht gefunden"), QMessageBox::Critical);
         return;
     }
     bool read = reads.ok();
+    if (again) {
+        disziSelector->setWettkampf(wettkampfId);
+        read = disziSelector->entriesRead();
+    }
     if (!read) {
         liste.clear();
     } else if (factorPlaces->isChecked()) {

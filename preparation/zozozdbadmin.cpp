@@ -5,6 +5,7 @@
 
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
+#include "core/lumoreadsnapshot.h"
 #include "core/recordfield.h"
 #include "core/reglementdb.h"
 #include "core/vararazavizidadb.h"
@@ -293,92 +294,131 @@ void ZozozDBAdmin::attestFehlt(bool attest)
     VararazavIzidaDB* db = officeDB();
     QList<int> ids;
     wbListing->getSelectedIDs(ids, false);
-    if (db && !ids.isEmpty()) {
-        const QString w = attest ? tr("MIT") : tr("OHNE");
-        QString first
-            = tr("Sollen folgende Starter wirklich als fehlend <b>%1 Attest</b> gekennzeichnet werden? <br><br><b>")
-                  .arg(w);
-        QString second;
-        QString scored;
-        QList<int> toMark;
-        QList<int> marked;
-        for (int id : qAsConst(ids)) {
+    // Cancelled or not stored: the ticks stay, so that nothing looks done.
+    if (db && !ids.isEmpty() && !changeAbsence(db, ids, attest))
+        return;
+    qDebug("resetAll");
+    wbListing->resetAll();
+}
+
+bool ZozozDBAdmin::changeAbsence(VararazavIzidaDB* db, const QList<int>& ids, bool attest)
+{
+    const QString w = attest ? tr("MIT") : tr("OHNE");
+    QString first
+        = tr("Sollen folgende Starter wirklich als fehlend <b>%1 Attest</b> gekennzeichnet werden? <br><br><b>").arg(w);
+    QString second;
+    QString scored;
+    QHash<int, QString> lines; // by sheet id
+    WertungListeDB::AbsenceChange change;
+    change.state = attest ? 5 : 6;
+    QVector<int> marked;
+    {
+        // One state of the file for every chosen sheet: a file another program holds is waited for once.
+        LumoReadSnapshot reads(db);
+        if (!reads.ok()) {
+            const QString error = db->lastError;
+            reads.finish();
+            notStored(error);
+            return false;
+        }
+        for (int id : ids) {
             Starter_t s = Starter_t();
             if (!db->getStarterByID(s, id) || s.Startnummer == 0)
                 continue;
             const QString line
                 = QString::asprintf("<br>%d &nbsp;&nbsp;", s.Startnummer) + fieldValue(s.WbName).toHtmlEscaped();
+            lines.insert(id, line);
             // The rule the engine's mark and the database's correction ask too, so what is offered can be done.
             const SheetResult result = db->sheetResult(id);
             if (!WertungListeDB::mayMarkAbsent(result)) {
                 scored += line; // a score is never overwritten
             } else if (WertungListeDB::isAbsent(result)) {
-                marked << s.Startnummer;
+                marked << id;
                 second += line;
             } else {
-                toMark << s.Startnummer;
+                change.mark << id;
                 first += line;
             }
         }
-        // Told first, so that the questions' lists are not missing sheets without a word.
-        if (!scored.isEmpty())
-            info(tr("Die folgenden Starter wurden <b>bereits gewertet</b> und bleiben unverändert:<br><b>%1</b><br><br>"
-                    "<b>Attest/Fehlt ist nicht mehr möglich!</b>")
-                     .arg(scored));
-        if (!toMark.isEmpty()
-            && LumoPrompt::instance().ask(this, windowTitle(), first, QMessageBox::Yes | QMessageBox::No,
-                   QMessageBox::Yes, QMessageBox::Question, QString())
-                != QMessageBox::Yes)
-            toMark.clear();
-        if (!marked.isEmpty()) {
-            const QString v = w + QLatin1Char(' ') + tr("Attest");
-            const QString text
-                = tr("Die folgenden Starter sind <b>bereits als Attest/Fehlt gekennzeichnet</b>.<br><br> "
-                     "Sollen sie erneut als <b>%1</b> gekennzeichnet werden, oder <b>starten sie</b> "
-                     "nun doch? <br><br><b>")
-                      .arg(v)
-                + second;
-            // Only the explicit "Starten" removes the marks: with nobody to ask they stay.
-            if (LumoPrompt::instance().choose(this, windowTitle(), text, { v, tr("Starten") }, 0) == 1)
-                startAfterAll(marked);
-            else
-                toMark << marked;
-        }
-        for (int n : qAsConst(toMark))
-            emit Attest(n, attest);
     }
-    qDebug("resetAll");
-    wbListing->resetAll();
+    // Told first, so that the questions' lists are not missing sheets without a word.
+    if (!scored.isEmpty())
+        info(scoredText(scored));
+    if (!change.mark.isEmpty()
+        && LumoPrompt::instance().ask(this, windowTitle(), first, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
+               QMessageBox::Question, QString())
+            != QMessageBox::Yes)
+        change.mark.clear();
+    if (!marked.isEmpty()) {
+        const QString v = w + QLatin1Char(' ') + tr("Attest");
+        const QString text = tr("Die folgenden Starter sind <b>bereits als Attest/Fehlt gekennzeichnet</b>.<br><br> "
+                                "Sollen sie erneut als <b>%1</b> gekennzeichnet werden, oder <b>starten sie</b> "
+                                "nun doch? <br><br><b>")
+                                 .arg(v)
+            + second;
+        // Both answers change stored marks: only a click on one of them does, and nothing is
+        // written for the other sheets either when the box is cancelled or closed.
+        switch (LumoPrompt::instance().choose(this, windowTitle(), text, { v, tr("Starten"), baseText(4) }, 2, 2)) {
+        case 0:
+            change.mark << marked;
+            break;
+        case 1:
+            change.start = marked;
+            break;
+        default:
+            return false;
+        }
+    }
+    if (change.mark.isEmpty() && change.start.isEmpty())
+        return true;
+
+    const bool stored = db->changeAbsence(getCurrentWettkampf(), change);
+    // The removal's signal names no sheet: the rows are renewed here, or they stay struck through.
+    for (int id : qAsConst(change.start))
+        wbListing->updateItem(id);
+    if (!stored) {
+        notStored(db->lastError);
+        return false;
+    }
+    for (int id : qAsConst(change.marked))
+        emit absenceStored(id);
+    // Scored meanwhile (a floor's result) or refused by the hook: one box for what stayed as it was.
+    QStringList told;
+    QString meanwhile;
+    for (int id : qAsConst(change.scored))
+        meanwhile += lines.value(id);
+    if (!meanwhile.isEmpty())
+        told << scoredText(meanwhile);
+    QStringList stays;
+    for (int id : qAsConst(change.stays))
+        stays << QString::number(db->getStartNrByWbId(id));
+    if (!stays.isEmpty()) {
+        QString text = tr("Die Kennzeichnung Attest/Fehlt konnte <b>nicht entfernt</b> werden für die "
+                          "Starter:<br><br><b>%1</b>")
+                           .arg(stays.join(QStringLiteral(", ")));
+        if (!change.staysBecause.isEmpty())
+            text += QStringLiteral("<br><br>") + change.staysBecause.toHtmlEscaped();
+        told << text;
+    }
+    if (!stays.isEmpty())
+        LumoPrompt::instance().warn(this, windowTitle(), told.join(QStringLiteral("<br><br>")));
+    else if (!told.isEmpty())
+        info(told.join(QStringLiteral("<br><br>")));
+    return true;
 }
 
-void ZozozDBAdmin::startAfterAll(const QList<int>& startNumbers)
+QString ZozozDBAdmin::scoredText(const QString& lines)
 {
-    VararazavIzidaDB* db = officeDB();
-    QStringList stays;
-    QString reason;
-    for (int n : startNumbers) {
-        const int id = db->getWbIdByStartNr(n);
-        Starter_t s = Starter_t();
-        if (id <= 0 || !db->getStarterByID(s, id))
-            continue;
-        qDebug("update Starter %d", n);
-        // The update of an unchanged sheet drops the absence rows of an absent sheet (its scores stay);
-        // whether it is still absent is read back.
-        if (db->updateStarter(&s) != 1 && reason.isEmpty())
-            reason = db->lastError;
-        if (WertungListeDB::isAbsent(db->sheetResult(id)))
-            stays << QString::number(n);
-        // The removal's signal names no sheet: the row is renewed here, or it stays struck through.
-        wbListing->updateItem(id);
-    }
-    if (stays.isEmpty())
-        return;
-    QString text
-        = tr("Die Kennzeichnung Attest/Fehlt konnte <b>nicht entfernt</b> werden für die Starter:<br><br><b>%1</b>")
-              .arg(stays.join(QStringLiteral(", ")));
-    if (!reason.isEmpty())
-        text += QStringLiteral("<br><br>") + reason.toHtmlEscaped();
-    LumoPrompt::instance().warn(this, windowTitle(), text);
+    return tr("Die folgenden Starter wurden <b>bereits gewertet</b> und bleiben unverändert:<br><b>%1</b><br><br>"
+              "<b>Attest/Fehlt ist nicht mehr möglich!</b>")
+        .arg(lines);
+}
+
+void ZozozDBAdmin::notStored(const QString& reason)
+{
+    LumoPrompt::instance().warn(this, windowTitle(),
+        tr("Attest/Fehlt wurde <b>nicht gespeichert</b>, kein Starter wurde geändert:<br><br>%1")
+            .arg(reason.toHtmlEscaped()));
 }
 
 void ZozozDBAdmin::ooc()

@@ -49,7 +49,9 @@ public:
     MeldeImportDialog* importDialog();
 
 signals:
-    void Attest(int StartNumber, bool attest);
+    // Sheet WbID was marked absent (Attest or Fehlt) and stored: the network engine sends it to the
+    // floor and announces its result.
+    void absenceStored(int WbID);
     // A sheet the network engine stored passed the hook unchecked (its category is not offered):
     // the execution face shows the text as a notification.
     void engineSheetPassed(const QString& text);
@@ -82,8 +84,12 @@ private:
     bool replacementAccepted(const Starter_t& stored, const Starter_t& fresh);
     bool raisedPointsAccepted(const Starter_t& selected, const Starter_t& fresh);
     bool sheetsTabCurrent() const;
-    // "Starten": the marked starters ride after all; warns about marks that stay.
-    void startAfterAll(const QList<int>& startNumbers);
+    // Asks what to do with the chosen sheets and stores it in one write: false when nothing was
+    // stored (cancelled, or the file could not be written or read; that is told).
+    bool changeAbsence(VararazavIzidaDB* db, const QList<int>& ids, bool attest);
+    static QString scoredText(const QString& lines);
+    // The one box of an absence change that was not stored.
+    void notStored(const QString& reason);
     void info(const QString& text);
     VararazavIzidaDB* officeDB() const;
 

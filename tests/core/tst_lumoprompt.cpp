@@ -26,6 +26,8 @@ private slots:
     void emptyQueueGivesSafeDefault();
     void textAnswers();
     void choiceAnswers();
+    void choiceClosedWithoutButton_data();
+    void choiceClosedWithoutButton();
     void itemAnswers();
     void recordingFromTwoThreads();
     void outsideGuiThreadNeverShowsBox();
@@ -163,6 +165,71 @@ void TestLumoPrompt::choiceAnswers()
     t->start();
     QVERIFY(t->wait(10000));
     QCOMPARE(answer, 1);
+}
+
+void TestLumoPrompt::choiceClosedWithoutButton_data()
+{
+    QTest::addColumn<int>("cancelIndex");
+    QTest::addColumn<bool>("escape"); // Escape pressed, else the window closed
+    QTest::addColumn<int>("expected"); // -1: the box stays up (then "Starten" is clicked)
+    QTest::newRow("Escape answers the way out") << 2 << true << 2;
+    QTest::newRow("closing answers the way out") << 2 << false << 2;
+    QTest::newRow("the way out need not be last") << 0 << true << 0;
+    QTest::newRow("no way out: Escape does nothing") << -1 << true << -1;
+    QTest::newRow("no way out: it cannot be closed") << -1 << false << -1;
+}
+
+// A real box of named buttons: Escape and the close button answer the button that changes nothing;
+// a box without one stays up until a button is clicked.
+void TestLumoPrompt::choiceClosedWithoutButton()
+{
+    QFETCH(int, cancelIndex);
+    QFETCH(bool, escape);
+    QFETCH(int, expected);
+    LumoPrompt& p = LumoPrompt::instance();
+    p.setTestMode(false);
+    int ticks = 0;
+    bool stayed = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QMessageBox* box = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
+                box = b;
+        if (!box)
+            return;
+        if (++ticks == 1) {
+            const QString pictures = qEnvironmentVariable("LUMO_PICTURES");
+            if (!pictures.isEmpty())
+                box->grab().save(pictures + QStringLiteral("/choose.png"));
+            if (escape)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->close();
+        } else {
+            stayed = true;
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == QLatin1String("Starten"))
+                    b->click();
+        }
+    });
+    closer.start(20);
+    // The entries administration's question for sheets already marked absent.
+    const QStringList buttons { QStringLiteral("MIT Attest"), QStringLiteral("Starten"), QStringLiteral("Abbrechen") };
+    const QString text = QStringLiteral(
+        "Die folgenden Starter sind <b>bereits als Attest/Fehlt gekennzeichnet</b>.<br><br> Sollen sie erneut als "
+        "<b>MIT Attest</b> gekennzeichnet werden, oder <b>starten sie</b> nun doch? <br><br><b><br>102 "
+        "&nbsp;&nbsp;Berta Bach</b>");
+    const int answer = p.choose(nullptr, QStringLiteral("letzte Änderungen"), text, buttons, 1, cancelIndex);
+    closer.stop();
+    QCOMPARE(stayed, expected < 0);
+    QCOMPARE(answer, expected < 0 ? 1 : expected);
+
+    // Answered without a box, a closed one is the way out too, or the default without one.
+    p.setTestMode(true);
+    p.pushChoice(LumoPrompt::Closed);
+    QCOMPARE(p.choose(nullptr, QStringLiteral("t"), QStringLiteral("q"), buttons, 1, cancelIndex),
+        cancelIndex >= 0 ? cancelIndex : 1);
 }
 
 void TestLumoPrompt::itemAnswers()

@@ -224,6 +224,35 @@ private slots:
         QCOMPARE(db->sheetResult(0), SheetResult::NotScored);
     }
 
+    // The absence rule, and both writes of a mark that ask it: a score is never overwritten, every
+    // other sheet takes the mark.
+    void absenceRule_data() { sheetResult_data(); }
+    void absenceRule()
+    {
+        QFETCH(QList<Stored>, rows);
+        QFETCH(SheetResult, expected);
+        store(rows);
+        const bool scored = expected == SheetResult::Scored;
+        QCOMPARE(WertungListeDB::mayMarkAbsent(expected), !scored);
+        const char* all = "SELECT * FROM wertung ORDER BY ID;";
+        const QList<QStringList> before = RawSqlite::rows(path, all);
+
+        // The entries administration's write of several sheets.
+        WertungListeDB::AbsenceChange change;
+        change.mark = { 1 };
+        change.state = 6;
+        QVERIFY2(db->changeAbsence(1, change), qPrintable(db->lastError));
+        QCOMPARE(change.scored, scored ? QVector<int> { 1 } : QVector<int>());
+        QCOMPARE(change.marked, scored ? QVector<int>() : QVector<int> { 1 });
+        QCOMPARE(db->sheetResult(1), scored ? SheetResult::Scored : SheetResult::Fehlt);
+        // The engine's mark of one sheet.
+        QCOMPARE(int(db->markAbsent(1, 1, 5)),
+            int(scored ? WertungListeDB::AbsenceMark::Scored : WertungListeDB::AbsenceMark::Marked));
+        QCOMPARE(db->sheetResult(1), scored ? SheetResult::Scored : SheetResult::Attest);
+        if (scored)
+            QCOMPARE(RawSqlite::rows(path, all), before);
+    }
+
     // The verdict of every form (one sheet, the heads of all, a list read as the windows read it)
     // is the one the result list prints for the same stored rows.
     void verdictAsTheResultList_data()

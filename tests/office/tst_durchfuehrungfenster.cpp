@@ -27,6 +27,7 @@
 #include "scoring/startergebnislist.h"
 #include "web/recordcheck.h"
 
+#include "heldfile.h"
 #include "officefixture.h"
 #include "pdftext.h"
 #include "rawsqlite.h"
@@ -107,6 +108,7 @@ private slots:
     void sheetLanguage();
     void failedPrinterIsReportedOnce();
     void certificatesFromTheFace();
+    void certificatesSwitchOnAHeldFile();
     void unregisteredSeamsAreSkipped();
     void printerQuestionCancelledOrFile_data();
     void printerQuestionCancelledOrFile();
@@ -711,6 +713,53 @@ void TestDurchfuehrungFenster::settingOnAsksBeforeTheFaceShows()
     // Cancelled: off again, box and setting.
     QVERIFY(!face->autoPrintBox()->isChecked());
     QVERIFY(!getAutoPrint());
+}
+
+// The certificates switched on while another program holds the file: the setting cannot be
+// stored, so the switch goes back and one box tells why after one wait; no export dialog follows.
+void TestDurchfuehrungFenster::certificatesSwitchOnAHeldFile()
+{
+    ZozozCertificateExport::registerFactory();
+    DurchfuehrungFenster* face = makeFace();
+    face->show();
+    QVERIFY(face->autoUrkundenBox()->isEnabled() && !face->autoUrkundenBox()->isChecked());
+    int opened = 0;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+        if (auto* dialog = face->mdiArea()->findChild<ZozozUrkundenExport*>()) {
+            ++opened;
+            dialog->close();
+        }
+    });
+    closer.start(10);
+    LumoPrompt::instance().clearShown();
+    qint64 waited = 0;
+    {
+        HeldFile writer(fx->db.fileName, "BEGIN EXCLUSIVE;");
+        QVERIFY2(writer.holds(), qPrintable(writer.error));
+        FastClock clock;
+        const qint64 start = LumoClock::instance().nowMs();
+        face->autoUrkundenBox()->setChecked(true);
+        waited = LumoClock::instance().nowMs() - start;
+    }
+    closer.stop();
+
+    QCOMPARE(opened, 0);
+    QVERIFY(!face->autoUrkundenBox()->isChecked());
+    QVERIFY(!getAutoUrkunden());
+    const QList<LumoPrompt::Shown> shown = LumoPrompt::instance().shown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().kind, QString("warn"));
+    QCOMPARE(shown.first().text,
+        "Die Einstellung <b>auto Urkunden</b> wurde <b>nicht gespeichert</b>:<br><br>"
+            + LumoDB::lockedText().toHtmlEscaped());
+    QVERIFY2(waited < LumoDB::busyTimeoutMs + 1000, qPrintable(QString::number(waited)));
+    // The file free again: the next click switches on and opens the dialog.
+    closer.start(10);
+    face->autoUrkundenBox()->setChecked(true);
+    closer.stop();
+    QCOMPARE(opened, 1);
+    QVERIFY(getAutoUrkunden());
 }
 
 QTEST_MAIN(TestDurchfuehrungFenster)

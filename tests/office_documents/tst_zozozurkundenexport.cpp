@@ -1,5 +1,6 @@
 // The certificate data files: the lines of one entry, the files per category and per discipline
 // type in a real folder, what the user is told, and the dialog's options.
+#include "core/lumoclock.h"
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
 #include "core/lumoprops.h"
@@ -101,6 +102,8 @@ private slots:
     void outOfCompetitionTakesNoPlace();
     void failedReadWritesNothing_data();
     void failedReadWritesNothing();
+    void openedOnAHeldFile_data();
+    void openedOnAHeldFile();
 
 private:
     // A sheet of the sample rule book's discipline with these riders ("First Last"); its id.
@@ -645,19 +648,26 @@ void TestZozozUrkundenExport::outOfCompetitionTakesNoPlace()
 void TestZozozUrkundenExport::failedReadWritesNothing_data()
 {
     QTest::addColumn<QString>("failure"); // "held": another program writes the file; else a sheet's name is unreadable
-    QTest::addColumn<bool>("perType"); // every discipline type's file made anew, else one category's
-    QTest::newRow("held, one category") << "held" << false;
-    QTest::newRow("held, per discipline type") << "held" << true;
-    QTest::newRow("unreadable, one category") << "unreadable" << false;
-    QTest::newRow("unreadable, per discipline type") << "unreadable" << true;
+    QTest::addColumn<QString>("from"); // "dialog", "perType" (the dialog, per discipline type), "face" (after a result)
+    QTest::newRow("held, one category") << "held"
+                                        << "dialog";
+    QTest::newRow("held, per discipline type") << "held"
+                                               << "perType";
+    QTest::newRow("held, after a stored result") << "held"
+                                                 << "face";
+    QTest::newRow("unreadable, one category") << "unreadable"
+                                              << "dialog";
+    QTest::newRow("unreadable, per discipline type") << "unreadable"
+                                                     << "perType";
 }
 
-// The result list cannot be read: the earlier files stay as they were, one box names the failure
-// and nothing is said to be made.
+// The result list or the sheets cannot be read: the earlier files stay as they were, one box names
+// the failure and nothing is said to be made. A held file is waited for once, as opening waits.
 void TestZozozUrkundenExport::failedReadWritesNothing()
 {
     QFETCH(QString, failure);
-    QFETCH(bool, perType);
+    QFETCH(QString, from);
+    const bool perType = from == "perType";
     QVERIFY(office->addStarter(101, "Anna Alt") > 0);
     const int cora = office->addStarter(102, "Cora Cors");
     QVERIFY(cora > 0);
@@ -676,6 +686,11 @@ void TestZozozUrkundenExport::failedReadWritesNothing()
         earlier.insert(f, RawSqlite::fileBytes(path + '/' + f));
     QVERIFY2(earlier.first().contains("Cora Cors"), earlier.first().constData());
     LumoPrompt::instance().clearShown();
+    // The execution face's list of the category, read when the result was stored.
+    StartErgebnisList list;
+    list.setAutoDelete(true);
+    QVERIFY(office->db.getDisziErgebnisListe(list, getCurrentWettkampf(), 1, 7, 2, QString()));
+    QVERIFY(list.count() > 2);
 
     std::unique_ptr<HeldFile> writer;
     std::unique_ptr<FastClock> clock;
@@ -690,7 +705,12 @@ void TestZozozUrkundenExport::failedReadWritesNothing()
         QVERIFY2(RawSqlite::unreadableCell(office->db.fileName, "starter", "WbName", cora, &error), qPrintable(error));
         error = QStringLiteral("string or blob too big");
     }
-    dialog.exportButton()->click();
+    const qint64 start = LumoClock::instance().nowMs();
+    if (from == "face")
+        ZozozUrkundenExport::exportProDisziplin(&office->db, &rules, list, true);
+    else
+        dialog.exportButton()->click();
+    const qint64 waited = LumoClock::instance().nowMs() - start;
     clock.reset();
     writer.reset();
 
@@ -703,6 +723,74 @@ void TestZozozUrkundenExport::failedReadWritesNothing()
     QCOMPARE(shown.first().text,
         "Die Urkundendateien wurden <b>nicht geschrieben</b>: die Ergebnisliste konnte nicht gelesen werden.<br><br>"
             + error.toHtmlEscaped());
+    // One wait as long as opening's, never one after the other.
+    if (failure == "held")
+        QVERIFY2(waited < LumoDB::busyTimeoutMs + 1000, qPrintable(QString::number(waited)));
+}
+
+void TestZozozUrkundenExport::openedOnAHeldFile_data()
+{
+    QTest::addColumn<bool>("stillHeld"); // at the click on the export button
+    QTest::newRow("free at the export: every category written") << false;
+    QTest::newRow("still held: nothing written") << true;
+}
+
+// The dialog opened while another program holds the file: one wait, one box, and no list of
+// categories taken for an empty competition: the export reads them again.
+void TestZozozUrkundenExport::openedOnAHeldFile()
+{
+    QFETCH(bool, stillHeld);
+    QVERIFY(office->addStarter(101, "Anna Alt") > 0);
+    QVERIFY(office->addStarter(102, "Cora Cors") > 0);
+    const QString path = LumoProps::instance()->getString("UrkundenPath");
+    std::unique_ptr<FastClock> clock(new FastClock);
+    // What building the dialog takes by itself on the fast clock.
+    qint64 start = LumoClock::instance().nowMs();
+    delete new ZozozUrkundenExport(nullptr, &office->db, &rules);
+    const qint64 building = LumoClock::instance().nowMs() - start;
+    std::unique_ptr<HeldFile> writer(new HeldFile(office->db.fileName, "BEGIN EXCLUSIVE;"));
+    QVERIFY2(writer->holds(), qPrintable(writer->error));
+    start = LumoClock::instance().nowMs();
+    ZozozUrkundenExport dialog(nullptr, &office->db, &rules);
+    qint64 waited = LumoClock::instance().nowMs() - start - building;
+    const QString locked = LumoDB::lockedText().toHtmlEscaped();
+    // One wait as long as opening's: no read after it waits again.
+    QVERIFY2(waited < LumoDB::busyTimeoutMs + LumoDB::busyStatementMs, qPrintable(QString::number(waited)));
+    QList<LumoPrompt::Shown> shown = LumoPrompt::instance().shown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().kind, QStringLiteral("critical"));
+    QCOMPARE(shown.first().text,
+        "Die Ergebnisliste konnte nicht gelesen werden.<br><br>" + locked
+            + "<br><br>Die Disziplinen werden beim Export erneut gelesen.");
+    LumoPrompt::instance().clearShown();
+    dialog.alleStarterBox()->setChecked(true);
+    if (!stillHeld) {
+        clock.reset();
+        writer.reset();
+    }
+    start = LumoClock::instance().nowMs();
+    dialog.exportButton()->click();
+    waited = LumoClock::instance().nowMs() - start;
+    clock.reset();
+    writer.reset();
+
+    QVERIFY2(waited < LumoDB::busyTimeoutMs + 1000, qPrintable(QString::number(waited)));
+    shown = LumoPrompt::instance().shown();
+    QCOMPARE(shown.size(), 1);
+    const QStringList files = QDir(path).entryList(QDir::Files, QDir::Name);
+    if (stillHeld) {
+        QVERIFY(files.isEmpty());
+        QCOMPARE(shown.first().kind, QStringLiteral("critical"));
+        QCOMPARE(shown.first().text,
+            "Die Urkundendateien wurden <b>nicht geschrieben</b>: die Ergebnisliste konnte nicht gelesen "
+            "werden.<br><br>"
+                + locked);
+    } else {
+        QCOMPARE(files.size(), 1);
+        QVERIFY(RawSqlite::fileBytes(path + '/' + files.first()).contains("Cora Cors"));
+        QCOMPARE(shown.first().kind, QStringLiteral("inform"));
+        QVERIFY2(shown.first().text.startsWith("Urkundendatei <b>'"), qPrintable(shown.first().text));
+    }
 }
 
 QTEST_MAIN(TestZozozUrkundenExport)

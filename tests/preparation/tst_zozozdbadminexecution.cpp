@@ -5,10 +5,12 @@
 #include "preparation/zozozdbadmin.h"
 #include "preparation/zozozwblisting.h"
 
+#include "core/lumoclock.h"
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
 #include "core/lumoprops.h"
 #include "core/zozozsettings.h"
+#include "frame/basetext.h"
 #include "frame/lumodialog.h"
 #include "frame/wbedit.h"
 #include "import/meldeimportdialog.h"
@@ -18,6 +20,7 @@
 #include "scoring/wertungsbogen.h"
 
 #include "enginefixture.h"
+#include "heldfile.h"
 #include "rawsqlite.h"
 #include "scriptedchief.h"
 #include "storingeditors.h"
@@ -29,6 +32,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -157,6 +161,10 @@ private slots:
 
     void absence_data();
     void absence();
+    void alreadyMarked_data();
+    void alreadyMarked();
+    void markingWhileAnotherProgramReads_data();
+    void markingWhileAnotherProgramReads();
     void offerIsWhatIsDoneAndScoresStay_data();
     void offerIsWhatIsDoneAndScoresStay();
     void startenRefusedKeepsMarkAndNamesIt();
@@ -171,19 +179,21 @@ void TestZozozDBAdminExecution::absence_data()
 {
     QTest::addColumn<int>("first"); // answer to the first question, NoButton: unanswered
     QTest::addColumn<int>("choice"); // the second question, -1: unanswered
-    QTest::addColumn<QList<int>>("sent"); // start numbers emitted with attest true, in order
+    QTest::addColumn<QList<int>>("sent"); // start numbers announced to the engine as marked, in order
     QTest::addColumn<QStringList>("states101");
     QTest::addColumn<QStringList>("states102");
 
     const QStringList none;
     QTest::newRow("both confirmed: Fehlt becomes Attest")
         << int(QMessageBox::Yes) << 0 << QList<int>({ 101, 102 }) << QStringList({ "5" }) << QStringList({ "5" });
-    QTest::newRow("nobody asked: the defaults mark both")
-        << int(QMessageBox::NoButton) << -1 << QList<int>({ 101, 102 }) << QStringList({ "5" }) << QStringList({ "5" });
+    QTest::newRow("nobody asked: nothing changes")
+        << int(QMessageBox::NoButton) << -1 << QList<int>() << none << QStringList({ "6" });
     QTest::newRow("No first: the second question still runs")
         << int(QMessageBox::No) << 0 << QList<int>({ 102 }) << none << QStringList({ "5" });
     QTest::newRow("Starten removes the mark")
         << int(QMessageBox::Yes) << 1 << QList<int>({ 101 }) << QStringList({ "5" }) << none;
+    QTest::newRow("cancelled second: the first is not marked either")
+        << int(QMessageBox::Yes) << 2 << QList<int>() << none << QStringList({ "6" });
 }
 
 void TestZozozDBAdminExecution::absence()
@@ -199,10 +209,11 @@ void TestZozozDBAdminExecution::absence()
     const int unnumbered = scoredAndUnnumbered();
     QVERIFY(unnumbered > 0);
     ZozozDBAdmin admin(nullptr, &db(), &f.reglement, true);
-    connect(&admin, &ZozozDBAdmin::Attest, f.engine, &ZozozNetEngine::Attest);
-    QSignalSpy spy(&admin, &ZozozDBAdmin::Attest);
+    connect(&admin, &ZozozDBAdmin::absenceStored, f.engine, &ZozozNetEngine::absenceStored);
+    QSignalSpy spy(&admin, &ZozozDBAdmin::absenceStored);
     QVERIFY(row(admin, wb(102))->font(0).strikeOut());
-    tick(admin, { wb(101), wb(102), wb(103), unnumbered });
+    const QList<int> chosen { wb(101), wb(102), wb(103), unnumbered };
+    tick(admin, chosen);
     LumoPrompt::instance().clearShown();
     if (first != QMessageBox::NoButton)
         LumoPrompt::instance().pushAnswer(QMessageBox::StandardButton(first));
@@ -212,10 +223,8 @@ void TestZozozDBAdminExecution::absence()
     admin.attest();
 
     QList<int> emitted;
-    for (const QList<QVariant>& args : qAsConst(spy)) {
-        QCOMPARE(args.at(1).toBool(), true);
-        emitted << args.at(0).toInt();
-    }
+    for (const QList<QVariant>& args : qAsConst(spy))
+        emitted << db().getStartNrByWbId(args.at(0).toInt());
     QCOMPARE(emitted, sent);
     QCOMPARE(states(101), states101);
     QCOMPARE(states(102), states102);
@@ -234,16 +243,148 @@ void TestZozozDBAdminExecution::absence()
     QVERIFY(boxes.at(1).text.contains("<br>101 &nbsp;&nbsp;Anna Alt"));
     QCOMPARE(boxes.at(2).kind, QStringLiteral("choose"));
     QVERIFY(boxes.at(2).text.contains("<br>102 &nbsp;&nbsp;Berta Bach"));
-    QCOMPARE(boxes.at(2).buttons, QStringList({ "MIT Attest", "Starten" }));
+    QCOMPARE(boxes.at(2).buttons, QStringList({ "MIT Attest", "Starten", baseText(4) }));
     for (const LumoPrompt::Shown& box : boxes.mid(1))
         QVERIFY(!box.text.contains("103") && !box.text.contains("Carla"));
     for (const LumoPrompt::Shown& box : boxes)
         QVERIFY(!box.text.contains("Ohne Nummer"));
 
-    QVERIFY(ticked(admin).isEmpty());
+    // Nothing done, nothing looks done: the ticks stay.
+    const bool changed = states101 != QStringList() || states102 != QStringList({ "6" });
+    QList<int> left = ticked(admin);
+    std::sort(left.begin(), left.end());
+    QList<int> all = chosen;
+    std::sort(all.begin(), all.end());
+    QCOMPARE(left, changed ? QList<int>() : all);
     // The listing strikes through exactly the sheets marked absent.
     QCOMPARE(row(admin, wb(101))->font(0).strikeOut(), !states101.isEmpty());
     QCOMPARE(row(admin, wb(102))->font(0).strikeOut(), !states102.isEmpty());
+}
+
+void TestZozozDBAdminExecution::alreadyMarked_data()
+{
+    QTest::addColumn<int>("stored"); // 5 Attest, 6 Fehlt
+    QTest::addColumn<bool>("attest"); // the button
+    QTest::addColumn<int>("answer"); // the choice, or LumoPrompt::Closed
+    QTest::addColumn<QStringList>("after"); // states of the sheet's rows; empty: starts
+
+    for (const int stored : { 5, 6 }) {
+        for (const bool attest : { true, false }) {
+            const QByteArray name = QByteArray(stored == 5 ? "Attest" : "Fehlt") + ", " + (attest ? "Attest" : "Fehlt");
+            const QStringList unchanged { QString::number(stored) };
+            QTest::newRow((name + ", again").constData())
+                << stored << attest << 0 << QStringList { attest ? "5" : "6" };
+            QTest::newRow((name + ", Starten").constData()) << stored << attest << 1 << QStringList();
+            QTest::newRow((name + ", cancel").constData()) << stored << attest << 2 << unchanged;
+            QTest::newRow((name + ", closed").constData()) << stored << attest << int(LumoPrompt::Closed) << unchanged;
+        }
+    }
+}
+
+// A sheet already marked absent: the box offers the mark again, "Starten" and a way out; only a
+// click on one of the first two changes anything.
+void TestZozozDBAdminExecution::alreadyMarked()
+{
+    QFETCH(int, stored);
+    QFETCH(bool, attest);
+    QFETCH(int, answer);
+    QFETCH(QStringList, after);
+
+    f.engine->Attest(102, stored == 5);
+    const char* all = "SELECT * FROM wertung ORDER BY ID;";
+    const QList<QStringList> before = RawSqlite::rows(db().fileName, all);
+    ZozozDBAdmin admin(nullptr, &db(), &f.reglement, true);
+    connect(&admin, &ZozozDBAdmin::absenceStored, f.engine, &ZozozNetEngine::absenceStored);
+    QSignalSpy announced(&admin, &ZozozDBAdmin::absenceStored);
+    tick(admin, { wb(102) });
+    LumoPrompt::instance().clearShown();
+    LumoPrompt::instance().pushChoice(answer);
+    if (attest)
+        admin.attest();
+    else
+        admin.attestFehlt();
+
+    const QList<LumoPrompt::Shown> boxes = LumoPrompt::instance().shown();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().kind, QStringLiteral("choose"));
+    const QString v = attest ? QStringLiteral("MIT Attest") : QStringLiteral("OHNE Attest");
+    QCOMPARE(boxes.first().buttons, QStringList({ v, "Starten", baseText(4) }));
+    QCOMPARE(states(102), after);
+    QCOMPARE(announced.count(), answer == 0 ? 1 : 0);
+    const bool unchanged = answer != 0 && answer != 1;
+    if (unchanged)
+        QCOMPARE(RawSqlite::rows(db().fileName, all), before);
+    QCOMPARE(ticked(admin), unchanged ? QList<int>({ wb(102) }) : QList<int>());
+    QCOMPARE(row(admin, wb(102))->font(0).strikeOut(), !after.isEmpty());
+}
+
+void TestZozozDBAdminExecution::markingWhileAnotherProgramReads_data()
+{
+    QTest::addColumn<int>("heldMs"); // how long the reader stays once the commit waits
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("1 s: stored after the wait") << 1000 << true;
+    QTest::newRow("3 s: nothing stored, told once") << 3000 << false;
+}
+
+// Ten sheets marked while another program reads the file: one write, which waits once, and either
+// every sheet is marked or none with one box; marked again once the reader has gone.
+void TestZozozDBAdminExecution::markingWhileAnotherProgramReads()
+{
+    QFETCH(int, heldMs);
+    QFETCH(bool, stored);
+
+    QList<int> ten { wb(101), wb(102), wb(103) };
+    for (int n = 104; n <= 110; ++n)
+        ten << f.fx->addStarter(n, QStringLiteral("Starter %1").arg(n));
+    QVERIFY(!ten.contains(-1) && !ten.contains(0));
+    const char* all = "SELECT * FROM wertung ORDER BY ID;";
+    const QList<QStringList> before = RawSqlite::rows(db().fileName, all);
+    ZozozDBAdmin admin(nullptr, &db(), &f.reglement, true);
+    connect(&admin, &ZozozDBAdmin::absenceStored, f.engine, &ZozozNetEngine::absenceStored);
+    QSignalSpy announced(&admin, &ZozozDBAdmin::absenceStored);
+    tick(admin, ten);
+    LumoPrompt::instance().clearShown();
+    LumoPrompt::instance().pushAnswer(QMessageBox::Yes);
+    qint64 waited = 0;
+    {
+        HeldFile reader(db().fileName, "BEGIN; SELECT COUNT(*) FROM wertung;");
+        QVERIFY2(reader.holds(), qPrintable(reader.error));
+        reader.releaseAfterCommitWaits(heldMs);
+        FastClock clock;
+        const qint64 start = LumoClock::instance().nowMs();
+        admin.attest();
+        waited = LumoClock::instance().nowMs() - start;
+    }
+    const QList<LumoPrompt::Shown> boxes = LumoPrompt::instance().shown();
+    QCOMPARE(boxes.size(), stored ? 1 : 2);
+    QCOMPARE(boxes.first().kind, QStringLiteral("ask"));
+    int marked = 0;
+    for (int id : ten)
+        marked += int(db().sheetResult(id) == SheetResult::Attest);
+    QCOMPARE(marked, stored ? 10 : 0);
+    QCOMPARE(announced.count(), marked);
+    if (!stored) {
+        QCOMPARE(boxes.last().kind, QStringLiteral("warn"));
+        QCOMPARE(boxes.last().text,
+            "Attest/Fehlt wurde <b>nicht gespeichert</b>, kein Starter wurde geändert:<br><br>"
+                + LumoDB::lockedText().toHtmlEscaped());
+        QCOMPARE(RawSqlite::rows(db().fileName, all), before);
+        QList<int> left = ticked(admin);
+        std::sort(left.begin(), left.end());
+        QCOMPARE(left, ten);
+        for (int id : ten)
+            QVERIFY(!row(admin, id)->font(0).strikeOut());
+        // The reader has gone: the same click marks them all.
+        LumoPrompt::instance().pushAnswer(QMessageBox::Yes);
+        admin.attest();
+        for (int id : ten)
+            QCOMPARE(db().sheetResult(id), SheetResult::Attest);
+    }
+    QVERIFY(ticked(admin).isEmpty());
+    for (int id : ten)
+        QVERIFY(row(admin, id)->font(0).strikeOut());
+    // One wait, as long as one commit waits at most.
+    QVERIFY2(waited < LumoDB::busyCommitMs + 500, qPrintable(QString::number(waited)));
 }
 
 void TestZozozDBAdminExecution::offerIsWhatIsDoneAndScoresStay_data()
@@ -325,7 +466,7 @@ void TestZozozDBAdminExecution::offerIsWhatIsDoneAndScoresStay()
     const QList<QStringList> scores = RawSqlite::rows(db().fileName, scoreRows);
 
     ZozozDBAdmin admin(nullptr, &db(), &f.reglement, true);
-    connect(&admin, &ZozozDBAdmin::Attest, f.engine, &ZozozNetEngine::Attest);
+    connect(&admin, &ZozozDBAdmin::absenceStored, f.engine, &ZozozNetEngine::absenceStored);
     tick(admin, { wb(103) });
     LumoPrompt::instance().clearShown();
     const bool starten = action == QLatin1String("Starten");
@@ -362,7 +503,7 @@ void TestZozozDBAdminExecution::startenRefusedKeepsMarkAndNamesIt()
 {
     f.engine->Attest(102, false);
     ZozozDBAdmin admin(nullptr, &db(), &f.reglement, true);
-    QSignalSpy spy(&admin, &ZozozDBAdmin::Attest);
+    QSignalSpy spy(&admin, &ZozozDBAdmin::absenceStored);
     // The category is no longer offered and the hook's question is answered No.
     setDisziIncluded(category, false);
     tick(admin, { wb(102) });
