@@ -1452,7 +1452,8 @@ bool ZozozNetEngine::mayEnd(QWidget* parent)
     QList<QPair<int, int>> waiting;
     for (const KeptResult& k : qAsConst(keptResults))
         waiting.append(qMakePair(int(k.result.starter.Startnummer), int(k.result.from.area)));
-    const QString why = (db && !db->writeRefusal().isEmpty() ? db->writeRefusal() : keptResults.last().reason);
+    const QString refusal = db ? db->writeRefusal() : QString();
+    const QString why = refusal.isEmpty() ? keptResults.last().reason : refusal;
     const QString text = (waiting.size() == 1
             ? tr("Die Wertung für den Starter %1 ist noch nicht gespeichert:<br>%2<br><br>Der Chief hat für sie "
                  "keine Empfangsbestätigung erhalten. Wenn Sie das Programm jetzt beenden, geht sie hier verloren "
