@@ -132,7 +132,8 @@ void ZozozWaitingResults::storedInOpenFile(int floor, int startNr)
     const int i = indexOf(db ? db->fileName : QString(), floor, startNr);
     if (i < 0) {
         // Another file than the one results wait for: the line says which.
-        showLine();
+        if (!kept.isEmpty())
+            showLine();
         return;
     }
     kept.removeAt(i);
