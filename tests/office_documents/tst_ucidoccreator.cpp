@@ -184,6 +184,8 @@ private slots:
     void factorResults_data();
     void factorResults();
     void outOfCompetitionIsNotRanked();
+    void belowZeroByFactor_data();
+    void belowZeroByFactor();
     void optionsInThePrintDialog();
 
 private:
@@ -913,6 +915,78 @@ void TestUciDocCreator::outOfCompetitionIsNotRanked()
         certificatePlaces << line.section(QLatin1Char(';'), 3, 3) + QLatin1Char(' ')
                 + line.section(QLatin1Char(';'), 5, 5);
     QCOMPARE(certificatePlaces, expected);
+}
+
+void TestUciDocCreator::belowZeroByFactor_data()
+{
+    QTest::addColumn<bool>("points"); // the certificates with "Punkte mit Faktoren"
+    QTest::newRow("places by factor") << false;
+    QTest::newRow("places and points by factor") << true;
+}
+
+// A start with panels -0,03 and -0,01 (-0,01 in the result list) weighs 0,00 by factor: the
+// certificate file with places by factor says of it, and of every other start, the place and
+// the number the results with factors say.
+void TestUciDocCreator::belowZeroByFactor()
+{
+    QFETCH(bool, points);
+    VararazavIzidaDB db;
+    QVERIFY(openOffice(db, QStringLiteral("below-%1.ldb").arg(QTest::currentDataTag()).replace(' ', '_'), -1));
+    const int club = CreatorFixture::club(db, QStringLiteral("RV Ost"), QStringLiteral("Hessen"));
+    struct Ride
+    {
+        int nr;
+        int sex;
+        const char* first;
+        const char* last;
+        int result;
+    };
+    const Ride rides[] = { { 101, 2, "Anna", "Alt", 12000 }, { 102, 1, "Bert", "Bach", 15000 },
+        { 103, 1, "Nils", "Negativ", -3 }, { 104, 2, "Olga", "Null", 0 } };
+    for (const Ride& r : rides) {
+        const QString name = QLatin1String(r.first) + QLatin1Char(' ') + QLatin1String(r.last);
+        QVERIFY(start(
+            db, r.nr, club, 1, r.sex, 7, { rider(db, club, r.first, r.last, r.sex, 1990) }, r.result, 4, 0, 0, name));
+    }
+    Wertung_t second = ResultsFixture::wertung(db.getWbIdByStartNr(103), wettId, 2, 1717236103);
+    second.Startnummer = 103;
+    second.AbzugSchw = 1;
+    QVERIFY(db.insertWertung(&second) > 0);
+    StartErgebnisList list;
+    QVERIFY(db.getErgebnisListe(list, wettId, makeCombinedID(1, 1, 7), QString()));
+    QCOMPARE(StartErgebnisList::pointsText(StartErgebnisList::ModeFinal, list.last()), QStringLiteral("-0,01"));
+    QVERIFY(setFactor(makeCombinedID(1, 2, 7), 1.5));
+
+    // Rider -> place and the number the certificate shows: the result as driven, or weighted.
+    QMap<QString, QString> byFactor;
+    Creator creator(&db, &rules, wettId);
+    QScopedPointer<QWidget> parent(new QWidget);
+    creator.optionsWidget(parent.data());
+    creator.option(UciDocCreator::OptionFactors)->click();
+    creator.createDocument();
+    for (const QString& row : documentLines(creator.body).mid(1)) {
+        const QStringList c = row.split(QLatin1Char('|'));
+        QCOMPARE(c.size(), 8);
+        byFactor.insert(c.at(1), c.at(0) + QLatin1Char(' ') + c.at(points ? 7 : 5));
+    }
+    // Weighted as 0: tied with Olga's 0,00, which of the two comes first is the list's order.
+    QCOMPARE(byFactor.value(QStringLiteral("Nils Negativ")).section(QLatin1Char(' '), 1), QStringLiteral("0,00"));
+
+    const QString certificates = dir.filePath(QStringLiteral("below-certificates-%1").arg(points));
+    QVERIFY(QDir().mkpath(certificates));
+    LumoProps::instance()->setString("UrkundenPath", certificates);
+    ZozozUrkundenExport dialog(nullptr, &db, &rules);
+    dialog.factorPlacesBox()->setChecked(true);
+    dialog.factorPointsBox()->setChecked(points);
+    dialog.exportButton()->click();
+    QFile file(certificates + QStringLiteral("/1er_Kunst.txt"));
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    QMap<QString, QString> certified;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1))
+        certified.insert(line.section(QLatin1Char(';'), 5, 5),
+            line.section(QLatin1Char(';'), 3, 3) + QLatin1Char(' ') + line.section(QLatin1Char(';'), 4, 4));
+    QCOMPARE(certified, byFactor);
+    QCOMPARE(certified.size(), 4);
 }
 
 void TestUciDocCreator::optionsInThePrintDialog()
