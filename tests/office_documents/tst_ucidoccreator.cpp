@@ -437,7 +437,7 @@ void TestUciDocCreator::uciFailureBox_data()
     QTest::addColumn<bool>("pairsUnread"); // the results of "Pair_Open" cannot be read
     QTest::addColumn<QStringList>("existing"); // events whose workbook is there from before
     QTest::addColumn<QStringList>("kept"); // of these, the ones not to be replaced
-    QTest::addColumn<QStringList>("named"); // what the failure box names as not written; none: no box
+    QTest::addColumn<QStringList>("named"); // what the failure box names as not written; none: no such box
 
     const QStringList none;
     QTest::newRow("all written") << "all" << false << none << false << none << none << none;
@@ -447,17 +447,23 @@ void TestUciDocCreator::uciFailureBox_data()
                                   << QStringList { "read_Pair_Open.xlsx" };
     QTest::newRow("main file and one workbook") << "both" << true << QStringList { "Single_Men" } << false << none
                                                 << none << QStringList { "both.xlsx", "both_Single_Men.xlsx" };
-    // Each earlier workbook is asked for on its own; the one kept is named with the main file.
+    // Each earlier workbook is asked for on its own; the one kept is named as kept, in the failure
+    // box of the main file, and alone in a box that is no error.
     QTest::newRow("main file fails, earlier workbooks asked")
         << "asked" << true << none << false << QStringList { "Single_Men", "Pair_Open", "Act-4_Open" }
-        << QStringList { "Pair_Open" } << QStringList { "asked.xlsx", "asked_Pair_Open.xlsx" };
+        << QStringList { "Pair_Open" } << QStringList { "asked.xlsx" };
+    QTest::newRow("one earlier workbook kept")
+        << "kept" << false << none << false << QStringList { "Single_Men", "Pair_Open" } << QStringList { "Pair_Open" }
+        << none;
     QTest::newRow("earlier workbooks replaced")
         << "replaced" << false << none << false << QStringList { "Single_Women", "Pair_Women" } << none << none;
 }
 
 // Before an earlier workbook is replaced the user is asked for it, by its name; what is not written
 // is named in the one failure box, with the main file when that failed too, and the box names every
-// file that was written as well. The success text only when all five were written.
+// file that was written or kept as well. A workbook kept by the user's "Nein" is no failure: with
+// nothing failed it is named in a box that is no error. The success text only when all five were
+// written.
 void TestUciDocCreator::uciFailureBox()
 {
     QFETCH(QString, main);
@@ -500,27 +506,35 @@ void TestUciDocCreator::uciFailureBox()
     creator.excel();
 
     QStringList boxes;
+    QStringList informed;
     QStringList questions;
     for (const LumoPrompt::Shown& box : prompt.shown()) {
         if (box.kind == QLatin1String("critical"))
             boxes << box.text;
+        else if (box.kind == QLatin1String("inform"))
+            informed << box.text;
         else if (box.kind == QLatin1String("ask"))
             questions << box.text;
+        else if (box.kind != QLatin1String("fileDialog"))
+            QFAIL(qPrintable(box.kind + QStringLiteral(": ") + box.text));
     }
     QCOMPARE(questions.size(), asked.size());
     for (int i = 0; i < asked.size(); ++i)
         QVERIFY2(questions.at(i).contains(asked.at(i)), qPrintable(questions.at(i)));
     QCOMPARE(boxes.size(), named.isEmpty() ? 0 : 1);
+    QCOMPARE(informed.size(), named.isEmpty() && !kept.isEmpty() ? 1 : 0);
     // To look at the box: LUMO_PICTURE_DIR=<folder>.
     const QString pictures = qEnvironmentVariable("LUMO_PICTURE_DIR");
-    if (!pictures.isEmpty() && !boxes.isEmpty()) {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Fehler"), boxes.first());
+    if (!pictures.isEmpty() && !(boxes + informed).isEmpty()) {
+        QMessageBox box(boxes.isEmpty() ? QMessageBox::Information : QMessageBox::Critical, QStringLiteral("Fehler"),
+            (boxes + informed).first());
         box.setTextFormat(Qt::RichText);
         box.show();
         QVERIFY(box.grab().save(QDir(pictures).filePath(QStringLiteral("uci-box-%1.png").arg(main))));
     }
     const QString notMade = QStringLiteral("Die Daten %1 konnten nicht erstellt werden!");
     const QString made = QStringLiteral("Die Datei %1 wurde geschrieben.");
+    const QString keptText = QStringLiteral("Die vorhandene Datei %1 wurde nicht ersetzt.");
     QStringList opened;
     for (const QUrl& url : qAsConst(urls->opened))
         opened << QFileInfo(url.toLocalFile()).fileName();
@@ -536,23 +550,31 @@ void TestUciDocCreator::uciFailureBox()
     for (const QString& name : qAsConst(all)) {
         const QString file = folder.filePath(name);
         const bool isKept = keptNames.contains(name);
-        if (!named.contains(name)) {
+        if (isKept) {
+            QCOMPARE(RawSqlite::fileBytes(file), earlier);
+        } else if (!named.contains(name)) {
             written << name;
             QVERIFY(QFileInfo(file).isFile() && RawSqlite::fileBytes(file) != earlier);
-        } else if (isKept) {
-            QCOMPARE(RawSqlite::fileBytes(file), earlier);
         } else {
             QVERIFY(!QFileInfo(file).isFile());
         }
-        // The box names each file, written or not.
+        // The failure box names each file, written, kept or not written; the other box the kept.
         if (!boxes.isEmpty()) {
             QCOMPARE(boxes.first().contains(notMade.arg(file)), named.contains(name));
-            QCOMPARE(boxes.first().contains(made.arg(file)), !named.contains(name));
+            QCOMPARE(boxes.first().contains(made.arg(file)), !named.contains(name) && !isKept);
+            QCOMPARE(boxes.first().contains(keptText.arg(file)), isKept);
         }
+        if (!informed.isEmpty())
+            QCOMPARE(informed.first().contains(file), isKept);
     }
+    if (!informed.isEmpty())
+        QCOMPARE(informed.first(), keptText.arg(folder.filePath(keptNames.first())));
     QCOMPARE(opened, written);
     QCOMPARE(creator.body.toPlainText().contains(QStringLiteral("Es wurde je eine Excel Datei pro Disziplin erzeugt")),
-        named.isEmpty());
+        named.isEmpty() && kept.isEmpty());
+    // The list names the kept workbook too, but not as a failure.
+    for (const QString& name : qAsConst(keptNames))
+        QVERIFY(creator.body.toHtml().contains(name));
 }
 
 void TestUciDocCreator::uciFailureBoxNamesTheCause_data()
