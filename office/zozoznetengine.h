@@ -15,6 +15,7 @@
 #include <QVector>
 #include <ctime>
 
+class Notification;
 class ReglementDB;
 class StartErgebnisList;
 class StatusLabel;
@@ -135,6 +136,8 @@ public slots:
     void TextMessage(const NetTextMessage& msg, const TolkaAddress& from);
 
 private:
+    // A terminal's text message as a pop-up; none while warnings are off.
+    Notification* notify(const NetTextMessage& msg, const TolkaAddress& from);
     // A floor 1..3 that the peer claims, as the index 0..2; -1 for any other.
     static int areaIndexOf(const TolkaAddress& from);
     StatusLabel* lamp(int area) const;
