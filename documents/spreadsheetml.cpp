@@ -24,9 +24,10 @@ bool isNestedCellData(const QXmlStreamReader& xml, int depth, bool inCellData)
     return inCellData && depth > 2 && isElement(xml, "sheetData");
 }
 
+const char* const styleLists[6] = { "numFmts", "fonts", "fills", "borders", "cellStyleXfs", "cellXfs" };
+
 QString repeatedStyleList(const QByteArray& styles)
 {
-    static const char* const lists[] = { "numFmts", "fonts", "fills", "borders", "cellStyleXfs", "cellXfs" };
     static const char* const twice[] = {
         QT_TRANSLATE_NOOP(
             "SpreadsheetMl", "Die Arbeitsmappe ist beschädigt: sie enthält die Liste der Zahlenformate zweimal."),
@@ -55,7 +56,7 @@ QString repeatedStyleList(const QByteArray& styles)
         if (depth != 2)
             continue;
         for (int i = 0; i < 6; ++i) {
-            if (!isElement(xml, lists[i]))
+            if (!isElement(xml, styleLists[i]))
                 continue;
             if (seen[i])
                 return QCoreApplication::translate("SpreadsheetMl", twice[i]);

@@ -22,6 +22,9 @@ bool isCellData(const QXmlStreamReader& xml, int depth);
 // cells end and a spreadsheet program calls the sheet damaged, so the sheet counts as damaged.
 bool isNestedCellData(const QXmlStreamReader& xml, int depth, bool inCellData);
 
+// The style sheet's lists a cell's format is counted in, in the schema's order.
+extern const char* const styleLists[6];
+
 // Why a style sheet is damaged, in German: it holds one of the lists a cell's format is counted in
 // (number formats, fonts, fills, borders, cell style formats, cell formats) twice. A writer that
 // appends to the first list and spreadsheet programs, which take the last, would give the cells
