@@ -643,6 +643,11 @@ void TestUciDocCreator::refusals_data()
         << 1 << "nested"
         << "Die Vorlage 'UCI/UCI_Event_Results_BLANKO.xlsx' konnte nicht gelesen werden.\nDas Arbeitsblatt 'Results' "
            "ist beschädigt und kann nicht gelesen werden.";
+    // Spreadsheet programs read the last list of cell formats, the new formats would go into the first.
+    QTest::newRow("UCI, two lists of cell formats")
+        << 1 << "two lists"
+        << "Die Vorlage 'UCI/UCI_Event_Results_BLANKO.xlsx' konnte nicht gelesen werden.\nDie Arbeitsmappe ist "
+           "beschädigt: sie enthält die Liste der Zellformate zweimal.";
     QTest::newRow("ETC, no competition") << 2 << "no competition" << none;
     QTest::newRow("ETC, unreadable") << 2 << "unreadable" << unreadable;
     QTest::newRow("factors, no competition") << 3 << "no competition" << none;
@@ -677,18 +682,25 @@ void TestUciDocCreator::refusals()
                      .isObject(),
             qPrintable(error));
     }
-    if (fault == QLatin1String("nested")) {
+    if (fault == QLatin1String("nested") || fault == QLatin1String("two lists")) {
+        // One part of the template changed in place.
+        const bool nested = fault == QLatin1String("nested");
+        const QString part = nested ? QStringLiteral("xl/worksheets/sheet2.xml") : QStringLiteral("xl/styles.xml");
+        const QString from = nested ? QStringLiteral("</row>") : QStringLiteral("<cellXfs");
+        const QString to
+            = nested ? QStringLiteral("<sheetData/></row>") : QStringLiteral("<cellXfs count=\"0\"/><cellXfs");
         QString error;
-        QVERIFY2(runPythonOracle(QStringLiteral("import sys, zipfile\n"
-                                                "with zipfile.ZipFile(sys.argv[1]) as z:\n"
-                                                "    items = [(i, z.read(i)) for i in z.infolist()]\n"
-                                                "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
-                                                "    for i, data in items:\n"
-                                                "        if i.filename == 'xl/worksheets/sheet2.xml':\n"
-                                                "            data = data.replace(b'</row>', b'<sheetData/></row>', 1)\n"
-                                                "        z.writestr(i, data)\n"
-                                                "print('{}')\n"),
-                     { book }, &error)
+        QVERIFY2(runPythonOracle(
+                     QStringLiteral("import sys, zipfile\n"
+                                    "with zipfile.ZipFile(sys.argv[1]) as z:\n"
+                                    "    items = [(i, z.read(i)) for i in z.infolist()]\n"
+                                    "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                                    "    for i, data in items:\n"
+                                    "        if i.filename == sys.argv[2]:\n"
+                                    "            data = data.replace(sys.argv[3].encode(), sys.argv[4].encode(), 1)\n"
+                                    "        z.writestr(i, data)\n"
+                                    "print('{}')\n"),
+                     { book, part, from, to }, &error)
                      .isObject(),
             qPrintable(error));
     }
