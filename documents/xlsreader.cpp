@@ -2,6 +2,7 @@
 
 #include "xlsxreader.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -777,10 +778,17 @@ bool XlsReader::open(const QString& fileName)
     // A workbook freexl cannot read as it is (see workbookStream) is handed over as a copy, which
     // freexl reads whole while it opens it; the copy is gone when open returns. The copy is checked
     // as any file freexl gets.
-    QTemporaryFile copy(QDir::temp().filePath(QStringLiteral("lumo-xls-XXXXXX")));
+    // Qt names no folder for a TMPDIR that does not exist; the copy would land in the working one.
+    const QString temporary = QDir::tempPath();
+    QTemporaryFile copy(QDir(temporary).filePath(QStringLiteral("lumo-xls-XXXXXX")));
     if (!prepared.isEmpty()) {
-        if (!copy.open() || copy.write(prepared) != prepared.size() || !copy.flush()) {
-            error = unreadableFile();
+        // A copy that cannot be written is no fault of the file.
+        if (temporary.isEmpty() || !copy.open() || copy.write(prepared) != prepared.size() || !copy.flush()) {
+            const QString folder = temporary.isEmpty() ? qEnvironmentVariable("TMPDIR") : temporary;
+            error = QCoreApplication::translate("ExcelReader",
+                "Die Datei kann nicht gelesen werden: im Ordner für temporäre Dateien (%1) lässt sich keine "
+                "Kopie zum Lesen anlegen.")
+                        .arg(QDir::toNativeSeparators(folder));
             return false;
         }
         QByteArray again;

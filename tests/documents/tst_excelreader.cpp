@@ -83,6 +83,7 @@ private slots:
     void damagedFormulaText();
     void hostileXls_data();
     void hostileXls();
+    void xlsCopyWithoutTemporaryFolder();
     void packageEntries();
     void refusedPackages_data();
     void refusedPackages();
@@ -591,6 +592,40 @@ void TestExcelReader::hostileXls()
     }
     reader.close();
     QCOMPARE(QDir(temporary.path()).entryList(copies, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A workbook freexl reads only from a copy, while no copy can be made: the reason is the folder,
+// not the file; a workbook that needs none opens all the same.
+void TestExcelReader::xlsCopyWithoutTemporaryFolder()
+{
+    using namespace Biff;
+    const QByteArray stream = biffWorkbook({ { QStringLiteral("Blatt"), dimensions(1, 1) + number(0, 0, 7) + eof() } });
+    const QString reversed = path(QStringLiteral("reversed.xls"));
+    const QString inOrder = path(QStringLiteral("inorder.xls"));
+    QVector<quint32> backwards;
+    for (int k = (stream.size() + 63) / 64 - 1; k >= 0; --k)
+        backwards << quint32(k);
+    for (const auto& f :
+        { std::make_pair(reversed, compoundFile(stream, backwards)), std::make_pair(inOrder, compoundFile(stream)) }) {
+        QFile out(f.first);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(f.second) == f.second.size());
+    }
+    const QString missing = path(QStringLiteral("no-such-folder"));
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(missing));
+    const auto restore = qScopeGuard([&] { qputenv("TMPDIR", tmpdir); });
+
+    XlsReader reader;
+    QVERIFY(!reader.open(reversed));
+    QCOMPARE(reader.errorString(),
+        QStringLiteral("Die Datei kann nicht gelesen werden: im Ordner für temporäre Dateien (%1) lässt sich keine "
+                       "Kopie zum Lesen anlegen.")
+            .arg(missing));
+    QVERIFY2(reader.open(inOrder), qPrintable(reader.errorString()));
+    qputenv("TMPDIR", tmpdir);
+    QVERIFY2(reader.open(reversed), qPrintable(reader.errorString()));
+    QVERIFY(reader.selectSheet(0));
+    QCOMPARE(reader.cell(0, 0), QVariant(7.0));
 }
 
 void TestExcelReader::packageEntries()
