@@ -9,8 +9,10 @@
 // Reads .xls workbooks through freexl, which parses the whole file on opening and hands every
 // text over as UTF-8. freexl trusts the lengths in the file, so the compound file and the
 // workbook stream are checked here before it sees them; a workbook found unsound is not opened, and
-// errorString names the sheet the damage lies in. freexl skips formula results and boolean
-// cells; those are read from the checked workbook stream. No sheet is selected after opening.
+// errorString names the sheet the damage lies in. A sound workbook that freexl cannot read as it
+// lies is handed to it as a copy that it can, in the folder for temporary files while it opens it.
+// freexl skips formula results and boolean cells; those are read from the checked workbook stream.
+// No sheet is selected after opening.
 class XlsReader : public ExcelReader
 {
 public:

@@ -913,6 +913,10 @@ void TestWorldCupResults::unreadableEarlierRounds_data()
     // Its cells would be read as none.
     QTest::newRow("xls: the second sheet without its DIMENSIONS record")
         << "xls-nodimensions2" << sheet.arg(QStringLiteral("Damen"));
+    // freexl would run it into the second sheet: read as empty, or past its buffers.
+    QTest::newRow("xls: the first sheet without its EOF") << "xls-noeof1" << sheet.arg(QStringLiteral("WC 2024"));
+    QTest::newRow("xls: the first sheet without its EOF, the second of 1,048,576 rows")
+        << "xls-noeof1-huge2" << sheet.arg(QStringLiteral("WC 2024"));
 }
 
 namespace {
@@ -964,6 +968,11 @@ bool damageXls(const QString& file, const QString& damage)
         data = overwritten(book.file, book.first(0x00FC) + 8, littleEndian<quint32>(0xFFFFFF));
     else if (damage == QLatin1String("xls-nodimensions2") && book.last(0x0200) > bofs.at(2))
         data = overwritten(book.file, book.last(0x0200), littleEndian<quint16>(0x0FFF)); // a type nobody knows
+    else if (damage.startsWith(QLatin1String("xls-noeof1")) && book.type(bofs.at(2) - 4) == 0x000A)
+        data = overwritten(book.file, bofs.at(2) - 4, littleEndian<quint16>(0x0FFF));
+    // The count of rows, past the first row.
+    if (damage.endsWith(QLatin1String("-huge2")) && book.last(0x0200) > bofs.at(2))
+        data = overwritten(data, book.last(0x0200) + 8, littleEndian<quint32>(1048576));
     QFile out(file);
     return !data.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(data) == data.size();
 }
@@ -1038,13 +1047,14 @@ void TestWorldCupResults::unreadableEarlierRounds()
 
 void TestWorldCupResults::xlsDimensionsAfterCells_data()
 {
-    QTest::addColumn<int>("sheet"); // the sheet whose DIMENSIONS record is moved, 0 the first
+    QTest::addColumn<int>("sheet"); // the sheet whose DIMENSIONS record is moved, 0 the first; -1 both
     QTest::addColumn<int>("cell"); // it goes before that cell record of the sheet; -1: before its EOF
     // More riders: past 4 KiB the stream is no longer kept in the compound file's mini stream.
     QTest::addColumn<int>("riders");
     QTest::newRow("first sheet: after all its cells") << 0 << -1 << 0;
     QTest::newRow("second sheet: after all its cells") << 1 << -1 << 0;
     QTest::newRow("second sheet: after its first cell") << 1 << 1 << 0;
+    QTest::newRow("both sheets: after all their cells") << -1 << -1 << 0;
     QTest::newRow("a large workbook, first sheet: after all its cells") << 0 << -1 << 60;
 }
 
@@ -1062,25 +1072,29 @@ void TestWorldCupResults::xlsDimensionsAfterCells()
     QCOMPARE(intact.size(), 2);
     QCOMPARE(intact.first()->rows.size(), 1 + riders);
 
-    const XlsRecords book(RawSqlite::fileBytes(file));
-    QVERIFY(book.isValid());
-    QCOMPARE(qFromLittleEndian<quint32>(book.file.constData() + book.entry + 120) >= 4096, riders > 0);
-    const QSet<quint16> cellTypes { 0x0201, 0x0203, 0x0204, 0x0205, 0x0006, 0x00BD, 0x00BE, 0x00D6, 0x00FD, 0x027E };
-    int dimensions = -1;
-    QVector<int> cells;
-    int eof = -1;
-    for (int r : book.sheet(sheet)) {
-        if (book.type(r) == 0x0200)
-            dimensions = r;
-        else if (cellTypes.contains(book.type(r)))
-            cells << r;
-        else if (book.type(r) == 0x000A)
-            eof = r;
+    QByteArray moved = RawSqlite::fileBytes(file);
+    for (int each : sheet < 0 ? QVector<int> { 0, 1 } : QVector<int> { sheet }) {
+        const XlsRecords book(moved);
+        QVERIFY(book.isValid());
+        QCOMPARE(qFromLittleEndian<quint32>(book.file.constData() + book.entry + 120) >= 4096, riders > 0);
+        const QSet<quint16> cellTypes { 0x0201, 0x0203, 0x0204, 0x0205, 0x0006, 0x00BD, 0x00BE, 0x00D6, 0x00FD,
+            0x027E };
+        int dimensions = -1;
+        QVector<int> cells;
+        int eof = -1;
+        for (int r : book.sheet(each)) {
+            if (book.type(r) == 0x0200)
+                dimensions = r;
+            else if (cellTypes.contains(book.type(r)))
+                cells << r;
+            else if (book.type(r) == 0x000A)
+                eof = r;
+        }
+        QVERIFY(dimensions >= 0 && cells.size() > 1 && eof > cells.last());
+        QVERIFY2(dimensions < cells.first(), "the export writes the record before the cells");
+        moved = book.moved(dimensions, cell < 0 ? eof : cells.at(cell));
+        QVERIFY(!moved.isEmpty());
     }
-    QVERIFY(dimensions >= 0 && cells.size() > 1 && eof > cells.last());
-    QVERIFY2(dimensions < cells.first(), "the export writes the record before the cells");
-    const QByteArray moved = book.moved(dimensions, cell < 0 ? eof : cells.at(cell));
-    QVERIFY(!moved.isEmpty());
     QFile out(file);
     QVERIFY(out.open(QIODevice::WriteOnly) && out.write(moved) == moved.size());
     out.close();
