@@ -576,8 +576,8 @@ QByteArray compoundFile(const QByteArray& stream, const QByteArray& name)
 // (preparedForFreexl), empty when the file is none or damaged. freexl reads the compound file on
 // its own and trusts its tables, so every table it reads is checked here: header, allocation tables
 // and their chains, directory and the workbook stream's sectors. damagedSheet as biffSound tells it.
-// freexlFile gets a compound file of that stream alone (compoundFile) when freexl cannot read the
-// file as it is, or nothing.
+// freexlFile gets the file freexl is to read: a compound file of that stream alone (compoundFile)
+// when freexl cannot read the file as it is, else the very bytes checked here.
 QByteArray workbookStream(const QString& fileName, QString* damagedSheet, QByteArray* freexlFile)
 {
     freexlFile->clear();
@@ -751,12 +751,13 @@ QByteArray workbookStream(const QString& fileName, QString* damagedSheet, QByteA
             firstName = QByteArray(reinterpret_cast<const char*>(e), qFromLittleEndian<quint16>(e + 64));
         }
     }
-    if (copy)
-        *freexlFile = compoundFile(first, firstName);
+    *freexlFile = copy ? compoundFile(first, firstName) : file;
     return first;
 }
 
 } // namespace
+
+std::function<void()> XlsReader::beforeLibraryOpens;
 
 XlsReader::~XlsReader()
 {
@@ -775,29 +776,31 @@ bool XlsReader::open(const QString& fileName)
         error = damagedSheet.isEmpty() ? unreadableFile() : unreadableSheet(damagedSheet);
         return false;
     }
-    // A workbook freexl cannot read as it is (see workbookStream) is handed over as a copy, which
-    // freexl reads whole while it opens it; the copy is gone when open returns. The copy is checked
-    // as any file freexl gets.
+    // freexl reads by name, so it is handed a private copy of what was checked here: the file itself
+    // may change meanwhile. The copy is gone when open returns. Named through its open handle where
+    // the system has names for handles, so that not even a swap of the copy's name can reach it.
     // Qt names no folder for a TMPDIR that does not exist; the copy would land in the working one.
     const QString temporary = QDir::tempPath();
     QTemporaryFile copy(QDir(temporary).filePath(QStringLiteral("lumo-xls-XXXXXX")));
-    if (!prepared.isEmpty()) {
-        // A copy that cannot be written is no fault of the file.
-        if (temporary.isEmpty() || !copy.open() || copy.write(prepared) != prepared.size() || !copy.flush()) {
-            const QString folder = temporary.isEmpty() ? qEnvironmentVariable("TMPDIR") : temporary;
-            error = QCoreApplication::translate("ExcelReader",
-                "Die Datei kann nicht gelesen werden: im Ordner für temporäre Dateien (%1) lässt sich keine "
-                "Kopie zum Lesen anlegen.")
-                        .arg(QDir::toNativeSeparators(folder));
-            return false;
-        }
-        QByteArray again;
-        if (workbookStream(copy.fileName(), &damagedSheet, &again) != stream || !again.isEmpty()) {
-            error = unreadableFile();
-            return false;
-        }
+    // A copy that cannot be written is no fault of the file.
+    if (temporary.isEmpty() || !copy.open() || copy.write(prepared) != prepared.size() || !copy.flush()) {
+        const QString folder = temporary.isEmpty() ? qEnvironmentVariable("TMPDIR") : temporary;
+        error = QCoreApplication::translate("ExcelReader",
+            "Die Datei kann nicht gelesen werden: im Ordner für temporäre Dateien (%1) lässt sich keine "
+            "Kopie zum Lesen anlegen.")
+                    .arg(QDir::toNativeSeparators(folder));
+        return false;
     }
-    const QString readName = prepared.isEmpty() ? fileName : copy.fileName();
+    const QString byHandle = QStringLiteral("/proc/self/fd/%1").arg(copy.handle());
+    const QString readName = QFileInfo::exists(byHandle) ? byHandle : copy.fileName();
+    // The copy must read back as itself: the stream checked, handed over as freexl reads it.
+    QByteArray again;
+    if (workbookStream(readName, &damagedSheet, &again) != stream || again != prepared) {
+        error = unreadableFile();
+        return false;
+    }
+    if (beforeLibraryOpens)
+        beforeLibraryOpens();
     const void* handle = nullptr;
     const int rc = freexl_open(QFile::encodeName(readName).constData(), &handle);
     unsigned int count = 0;

@@ -84,6 +84,7 @@ private slots:
     void hostileXls_data();
     void hostileXls();
     void xlsCopyWithoutTemporaryFolder();
+    void xlsChangedAfterTheCheck();
     void packageEntries();
     void refusedPackages_data();
     void refusedPackages();
@@ -615,15 +616,62 @@ void TestExcelReader::xlsCopyWithoutTemporaryFolder()
     qputenv("TMPDIR", QFile::encodeName(missing));
     const auto restore = qScopeGuard([&] { qputenv("TMPDIR", tmpdir); });
 
+    // Every workbook is read from a copy of what was checked, also one freexl could read as it lies.
     XlsReader reader;
-    QVERIFY(!reader.open(reversed));
-    QCOMPARE(reader.errorString(),
-        QStringLiteral("Die Datei kann nicht gelesen werden: im Ordner für temporäre Dateien (%1) lässt sich keine "
-                       "Kopie zum Lesen anlegen.")
-            .arg(missing));
-    QVERIFY2(reader.open(inOrder), qPrintable(reader.errorString()));
+    for (const QString& name : { reversed, inOrder }) {
+        QVERIFY(!reader.open(name));
+        QCOMPARE(reader.errorString(),
+            QStringLiteral("Die Datei kann nicht gelesen werden: im Ordner für temporäre Dateien (%1) lässt sich "
+                           "keine Kopie zum Lesen anlegen.")
+                .arg(missing));
+    }
     qputenv("TMPDIR", tmpdir);
-    QVERIFY2(reader.open(reversed), qPrintable(reader.errorString()));
+    for (const QString& name : { reversed, inOrder }) {
+        QVERIFY2(reader.open(name), qPrintable(reader.errorString()));
+        QVERIFY(reader.selectSheet(0));
+        QCOMPARE(reader.cell(0, 0), QVariant(7.0));
+    }
+}
+
+// A workbook replaced after it was checked (a download still being written, a program saving it
+// again) never reaches freexl: it reads what was checked. The replacement would crash it.
+void TestExcelReader::xlsChangedAfterTheCheck()
+{
+    using namespace Biff;
+    const QString name = path(QStringLiteral("replaced.xls"));
+    const QByteArray sound
+        = compoundFile(biffWorkbook({ { QStringLiteral("Blatt"), dimensions(1, 1) + number(0, 0, 7) + eof() } }));
+    const QByteArray hostile = compoundFile(biffWorkbook({ { QStringLiteral("Blatt"), dimensions(1, 1) + number(0, 0, 1) },
+        { QStringLiteral("Damen"), dimensions(0x7FFFFFFF, 6) + number(0, 0, 1) + eof() } }));
+    QFile out(name);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(sound) == sound.size());
+    out.close();
+
+    QTemporaryDir temporary;
+    QVERIFY(temporary.isValid());
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    int replaced = 0;
+    XlsReader::beforeLibraryOpens = [&] {
+        // The file itself, and the copy's name too where it has one.
+        QStringList names = QDir(temporary.path()).entryList({ QStringLiteral("lumo-xls-*") }, QDir::Files);
+        names.append(QString());
+        for (const QString& entry : names) {
+            const QString target = entry.isEmpty() ? name : QDir(temporary.path()).filePath(entry);
+            QFile::rename(target, target + QStringLiteral(".old"));
+            QFile again(target);
+            if (again.open(QIODevice::WriteOnly) && again.write(hostile) == hostile.size())
+                ++replaced;
+        }
+    };
+    const auto restore = qScopeGuard([&] {
+        qputenv("TMPDIR", tmpdir);
+        XlsReader::beforeLibraryOpens = nullptr;
+    });
+    XlsReader reader;
+    QVERIFY2(reader.open(name), qPrintable(reader.errorString()));
+    QVERIFY(replaced >= 1);
+    QCOMPARE(reader.sheetNames(), QStringList({ QStringLiteral("Blatt") }));
     QVERIFY(reader.selectSheet(0));
     QCOMPARE(reader.cell(0, 0), QVariant(7.0));
 }
