@@ -1,12 +1,13 @@
 #include "lumolockwait.h"
 
 #include "lumoclock.h"
-#include "lumotimer.h"
+#include "lumoreadsnapshot.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QLabel>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -29,6 +30,7 @@ public:
 LumoLockWait::LumoLockWait(LumoDB* database, QWidget* widget)
     : db(database)
     , busy(widget)
+    , hadDb(database != nullptr)
     , hadBusy(widget != nullptr)
 { }
 
@@ -44,7 +46,7 @@ QString LumoLockWait::waitingText()
 
 bool LumoLockWait::gone() const
 {
-    return !db || (hadBusy && !busy);
+    return (hadDb && !db) || (hadBusy && !busy);
 }
 
 bool LumoLockWait::run(LumoDB::Wait budget, const std::function<bool()>& attempt)
@@ -78,17 +80,34 @@ bool LumoLockWait::run(LumoDB::Wait budget, const std::function<bool()>& attempt
     return false;
 }
 
+std::unique_ptr<LumoReadSnapshot> LumoLockWait::beginRead()
+{
+    std::unique_ptr<LumoReadSnapshot> reads;
+    run(LumoDB::Wait::Opening, [&] {
+        reads.reset(new LumoReadSnapshot(db));
+        return reads->ok();
+    });
+    if (!reads)
+        reads.reset(new LumoReadSnapshot(nullptr));
+    return reads;
+}
+
 void LumoLockWait::pause(int ms)
 {
+    // By the program's clock, looked at every few milliseconds: a LumoTimer would join the clock's
+    // signal anew at every pause, and leave it again, dozens of times in one wait.
+    const qint64 due = LumoClock::instance().nowMs() + ms;
     QEventLoop loop;
-    LumoTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &LumoTimer::timeout, &loop, &QEventLoop::quit);
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&loop, due] {
+        if (LumoClock::instance().nowMs() >= due)
+            loop.quit();
+    });
     if (db)
         QObject::connect(db.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
     if (busy)
         QObject::connect(busy.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
-    timer.start(ms);
+    look.start(qMin(ms, 5));
     loop.exec();
 }
 

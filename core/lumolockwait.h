@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class LumoReadSnapshot;
 class QWidget;
 
 // Waiting for a file another program holds without the windows standing still. The operation runs
@@ -22,7 +23,7 @@ class LumoLockWait
     Q_DECLARE_TR_FUNCTIONS(LumoLockWait)
 
 public:
-    // busy may be null: then only the cursor tells.
+    // busy may be null: then only the cursor tells. Without a database a try runs once.
     LumoLockWait(LumoDB* db, QWidget* busy);
     ~LumoLockWait();
     LumoLockWait(const LumoLockWait&) = delete;
@@ -32,14 +33,15 @@ public:
     // LumoDB::waitMs(budget) of the program clock have passed since the first try met the lock.
     // False when no try went through: the database's lastError and failedOnLock() tell why.
     bool run(LumoDB::Wait budget, const std::function<bool()>& attempt);
+    // A read snapshot begun by tries over opening's wait; not ok() when the file stayed held or
+    // cannot be read (the database's lastError tells why). Never null.
+    std::unique_ptr<LumoReadSnapshot> beginRead();
     // The widget or the database went away while the event loop ran: the caller returns at once.
     bool gone() const;
 
     // Between two tries.
     static constexpr int pauseMs = 50;
     static QString waitingText();
-    // The line shown while waiting (null when not waiting): for the tests' pictures and checks.
-    QLabel* waitingLine() const { return line; }
 
 private:
     void showWaiting();
@@ -48,6 +50,7 @@ private:
 
     QPointer<LumoDB> db;
     QPointer<QWidget> busy;
+    bool hadDb;
     bool hadBusy;
     bool waiting = false;
     bool disabledHere = false;

@@ -320,14 +320,10 @@ bool ZozozDBAdmin::changeAbsence(VararazavIzidaDB* db, const QList<int>& ids, bo
     int wettId = 0;
     {
         // One state of the file for every chosen sheet, waited for once.
-        std::unique_ptr<LumoReadSnapshot> reads;
-        const bool read = wait.run(LumoDB::Wait::Opening, [&] {
-            reads.reset(new LumoReadSnapshot(db));
-            return reads->ok();
-        });
+        std::unique_ptr<LumoReadSnapshot> reads = wait.beginRead();
         if (wait.gone())
             return false;
-        if (!read) {
+        if (!reads->ok()) {
             const QString error = db->lastError;
             reads.reset();
             notStored(error);

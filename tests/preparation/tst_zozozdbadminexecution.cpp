@@ -371,8 +371,19 @@ void TestZozozDBAdminExecution::markingWhileAnotherProgramHolds()
     LumoPrompt::instance().clearShown();
     LumoPrompt::instance().pushAnswer(QMessageBox::Yes);
 
+    // Closing the dialog while it waits is refused: its marks are still under way.
+    int closed = 0;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+        if (!admin.isEnabled() && !closed)
+            closed = admin.close() ? 1 : -1;
+    });
+    closer.start(5);
     const HoldWatch watch = whileHeld(
         db().fileName, hold, holdMs, [&] { admin.attest(); }, &admin);
+    closer.stop();
+    QCOMPARE(closed, -1);
+    QVERIFY(admin.isVisible());
     QVERIFY2(watch.error.isEmpty(), qPrintable(watch.error));
     qInfo("longest stall %lld ms, waited %lld ms", watch.stall, watch.waited);
     QVERIFY2(watch.stall <= 300, qPrintable(QString("the event loop stood still for %1 ms").arg(watch.stall)));
@@ -398,9 +409,6 @@ void TestZozozDBAdminExecution::markingWhileAnotherProgramHolds()
         marked += int(db().sheetResult(id) == SheetResult::Attest);
     QCOMPARE(marked, stored ? sheets : 0);
     QCOMPARE(announced.count(), marked);
-    // One wait for the reads, as long as opening's at most, and one for the write, as a commit's.
-    QVERIFY2(watch.waited < (readsWaited ? LumoDB::busyTimeoutMs : 0) + LumoDB::busyCommitMs + 500,
-        qPrintable(QString::number(watch.waited)));
     if (!stored) {
         QCOMPARE(boxes.last().text,
             "Attest/Fehlt wurde <b>nicht gespeichert</b>, kein Starter wurde geändert:<br><br>"

@@ -27,6 +27,6 @@ struct HoldWatch
 // long enough for any wait that stands the windows still to show; the rest on a FastClock. It
 // returns once the file is free.
 HoldWatch whileHeld(const QString& path, const QByteArray& statements, int holdMs, const std::function<void()>& action,
-    QWidget* busy, int realMs = 1000);
+    QWidget* busy, int realMs = 600);
 
 #endif
