@@ -2,6 +2,7 @@
 
 #include "decimalseparator.h"
 #include "lumoprompt.h"
+#include "lumosavefile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -11,11 +12,14 @@
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QTextCodec>
+#include <QVector>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -504,12 +508,50 @@ void showMessage(const QString& text, int icon)
     }
 }
 
+namespace {
+
+// Whether the links of the name's last part lead back to one of them; false when the system's
+// limit of links is reached first, or a folder on the way is what loops.
+bool linksLoop(QByteArray path)
+{
+    QVector<QPair<dev_t, ino_t>> seen;
+    struct stat st;
+    while (::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode) && seen.size() <= 40) {
+        const QPair<dev_t, ino_t> link(st.st_dev, st.st_ino);
+        if (seen.contains(link))
+            return true;
+        seen.append(link);
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(path.constData(), target, sizeof target);
+        if (length <= 0 || size_t(length) >= sizeof target)
+            return false;
+        // A relative link is meant from the folder that holds it.
+        const int slash = path.lastIndexOf('/');
+        path = target[0] == '/' || slash < 0 ? QByteArray(target, int(length))
+                                             : path.left(slash + 1) + QByteArray(target, int(length));
+    }
+    return false;
+}
+
+} // namespace
+
 QString notAFileReason(const QString& path)
 {
-    struct stat st;
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode))
-        return QString();
     const auto text = [](const char* source) { return QCoreApplication::translate("LumoHelpers", source); };
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    if (!path.isEmpty() && ::stat(name.constData(), &st) != 0) {
+        // Opened to be written, a link to nothing would have the file made where it leads.
+        const int code = errno;
+        if (code == ELOOP)
+            return linksLoop(name) ? text("Die Verknüpfung führt im Kreis.") : LumoSaveFile::reason(ELOOP);
+        struct stat link;
+        if (code == ENOENT && ::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode))
+            return text("Die Verknüpfung führt zu keiner Datei.");
+        return QString();
+    }
+    if (path.isEmpty() || S_ISREG(st.st_mode))
+        return QString();
     if (S_ISDIR(st.st_mode))
         return text("Dies ist ein Ordner, keine Datei.");
     if (S_ISFIFO(st.st_mode))

@@ -168,8 +168,12 @@ void LumoPrompt::fitText(QMessageBox* box) const
     measure.setWordWrap(true);
     const int tall = measure.heightForWidth(width);
     const int room = qMax(area.height() - besideText, 120);
-    if (tall <= room)
+    if (tall <= room) {
+        // The box itself would wrap a long text at its own width less the icon, narrower than
+        // measured here, and grow past the screen: the text keeps the width it was measured at.
+        label->setMinimumWidth(qMin(natural, width));
         return;
+    }
 
     auto* scroll = new QScrollArea(box);
     scroll->setObjectName(QStringLiteral("lumo_msgbox_scroll"));

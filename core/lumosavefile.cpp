@@ -88,11 +88,31 @@ bool resolveTarget(QByteArray path, QByteArray* folder, QByteArray* name, int* c
     return false;
 }
 
+// Whether anyone but this user and root may rename or replace an entry of entryOwner in the
+// folder: its owner, whoever may write to it unless it is sticky, and in a sticky folder the
+// entry's owner.
+bool othersMayRename(const struct stat& folder, uid_t entryOwner)
+{
+    const uid_t me = ::geteuid();
+    const auto trusted = [me](uid_t user) { return user == me || user == 0; };
+    if (!trusted(folder.st_uid))
+        return true;
+    if (!(folder.st_mode & (S_IWGRP | S_IWOTH)))
+        return false;
+    return !(folder.st_mode & S_ISVTX) || !trusted(entryOwner);
+}
+
 // The canonical folder opened one name at a time from the root without following a link: a
-// name that has become a link since it was resolved is refused, not followed elsewhere.
-int openFolder(const QByteArray& path, int* code)
+// name that has become a link since it was resolved is refused, not followed elsewhere. shared,
+// when given: whether another user may rename a folder on the way, or an entry of this user's
+// in the folder, and so lead a name through it elsewhere.
+int openFolder(const QByteArray& path, int* code, bool* shared = nullptr)
 {
     int fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat held
+    {
+    };
+    bool others = fd < 0 || ::fstat(fd, &held) != 0;
     const QList<QByteArray> names = path.split('/');
     for (const QByteArray& part : names) {
         if (fd < 0 || part.isEmpty())
@@ -101,7 +121,16 @@ int openFolder(const QByteArray& path, int* code)
         *code = errno;
         ::close(fd);
         fd = next;
+        struct stat st;
+        if (fd >= 0 && !others && ::fstat(fd, &st) == 0) {
+            others = othersMayRename(held, st.st_uid);
+            held = st;
+        } else {
+            others = true;
+        }
     }
+    if (shared)
+        *shared = others || othersMayRename(held, ::geteuid());
     if (fd < 0)
         return -1;
     // Readable, so that the folder can be synced; a folder the user may only write into is still
@@ -162,6 +191,14 @@ QByteArray temporaries()
 QString leftEmpty()
 {
     return text("Die Datei ist beim Schreiben leer geblieben.");
+}
+
+// A writer by name whose private folder lost its name meanwhile wrote elsewhere, or nowhere.
+QString privateReplaced(const QByteArray& base)
+{
+    return text("Der Ordner in %1, in den die Datei zuerst geschrieben wird, wurde während des Speicherns ersetzt "
+                "oder verschoben: die Datei wurde nicht gespeichert.")
+        .arg(QFile::decodeName(base.isEmpty() ? QByteArray("/") : base));
 }
 
 } // namespace
@@ -341,7 +378,7 @@ bool LumoSaveFile::open(const QString& target, Writer writer)
         return fail(code ? reason(code) : notAFile());
     targetName = QFile::decodeName(folderPath + '/' + name);
     reached(Step::Resolved);
-    folder = openFolder(folderPath, &code);
+    folder = openFolder(folderPath, &code, &folderShared);
     if (folder < 0)
         return fail(code == ENOTDIR || code == ELOOP || code == ENOENT ? replacedMeanwhile() : reason(code));
     reached(Step::FolderOpened);
@@ -427,29 +464,53 @@ bool LumoSaveFile::makePrivateFolder()
     char* real = ::realpath(base.constData(), nullptr);
     if (!real)
         return unusable(errno);
-    const QByteArray basePath(real);
+    QByteArray basePath(real);
     ::free(real);
+    if (basePath == "/")
+        basePath.clear();
     int code = 0;
-    privateBase = openFolder(basePath == "/" ? QByteArray() : basePath, &code);
+    bool shared = true;
+    privateBase = openFolder(basePath, &code, &shared);
     if (privateBase < 0)
         return unusable(code);
-    // Only this user (and root) may change the folder's entries: no one else can swap the
-    // writer's file or the folder's name under it in the shared folder for temporary files.
+    // The writer is handed a name that runs through every folder on the way: where another user may
+    // rename one of them, or the private folder itself, that user can lead the writer's file into
+    // a folder of theirs, or over a file of this user's elsewhere. The private folder then goes
+    // into the chosen folder, unless another user may do the same there.
+    privateInTemporaries = !shared;
+    if (shared) {
+        ::close(privateBase);
+        privateBase = -1;
+        if (folderShared)
+            return fail(text("Die Datei kann hier nicht sicher geschrieben werden: im Ordner für temporäre Dateien %1 "
+                             "wie im Ordner %2, oder in einem Ordner darüber, können andere Benutzer Einträge "
+                             "umbenennen.")
+                            .arg(QFile::decodeName(base),
+                                QFile::decodeName(folderPath.isEmpty() ? QByteArray("/") : folderPath)));
+        privateBase = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+        if (privateBase < 0)
+            return fail(reason(errno));
+        basePath = folderPath;
+    }
+    privateBasePath = basePath;
+    const auto failed
+        = [this, &unusable](int code) { return privateInTemporaries ? unusable(code) : fail(reason(code)); };
+    // Only this user (and root) may change the private folder's entries.
     for (int attempt = 0; privateName.isEmpty() && attempt < 100; ++attempt) {
-        const QByteArray candidate = "lumo-save-" + randomLetters();
+        const QByteArray candidate = ".lumo-save-" + randomLetters();
         if (::mkdirat(privateBase, candidate.constData(), 0700) == 0)
             privateName = candidate;
         else if (errno != EEXIST)
-            return unusable(errno);
+            return failed(errno);
     }
     if (privateName.isEmpty())
-        return unusable(EEXIST);
+        return failed(EEXIST);
     privateFolder = ::openat(privateBase, privateName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (privateFolder < 0 || ::fchmod(privateFolder, 0700) != 0)
-        return unusable(errno);
-    privatePath = (basePath == "/" ? QByteArray() : basePath) + '/' + privateName;
+        return failed(errno);
+    privatePath = basePath + '/' + privateName;
     if (!leadsTo(privatePath, privateFolder))
-        return fail(replacedMeanwhile());
+        return fail(privateReplaced(privateBasePath));
     writerName = QFile::decodeName(privatePath + '/' + name);
     return true;
 }
@@ -457,7 +518,10 @@ bool LumoSaveFile::makePrivateFolder()
 bool LumoSaveFile::copyFromPrivateFolder()
 {
     // The writer opened its file by the private folder's name and its check read it by that name:
-    // both must still lead to what is held, or what is copied is not what the writer completed.
+    // both must still lead to what is held, or what is copied is not what the writer completed. A
+    // writer that found no file there wrote elsewhere, not nothing.
+    if (!leadsTo(privatePath, privateFolder))
+        return fail(privateReplaced(privateBasePath));
     const int in = ::openat(privateFolder, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (in < 0)
         return fail(errno == ENOENT ? leftEmpty() : reason(errno));
@@ -531,6 +595,8 @@ void LumoSaveFile::removePrivateFolder()
     privateFolder = privateBase = -1;
     privateName.clear();
     privatePath.clear();
+    privateBasePath.clear();
+    privateInTemporaries = false;
 }
 
 bool LumoSaveFile::keepOwner(int fd)
@@ -626,9 +692,12 @@ bool LumoSaveFile::finish(bool complete)
         return commit();
     if (file && file->code != 0) {
         error = reason(file->code);
+    } else if (!file && privateFolder >= 0 && !leadsTo(privatePath, privateFolder)) {
+        // The writer's name led elsewhere, where it could not write.
+        error = privateReplaced(privateBasePath);
     } else if (!file && !tempName.isEmpty()) {
         const int code = probe();
-        if (code != 0 && privateFolder >= 0)
+        if (code != 0 && privateInTemporaries)
             error = text("Die Datei konnte im Ordner für temporäre Dateien %1 nicht geschrieben werden: %2")
                         .arg(QFile::decodeName(temporaries()), reason(code));
         else if (code != 0)

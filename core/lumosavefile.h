@@ -39,8 +39,10 @@ public:
     // For a writer by name, from a successful open() until the end of the save: the name to
     // write the whole file under, over what is there. It leads into the folder opened through
     // the folder's handle; where the system gives handles no names, into a folder of this
-    // save's own, from which commit() copies the file through the handle. Never a name that
-    // could lead elsewhere meanwhile. Empty for a file written through the device.
+    // save's own (mode 0700), from which commit() copies the file through the handle. That folder
+    // is made in the folder for temporary files where no other user may rename anything on the
+    // way to it, else in the chosen folder where no other user may; else open() refuses. Never a
+    // name that could lead elsewhere meanwhile. Empty for a file written through the device.
     QString temporaryName() const { return writerName; }
     // Syncs the temporary file to the disk, moves it over the target and syncs the folder. False
     // on any error of the writes or of the move: the target is then untouched and the temporary
@@ -97,7 +99,10 @@ private:
     QString targetName;
     QString writerName; // the name handed to a writer by name
     bool byName = false;
-    int privateBase = -1; // the folder for temporary files the private folder is made in
+    bool folderShared = true; // another user may rename a folder on the way to folder, or in it
+    int privateBase = -1; // the folder the private folder is made in
+    QByteArray privateBasePath; // privateBase as the system names it; empty for the root
+    bool privateInTemporaries = false; // privateBase is the folder for temporary files
     int privateFolder = -1; // where a writer by name writes when handles have no names
     QByteArray privateName; // the private folder's name in privateBase
     QByteArray privatePath; // the private folder as the system names it

@@ -3,6 +3,7 @@
 #include "lumoallornothing.h"
 #include "lumoclock.h"
 #include "lumohelpers.h"
+#include "lumolockwait.h"
 #include "lumoreadsnapshot.h"
 #include "recordfield.h"
 
@@ -594,72 +595,93 @@ WertungListeDB::AbsenceMark WertungListeDB::markAbsent(int WbID, int WettID, int
     return AbsenceMark::Marked;
 }
 
-bool WertungListeDB::changeAbsence(int WettID, AbsenceChange& change)
+bool WertungListeDB::changeAbsence(int WettID, AbsenceChange& change, LumoLockWait* wait)
 {
     change.marked.clear();
     change.scored.clear();
     change.started.clear();
     change.stays.clear();
     change.staysBecause.clear();
-    const auto stays = [&change, this](int id) {
+    const auto stays = [&change](int id, const QString& because) {
         change.stays << id;
         if (change.staysBecause.isEmpty())
-            change.staysBecause = lastError;
+            change.staysBecause = because;
+    };
+    const auto tries = [wait](LumoDB::Wait budget, const std::function<bool()>& attempt) {
+        return wait ? wait->run(budget, attempt) : attempt();
     };
     // The entries of the sheets that start, read at once: a file another program holds is waited
     // for once.
     QVector<Starter_t> read;
+    QVector<QPair<int, QString>> unread;
     if (!change.start.isEmpty()) {
-        LumoReadSnapshot reads(this);
-        if (!reads.ok()) {
+        const bool ok = tries(LumoDB::Wait::Opening, [&] {
+            read.clear();
+            unread.clear();
+            LumoReadSnapshot reads(this);
+            if (!reads.ok())
+                return false;
+            for (int id : qAsConst(change.start)) {
+                Starter_t s = Starter_t();
+                if (getStarterByID(s, id))
+                    read << s;
+                else
+                    unread << qMakePair(id, lastError);
+            }
+            return true;
+        });
+        if (!ok) {
             change.stays = change.start;
             return false;
         }
-        for (int id : qAsConst(change.start)) {
-            Starter_t s = Starter_t();
-            if (getStarterByID(s, id))
-                read << s;
-            else
-                stays(id);
-        }
+        for (const auto& u : qAsConst(unread))
+            stays(u.first, u.second);
     }
-    // The hooks may ask the user, so they run before the write; a sheet one of them refuses stays
-    // absent.
+    // The hooks may ask the user, so they run before the write, once; a sheet one of them refuses
+    // stays absent.
     QVector<Starter_t> starting;
     for (Starter_t& s : read) {
         if (acceptStarter(&s))
             starting << s;
         else
-            stays(s.ID);
+            stays(s.ID, lastError);
     }
     QVector<int> written;
-    QVector<QVector<int>> removed(starting.size());
-    bool ok = true;
-    {
-        // One write for every sheet: a reader of another program is waited for once, and no sheet is
-        // left marked while the next one is not.
+    QVector<QVector<int>> removed;
+    QVector<int> refused;
+    // One write for every sheet, and each try of it whole: no sheet is left marked while the next
+    // one is not, and what a floor stored between two tries is read again.
+    const bool ok = tries(LumoDB::Wait::Commit, [&] {
+        written.clear();
+        removed = QVector<QVector<int>>(starting.size());
+        refused.clear();
+        change.marked.clear();
+        change.scored.clear();
+        bool done = true;
         LumoAllOrNothing group(this);
-        for (int i = 0; ok && i < change.mark.size(); ++i) {
+        for (int i = 0; done && i < change.mark.size(); ++i) {
             bool scored = false;
-            ok = markAbsentRows(change.mark.at(i), WettID, change.state, scored, written);
-            if (ok)
+            done = markAbsentRows(change.mark.at(i), WettID, change.state, scored, written);
+            if (done)
                 (scored ? change.scored : change.marked) << change.mark.at(i);
         }
-        for (int i = 0; ok && i < starting.size(); ++i) {
-            bool refused = false;
-            ok = writeStarterDroppingAbsence(&starting[i], removed[i], refused);
-            if (ok && refused) {
-                lastError = changeRefusal();
-                stays(starting.at(i).ID);
-            }
+        for (int i = 0; done && i < starting.size(); ++i) {
+            bool wasRefused = false;
+            done = writeStarterDroppingAbsence(&starting[i], removed[i], wasRefused);
+            if (done && wasRefused)
+                refused << starting.at(i).ID;
         }
-        ok = ok && group.commit();
-    }
+        return done && group.commit();
+    });
     if (!ok) {
         change.marked.clear();
         change.scored.clear();
         change.stays = change.start;
         return false;
+    }
+    for (int id : qAsConst(refused)) {
+        lastError = changeRefusal();
+        stays(id, lastError);
     }
     for (int id : qAsConst(written))
         emit signalWertungChanged(id);

@@ -120,6 +120,7 @@ struct Mannschaft_t
     char Name[32];
 };
 
+class LumoLockWait;
 class StartErgebnisList;
 
 class WertungListeDB : public MeldeListeDB
@@ -182,8 +183,9 @@ public:
     // of mark is marked absent with state as markAbsent marks it, or, when scored, left as it is;
     // each sheet of start starts after all, as an update of its unchanged entry lets it (its hook
     // runs first and may refuse it; its absence rows go, a score stays). All of it is one write,
-    // which waits once for a reader of another program: false when it failed, with nothing written,
-    // every sheet of start in stays and lastError telling why. The change signals follow the commit.
+    // which waits once for another program holding the file: false when it failed, with nothing
+    // written, every sheet of start in stays and lastError telling why. The change signals follow
+    // the commit.
     struct AbsenceChange
     {
         QVector<int> mark; // sheet ids
@@ -198,7 +200,8 @@ public:
         // Why the first of stays was refused.
         QString staysBecause;
     };
-    bool changeAbsence(int WettID, AbsenceChange& change);
+    // wait: its tries for a held file (the windows go on meanwhile); none waits in this thread.
+    bool changeAbsence(int WettID, AbsenceChange& change, LumoLockWait* wait = nullptr);
     // The reserved points of an absence (PUNKTE_ATTEST, PUNKTE_FEHLT), otherwise the given ones.
     static int absencePoints(SheetResult r, int otherwise);
     static int absencePoints(int state, int otherwise);

@@ -169,6 +169,7 @@ bool LumoDocCreator::build(int kind)
     outputKind = kind;
     failure.clear();
     unwritten.clear();
+    keptFiles.clear();
     notices.clear();
     writtenFiles.clear();
     createDocument();
@@ -178,6 +179,11 @@ bool LumoDocCreator::build(int kind)
 void LumoDocCreator::notWritten(const QString& path, const QString& reason)
 {
     unwritten.append({ path, reason });
+}
+
+void LumoDocCreator::keptByChoice(const QString& path)
+{
+    keptFiles << path;
 }
 
 void LumoDocCreator::writtenWithNotice(const QString& path, const QString& notice)
@@ -192,16 +198,21 @@ void LumoDocCreator::reportFailures(const QString& failedOutput, const QString& 
     QVector<Unwritten> failed = unwritten;
     if (!failedOutput.isEmpty())
         failed.prepend({ failedOutput, fileError });
+    // The user's own choice is no failure: the file kept is named as kept.
+    QStringList kept;
+    for (const QString& file : qAsConst(keptFiles))
+        kept << tr("Die vorhandene Datei %1 wurde nicht ersetzt.").arg(file.toHtmlEscaped());
     // Written, but the owner or group of the file replaced is lost: told, though not as a failure.
     if (failed.isEmpty() && failure.isEmpty()) {
-        if (!notices.isEmpty())
-            showMessage(notices.join(QStringLiteral("<br>")), QMessageBox::Warning);
+        if (!kept.isEmpty() || !notices.isEmpty())
+            showMessage((kept + notices).join(QStringLiteral("<br>")),
+                notices.isEmpty() ? QMessageBox::Information : QMessageBox::Warning);
         return;
     }
     const QString text = tr("Die Daten %1 konnten nicht erstellt werden!");
     // One file alone as plain text, as the box always named it; several lines as rich text.
     if (failed.size() == 1 && failure.isEmpty() && failed.first().reason.isEmpty() && notices.isEmpty()
-        && writtenFiles.isEmpty()) {
+        && writtenFiles.isEmpty() && kept.isEmpty()) {
         showMessage(text.arg(failed.first().path), QMessageBox::Critical);
         return;
     }
@@ -217,7 +228,7 @@ void LumoDocCreator::reportFailures(const QString& failedOutput, const QString& 
     // What is there now, so that nobody takes an earlier file for one of this run's or looks for one.
     for (const QString& file : qAsConst(writtenFiles))
         lines << tr("Die Datei %1 wurde geschrieben.").arg(file.toHtmlEscaped());
-    lines << notices;
+    lines << kept << notices;
     showMessage(lines.join(QStringLiteral("<br>")), QMessageBox::Critical);
 }
 

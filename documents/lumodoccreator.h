@@ -93,6 +93,9 @@ protected:
     // A file a creator writes beside its output could not be written, for the reason given where
     // one is known: the failure box names it with the output.
     void notWritten(const QString& path, const QString& reason = QString());
+    // A file beside the output that the user chose to keep (mayReplace answered "Nein"): named as
+    // kept, in a box that is no failure box unless something else failed.
+    void keptByChoice(const QString& path);
     // A file written beside the output whose owner or group could not be kept (notice): the box
     // of the output tells it.
     void writtenWithNotice(const QString& path, const QString& notice);
@@ -123,6 +126,8 @@ private:
     };
     // Files a creator writes beside its output that could not be written (notWritten).
     QVector<Unwritten> unwritten;
+    // Files beside the output the user chose to keep (keptByChoice).
+    QStringList keptFiles;
     // Lines for files written whose owner or group could not be kept (writtenWithNotice).
     QStringList notices;
     // The output and the files beside it that were written (writtenWithNotice), for the failure
@@ -131,8 +136,9 @@ private:
     // outputKind := kind, then createDocument; false when the creator could not make the document.
     bool build(int kind);
     // One box for everything not made: the output (failedOutput; empty when it was made) with the
-    // reason it could not be written (fileError), the files beside it and the creator's reason. No
-    // box when there is nothing to name.
+    // reason it could not be written (fileError), the files beside it and the creator's reason,
+    // besides the files kept and written. Without a failure the files kept and the notices go in
+    // a box that is no error; no box when there is nothing to name.
     void reportFailures(const QString& failedOutput, const QString& fileError = QString());
     // The page-header picture of one logo, written into the current folder; false when it could
     // not be written (the tag is then left out).

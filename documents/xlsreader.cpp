@@ -2,6 +2,7 @@
 
 #include "xlsxreader.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -222,6 +223,8 @@ struct SheetStart
 // Every record of the workbook stream inside it, and inside every record what freexl reads from
 // it: freexl trusts the lengths it finds and reads past its buffers on a damaged file. A number
 // that is none (an infinity, not a number) is damage too: the cell would have no value.
+// Every sheet must be a substream of its own, closed by its EOF: freexl runs a sheet left open
+// into the next one, reads it as empty and, with the next one's DIMENSIONS, past its buffers.
 // damagedSheet gets the name of the sheet whose records are unsound, when they lie in one.
 bool biffSound(const QByteArray& stream, QString* damagedSheet)
 {
@@ -234,7 +237,6 @@ bool biffSound(const QByteArray& stream, QString* damagedSheet)
     if (version != 0x0600 && version != 0x0500)
         return false;
     const bool biff8 = version == 0x0600;
-    QSet<int> starts { 0 };
     // In stream order; the globals before them list them all.
     QVector<SheetStart> sheets;
     // The first sheet starting past offset.
@@ -250,36 +252,43 @@ bool biffSound(const QByteArray& stream, QString* damagedSheet)
         return false;
     };
     quint32 sharedStrings = 0;
-    // freexl sizes a sheet's cells by its DIMENSIONS; a second one makes it free them twice.
-    int dimensions = 0;
-    // Substreams nest (a chart inside a sheet); the sheets' own records are at depth 1. A sheet with
-    // cells and no DIMENSIONS would be read empty.
-    int depth = 0;
-    bool sheetCells = false;
-    bool sheetDimensions = false;
-    int last = 0;
+    // The substreams open at a record, the outermost first: the globals, then a sheet, and inside a
+    // sheet a chart. freexl sizes a sheet's cells by its DIMENSIONS, a second one makes it free them
+    // twice; a sheet with cells and no DIMENSIONS would be read empty.
+    struct Substream
+    {
+        int offset; // of its BOF
+        bool cells;
+        int dimensions;
+    };
+    QVector<Substream> substreams { { 0, false, 0 } };
+    // The BOFs outside any other substream: where a sheet may start.
+    QSet<int> outermost;
     while (at < stream.size()) {
         const int start = at;
-        last = start;
-        starts.insert(at);
         if (!nextRecord(stream, &at, &r) || r.size > maxRecordSize)
             return damagedAt(start);
+        // A sheet's own records, not those of the globals or of a chart inside it.
+        const bool sheetLevel = substreams.size() == 1 && substreams.first().offset != 0;
         bool ok = true;
-        if (depth == 1 && isCellRecord(r.type))
-            sheetCells = true;
+        if (sheetLevel && isCellRecord(r.type))
+            substreams.last().cells = true;
         switch (r.type) {
         case 0x002F: // FILEPASS: what follows is encrypted, and freexl cannot read it either
             return false;
         case 0x0809: // BOF
-            dimensions = 0;
-            if (++depth == 1)
-                sheetCells = sheetDimensions = false;
+            if (substreams.isEmpty())
+                outermost.insert(start);
+            substreams.append({ start, false, 0 });
             ok = r.size >= 2;
             break;
-        case 0x000A: // EOF
-            ok = depth != 1 || !sheetCells || sheetDimensions;
-            depth = qMax(0, depth - 1);
+        case 0x000A: { // EOF
+            if (substreams.isEmpty())
+                break;
+            const Substream closed = substreams.takeLast();
+            ok = !sheetLevel || !closed.cells || closed.dimensions > 0;
             break;
+        }
         case 0x0022: // DATEMODE
         case 0x0042: // CODEPAGE
             ok = r.size >= 2;
@@ -310,8 +319,7 @@ bool biffSound(const QByteArray& stream, QString* damagedSheet)
             ok = r.size >= (biff8 ? 20 : 16);
             break;
         case 0x0200: // DIMENSIONS
-            ok = r.size >= (biff8 ? 14 : 10) && ++dimensions == 1;
-            sheetDimensions = sheetDimensions || depth == 1;
+            ok = r.size >= (biff8 ? 14 : 10) && (substreams.isEmpty() || ++substreams.last().dimensions == 1);
             break;
         case 0x0201: // BLANK
             ok = r.size >= 6;
@@ -358,7 +366,6 @@ bool biffSound(const QByteArray& stream, QString* damagedSheet)
             int next = at;
             Record c;
             while (nextRecord(stream, &next, &c) && c.type == 0x003C && c.size <= maxRecordSize) {
-                starts.insert(at);
                 parts.append(c);
                 at = next;
             }
@@ -373,64 +380,207 @@ bool biffSound(const QByteArray& stream, QString* damagedSheet)
         if (!ok || (following != sheets.end() && following->offset < quint32(at)))
             return damagedAt(start);
     }
-    if (depth == 1 && sheetCells && !sheetDimensions)
-        return damagedAt(last);
-    // Every sheet starts at a record of its own, its BOF.
-    for (const SheetStart& sheet : qAsConst(sheets)) {
-        int sheetAt = int(qMin<quint32>(sheet.offset, quint32(stream.size())));
-        if (!starts.contains(sheetAt) || !nextRecord(stream, &sheetAt, &r) || r.type != 0x0809) {
-            *damagedSheet = sheet.name;
+    // A substream the stream ends in: the globals, or the sheet it lies in.
+    if (!substreams.isEmpty()) {
+        if (substreams.first().offset != 0)
+            damagedAt(substreams.first().offset);
+        return false;
+    }
+    // Every sheet starts at a BOF of its own, outside the globals and every other sheet.
+    for (int i = 0; i < sheets.size(); ++i) {
+        const quint32 offset = sheets.at(i).offset;
+        if (!outermost.contains(int(qMin<quint32>(offset, quint32(stream.size()))))
+            || (i > 0 && sheets.at(i - 1).offset == offset)) {
+            *damagedSheet = sheets.at(i).name;
             return false;
         }
     }
     return true;
 }
 
-// freexl keeps a sheet's cells only from the sheet's DIMENSIONS record on: the cells before it are
-// read as none. Moves each sheet's DIMENSIONS record before the sheet's first cell, which changes
-// no sheet's offset (those inside a sheet, of its INDEX and DBCELL records, freexl does not read);
-// false when no sheet needs it. The stream is one biffSound found sound.
-bool dimensionsBeforeCells(QByteArray* stream)
+// The workbook stream as freexl reads it whole. freexl keeps a sheet's cells only from the sheet's
+// DIMENSIONS record on, the cells before it read as none, and it reads no workbook in which a sheet
+// holds a substream of its own (a chart). Moves each sheet's DIMENSIONS record before the sheet's
+// first cell, which changes no sheet's offset (those inside a sheet, of its INDEX and DBCELL
+// records, freexl does not read), and leaves out the substreams inside sheets, moving the sheets'
+// offsets with them; false when the stream needs neither. The stream is one biffSound found sound.
+bool preparedForFreexl(QByteArray* stream)
 {
-    bool moved = false;
+    // The substream a record belongs to, its BOF and EOF included: 1 the globals and the sheets, 2
+    // a chart inside a sheet.
     int depth = 0;
-    int firstCell = -1;
+    const auto levelOf = [&depth](const Record& r) {
+        if (r.type == 0x0809)
+            return ++depth;
+        const int level = depth;
+        if (r.type == 0x000A && depth > 0)
+            --depth;
+        return level;
+    };
+    // Whether a record of a sheet's own, at start, is the sheet's first DIMENSIONS after a cell.
+    int sheet = -1; // the offset of the BOF, 0 the globals'
+    bool cells = false;
     bool dimensions = false;
+    const auto late = [&](const Record& r, int start) {
+        if (r.type == 0x0809) {
+            sheet = start;
+            cells = dimensions = false;
+        } else if (sheet > 0 && r.type == 0x0200 && !dimensions) {
+            dimensions = true;
+            return cells;
+        } else if (sheet > 0 && isCellRecord(r.type)) {
+            cells = true;
+        }
+        return false;
+    };
+    // Where each sheet's BOF goes once the substreams before it are left out.
+    QHash<quint32, quint32> moved;
+    int left = 0;
+    bool change = false;
     int at = 0;
     Record r;
     for (int start = at; nextRecord(*stream, &at, &r); start = at) {
-        if (r.type == 0x0809) {
-            if (++depth == 1) {
-                firstCell = -1;
-                dimensions = false;
-            }
-        } else if (r.type == 0x000A) {
-            depth = qMax(0, depth - 1);
-        } else if (depth == 1 && !dimensions && r.type == 0x0200) {
-            dimensions = true;
-            if (firstCell >= 0) {
-                const QByteArray record = stream->mid(start, at - start);
-                const QByteArray before = stream->mid(firstCell, start - firstCell);
-                stream->replace(firstCell, record.size(), record);
-                stream->replace(firstCell + record.size(), before.size(), before);
-                moved = true;
-            }
-        } else if (depth == 1 && firstCell < 0 && isCellRecord(r.type)) {
-            firstCell = start;
-        }
+        const int level = levelOf(r);
+        if (level > 1)
+            left += at - start;
+        else if (level == 1 && r.type == 0x0809)
+            moved.insert(quint32(start), quint32(start - left));
+        change = (level == 1 && late(r, start)) || change;
     }
-    return moved;
+    if (!change && left == 0)
+        return false;
+    QByteArray out;
+    out.reserve(stream->size() - left);
+    int firstCell = -1; // in out
+    depth = 0;
+    sheet = -1;
+    at = 0;
+    for (int start = at; nextRecord(*stream, &at, &r); start = at) {
+        const int level = levelOf(r);
+        if (level > 1)
+            continue;
+        QByteArray record = stream->mid(start, at - start);
+        if (level == 1 && r.type == 0x0809) {
+            firstCell = -1;
+        } else if (level == 1 && r.type == 0x0085 && left > 0) {
+            uchar* offset = reinterpret_cast<uchar*>(record.data()) + 4;
+            qToLittleEndian(moved.value(qFromLittleEndian<quint32>(offset)), offset);
+        }
+        if (level == 1 && late(r, start)) {
+            out.insert(firstCell, record);
+            continue;
+        }
+        if (level == 1 && sheet > 0 && firstCell < 0 && isCellRecord(r.type))
+            firstCell = out.size();
+        out.append(record);
+    }
+    *stream = out;
+    return true;
 }
 
-// The workbook stream of a compound file ("Workbook", or "Book" of Excel 95), empty when the file
-// is none or damaged. freexl reads the compound file on its own and trusts its tables, so every
-// table it reads is checked here: header, allocation tables and their chains, directory and the
-// workbook stream's sectors. damagedSheet as biffSound tells it. reordered gets the file with its
-// workbook streams put in the order freexl needs (dimensionsBeforeCells), or nothing when the file
-// is in that order.
-QByteArray workbookStream(const QString& fileName, QString* damagedSheet, QByteArray* reordered)
+// A compound file of version 3 that holds stream alone, under name (the UTF-16 of its entry, its
+// end included), laid out as freexl reads it: a small stream in the mini stream from its first
+// sector on, in order. In the file after the header: the stream's sectors (of a small one the mini
+// stream and the mini table), the directory, the allocation table and the DIFAT sectors listing
+// the table's sectors beyond the header's 109.
+QByteArray compoundFile(const QByteArray& stream, const QByteArray& name)
 {
-    reordered->clear();
+    const int sectorSize = 512;
+    const int perSector = sectorSize / 4;
+    const quint32 endOfChain = 0xFFFFFFFE;
+    const quint32 noStream = 0xFFFFFFFF;
+    const bool mini = stream.size() < 4096;
+    const int miniSectors = mini ? (stream.size() + 63) / 64 : 0;
+    const QByteArray content = mini ? stream.leftJustified(miniSectors * 64, '\0') : stream;
+    const quint32 data = quint32((content.size() + sectorSize - 1) / sectorSize);
+    const quint32 miniFat = quint32((miniSectors + perSector - 1) / perSector);
+    const quint32 directory = data + miniFat;
+    quint32 fat = 1;
+    quint32 difat = 0;
+    while (quint64(fat) * perSector < directory + 1 + fat + difat) {
+        ++fat;
+        difat = fat > 109 ? (fat - 109 + perSector - 2) / (perSector - 1) : 0;
+    }
+    const quint32 sectors = directory + 1 + fat + difat;
+    QByteArray file(int((qint64(sectors) + 1) * sectorSize), '\0');
+    uchar* base = reinterpret_cast<uchar*>(file.data());
+    auto sector = [&](quint32 n) { return base + (qint64(n) + 1) * sectorSize; };
+    auto put = [](uchar* at, quint32 value) { qToLittleEndian(value, at); };
+
+    std::memcpy(base, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    qToLittleEndian<quint16>(0x003E, base + 24);
+    qToLittleEndian<quint16>(3, base + 26);
+    qToLittleEndian<quint16>(0xFFFE, base + 28);
+    qToLittleEndian<quint16>(9, base + 30);
+    qToLittleEndian<quint16>(6, base + 32);
+    put(base + 44, fat);
+    put(base + 48, directory);
+    put(base + 56, 4096);
+    put(base + 60, miniFat > 0 ? data : endOfChain);
+    put(base + 64, miniFat);
+    put(base + 68, difat > 0 ? directory + 1 + fat : endOfChain);
+    put(base + 72, difat);
+    for (quint32 i = 0; i < 109; ++i)
+        put(base + 76 + 4 * i, i < fat ? directory + 1 + i : noStream);
+    for (quint32 d = 0; d < difat; ++d) {
+        uchar* s = sector(directory + 1 + fat + d);
+        for (quint32 i = 0; i < quint32(perSector - 1); ++i) {
+            const quint32 listed = 109 + d * (perSector - 1) + i;
+            put(s + 4 * i, listed < fat ? directory + 1 + listed : noStream);
+        }
+        put(s + 4 * (perSector - 1), d + 1 < difat ? directory + 2 + fat + d : endOfChain);
+    }
+
+    std::memcpy(sector(0), content.constData(), size_t(content.size()));
+    for (int i = 0; i < miniSectors; ++i)
+        put(sector(data) + 4 * i, i + 1 < miniSectors ? quint32(i + 1) : endOfChain);
+    for (int i = miniSectors; i < int(miniFat) * perSector; ++i)
+        put(sector(data) + 4 * i, noStream);
+
+    uchar* dir = sector(directory);
+    auto entry = [&](int index, const QByteArray& entryName, uchar type, quint32 child, quint32 start, quint32 size) {
+        uchar* e = dir + 128 * index;
+        std::memcpy(e, entryName.constData(), size_t(qMin(64, entryName.size())));
+        qToLittleEndian<quint16>(quint16(qMin(64, entryName.size())), e + 64);
+        e[66] = type;
+        e[67] = 1; // black
+        put(e + 68, noStream);
+        put(e + 72, noStream);
+        put(e + 76, child);
+        put(e + 116, start);
+        put(e + 120, size);
+    };
+    const QByteArray root("R\0o\0o\0t\0 \0E\0n\0t\0r\0y\0\0\0", 22);
+    entry(0, root, 5, 1, mini ? 0 : endOfChain, quint32(mini ? content.size() : 0));
+    entry(1, name, 2, noStream, 0, quint32(stream.size()));
+    entry(2, QByteArray(), 0, noStream, endOfChain, 0);
+    entry(3, QByteArray(), 0, noStream, endOfChain, 0);
+
+    // The allocation table: each chain in order, then the table's own sectors and the DIFAT's.
+    QVector<quint32> table(int(fat) * perSector, noStream);
+    for (quint32 i = 0; i < data; ++i)
+        table[int(i)] = i + 1 < data ? i + 1 : endOfChain;
+    for (quint32 i = data; i < directory; ++i)
+        table[int(i)] = i + 1 < directory ? i + 1 : endOfChain;
+    table[int(directory)] = endOfChain;
+    for (quint32 i = 0; i < fat; ++i)
+        table[int(directory + 1 + i)] = 0xFFFFFFFD;
+    for (quint32 i = 0; i < difat; ++i)
+        table[int(directory + 1 + fat + i)] = 0xFFFFFFFC;
+    for (int i = 0; i < table.size(); ++i)
+        put(sector(directory + 1 + quint32(i / perSector)) + 4 * (i % perSector), table.at(i));
+    return file;
+}
+
+// The workbook stream of a compound file ("Workbook", or "Book" of Excel 95) as freexl reads it
+// (preparedForFreexl), empty when the file is none or damaged. freexl reads the compound file on
+// its own and trusts its tables, so every table it reads is checked here: header, allocation tables
+// and their chains, directory and the workbook stream's sectors. damagedSheet as biffSound tells it.
+// freexlFile gets the file freexl is to read: a compound file of that stream alone (compoundFile)
+// when freexl cannot read the file as it is, else the very bytes checked here.
+QByteArray workbookStream(const QString& fileName, QString* damagedSheet, QByteArray* freexlFile)
+{
+    freexlFile->clear();
     QFile in(fileName);
     if (!in.open(QIODevice::ReadOnly) || in.size() < 512 || in.size() > maxFileSize)
         return QByteArray();
@@ -498,12 +648,6 @@ QByteArray workbookStream(const QString& fileName, QString* damagedSheet, QByteA
                 from.constData() + (qint64(list.at(i)) + skip) * unit, int(qMin<qint64>(unit, size - out.size())));
         return out;
     };
-    // The bytes written back over the chain they were gathered from.
-    auto scatter = [](const QVector<quint32>& list, int unit, QByteArray* to, int skip, const QByteArray& bytes) {
-        for (int i = 0, done = 0; i < list.size() && done < bytes.size(); ++i, done += unit)
-            to->replace(
-                int((qint64(list.at(i)) + skip) * unit), qMin(unit, bytes.size() - done), bytes.mid(done, unit));
-    };
 
     // The directory: 128 bytes an entry, the root first.
     QVector<quint32> list;
@@ -547,7 +691,6 @@ QByteArray workbookStream(const QString& fileName, QString* damagedSheet, QByteA
     const qint64 rootSize = streamSize(dir);
     if (rootSize < 0 || rootSize > maxStreamSize || !chain(fat, qFromLittleEndian<quint32>(dir + 116), sectors, &list))
         return QByteArray();
-    const QVector<quint32> rootChain = list;
     miniStream = gather(list, sectorSize, file, 1, rootSize);
     if (miniStream.size() != rootSize)
         return QByteArray();
@@ -580,9 +723,8 @@ QByteArray workbookStream(const QString& fileName, QString* damagedSheet, QByteA
         return rank(a) < rank(b);
     });
     QByteArray first;
-    QByteArray copy = file;
-    QByteArray copyMini = miniStream;
-    bool changed = false;
+    QByteArray firstName;
+    bool copy = false;
     for (quint32 i : qAsConst(workbooks)) {
         const uchar* e = dir + 128 * i;
         const qint64 size = streamSize(e);
@@ -600,22 +742,22 @@ QByteArray workbookStream(const QString& fileName, QString* damagedSheet, QByteA
         }
         if (stream.size() != size || size == 0 || !biffSound(stream, damagedSheet))
             return QByteArray();
-        if (first.isEmpty())
+        // freexl reads a small stream from the mini stream's first sector on, in order.
+        for (int k = 0; mini && k < list.size(); ++k)
+            copy = copy || list.at(k) != quint32(k);
+        copy = preparedForFreexl(&stream) || copy;
+        if (first.isEmpty()) {
             first = stream;
-        if (dimensionsBeforeCells(&stream)) {
-            scatter(list, mini ? 64 : sectorSize, mini ? &copyMini : &copy, mini ? 0 : 1, stream);
-            changed = true;
+            firstName = QByteArray(reinterpret_cast<const char*>(e), qFromLittleEndian<quint16>(e + 64));
         }
     }
-    if (changed) {
-        if (copyMini != miniStream)
-            scatter(rootChain, sectorSize, &copy, 1, copyMini);
-        *reordered = copy;
-    }
+    *freexlFile = copy ? compoundFile(first, firstName) : file;
     return first;
 }
 
 } // namespace
+
+std::function<void()> XlsReader::beforeLibraryOpens;
 
 XlsReader::~XlsReader()
 {
@@ -628,25 +770,37 @@ bool XlsReader::open(const QString& fileName)
     error.clear();
     // freexl is handed only a file whose tables and records were found sound here.
     QString damagedSheet;
-    QByteArray reordered;
-    const QByteArray stream = workbookStream(fileName, &damagedSheet, &reordered);
+    QByteArray prepared;
+    const QByteArray stream = workbookStream(fileName, &damagedSheet, &prepared);
     if (stream.isEmpty()) {
         error = damagedSheet.isEmpty() ? unreadableFile() : unreadableSheet(damagedSheet);
         return false;
     }
-    // A workbook whose sheets have cells before their DIMENSIONS is handed over as a copy with the
-    // records in freexl's order, which freexl reads whole while it opens it. The copy is checked
-    // as any file freexl gets.
-    QTemporaryFile copy(QDir::temp().filePath(QStringLiteral("lumo-xls-XXXXXX")));
-    if (!reordered.isEmpty()) {
-        QByteArray again;
-        if (!copy.open() || copy.write(reordered) != reordered.size() || !copy.flush()
-            || workbookStream(copy.fileName(), &damagedSheet, &again).isEmpty() || !again.isEmpty()) {
-            error = unreadableFile();
-            return false;
-        }
+    // freexl reads by name, so it is handed a private copy of what was checked here: the file itself
+    // may change meanwhile. The copy is gone when open returns. Named through its open handle where
+    // the system has names for handles, so that not even a swap of the copy's name can reach it.
+    // Qt names no folder for a TMPDIR that does not exist; the copy would land in the working one.
+    const QString temporary = QDir::tempPath();
+    QTemporaryFile copy(QDir(temporary).filePath(QStringLiteral("lumo-xls-XXXXXX")));
+    // A copy that cannot be written is no fault of the file.
+    if (temporary.isEmpty() || !copy.open() || copy.write(prepared) != prepared.size() || !copy.flush()) {
+        const QString folder = temporary.isEmpty() ? qEnvironmentVariable("TMPDIR") : temporary;
+        error = QCoreApplication::translate("ExcelReader",
+            "Die Datei kann nicht gelesen werden: im Ordner für temporäre Dateien (%1) lässt sich keine "
+            "Kopie zum Lesen anlegen.")
+                    .arg(QDir::toNativeSeparators(folder));
+        return false;
     }
-    const QString readName = reordered.isEmpty() ? fileName : copy.fileName();
+    const QString byHandle = QStringLiteral("/proc/self/fd/%1").arg(copy.handle());
+    const QString readName = QFileInfo::exists(byHandle) ? byHandle : copy.fileName();
+    // The copy must read back as itself: the stream checked, handed over as freexl reads it.
+    QByteArray again;
+    if (workbookStream(readName, &damagedSheet, &again) != stream || again != prepared) {
+        error = unreadableFile();
+        return false;
+    }
+    if (beforeLibraryOpens)
+        beforeLibraryOpens();
     const void* handle = nullptr;
     const int rc = freexl_open(QFile::encodeName(readName).constData(), &handle);
     unsigned int count = 0;

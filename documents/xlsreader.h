@@ -5,12 +5,16 @@
 
 #include <QHash>
 #include <QVector>
+#include <functional>
 
 // Reads .xls workbooks through freexl, which parses the whole file on opening and hands every
 // text over as UTF-8. freexl trusts the lengths in the file, so the compound file and the
 // workbook stream are checked here before it sees them; a workbook found unsound is not opened, and
-// errorString names the sheet the damage lies in. freexl skips formula results and boolean
-// cells; those are read from the checked workbook stream. No sheet is selected after opening.
+// errorString names the sheet the damage lies in. freexl is handed a private copy of what was
+// checked (rearranged where it cannot read a sound workbook as it lies), in the folder for temporary
+// files while it opens it.
+// freexl skips formula results and boolean cells; those are read from the checked workbook stream.
+// No sheet is selected after opening.
 class XlsReader : public ExcelReader
 {
 public:
@@ -35,6 +39,9 @@ public:
     // The value of a number in a date format: a whole number up to 2100 is a year (1 January),
     // anything larger the day counted from 30 December 1899, as midnight UTC.
     static QVariant dateValue(double day);
+
+    // Tests only: runs just before freexl opens the file it is handed, to change files meanwhile.
+    static std::function<void()> beforeLibraryOpens;
 
 private:
     // The values freexl does not read: formula results and boolean cells, per worksheet, keyed

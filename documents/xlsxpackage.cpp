@@ -1,5 +1,7 @@
 #include "xlsxpackage.h"
 
+#include "spreadsheetml.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
@@ -309,6 +311,12 @@ bool XlsxPackage::readsBack(const QString& path)
             return false;
         if ((name.endsWith(QLatin1String(".xml")) || name.endsWith(QLatin1String(".rels"))) && !wholePart(data)) {
             qWarning() << "xlsx: part written incompletely:" << name;
+            return false;
+        }
+        // Readers would give the cells different formats.
+        if (name.endsWith(QLatin1String(".xml")) && data.contains("styleSheet")
+            && !SpreadsheetMl::repeatedStyleList(data).isEmpty()) {
+            qWarning() << "xlsx: a list of the style sheet twice:" << name;
             return false;
         }
     }

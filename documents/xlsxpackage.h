@@ -46,8 +46,9 @@ public:
     QByteArray entry(const QString& name, qint64 limit = defaultEntryLimit) const;
 
     // Whether a workbook just written reads back whole: it opens, every entry inflates to its
-    // size and checksum, and every XML part ends with its root element's end tag. Whatever wrote
-    // it, only then is the workbook reported as written.
+    // size and checksum, every XML part ends with its root element's end tag, and its style sheet
+    // holds each list of formats once. Whatever wrote it, only then is the workbook reported as
+    // written.
     static bool readsBack(const QString& path);
 
 private:

@@ -2,6 +2,7 @@
 
 #include "excelreader.h"
 #include "excelwriter.h"
+#include "spreadsheetml.h"
 #include "xlsxtemplatesheet.h"
 #include "xlsxtemplatestyles.h"
 #include "xlsxtemplatexml.h"
@@ -157,6 +158,15 @@ bool XlsxTemplate::open(const QString& fileName)
         if (package.read(part, &data) && XlsxTemplateXml::declaresDocumentType(data)) {
             qWarning() << "xlsx template: part" << part << "declares a document type (entities), refused:" << fileName;
             return refuse(text("Die Arbeitsmappe enthält Dokumenttyp-Deklarationen und wird deshalb nicht gelesen."));
+        }
+    }
+    // A list of the style sheet twice: new formats would go where spreadsheet programs do not look.
+    QByteArray styleData;
+    if (!stylesPart.isEmpty() && package.read(stylesPart, &styleData)) {
+        const QString twice = SpreadsheetMl::repeatedStyleList(styleData);
+        if (!twice.isEmpty()) {
+            qWarning() << "xlsx template: a list of its style sheet twice, refused:" << fileName;
+            return refuse(twice);
         }
     }
     for (Sheet& s : sheets) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-const char* const partNames[] = { "numFmts", "fonts", "fills", "borders", "cellStyleXfs", "cellXfs" };
+const char* const* const partNames = SpreadsheetMl::styleLists;
 // The records of each list, which the indices count: any other element in a list counts for none.
 const char* const recordNames[] = { "numFmt", "font", "fill", "border", "xf", "xf" };
 

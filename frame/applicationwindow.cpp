@@ -1121,10 +1121,14 @@ bool ApplicationWindow::openDatabase(LumoDB* db)
 
     bool standard = false;
     if (!chosen.isEmpty()) {
-        // A name typed without its suffix may still name an existing database.
-        if (!QFileInfo::exists(chosen))
+        // A name typed without its suffix may still name an existing database. A link that leads
+        // nowhere names something too: it is probed, never offered as a new file.
+        const auto present = [](const QString& name) {
+            return QFileInfo::exists(name) || QFileInfo(name).isSymLink();
+        };
+        if (!present(chosen))
             addExtension(chosen, QStringLiteral("ldb"));
-        if (QFileInfo::exists(chosen)) {
+        if (present(chosen)) {
             // Probed apart from db: the competition file stays open while the user decides.
             QString error;
             const DatabaseFileProbe::State state = DatabaseFileProbe::probe(chosen, db->expectedMagic, &error);

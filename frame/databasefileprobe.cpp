@@ -52,16 +52,17 @@ DatabaseFileProbe::State DatabaseFileProbe::probe(const QString& fileName, int e
 {
     if (error)
         error->clear();
-    QFile file(fileName);
-    if (!file.exists())
-        return Missing;
-    // A folder or a pipe is never set aside as a foreign file, and a pipe is not opened at all.
+    // A folder or a pipe is never set aside as a foreign file, and a pipe is not opened at all; a
+    // link to nothing or in a loop is told as such, not as a missing file.
     const QString notFile = notAFileReason(fileName);
     if (!notFile.isEmpty()) {
         if (error)
             *error = notFile;
         return Unreadable;
     }
+    QFile file(fileName);
+    if (!file.exists())
+        return Missing;
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
             *error = file.errorString();

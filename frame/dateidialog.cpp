@@ -268,7 +268,9 @@ void DateiDialog::done(int r)
             addExtension(name, suffix);
         const QFileInfo info(name);
         if (!info.exists()) {
-            prompt.warn(this, QString(), tr("die angegebene Datei existiert nicht"));
+            // A link that leads to nothing, or in a circle, is there: the user is told what it is.
+            const QString link = notAFileReason(name);
+            prompt.warn(this, QString(), link.isEmpty() ? tr("die angegebene Datei existiert nicht") : link);
             return;
         }
         if (!info.isReadable()) {

@@ -18,6 +18,7 @@
 #include "zozoznetengine.h"
 
 #include "core/lumohelpers.h"
+#include "core/lumolockwait.h"
 #include "core/lumoprompt.h"
 #include "core/lumoprops.h"
 #include "core/recordfield.h"
@@ -324,17 +325,26 @@ void DurchfuehrungFenster::switchAutoPrintOff()
 void DurchfuehrungFenster::initUrkunden()
 {
     // Without the certificate export the switch stays off and disabled.
-    if (!CertificateExport::factory())
+    if (!CertificateExport::factory() || m_storingAutoUrkunden)
         return;
     m_autoUrkundenBox->setChecked(getAutoUrkunden());
 }
 
 void DurchfuehrungFenster::autoUrkunden(int state)
 {
-    if (!setAutoUrkunden(state != 0)) {
+    if (m_storingAutoUrkunden)
+        return;
+    // A file another program holds is waited for as a commit is, the face taking no clicks.
+    m_storingAutoUrkunden = true;
+    LumoDB* settings = LumoProps::instance()->database();
+    LumoLockWait wait(settings, this);
+    const bool stored = wait.run(LumoDB::Wait::Commit, [state] { return setAutoUrkunden(state != 0); });
+    if (wait.gone())
+        return;
+    m_storingAutoUrkunden = false;
+    if (!stored) {
         // A switch whose setting was not stored would say what is not so: it goes back, the reason
         // is told, and no export dialog follows on a file that cannot be written.
-        LumoDB* settings = LumoProps::instance()->database();
         const QString reason = !settings ? QString()
             : settings->failedOnLock()   ? LumoDB::lockedText()
                                          : settings->lastError;

@@ -88,6 +88,8 @@ protected:
     QCheckBox* m_autoUrkundenBox;
     AutoPrintSetup m_print;
     LumoTimer m_urkundenTimer;
+    // The switch's setting waits for the file: nothing else sets the switch meanwhile.
+    bool m_storingAutoUrkunden = false;
     // The training service: plans, sends and reminds as long as the face exists.
     ZozozTrainingszeiten* m_training = nullptr;
 };

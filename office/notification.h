@@ -4,26 +4,43 @@
 #include "core/lumotimer.h"
 
 #include <QIcon>
+#include <QRect>
 #include <QWidget>
 
-// A small frameless pop-up in the top right corner of the screen that never takes the focus.
-// It fades into the background until the mouse is over it and deletes itself when it closes:
-// after its timeout, or shortly after a click. Callers create it with new and forget it.
+class QLabel;
+
+// A small frameless pop-up at the right edge of the screen that never takes the focus. It is as
+// large as its text needs (within the screen); open pop-ups stand one below the other, the oldest
+// at the top right, a full column continuing to its left, and one with no room left waits until
+// another closes. It fades into the background until the mouse is over it and deletes itself when
+// it closes: after its timeout, shortly after a click, or when its cause is gone. Callers create
+// it with new and forget it.
 class Notification : public QWidget
 {
     Q_OBJECT
 
 public:
-    // seconds: negative 30 s, positive that many seconds, 0 stays until clicked.
+    // seconds: negative 30 s, positive that many seconds, 0 stays until clicked. The time runs from
+    // when the pop-up appears.
     Notification(const QIcon& icon, const QString& title, const QString& text, int seconds, bool critical);
+    ~Notification() override;
 
     // A negative seconds value becomes 0 here: an error stays until the user has seen it.
     static Notification* critical(const QString& title, const QString& text, int seconds);
     static Notification* warning(const QString& title, const QString& text, int seconds);
     static Notification* information(const QString& title, const QString& text, int seconds);
 
+    // What the pop-up tells of, as a state that can end (a peer lost): a newer pop-up of the same
+    // cause takes the place of this one, and causeGone closes it, read or not.
+    void setCause(const QString& cause);
+    QString cause() const { return m_cause; }
+    static void causeGone(const QString& cause);
+
     // The close timer, for tests.
     const LumoTimer& closeTimer() const { return timer; }
+    // Tests: the part of the screen pop-ups are placed in, in place of the screen's available
+    // area; an empty rectangle gives the screen's again. Takes effect for pop-ups made after it.
+    static void setScreenArea(const QRect& area);
 
 public slots:
     void finish();
@@ -32,7 +49,17 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    void fitToText(QLabel* titleLabel, QLabel* textLabel);
+    void appear();
+    static void closeCause(const QString& cause, const Notification* except);
+    static QRect screenArea();
+    // Places every open pop-up anew, in the order they were made.
+    static void restack();
+
     LumoTimer timer;
+    int timeoutMs = 0;
+    bool appeared = false;
+    QString m_cause;
 };
 
 #endif

@@ -582,12 +582,6 @@ void WertungViewer::setScoreEnabled(bool on)
         w->setEnabled(on);
 }
 
-bool WertungViewer::isRanked(const StartErgebnisList_t* e)
-{
-    // Fehlt, Attest and unscored starters have no place; out-of-competition ones take none.
-    return isScored(e->Ergebnis) && !e->OOC;
-}
-
 void WertungViewer::loadPlaceList()
 {
     if (!store || store->isOOC(announced.starter.Startnummer))
@@ -598,7 +592,7 @@ void WertungViewer::loadPlaceList()
     else
         store->getErgebnisList(name, placeList, announced.combinedID, 0, false);
     for (int i = 0; i < placeList.count();) {
-        if (isRanked(placeList.at(i)))
+        if (StartErgebnisList::isRanked(placeList.at(i)))
             ++i;
         else
             placeList.remove(i);

@@ -88,7 +88,6 @@ private:
     void fitSizes();
     void markFinal(bool final);
     // Without a display store these keep the scoreboard as it is.
-    static bool isRanked(const StartErgebnisList_t* e);
     void loadPlaceList();
     void showPlaceEstimate(int points);
     void drawRanking(int points);

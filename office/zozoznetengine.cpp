@@ -49,6 +49,12 @@ TolkaAddress anzeigeOf(int floor)
     return TolkaAddress(Anzeige, floor, 0);
 }
 
+// A peer's "not reachable" pop-up stays until read, or until the peer is heard again.
+QString lostCause(const TolkaAddress& peer)
+{
+    return QStringLiteral("lost %1").arg(peer.statisticKey());
+}
+
 const int exerciseCodes = int(sizeof Starter_t::u / sizeof Starter_t::u[0]);
 
 // What a refused result's box adds: it stays out of the result list; a kept one was never
@@ -298,6 +304,7 @@ void ZozozNetEngine::ownAddrChanged()
 
 void ZozozNetEngine::newApp(const AppLocation& addr)
 {
+    Notification::causeGone(lostCause(addr.address));
     emit newAppPresent(addr);
     if (!active)
         return;
@@ -367,7 +374,8 @@ void ZozozNetEngine::appLost(const AppLocation& addr)
                 + tr("Die Wertungsbögen %1 werden gesendet, sobald der Chief wieder verbunden ist.")
                       .arg(numbers.join(QStringLiteral(", ")));
         }
-        TextMessage(msg, addr.address);
+        if (Notification* n = notify(msg, addr.address))
+            n->setCause(lostCause(addr.address));
     }
     // The sheet on the way was the lost Chief's: the other floors' sheets go on.
     if (wasOnTheWay)
@@ -864,22 +872,24 @@ void ZozozNetEngine::replayAreaStates()
 
 void ZozozNetEngine::TextMessage(const NetTextMessage& msg, const TolkaAddress& from)
 {
+    notify(msg, from);
+}
+
+Notification* ZozozNetEngine::notify(const NetTextMessage& msg, const TolkaAddress& from)
+{
     if (!warnings)
-        return;
+        return nullptr;
     QString title = msg.time.toString(QStringLiteral("HH:mm:ss  ")) + QString::fromLatin1(addressName(from));
     if (from.area != 0)
         title += QStringLiteral("  ") + tr("Fläche") + QString::number(from.area);
     // The pop-up shows title and text as plain text.
     switch (msg.type) {
     case 2:
-        Notification::warning(title, msg.text, -1);
-        break;
+        return Notification::warning(title, msg.text, -1);
     case 3:
-        Notification::critical(title, msg.text, -1);
-        break;
+        return Notification::critical(title, msg.text, -1);
     default:
-        Notification::information(title, msg.text, -1);
-        break;
+        return Notification::information(title, msg.text, -1);
     }
 }
 

@@ -17,6 +17,7 @@
 #include <QVector>
 #include <ctime>
 
+class Notification;
 class QLabel;
 class ReglementDB;
 class StartErgebnisList;
@@ -144,6 +145,8 @@ protected:
 private:
     // The part of the line about waiting results, cut to its room (its whole text is its tooltip).
     void fitWaitingLine();
+    // A terminal's text message as a pop-up; none while warnings are off.
+    Notification* notify(const NetTextMessage& msg, const TolkaAddress& from);
     // A floor 1..3 that the peer claims, as the index 0..2; -1 for any other.
     static int areaIndexOf(const TolkaAddress& from);
     // The floors in use, as the file says; all floors while it cannot be read.

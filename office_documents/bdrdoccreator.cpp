@@ -213,7 +213,7 @@ void BdrDocCreator::createLvResults()
                         info.verein.toHtmlEscaped(), lvCell, info.kategorie.toHtmlEscaped(),
                         ausgefahrenText(e->Ergebnis), qText,
                         quali ? jaNein(StartErgebnisList::qualifies(e, q)) : QString(),
-                        jaNein(p == 1 && !e->OOC && isScored(e->Ergebnis)), jaNein(starter.Verein <= 0) };
+                        jaNein(p == 1 && StartErgebnisList::isRanked(e)), jaNein(starter.Verein <= 0) };
                     for (const SportlerInfo* r : qAsConst(riders)) {
                         html += QStringLiteral("\n<tr> <td>1</td><td>1</td>\n");
                         for (const QString& cell : entryCells)

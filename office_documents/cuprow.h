@@ -17,6 +17,8 @@ struct CupRow
     int points[5] = { 0, 0, 0, 0, 0 };
     // Whole UCI ranking points: 0 the total, 1 to 4 the rounds.
     int uciPoints[5] = { 0, 0, 0, 0, 0 };
+    // 1 to 4: the round has a ranked result, which may be 0 or below; 0: any round has.
+    bool ranked[5] = { false, false, false, false, false };
 };
 
 #endif

@@ -282,6 +282,7 @@ void UciDocCreator::createUciRanking()
         book.formatCell(0, c, &headFormat);
 
     QStringList failures;
+    QStringList kept; // by the user's choice, no failure
     const int events = int(sizeof(kUciEvents) / sizeof(kUciEvents[0]));
     int written = 0;
     int lastRow = 0; // the last data row of the results sheet so far
@@ -339,8 +340,8 @@ void UciDocCreator::createUciRanking()
         book.setCell(7, 1, QStringLiteral("POINTS"));
         // Each existing workbook is asked for on its own: the answer for the chosen file was for that one.
         if (!mayReplace(path)) {
-            failures << tr("Die vorhandene Datei '%1' wurde nicht ersetzt.").arg(path.toHtmlEscaped());
-            notWritten(path, tr("Die vorhandene Datei wurde nicht ersetzt."));
+            kept << tr("Die vorhandene Datei '%1' wurde nicht ersetzt.").arg(path.toHtmlEscaped());
+            keptByChoice(path);
             continue;
         }
         if (!book.save(path)) {
@@ -356,6 +357,8 @@ void UciDocCreator::createUciRanking()
     QString html = QStringLiteral("<p align=\"center\">&nbsp;<p>&nbsp;<p>");
     for (const QString& failure : qAsConst(failures))
         html += QStringLiteral("<font color=\"red\"><b>") + failure + QStringLiteral("</b></font><p>");
+    for (const QString& file : qAsConst(kept))
+        html += file + QStringLiteral("<p>");
     // The failure box names the workbooks that are missing; success only when none is.
     if (written == events)
         html += tr("Es wurde je eine Excel Datei pro Disziplin erzeugt und die Ergebnisse eingetragen<p>Bitte prüfen "

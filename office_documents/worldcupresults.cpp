@@ -62,16 +62,24 @@ int uciCell(const ExcelReader& reader, int row, int column)
     return 0;
 }
 
-// A round's points in hundredths: at most 999,99 either way, as a result's points are; anything
-// beyond counts 0, so that no total is made of them.
-int roundPoints(const ExcelReader& reader, int row, int column, const QString& text)
+// A round's result in hundredths into points: a number of at most 999,99 either way, as a
+// result's points are, 0 and below included. False for an empty cell (no result in that round)
+// and for anything else, which then counts as none, so that no total is made of it.
+bool roundPoints(const ExcelReader& reader, int row, int column, const QString& text, int* points)
 {
-    const int points = punkteFromQString(text);
-    if (points >= -kMaxRoundPoints && points <= kMaxRoundPoints)
-        return points;
+    if (text.isEmpty())
+        return false;
+    bool number = false;
+    const double d = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&number);
+    number = number && std::isfinite(d);
+    const int value = number ? punkteFromQString(text) : 0;
+    if (number && value >= -kMaxRoundPoints && value <= kMaxRoundPoints) {
+        *points = value;
+        return true;
+    }
     qDebug().noquote() << "readResults: points" << text << "in" << reader.currentSheetName() << "row" << row << "column"
                        << column << "ignored";
-    return 0;
+    return false;
 }
 
 QStringList matchWords(const QString& text)
@@ -118,16 +126,27 @@ int roundsTotal(const int (&values)[5])
     return int(qBound<qint64>(std::numeric_limits<int>::min(), sum, std::numeric_limits<int>::max()));
 }
 
+// A row takes a place in the standings when it was ranked in a round. UCI points without a result
+// beside them count too: a workbook written before a result below 0 was shown holds them so.
+bool hasPlace(const CupRow& row)
+{
+    return row.ranked[0] || row.uciPoints[0] > 0;
+}
+
 void totalAndOrder(CupBlock& block)
 {
     for (CupRow* row : qAsConst(block.rows)) {
         row->points[0] = roundsTotal(row->points);
         row->uciPoints[0] = roundsTotal(row->uciPoints);
+        row->ranked[0] = std::any_of(row->ranked + 1, row->ranked + 5, [](bool r) { return r; });
     }
-    // By UCI total, then by points; on full equality the one met first, so the order is stable.
+    // By UCI total, then the rows with a place before those without (a total below 0 is one), then
+    // by points; on full equality the one met first, so the order is stable.
     std::stable_sort(block.rows.begin(), block.rows.end(), [](const CupRow* a, const CupRow* b) {
         if (a->uciPoints[0] != b->uciPoints[0])
             return a->uciPoints[0] > b->uciPoints[0];
+        if (hasPlace(*a) != hasPlace(*b))
+            return hasPlace(*a);
         return a->points[0] > b->points[0];
     });
 }
@@ -297,7 +316,7 @@ int readResults(const QString& fileName, QList<CupBlock*>& blocks, ReglementDB* 
                     const QString points = cellText(*reader, row, ColPoints + i).trimmed();
                     if (!points.isEmpty())
                         rounds = qMax(rounds, i);
-                    cup->points[i] = roundPoints(*reader, row, ColPoints + i, points);
+                    cup->ranked[i] = roundPoints(*reader, row, ColPoints + i, points, &cup->points[i]);
                     cup->uciPoints[i] = uciCell(*reader, row, ColUci + i);
                 }
                 block->rows.append(cup);
@@ -388,10 +407,12 @@ void mergeBlock(CupBlock& block, StartErgebnisList& results, int round, MergeRea
             keys.append(MatchKey(*row));
         }
         if (roundValid) {
-            // Out of competition: listed with the series, never given points or a place.
-            const bool scored = isScored(e->Ergebnis) && !e->OOC;
-            row->points[round] = scored ? e->Ergebnis : 0;
-            row->uciPoints[round] = scored ? reads.uciPoints(e->Platz) : 0;
+            // Place, result and UCI points as the result list ranks the start: a result below 0
+            // too; out of competition it is listed with the series, never given points or a place.
+            const bool ranked = StartErgebnisList::isRanked(e);
+            row->ranked[round] = ranked;
+            row->points[round] = ranked ? e->Ergebnis : 0;
+            row->uciPoints[round] = ranked ? reads.uciPoints(e->Platz) : 0;
         }
         results.remove(i);
     }
@@ -494,7 +515,7 @@ QString worldCupHtml(const QList<CupBlock*>& blocks, bool formulas, QStringList&
             // The row the spreadsheet export puts this one in (counted from 1).
             f = b + 2 + k;
             html += QStringLiteral("<tr>\n<td align=\"center\">");
-            if (row->points[0] > 0)
+            if (hasPlace(*row))
                 html += QStringLiteral("<b>%1</b>").arg(k);
             html += QStringLiteral("</td>\n");
             html += row->isNew ? QStringLiteral("<td bgcolor=\"#eaf61d\">") : QStringLiteral("<td>");
@@ -505,14 +526,16 @@ QString worldCupHtml(const QList<CupBlock*>& blocks, bool formulas, QStringList&
             html += QStringLiteral("</td>\n<td align=\"center\">") + row->nation.toHtmlEscaped()
                 + QStringLiteral("</td>\n<td>") + row->club.toHtmlEscaped() + QStringLiteral("</td>\n");
 
+            // A result is shown where the round has one, also 0 or below; an empty cell is none.
+            const auto result = [&](int i) {
+                return row->ranked[i] ? QString::fromLatin1(punkteToText(row->points[i], separator)) : QString();
+            };
             if (formulas)
                 html += bold.arg(QString::asprintf("=SUM(%c%d:%c%d)", 'F', f, 'I', f));
             else
-                html += bold.arg(
-                    row->points[0] > 0 ? QString::fromLatin1(punkteToText(row->points[0], separator)) : QString());
+                html += bold.arg(result(0));
             for (int i = 1; i <= 4; ++i)
-                html += small.arg(
-                    row->points[i] > 0 ? QString::fromLatin1(punkteToText(row->points[i], separator)) : QString());
+                html += small.arg(result(i));
             if (formulas)
                 html += bold.arg(QString::asprintf("=SUM(%c%d:%c%d)", 'K', f, 'N', f));
             else

@@ -3,6 +3,7 @@
 #include "rankbyfactor.h"
 
 #include "core/lumohelpers.h"
+#include "core/lumolockwait.h"
 #include "core/lumoprompt.h"
 #include "core/lumoprops.h"
 #include "core/lumoreadsnapshot.h"
@@ -180,10 +181,11 @@ ZozozUrkundenExport::ZozozUrkundenExport(QWidget* parent, QObject* dbArg, Reglem
     liste.setAutoDelete(true);
     setWindowTitle(tr("Tolka UrkundenExport - Qt"));
     // The categories and the settings of the dialog in one state of the file: a file another program
-    // holds is waited for once, and the reads after that wait give up at once.
+    // holds is waited for once, the window it is opened from taking no clicks meanwhile, and the
+    // reads after that wait give up at once.
     auto* office = qobject_cast<VararazavIzidaDB*>(db);
-    LumoReadSnapshot reads(office);
-    std::unique_ptr<LumoDB::BriefWaits> noMoreWaits(office && !reads.ok() ? new LumoDB::BriefWaits(office) : nullptr);
+    const std::unique_ptr<LumoReadSnapshot> reads = LumoLockWait(office, parent).beginRead();
+    std::unique_ptr<LumoDB::BriefWaits> noMoreWaits(office && !reads->ok() ? new LumoDB::BriefWaits(office) : nullptr);
     const QString unread = noMoreWaits ? office->lastError : QString();
     wettkampfId = getCurrentWettkampf();
 
@@ -246,7 +248,7 @@ ZozozUrkundenExport::ZozozUrkundenExport(QWidget* parent, QObject* dbArg, Reglem
     connect(factorPlaces, &QCheckBox::stateChanged, this, &ZozozUrkundenExport::slotFactors);
     connect(disziSelector, &LumoDBSelector::entrySelected, this, &ZozozUrkundenExport::slotDisziChanged);
     slotDisziChanged();
-    reads.finish();
+    reads->finish();
     noMoreWaits.reset();
     // An empty list of categories is no competition without results: the export reads them again.
     if (!unread.isEmpty())
@@ -292,19 +294,23 @@ void ZozozUrkundenExport::initExport()
 {
     auto* office = qobject_cast<VararazavIzidaDB*>(db);
     // One state of the file for the competition, the lists and the sheets: each statement alone
-    // takes and drops the file's lock. A box ends it.
-    LumoReadSnapshot reads(office);
+    // takes and drops the file's lock. A file another program holds is waited for once, with the
+    // dialog taking no clicks meanwhile. A box ends it.
+    LumoLockWait wait(office, this);
+    const std::unique_ptr<LumoReadSnapshot> reads = wait.beginRead();
+    if (wait.gone())
+        return;
     // What could not be read when the dialog opened is read now, in the same state: the current
     // competition and its categories.
-    const bool again = reads.ok() && !disziSelector->entriesRead();
+    const bool again = reads->ok() && !disziSelector->entriesRead();
     if (again)
         wettkampfId = getCurrentWettkampf();
     WettkampfEintrag_t competition;
-    if (!office || (reads.ok() && !office->getWettkampfByID(&competition, wettkampfId))) {
+    if (!office || (reads->ok() && !office->getWettkampfByID(&competition, wettkampfId))) {
         showMessage(tr("Wettkampfdaten nicht gefunden"), QMessageBox::Critical);
         return;
     }
-    bool read = reads.ok();
+    bool read = reads->ok();
     if (again) {
         disziSelector->setWettkampf(wettkampfId);
         read = disziSelector->entriesRead();
@@ -320,7 +326,7 @@ void ZozozUrkundenExport::initExport()
         // What was read of the list is no whole answer: every earlier file stays.
         const QString error = office->lastError;
         qWarning("ZozozUrkundenExport: the result list could not be read: %s", qUtf8Printable(error));
-        reads.finish();
+        reads->finish();
         reportUnread(error);
         return;
     }

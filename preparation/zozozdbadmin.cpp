@@ -4,6 +4,7 @@
 #include "zozozwblisting.h"
 
 #include "core/lumohelpers.h"
+#include "core/lumolockwait.h"
 #include "core/lumoprompt.h"
 #include "core/lumoreadsnapshot.h"
 #include "core/recordfield.h"
@@ -38,6 +39,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -312,15 +314,22 @@ bool ZozozDBAdmin::changeAbsence(VararazavIzidaDB* db, const QList<int>& ids, bo
     WertungListeDB::AbsenceChange change;
     change.state = attest ? 5 : 6;
     QVector<int> marked;
+    // A file another program holds is waited for with the dialog taking no clicks, while the
+    // windows go on.
+    LumoLockWait wait(db, this);
+    int wettId = 0;
     {
-        // One state of the file for every chosen sheet: a file another program holds is waited for once.
-        LumoReadSnapshot reads(db);
-        if (!reads.ok()) {
+        // One state of the file for every chosen sheet, waited for once.
+        std::unique_ptr<LumoReadSnapshot> reads = wait.beginRead();
+        if (wait.gone())
+            return false;
+        if (!reads->ok()) {
             const QString error = db->lastError;
-            reads.finish();
+            reads.reset();
             notStored(error);
             return false;
         }
+        wettId = getCurrentWettkampf();
         for (int id : ids) {
             Starter_t s = Starter_t();
             if (!db->getStarterByID(s, id) || s.Startnummer == 0)
@@ -372,7 +381,9 @@ bool ZozozDBAdmin::changeAbsence(VararazavIzidaDB* db, const QList<int>& ids, bo
     if (change.mark.isEmpty() && change.start.isEmpty())
         return true;
 
-    const bool stored = db->changeAbsence(getCurrentWettkampf(), change);
+    const bool stored = db->changeAbsence(wettId, change, &wait);
+    if (wait.gone())
+        return false;
     // The removal's signal names no sheet: the rows are renewed here, or they stay struck through.
     for (int id : qAsConst(change.start))
         wbListing->updateItem(id);

@@ -115,9 +115,14 @@ QString StartErgebnisList::pointsText(int mode, const StartErgebnisList_t* entry
     return points(r);
 }
 
+bool StartErgebnisList::isRanked(const StartErgebnisList_t* entry)
+{
+    return entry && entry->Startnummer > 0 && !entry->OOC && isScored(entry->Ergebnis);
+}
+
 bool StartErgebnisList::qualifies(const StartErgebnisList_t* entry, int threshold)
 {
-    return entry && !entry->OOC && isScored(entry->Ergebnis) && entry->Ergebnis >= threshold;
+    return isRanked(entry) && entry->Ergebnis >= threshold;
 }
 
 QString StartErgebnisList::disziText(const StartErgebnisList_t* entry)
@@ -540,10 +545,10 @@ void StartErgebnisList::toHtml(QString& out, StartErgebnisList& list, int mode, 
                 if (finalList) {
                     if (r->OOC)
                         first = QStringLiteral("AK");
-                    else if (!isScored(r->Ergebnis))
-                        first = QStringLiteral(" ");
-                    else
+                    else if (isRanked(r))
                         first = QString::number(r->Platz);
+                    else
+                        first = QStringLiteral(" ");
                 } else {
                     first = r->OOC ? QString("%1 AK").arg(r->Startnummer) : QString::number(r->Startnummer);
                 }

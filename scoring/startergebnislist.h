@@ -92,8 +92,12 @@ public:
     static QString pointsText(int mode, const StartErgebnisList_t* entry);
     // The same with the decimal separator given (0: read the setting).
     static QString pointsText(int mode, const StartErgebnisList_t* entry, char separator);
-    // Whether the entry reached the qualification threshold (hundredths): a scored start with at least
-    // that result. A start out of competition takes no place and so qualifies for nothing.
+    // Whether the entry holds a place of its category, its Platz: a scored start (a result below 0
+    // included) in competition. Fehlt, Attest and not scored take none, nor does a start out of
+    // competition. Every list and document that shows places asks this.
+    static bool isRanked(const StartErgebnisList_t* entry);
+    // Whether the entry reached the qualification threshold (hundredths): a ranked start with at
+    // least that result.
     static bool qualifies(const StartErgebnisList_t* entry, int threshold);
     // Category text of a header entry; a null string for anything else.
     static QString disziText(const StartErgebnisList_t* entry);

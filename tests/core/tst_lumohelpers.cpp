@@ -20,6 +20,8 @@ private slots:
     void helpers();
     void noonTimestampIgnoresTimeZone();
     void copyFileCases();
+    void notAFileReasonNamesWhatIsThere_data();
+    void notAFileReasonNamesWhatIsThere();
     void showMessageGoesThroughPrompt();
 };
 
@@ -336,6 +338,56 @@ void TestLumoHelpers::copyFileCases()
     // The same file under another name is left alone, not removed first.
     QVERIFY(copyFile(src, dir.path() + QStringLiteral("/./a.ldb")));
     QVERIFY(QFile::exists(src));
+}
+
+void TestLumoHelpers::notAFileReasonNamesWhatIsThere_data()
+{
+    QTest::addColumn<QStringList>("layout"); // "name/" a folder, "name->target" a link, "name" a file
+    QTest::addColumn<QString>("reason");
+
+    const QString nowhere = QStringLiteral("Die Verknüpfung führt zu keiner Datei.");
+    const QString circle = QStringLiteral("Die Verknüpfung führt im Kreis.");
+    QTest::newRow("a file") << QStringList { "x.ldb" } << "";
+    QTest::newRow("nothing") << QStringList() << "";
+    QTest::newRow("a link to a file") << QStringList { "real.ldb", "x.ldb->real.ldb" } << "";
+    QTest::newRow("a folder") << QStringList { "x.ldb/" } << "Dies ist ein Ordner, keine Datei.";
+    QTest::newRow("a link to a folder") << QStringList { "real/", "x.ldb->real" }
+                                        << "Dies ist ein Ordner, keine Datei.";
+    QTest::newRow("a link to a file not made yet") << QStringList { "x.ldb->made.ldb" } << nowhere;
+    QTest::newRow("a link into a missing folder") << QStringList { "x.ldb->missing/made.ldb" } << nowhere;
+    QTest::newRow("a chain of links to nothing") << QStringList { "x.ldb->y.ldb", "y.ldb->z.ldb" } << nowhere;
+    QTest::newRow("a link to itself") << QStringList { "x.ldb->x.ldb" } << circle;
+    QTest::newRow("two links in a circle") << QStringList { "x.ldb->y.ldb", "y.ldb->x.ldb" } << circle;
+    QTest::newRow("a link to a circle") << QStringList { "x.ldb->y.ldb", "y.ldb->z.ldb", "z.ldb->y.ldb" } << circle;
+    QTest::newRow("a relative circle through a folder")
+        << QStringList { "sub/", "x.ldb->sub/y.ldb", "sub/y.ldb->../x.ldb" } << circle;
+    // More links than the system follows, though none leads back: no circle is claimed.
+    QStringList chain { "l41" };
+    for (int i = 1; i <= 41; ++i)
+        chain << QStringLiteral("l%1->l%2").arg(i - 1).arg(i);
+    chain.replaceInStrings(QStringLiteral("l0->"), QStringLiteral("x.ldb->"));
+    QTest::newRow("41 links to a file")
+        << chain << "Der Name führt über zu viele Verknüpfungen oder über Verknüpfungen im Kreis.";
+}
+
+// The one rule of what stands in a file's place: a folder, a pipe, or a link that leads nowhere
+// or in a circle is named for what it is, before anything opens or makes the file.
+void TestLumoHelpers::notAFileReasonNamesWhatIsThere()
+{
+    QFETCH(QStringList, layout);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QString& entry : layout) {
+        const QString at = dir.filePath(entry.section(QStringLiteral("->"), 0, 0));
+        if (entry.contains(QLatin1String("->")))
+            QVERIFY(QFile::link(entry.section(QStringLiteral("->"), 1), at));
+        else if (entry.endsWith(QLatin1Char('/')))
+            QVERIFY(QDir().mkpath(at));
+        else
+            QVERIFY(QFile(at).open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(notAFileReason(dir.filePath(QStringLiteral("x.ldb"))), reason);
 }
 
 void TestLumoHelpers::showMessageGoesThroughPrompt()

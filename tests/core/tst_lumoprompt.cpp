@@ -3,6 +3,8 @@
 #include "core/lumohelpers.h"
 #include "core/lumoprompt.h"
 
+#include "boxcheck.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -490,65 +492,97 @@ void TestLumoPrompt::longListScrollsButtonsStayOnScreen_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QSize>("screen");
-    QTest::addColumn<int>("names");
-    QTest::addColumn<bool>("scrolls");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QList<int>>("counts");
+    QTest::addColumn<bool>("scrolls"); // with 60 starters
+    // Wrapped lines make a box much taller than its list's length alone: every count up to where it
+    // scrolls on either screen.
+    QList<int> wrapped;
+    for (int n = 1; n <= 24; ++n)
+        wrapped << n;
+    wrapped << 30 << 40 << 60;
     for (const char* kind : { "inform", "ask", "choose", "informCheck" }) {
-        QTest::addRow("%s, 60 names, 1024x768", kind) << kind << QSize(1024, 768) << 60 << true;
-        QTest::addRow("%s, 60 names, 1280x1024", kind) << kind << QSize(1280, 1024) << 60 << true;
-        QTest::addRow("%s, 3 names, 1024x768", kind) << kind << QSize(1024, 768) << 3 << false;
+        for (const QSize& screen : { QSize(1024, 768), QSize(1280, 1024) }) {
+            const int w = screen.width();
+            const int h = screen.height();
+            // The entries administration's Attest questions and "bereits gewertet".
+            QTest::addRow("%s, a starter a line, %dx%d", kind, w, h)
+                << kind << screen << "lines" << QList<int>({ 3, 40, 60 }) << true;
+            // The documents' and the automatic print's sheets that could not be read.
+            QTest::addRow("%s, a sentence a sheet, %dx%d", kind, w, h)
+                << kind << screen << "sentences" << wrapped << true;
+            // The engine's results still waiting, and the Chief's wrong starters.
+            QTest::addRow("%s, starters in a row, %dx%d", kind, w, h)
+                << kind << screen << "row" << QList<int>({ 3, 40, 60 }) << false;
+        }
     }
 }
 
 // "Die folgenden Starter wurden bereits gewertet ..." grew with its list, 676 pixels for 33 names,
-// until its buttons left a 768-pixel screen: a long list scrolls, the buttons stay on the screen.
+// until its buttons left a 768-pixel screen; fourteen unread sheets, a wrapped sentence each, made
+// a box 1110 pixels high on a 1024-pixel screen. Every box of up to 60 starters fits the screen, a
+// long list scrolls, the buttons stay on the screen.
 void TestLumoPrompt::longListScrollsButtonsStayOnScreen()
 {
     QFETCH(QString, kind);
     QFETCH(QSize, screen);
-    QFETCH(int, names);
+    QFETCH(QString, list);
+    QFETCH(QList<int>, counts);
     QFETCH(bool, scrolls);
-    QString list;
-    for (int i = 0; i < names; ++i)
-        list += QStringLiteral("<br>%1 Clara Clemens-Oberndorfer %2").arg(101 + i).arg(i);
-    const QString text = QStringLiteral("Die folgenden Starter wurden <b>bereits gewertet</b> und bleiben "
-                                        "unverändert:<br><b>%1</b><br><br><b>Attest/Fehlt ist nicht mehr möglich!</b>")
-                             .arg(list);
     const QRect area(QPoint(0, 0), screen);
     LumoPrompt& p = LumoPrompt::instance();
     p.setScreenArea(area);
-    int seen = 0;
-    p.setBoxHook([&](QDialog* box) {
-        ++seen;
-        box->show();
-        QCoreApplication::processEvents();
-        const QString shot = QStringLiteral(LUMO_BUILD_DIR "/tests/core/longlist-%1-%2-%3x%4.png")
-                                 .arg(kind)
-                                 .arg(names)
-                                 .arg(screen.width())
-                                 .arg(screen.height());
-        box->grab().save(shot);
-        QVERIFY2(box->frameGeometry().height() <= area.height(), qPrintable(QString::number(box->height())));
-        QVERIFY(box->width() <= area.width());
-        const QList<QAbstractButton*> buttons = box->findChildren<QAbstractButton*>();
-        QVERIFY(!buttons.isEmpty());
-        for (QAbstractButton* b : buttons) {
-            if (!b->isVisibleTo(box))
-                continue;
-            const QRect at(b->mapTo(box, QPoint(0, 0)), b->size());
-            QVERIFY2(box->rect().contains(at), qPrintable(b->text()));
+    for (int names : qAsConst(counts)) {
+        QStringList starters;
+        for (int i = 0; i < names; ++i) {
+            if (list == QLatin1String("lines"))
+                starters << QStringLiteral("<br>%1 &nbsp;&nbsp;Clara Clemens-Oberndorfer %2").arg(101 + i).arg(i);
+            else if (list == QLatin1String("sentences"))
+                starters << QStringLiteral("Der Wertungsbogen <b>%1 Clara Clemens-Oberndorfer</b> konnte nicht "
+                                           "gelesen werden: die Datenbank ist gesperrt.")
+                                .arg(101 + i);
+            else
+                starters << QStringLiteral("<b>%1</b> vom Chief %2").arg(101 + i).arg(1 + i % 3);
         }
-        // Every name is there, the last one by scrolling down.
-        auto* scroll = box->findChild<QScrollArea*>();
-        QCOMPARE(scroll != nullptr, scrolls);
-        if (scroll) {
-            QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
-            auto* label = qobject_cast<QLabel*>(scroll->widget());
-            QVERIFY(label && label->text().contains(QStringLiteral("%1 Clara").arg(100 + names)));
-        }
-        box->hide();
-    });
-    askAs(kind, QStringLiteral("Fehlt"), text);
-    QCOMPARE(seen, 1);
+        const QString text = list == QLatin1String("lines")
+            ? QStringLiteral(
+                "Die folgenden Starter wurden <b>bereits gewertet</b> und bleiben unverändert:<br><b>%1</b>"
+                "<br><br><b>Attest/Fehlt ist nicht mehr möglich!</b>")
+                  .arg(starters.join(QString()))
+            : list == QLatin1String("sentences")
+            ? starters.join(QStringLiteral("<br><br>"))
+            : QStringLiteral("Die Wertungen für die Starter %1 konnten noch nicht gespeichert werden:<br>die "
+                             "Datenbank ist gerade gesperrt<br><br>Die Chiefs haben keine Empfangsbestätigung "
+                             "erhalten.")
+                  .arg(starters.join(QStringLiteral(", ")));
+        int seen = 0;
+        QString wrong;
+        bool scrolled = false;
+        p.setBoxHook([&](QDialog* box) {
+            ++seen;
+            wrong = BoxCheck::offScreen(box, area);
+            // Every name is there, the last one by scrolling down.
+            if (auto* scroll = box->findChild<QScrollArea*>()) {
+                scrolled = true;
+                auto* label = qobject_cast<QLabel*>(scroll->widget());
+                if (scroll->verticalScrollBar()->maximum() <= 0 || !label
+                    || !label->text().contains(QString::number(100 + names)))
+                    wrong = QStringLiteral("the scrolling text does not reach its end");
+            }
+            if (names == 60)
+                box->grab().save(QStringLiteral(LUMO_BUILD_DIR "/tests/core/longlist-%1-%2-%3x%4.png")
+                                     .arg(kind, list)
+                                     .arg(screen.width())
+                                     .arg(screen.height()));
+        });
+        askAs(kind, QStringLiteral("Fehlt"), text);
+        QCOMPARE(seen, 1);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 starters: %2").arg(names).arg(wrong)));
+        if (names == 3)
+            QVERIFY(!scrolled);
+        if (names == 60)
+            QCOMPARE(scrolled, scrolls);
+    }
 }
 
 QTEST_MAIN(TestLumoPrompt)

@@ -23,9 +23,12 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -202,6 +205,128 @@ bool holdsNew(const QString& writer, const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) && file.readAll() == "new";
 }
+
+// The name of the document saveNew() writes through that writer.
+QString documentFor(const QString& writer)
+{
+    return writer == QLatin1String("PDF")     ? QStringLiteral("out.pdf")
+        : writer == QLatin1String("workbook") ? QStringLiteral("out.xlsx")
+                                              : QStringLiteral("out.txt");
+}
+
+// Gives a folder or file an owner (and that user's group) and a mode; root only.
+bool own(const QString& path, int owner, int mode)
+{
+    const QByteArray local = QFile::encodeName(path);
+    return ::chown(local.constData(), uid_t(owner), gid_t(owner)) == 0 && ::chmod(local.constData(), mode_t(mode)) == 0;
+}
+
+// Whether only root may rename anything on the way to path: the rows that give the folders below
+// it to users hold only there.
+bool onlyRootAbove(const QString& path)
+{
+    for (QString at = QFileInfo(path).canonicalFilePath();; at = QFileInfo(at).path()) {
+        struct stat st;
+        if (::stat(QFile::encodeName(at).constData(), &st) != 0 || st.st_uid != 0
+            || ((st.st_mode & (S_IWGRP | S_IWOTH)) && !(st.st_mode & S_ISVTX)))
+            return false;
+        if (at == QLatin1String("/"))
+            return true;
+    }
+}
+
+// The private folders of saves by name in folder.
+QStringList privateFoldersIn(const QString& folder)
+{
+    return QDir(folder).entryList({ QStringLiteral(".lumo-save-*") }, QDir::Dirs | QDir::Hidden | QDir::System);
+}
+
+// Another user's process (root only): each time it is asked, it renames every folder in the
+// folder it watches aside and puts a link to a folder of its choice in its place, and answers
+// how many it swapped. The child makes only the system's calls: a forked copy of a process with
+// threads must not take the allocator's locks.
+class Swapper
+{
+public:
+    Swapper(uid_t user, const QString& watched, const QString& leadTo)
+    {
+        const QByteArray folder = QFile::encodeName(watched);
+        const QByteArray target = QFile::encodeName(leadTo);
+        if (::geteuid() != 0 || ::pipe2(ask, O_CLOEXEC) != 0 || ::pipe2(answer, O_CLOEXEC) != 0)
+            return;
+        pid = ::fork();
+        if (pid == 0)
+            run(user, folder.constData(), target.constData());
+        ::close(ask[0]);
+        ::close(answer[1]);
+    }
+    ~Swapper()
+    {
+        if (pid <= 0)
+            return;
+        ::close(ask[1]);
+        ::close(answer[0]);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    }
+    Swapper(const Swapper&) = delete;
+    Swapper& operator=(const Swapper&) = delete;
+
+    bool running() const { return pid > 0; }
+    // The folders swapped this time; -1 when the other process did not answer.
+    int swap()
+    {
+        char c = 's';
+        pollfd ready { answer[0], POLLIN, 0 };
+        if (pid <= 0 || ::write(ask[1], &c, 1) != 1 || ::poll(&ready, 1, 10000) != 1 || ::read(answer[0], &c, 1) != 1)
+            return -1;
+        return c;
+    }
+
+private:
+    [[noreturn]] void run(uid_t user, const char* folder, const char* target)
+    {
+        ::close(ask[1]);
+        ::close(answer[0]);
+        if (syscall(SYS_setgroups, 0, nullptr) != 0 || syscall(SYS_setresgid, user, user, user) != 0
+            || syscall(SYS_setresuid, user, user, user) != 0)
+            ::_exit(1);
+        char c;
+        while (::read(ask[0], &c, 1) == 1) {
+            char names[16][256];
+            int count = 0;
+            const int dir = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            char entries[8192];
+            for (long n; dir >= 0 && (n = syscall(SYS_getdents64, dir, entries, sizeof entries)) > 0;) {
+                for (long at = 0; at < n;) {
+                    const char* name = entries + at + 19; // after inode, offset, length and type
+                    at += *reinterpret_cast<const unsigned short*>(entries + at + 16);
+                    if (count < 16 && name[0] && std::strcmp(name, ".") && std::strcmp(name, "..")
+                        && std::strncmp(name, "aside-", 6) && std::strlen(name) < 240)
+                        std::strcpy(names[count++], name);
+                }
+            }
+            char swapped = 0;
+            for (int i = 0; i < count; ++i) {
+                char aside[262];
+                std::snprintf(aside, sizeof aside, "aside-%s", names[i]);
+                struct stat st;
+                if (::fstatat(dir, names[i], &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)
+                    && ::renameat(dir, names[i], dir, aside) == 0 && ::symlinkat(target, dir, names[i]) == 0)
+                    ++swapped;
+            }
+            if (dir >= 0)
+                ::close(dir);
+            if (::write(answer[1], &swapped, 1) != 1)
+                break;
+        }
+        ::_exit(0);
+    }
+
+    pid_t pid = -1;
+    int ask[2] = { -1, -1 };
+    int answer[2] = { -1, -1 };
+};
 } // namespace
 
 class TestLumoSaveFile : public QObject
@@ -228,6 +353,12 @@ private slots:
     void leavesNoTemporaryFile();
     void failureNamesItsCause_data();
     void failureNamesItsCause();
+    void privateFolderWhereNoOtherUserRenames_data();
+    void privateFolderWhereNoOtherUserRenames();
+    void otherUserSwapsThePrivateFolder_data();
+    void otherUserSwapsThePrivateFolder();
+    void privateFolderReplacedIsTold_data();
+    void privateFolderReplacedIsTold();
 
 private:
     QString freshRoot();
@@ -680,9 +811,7 @@ void TestLumoSaveFile::survivesTheFolderSwappedAndBack()
     QFETCH(int, swapAt);
     QFETCH(int, backAt);
     QFETCH(bool, written);
-    const QString name = writer == QLatin1String("PDF") ? QStringLiteral("out.pdf")
-        : writer == QLatin1String("workbook")           ? QStringLiteral("out.xlsx")
-                                                        : QStringLiteral("out.txt");
+    const QString name = documentFor(writer);
     for (const bool withProc : { true, false }) {
         const QString root = freshRoot();
         QVERIFY(
@@ -949,6 +1078,257 @@ void TestLumoSaveFile::failureNamesItsCause()
     else
         QCOMPARE(tree(root), before);
     QCOMPARE(tree(base + QStringLiteral("/tmp")), (QMap<QString, QString>()));
+}
+
+void TestLumoSaveFile::privateFolderWhereNoOtherUserRenames_data()
+{
+    // owner and mode of each folder; the user saving is 1000
+    QTest::addColumn<QVector<int>>("above"); // the folder that holds the folder for temporary files
+    QTest::addColumn<QVector<int>>("temporaries");
+    QTest::addColumn<QVector<int>>("outer"); // the folder that holds the chosen one (the user's, 0755)
+    QTest::addColumn<QString>("where"); // of the private folder: "temporaries", "chosen", "" refused
+
+    const QVector<int> rootOnly { 0, 0755 };
+    const QVector<int> own { 1000, 0700 };
+    QTest::newRow("own folder") << rootOnly << own << rootOnly << "temporaries";
+    QTest::newRow("root's sticky folder open to all")
+        << rootOnly << QVector<int> { 0, 01777 } << rootOnly << "temporaries";
+    QTest::newRow("own sticky folder open to all")
+        << rootOnly << QVector<int> { 1000, 01777 } << rootOnly << "temporaries";
+    QTest::newRow("own folder in root's sticky folder")
+        << QVector<int> { 0, 01777 } << own << rootOnly << "temporaries";
+    QTest::newRow("another user's folder open to all")
+        << rootOnly << QVector<int> { 1001, 0777 } << rootOnly << "chosen";
+    QTest::newRow("another user's sticky folder open to all")
+        << rootOnly << QVector<int> { 1001, 01777 } << rootOnly << "chosen";
+    QTest::newRow("own folder open to all, not sticky")
+        << rootOnly << QVector<int> { 1000, 0777 } << rootOnly << "chosen";
+    QTest::newRow("root's folder open to all, not sticky")
+        << rootOnly << QVector<int> { 0, 0777 } << rootOnly << "chosen";
+    QTest::newRow("own folder open to its group") << rootOnly << QVector<int> { 1000, 0770 } << rootOnly << "chosen";
+    QTest::newRow("own folder in another user's") << QVector<int> { 1001, 0755 } << own << rootOnly << "chosen";
+    QTest::newRow("another user's folder, the chosen one in root's sticky folder")
+        << rootOnly << QVector<int> { 1001, 0777 } << QVector<int> { 0, 01777 } << "chosen";
+    QTest::newRow("another user's folder, the chosen one in another user's")
+        << rootOnly << QVector<int> { 1001, 0777 } << QVector<int> { 1001, 0755 } << "";
+    QTest::newRow("own folder open to all, the chosen one too")
+        << rootOnly << QVector<int> { 1000, 0777 } << QVector<int> { 1000, 0777 } << "";
+}
+
+// Without /proc a writer by name gets a name through a private folder of the user's own, mode
+// 0700: made in the folder for temporary files only where no other user may rename anything on
+// the way to it, else in the chosen folder where no other user may; else the save is refused and
+// says why. Nothing stays in either place; the earlier file is as it was when refused.
+void TestLumoSaveFile::privateFolderWhereNoOtherUserRenames()
+{
+    QFETCH(QVector<int>, above);
+    QFETCH(QVector<int>, temporaries);
+    QFETCH(QVector<int>, outer);
+    QFETCH(QString, where);
+    if (::geteuid() != 0)
+        QSKIP("folders of other users need root");
+    if (!onlyRootAbove(dir.path()))
+        QSKIP("the folders above the test's own are not root's alone");
+    const QString root = freshRoot();
+    QVERIFY(build(root, { "above/tmp/", "outer/chosen/", "outer/chosen/out.txt=old" }));
+    const QString tmp = root + QStringLiteral("/above/tmp");
+    const QString chosen = root + QStringLiteral("/outer/chosen");
+    QVERIFY(own(root + QStringLiteral("/above"), above.at(0), above.at(1)));
+    QVERIFY(own(tmp, temporaries.at(0), temporaries.at(1)));
+    QVERIFY(own(root + QStringLiteral("/outer"), outer.at(0), outer.at(1)));
+    QVERIFY(own(chosen, 1000, 0755) && own(chosen + QStringLiteral("/out.txt"), 1000, 0644));
+
+    WithoutProc hidden(tmp);
+    if (!hidden.hidden())
+        QSKIP(qPrintable(hidden.error));
+    QString madeIn;
+    struct stat made
+    {
+    };
+    LumoSaveFile::stepHook = [&](LumoSaveFile::Step reached) {
+        if (reached != LumoSaveFile::Step::Created)
+            return;
+        for (const QString& folder : { tmp, chosen }) {
+            const QStringList found = privateFoldersIn(folder);
+            if (found.size() == 1 && madeIn.isEmpty()) {
+                madeIn = folder == tmp ? QStringLiteral("temporaries") : QStringLiteral("chosen");
+                ::lstat(QFile::encodeName(folder + QLatin1Char('/') + found.first()).constData(), &made);
+            }
+        }
+    };
+    bool committed = false;
+    QString error;
+    {
+        const AsUser user(1000, 1000);
+        QVERIFY(user.active);
+        committed = saveNew(QStringLiteral("by name"), chosen + QStringLiteral("/out.txt"), &error);
+    }
+    LumoSaveFile::stepHook = nullptr;
+
+    QCOMPARE(madeIn, where);
+    QCOMPARE(committed, !where.isEmpty());
+    if (where.isEmpty()) {
+        QCOMPARE(error,
+            QStringLiteral("Die Datei kann hier nicht sicher geschrieben werden: im Ordner für temporäre Dateien %1 "
+                           "wie im Ordner %2, oder in einem Ordner darüber, können andere Benutzer Einträge "
+                           "umbenennen.")
+                .arg(tmp, chosen));
+    } else {
+        QCOMPARE(error, QString());
+        QVERIFY(S_ISDIR(made.st_mode));
+        QCOMPARE(int(made.st_mode & 07777), 0700);
+        QCOMPARE(int(made.st_uid), 1000);
+    }
+    QCOMPARE(tree(tmp), (QMap<QString, QString>()));
+    QCOMPARE(
+        tree(chosen), (QMap<QString, QString> { { QStringLiteral("out.txt"), where.isEmpty() ? "=old" : "=new" } }));
+}
+
+void TestLumoSaveFile::otherUserSwapsThePrivateFolder_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<QVector<int>>("temporaries"); // owner and mode; the user saving is 1000
+    QTest::addColumn<QString>("leadTo"); // where the other user's links lead
+
+    for (const char* writer : { "by name", "PDF", "workbook" }) {
+        QTest::addRow("%s, another user's folder open to all, into that user's folder", writer)
+            << writer << QVector<int> { 1001, 0777 } << "theirs";
+        QTest::addRow("%s, another user's folder open to all, onto the user's file elsewhere", writer)
+            << writer << QVector<int> { 1001, 0777 } << "elsewhere";
+        QTest::addRow("%s, another user's sticky folder, into that user's folder", writer)
+            << writer << QVector<int> { 1001, 01777 } << "theirs";
+        QTest::addRow("%s, root's folder open to all, not sticky, into the other user's folder", writer)
+            << writer << QVector<int> { 0, 0777 } << "theirs";
+    }
+}
+
+// A folder for temporary files that another user may rename entries in: that user's process
+// swaps every folder there for a link to a folder of its choice after the writer has been given
+// its name and before it writes. The document never lands in the other user's folder, never
+// over a file of the user's elsewhere; it is saved in place through the chosen folder.
+void TestLumoSaveFile::otherUserSwapsThePrivateFolder()
+{
+    QFETCH(QString, writer);
+    QFETCH(QVector<int>, temporaries);
+    QFETCH(QString, leadTo);
+    if (::geteuid() != 0)
+        QSKIP("another user's process needs root");
+    if (!onlyRootAbove(dir.path()))
+        QSKIP("the folders above the test's own are not root's alone");
+    const QString name = documentFor(writer);
+    const QString root = freshRoot();
+    QVERIFY(build(root,
+        { "tmp/", "theirs/", "elsewhere/", "elsewhere/" + name + "=unrelated", "chosen/", "chosen/" + name + "=old" }));
+    const QString tmp = root + QStringLiteral("/tmp");
+    QVERIFY(own(tmp, temporaries.at(0), temporaries.at(1)));
+    QVERIFY(own(root + QStringLiteral("/theirs"), 1001, 0777));
+    QVERIFY(own(root + QStringLiteral("/elsewhere"), 1000, 0755));
+    QVERIFY(own(root + QStringLiteral("/elsewhere/") + name, 1000, 0644));
+    QVERIFY(own(root + QStringLiteral("/chosen"), 1000, 0755));
+    QVERIFY(own(root + QStringLiteral("/chosen/") + name, 1000, 0644));
+
+    WithoutProc hidden(tmp);
+    if (!hidden.hidden())
+        QSKIP(qPrintable(hidden.error));
+    Swapper other(1001, tmp, root + QLatin1Char('/') + leadTo);
+    QVERIFY(other.running());
+    // It can: a folder of the user's there is swapped.
+    QVERIFY(QDir().mkdir(tmp + QStringLiteral("/probe")) && own(tmp + QStringLiteral("/probe"), 1000, 0700));
+    QCOMPARE(other.swap(), 1);
+    QVERIFY(QFileInfo(tmp + QStringLiteral("/probe")).isSymLink());
+    QVERIFY(QFile::remove(tmp + QStringLiteral("/probe")) && QDir().rmdir(tmp + QStringLiteral("/aside-probe")));
+    const QMap<QString, QString> before = tree(root);
+
+    int swapped = -1;
+    LumoSaveFile::stepHook = [&](LumoSaveFile::Step reached) {
+        if (reached == LumoSaveFile::Step::Created)
+            swapped = other.swap();
+    };
+    bool committed = false;
+    QString error;
+    {
+        const AsUser user(1000, 1000);
+        QVERIFY(user.active);
+        committed = saveNew(writer, root + QStringLiteral("/chosen/") + name, &error);
+    }
+    LumoSaveFile::stepHook = nullptr;
+
+    // Nothing in the other user's folder, nothing over the file elsewhere, nothing to swap.
+    QMap<QString, QString> now = tree(root);
+    QMap<QString, QString> expected = before;
+    now.remove(QStringLiteral("chosen/") + name);
+    expected.remove(QStringLiteral("chosen/") + name);
+    QCOMPARE(now, expected);
+    QVERIFY2(committed, qPrintable(error));
+    QVERIFY(holdsNew(writer, root + QStringLiteral("/chosen/") + name));
+    QCOMPARE(swapped, 0);
+}
+
+void TestLumoSaveFile::privateFolderReplacedIsTold_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<bool>("ownTemporaries"); // else another user's: the private folder is the chosen one's
+    QTest::addColumn<bool>("leadsElsewhere"); // a link in its place, else nothing
+
+    for (const char* writer : { "by name", "PDF", "workbook" }) {
+        QTest::addRow("%s, moved away", writer) << writer << true << false;
+        QTest::addRow("%s, a link to another folder in its place", writer) << writer << true << true;
+        QTest::addRow("%s, in the chosen folder, moved away", writer) << writer << false << false;
+        QTest::addRow("%s, in the chosen folder, a link in its place", writer) << writer << false << true;
+    }
+}
+
+// The private folder replaced by the user's own hand (another program of the user's, root) after
+// the writer was given its name: the writer then writes elsewhere or nowhere. The save is
+// refused and says so, never that the file stayed empty, never without a reason.
+void TestLumoSaveFile::privateFolderReplacedIsTold()
+{
+    QFETCH(QString, writer);
+    QFETCH(bool, ownTemporaries);
+    QFETCH(bool, leadsElsewhere);
+    if (!ownTemporaries && ::geteuid() != 0)
+        QSKIP("a folder of another user needs root");
+    if (!onlyRootAbove(dir.path()))
+        QSKIP("the folders above the test's own are not root's alone");
+    const QString name = documentFor(writer);
+    const QString root = freshRoot();
+    QVERIFY(build(root, { "tmp/", "other/", "chosen/", "chosen/" + name + "=old" }));
+    const QString tmp = root + QStringLiteral("/tmp");
+    const QString chosen = root + QStringLiteral("/chosen");
+    if (!ownTemporaries)
+        QVERIFY(own(tmp, 65534, 0755));
+    const QString base = ownTemporaries ? tmp : chosen;
+
+    WithoutProc hidden(tmp);
+    if (!hidden.hidden())
+        QSKIP(qPrintable(hidden.error));
+    QString aside;
+    LumoSaveFile::stepHook = [&](LumoSaveFile::Step reached) {
+        const QStringList found = privateFoldersIn(base);
+        if (reached != LumoSaveFile::Step::Created || found.size() != 1)
+            return;
+        const QString made = base + QLatin1Char('/') + found.first();
+        aside = root + QStringLiteral("/aside");
+        if (QFile::rename(made, aside) && leadsElsewhere)
+            QFile::link(root + QStringLiteral("/other"), made);
+    };
+    QString error;
+    const bool committed = saveNew(writer, chosen + QLatin1Char('/') + name, &error);
+    LumoSaveFile::stepHook = nullptr;
+
+    QVERIFY(!aside.isEmpty());
+    QVERIFY(!committed);
+    QCOMPARE(error,
+        QStringLiteral("Der Ordner in %1, in den die Datei zuerst geschrieben wird, wurde während des Speicherns "
+                       "ersetzt oder verschoben: die Datei wurde nicht gespeichert.")
+            .arg(base));
+    // What was made in the folder held is gone with it.
+    QCOMPARE(tree(aside), (QMap<QString, QString>()));
+    QVERIFY(QDir().rmdir(aside));
+    for (const QString& link : privateFoldersIn(base))
+        QVERIFY(QFile::remove(base + QLatin1Char('/') + link));
+    QCOMPARE(tree(chosen), (QMap<QString, QString> { { name, "=old" } }));
+    QCOMPARE(tree(tmp), (QMap<QString, QString>()));
 }
 
 QTEST_MAIN(TestLumoSaveFile)

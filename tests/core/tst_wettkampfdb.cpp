@@ -5,9 +5,11 @@
 #include "rawsqlite.h"
 #include "resultsfixture.h"
 #include "scoring/startergebnislist.h"
+#include "statementhook.h"
 #include "testdatabase.h"
 
 #include <QtTest>
+#include <memory>
 
 namespace {
 
@@ -251,6 +253,58 @@ private slots:
         QCOMPARE(db->sheetResult(1), scored ? SheetResult::Scored : SheetResult::Attest);
         if (scored)
             QCOMPARE(RawSqlite::rows(path, all), before);
+    }
+
+    // A read that fails inside the one write of several sheets' marks, after an earlier sheet's rows
+    // were written: the call answers false and every sheet's rows are as they were.
+    void failedReadInTheMiddle_data()
+    {
+        QTest::addColumn<int>("occurrence"); // which read of a sheet's results fails
+        QTest::addColumn<bool>("withStart"); // the third sheet starts after all instead of being marked
+        QTest::newRow("the second sheet's results") << 2 << false;
+        QTest::newRow("the last sheet's results") << 3 << false;
+        QTest::newRow("the starting sheet's results, after the marks") << 3 << true;
+    }
+
+    void failedReadInTheMiddle()
+    {
+        QFETCH(int, occurrence);
+        QFETCH(bool, withStart);
+        const int first = ResultsFixture::sheet(*db, 1, "Eins");
+        const int second = ResultsFixture::sheet(*db, 1, "Zwei");
+        const int third = ResultsFixture::sheet(*db, 1, "Drei");
+        QVERIFY(first > 0 && second > 0 && third > 0);
+        // The second is rewritten from Fehlt, the third marked Attest before.
+        store({ { second, 1, 1, 100, 6 }, { third, 1, 1, 100, 5 } });
+        const char* const reads[]
+            = { "SELECT * FROM wertung ORDER BY ID;", "SELECT * FROM zeiten;", "SELECT * FROM starter ORDER BY ID;" };
+        QList<QList<QStringList>> before;
+        for (const char* sql : reads)
+            before << RawSqlite::rows(path, sql);
+
+        std::unique_ptr<StatementHook> failing;
+        failing.reset(new StatementHook(
+            path, "FROM wertung WHERE WbID = ? ORDER BY ID", [&failing] { failing->failStatement(); }, occurrence));
+        // The hook reaches the connections opened while it lives.
+        QVERIFY2(db->open(path), qPrintable(db->lastError));
+        QSignalSpy changed(db, &WertungListeDB::signalWertungChanged);
+        QSignalSpy removed(db, &WertungListeDB::signalWertungRemoved);
+        WertungListeDB::AbsenceChange change;
+        change.mark = withStart ? QVector<int> { first, second } : QVector<int> { first, second, third };
+        change.start = withStart ? QVector<int> { third } : QVector<int>();
+        change.state = 5;
+        QVERIFY(!db->changeAbsence(1, change));
+        QVERIFY(failing->ran());
+        QVERIFY(!db->failedOnLock());
+        QCOMPARE(db->lastError, QStringLiteral("interrupted"));
+        failing.reset();
+
+        for (int i = 0; i < int(sizeof reads / sizeof *reads); ++i)
+            QCOMPARE(RawSqlite::rows(path, reads[i]), before.at(i));
+        QCOMPARE(change.marked, QVector<int>());
+        QCOMPARE(change.stays, change.start);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(removed.count(), 0);
     }
 
     // The verdict of every form (one sheet, the heads of all, a list read as the windows read it)

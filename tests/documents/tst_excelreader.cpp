@@ -9,7 +9,9 @@
 #include "xlsrecords.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QScopedPointer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -19,6 +21,44 @@ namespace {
 QDateTime utc(int y, int m, int d, int h = 0, int min = 0, int s = 0)
 {
     return QDateTime(QDate(y, m, d), QTime(h, min, s), Qt::UTC);
+}
+
+// Every cell of a workbook that holds a value, as "sheet row,column: value".
+QStringList xlsCells(XlsReader& reader)
+{
+    QStringList cells;
+    for (int sheet = 0; sheet < reader.sheetCount(); ++sheet) {
+        if (!reader.selectSheet(sheet))
+            return { QStringLiteral("sheet %1 not selected").arg(sheet) };
+        for (int row = 0; row < reader.rowCount(); ++row)
+            for (int column = 0; column < reader.columnCount(); ++column) {
+                const QVariant value = reader.cell(row, column);
+                if (value.isValid() && !value.toString().isEmpty())
+                    cells << QStringLiteral("%1 %2,%3: %4")
+                                 .arg(reader.currentSheetName())
+                                 .arg(row)
+                                 .arg(column)
+                                 .arg(value.toString());
+            }
+    }
+    return cells;
+}
+
+// The same as xlrd reads it.
+QStringList xlrdCells(const QString& file, QString* error)
+{
+    const QString script
+        = QStringLiteral("import json, sys, xlrd\n"
+                         "book = xlrd.open_workbook(sys.argv[1])\n"
+                         "def text(v):\n"
+                         "    return str(int(v)) if isinstance(v, float) and v == int(v) else str(v)\n"
+                         "print(json.dumps(['%s %d,%d: %s' % (s.name, r, c, text(s.cell_value(r, c)))\n"
+                         "    for s in book.sheets() for r in range(s.nrows) for c in range(s.ncols)\n"
+                         "    if text(s.cell_value(r, c))]))\n");
+    QStringList cells;
+    for (const QJsonValue& cell : runPythonOracle(script, { file }, error).toArray())
+        cells << cell.toString();
+    return cells;
 }
 
 } // namespace
@@ -41,6 +81,10 @@ private slots:
     void damagedWorkbooks_data();
     void damagedWorkbooks();
     void damagedFormulaText();
+    void hostileXls_data();
+    void hostileXls();
+    void xlsCopyWithoutTemporaryFolder();
+    void xlsChangedAfterTheCheck();
     void packageEntries();
     void refusedPackages_data();
     void refusedPackages();
@@ -396,6 +440,240 @@ void TestExcelReader::damagedFormulaText()
     QVERIFY(reader.selectSheet(QStringLiteral("Daten")));
     QCOMPARE(reader.cell(7, 0), QVariant(QString(QLatin1String(""))));
     QCOMPARE(reader.cell(5, 0), QVariant(QDate(1998, 1, 1)));
+}
+
+void TestExcelReader::hostileXls_data()
+{
+    using namespace Biff;
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("reason"); // empty: read whole, as its twin is
+    QTest::addColumn<QByteArray>("twin"); // the file without its oddity
+
+    const QByteArray dims = dimensions(3, 6);
+    const QByteArray huge = dimensions(1048576, 6);
+    const QByteArray cells0 = label(0, 0, QStringLiteral("1er Kunst Männer")) + label(1, 0, QStringLiteral("Platz"))
+        + number(2, 0, 1) + label(2, 1, QStringLiteral("Max MUSTER")) + number(2, 5, 150.5);
+    const QByteArray cells1 = label(0, 0, QStringLiteral("1er Kunst Frauen")) + number(2, 0, 1)
+        + label(2, 1, QStringLiteral("Erika MUSTER"));
+    // A chart inside a sheet, as Excel writes one: a substream with series values of its own.
+    const QByteArray chart = bof(0x0020) + dimensions(2, 1) + record(0x1065, littleEndian<quint16>(1)) + number(0, 0, 7)
+        + number(1, 0, 8) + eof();
+    const auto book = [](const QByteArray& first, const QByteArray& second, int secondShift = 0) {
+        return compoundFile(
+            biffWorkbook({ { QStringLiteral("WC 2024"), first }, { QStringLiteral("Damen"), second, secondShift } }));
+    };
+    const QByteArray sheet0 = dims + cells0 + eof();
+    const QByteArray sheet1 = dims + cells1 + eof();
+    const QByteArray intact = book(sheet0, sheet1);
+    const QString first = ExcelReader::unreadableSheet(QStringLiteral("WC 2024"));
+    const QString second = ExcelReader::unreadableSheet(QStringLiteral("Damen"));
+
+    // A sheet left open: freexl runs it into the next one, reads it as empty and, with the next
+    // one's DIMENSIONS, past its buffers.
+    QTest::newRow("first sheet without its EOF") << book(dims + cells0, sheet1) << first << intact;
+    QTest::newRow("first sheet without its EOF, the second of 1,048,576 rows")
+        << book(dims + cells0, huge + cells1 + eof()) << first << intact;
+    QTest::newRow("first sheet without its EOF, the second of 2^31 - 1 rows")
+        << book(dims + cells0, dimensions(0x7FFFFFFF, 6) + cells1 + eof()) << first << intact;
+    QTest::newRow("first sheet without its EOF and its DIMENSIONS after its cells, the second of 1,048,576 rows")
+        << book(cells0 + dims, huge + cells1 + eof()) << first << intact;
+    QTest::newRow("first sheet without its EOF, the second with cells and no DIMENSIONS")
+        << book(dims + cells0, cells1 + eof()) << first << intact;
+    QTest::newRow("last sheet without its EOF") << book(sheet0, dims + cells1) << second << intact;
+    QTest::newRow("the globals without their EOF")
+        << overwritten(intact, intact.indexOf(bof(0x0010)) - 4, littleEndian<quint16>(0x0FFF))
+        << ExcelReader::unreadableFile() << intact;
+    // A sheet listed where another's records lie.
+    QTest::newRow("second sheet listed at a chart inside the first")
+        << book(dims + cells0 + chart + eof(), sheet1, -(chart.size() + eof().size())) << second << intact;
+    QTest::newRow("second sheet listed at a cell of the first")
+        << book(sheet0, sheet1, -(number(2, 5, 150.5).size() + eof().size())) << second << intact;
+    QTest::newRow("second sheet listed at the first")
+        << book(sheet0, sheet1, -(bof(0x0010).size() + sheet0.size())) << second << intact;
+
+    // Sound files freexl cannot read as they are.
+    QTest::newRow("a chart between a sheet's cells and its DIMENSIONS")
+        << book(cells0 + chart + dims + eof(), sheet1) << QString() << intact;
+    QTest::newRow("a chart after a sheet's cells")
+        << book(dims + cells0 + chart + eof(), dims + cells1 + chart + eof()) << QString() << intact;
+    QTest::newRow("DIMENSIONS after the cells in both sheets")
+        << book(cells0 + dims + eof(), cells1 + dims + eof()) << QString() << intact;
+    const QByteArray stream
+        = biffWorkbook({ { QStringLiteral("WC 2024"), sheet0 }, { QStringLiteral("Damen"), sheet1 } });
+    const quint32 pieces = quint32((stream.size() + 63) / 64);
+    QVector<quint32> shuffled;
+    QVector<quint32> later;
+    for (quint32 k = 0; k < pieces; ++k) {
+        shuffled << (k * 5) % pieces; // 5 is prime to the count
+        later << k + 4;
+    }
+    QVERIFY(pieces % 5 != 0 && stream.size() < 4096);
+    QTest::newRow("mini stream out of order") << compoundFile(stream, shuffled) << QString() << intact;
+    QTest::newRow("mini stream after another stream") << compoundFile(stream, later) << QString() << intact;
+    QTest::newRow("second sheet of 1,048,576 rows") << book(sheet0, huge + cells1 + eof()) << QString() << intact;
+    // Past 4 KiB the stream has sectors of its own.
+    QByteArray rows;
+    for (int r = 3; r < 300; ++r)
+        rows += number(quint16(r), 0, r);
+    const QByteArray large = book(dimensions(300, 6) + cells0 + rows + eof(), sheet1);
+    QTest::newRow("a large workbook with a chart")
+        << book(dimensions(300, 6) + cells0 + rows + chart + eof(), sheet1) << QString() << large;
+    // Over 7 MB freexl's copy lists its allocation table in DIFAT sectors.
+    const QString written = path(QStringLiteral("long.xls"));
+    {
+        XlsWriter writer(written);
+        QVERIFY(writer.addSheet(QStringLiteral("WC 2024")));
+        for (int r = 0; r < 65536; ++r)
+            QVERIFY(writer.setCell(r, 0, QStringLiteral("%1 %2").arg(r).arg(QString(60, QLatin1Char('x')))));
+        QVERIFY(writer.save(written));
+    }
+    QFile in(written);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    const XlsRecords records(in.readAll());
+    QVERIFY(records.isValid()
+        && qFromLittleEndian<quint32>(records.file.constData() + records.entry + 120) > 109 * 128 * 512);
+    const QVector<int> sheet = records.sheet(0);
+    QVERIFY(!sheet.isEmpty() && records.type(sheet.last()) == 0x000A);
+    int dimensionsAt = -1;
+    for (int r : sheet)
+        if (records.type(r) == 0x0200)
+            dimensionsAt = r;
+    QTest::newRow("a workbook of 8 MB with its DIMENSIONS after its cells")
+        << records.moved(dimensionsAt, sheet.last()) << QString() << records.file;
+}
+
+// A workbook whose sheets do not nest as they should is refused before freexl sees it, naming the
+// sheet; a sound one is read whole however its records and sectors lie. The copy freexl is given
+// is gone after every row.
+void TestExcelReader::hostileXls()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, reason);
+    QFETCH(QByteArray, twin);
+
+    QTemporaryDir temporary;
+    QVERIFY(temporary.isValid());
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    const auto restore = qScopeGuard([&] { qputenv("TMPDIR", tmpdir); });
+    QCOMPARE(QDir::tempPath(), temporary.path());
+    const QString name = path(QStringLiteral("hostile.xls"));
+    const QString twinName = path(QStringLiteral("twin.xls"));
+    for (const auto& f : { std::make_pair(name, file), std::make_pair(twinName, twin) }) {
+        QFile out(f.first);
+        QVERIFY(!f.second.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(f.second) == f.second.size());
+    }
+    const QStringList copies { QStringLiteral("lumo-xls-*") };
+
+    XlsReader intact;
+    QVERIFY2(intact.open(twinName), qPrintable(intact.errorString()));
+    const QStringList expected = xlsCells(intact);
+    // Each twin once.
+    static QSet<QByteArray> checked;
+    if (!checked.contains(twin)) {
+        QString error;
+        const QStringList read = xlrdCells(twinName, &error);
+        QVERIFY2(!read.isEmpty(), qPrintable(error));
+        QCOMPARE(read, expected);
+        checked.insert(twin);
+    }
+
+    XlsReader reader;
+    QCOMPARE(reader.open(name), reason.isEmpty());
+    QCOMPARE(reader.errorString(), reason);
+    QCOMPARE(QDir(temporary.path()).entryList(copies, QDir::Files | QDir::Hidden), QStringList());
+    if (reason.isEmpty()) {
+        QCOMPARE(reader.sheetNames(), intact.sheetNames());
+        QCOMPARE(xlsCells(reader), expected);
+    } else {
+        QCOMPARE(reader.sheetCount(), -1);
+        QString why;
+        QVERIFY(!ExcelReader::create(name, &why));
+        QCOMPARE(why, reason);
+    }
+    reader.close();
+    QCOMPARE(QDir(temporary.path()).entryList(copies, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A workbook freexl reads only from a copy, while no copy can be made: the reason is the folder,
+// not the file; a workbook that needs none opens all the same.
+void TestExcelReader::xlsCopyWithoutTemporaryFolder()
+{
+    using namespace Biff;
+    const QByteArray stream = biffWorkbook({ { QStringLiteral("Blatt"), dimensions(1, 1) + number(0, 0, 7) + eof() } });
+    const QString reversed = path(QStringLiteral("reversed.xls"));
+    const QString inOrder = path(QStringLiteral("inorder.xls"));
+    QVector<quint32> backwards;
+    for (int k = (stream.size() + 63) / 64 - 1; k >= 0; --k)
+        backwards << quint32(k);
+    for (const auto& f :
+        { std::make_pair(reversed, compoundFile(stream, backwards)), std::make_pair(inOrder, compoundFile(stream)) }) {
+        QFile out(f.first);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(f.second) == f.second.size());
+    }
+    const QString missing = path(QStringLiteral("no-such-folder"));
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(missing));
+    const auto restore = qScopeGuard([&] { qputenv("TMPDIR", tmpdir); });
+
+    // Every workbook is read from a copy of what was checked, also one freexl could read as it lies.
+    XlsReader reader;
+    for (const QString& name : { reversed, inOrder }) {
+        QVERIFY(!reader.open(name));
+        QCOMPARE(reader.errorString(),
+            QStringLiteral("Die Datei kann nicht gelesen werden: im Ordner für temporäre Dateien (%1) lässt sich "
+                           "keine Kopie zum Lesen anlegen.")
+                .arg(missing));
+    }
+    qputenv("TMPDIR", tmpdir);
+    for (const QString& name : { reversed, inOrder }) {
+        QVERIFY2(reader.open(name), qPrintable(reader.errorString()));
+        QVERIFY(reader.selectSheet(0));
+        QCOMPARE(reader.cell(0, 0), QVariant(7.0));
+    }
+}
+
+// A workbook replaced after it was checked (a download still being written, a program saving it
+// again) never reaches freexl: it reads what was checked. The replacement would crash it.
+void TestExcelReader::xlsChangedAfterTheCheck()
+{
+    using namespace Biff;
+    const QString name = path(QStringLiteral("replaced.xls"));
+    const QByteArray sound
+        = compoundFile(biffWorkbook({ { QStringLiteral("Blatt"), dimensions(1, 1) + number(0, 0, 7) + eof() } }));
+    const QByteArray hostile = compoundFile(biffWorkbook({ { QStringLiteral("Blatt"), dimensions(1, 1) + number(0, 0, 1) },
+        { QStringLiteral("Damen"), dimensions(0x7FFFFFFF, 6) + number(0, 0, 1) + eof() } }));
+    QFile out(name);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(sound) == sound.size());
+    out.close();
+
+    QTemporaryDir temporary;
+    QVERIFY(temporary.isValid());
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    int replaced = 0;
+    XlsReader::beforeLibraryOpens = [&] {
+        // The file itself, and the copy's name too where it has one.
+        QStringList names = QDir(temporary.path()).entryList({ QStringLiteral("lumo-xls-*") }, QDir::Files);
+        names.append(QString());
+        for (const QString& entry : names) {
+            const QString target = entry.isEmpty() ? name : QDir(temporary.path()).filePath(entry);
+            QFile::rename(target, target + QStringLiteral(".old"));
+            QFile again(target);
+            if (again.open(QIODevice::WriteOnly) && again.write(hostile) == hostile.size())
+                ++replaced;
+        }
+    };
+    const auto restore = qScopeGuard([&] {
+        qputenv("TMPDIR", tmpdir);
+        XlsReader::beforeLibraryOpens = nullptr;
+    });
+    XlsReader reader;
+    QVERIFY2(reader.open(name), qPrintable(reader.errorString()));
+    QVERIFY(replaced >= 1);
+    QCOMPARE(reader.sheetNames(), QStringList({ QStringLiteral("Blatt") }));
+    QVERIFY(reader.selectSheet(0));
+    QCOMPARE(reader.cell(0, 0), QVariant(7.0));
 }
 
 void TestExcelReader::packageEntries()

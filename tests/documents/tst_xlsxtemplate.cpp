@@ -263,6 +263,8 @@ private slots:
     void foreignElementInCellFormats();
     void nestedSheetData_data();
     void nestedSheetData();
+    void styleListsOnce_data();
+    void styleListsOnce();
     void manyEntries_data();
     void manyEntries();
 
@@ -905,6 +907,96 @@ void TestXlsxTemplate::nestedSheetData()
         QCOMPARE(reader.cell(row, column), values.at(i));
         QCOMPARE(cells[refs.at(i)].toArray().at(0).toVariant().toString(), values.at(i).toString());
     }
+}
+
+void TestXlsxTemplate::styleListsOnce_data()
+{
+    QTest::addColumn<QByteArray>("styles");
+    QTest::addColumn<QString>("reason"); // of the refusal; empty: written
+    const QByteArray numFmts = "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"0.000\"/></numFmts>";
+    const QByteArray fonts = "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>";
+    const QByteArray fills = "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
+                             "<fill><patternFill patternType=\"gray125\"/></fill></fills>";
+    const QByteArray borders
+        = "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>";
+    const QByteArray styleXfs = "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
+                                "borderId=\"0\"/></cellStyleXfs>";
+    const QByteArray cellXfs = "<cellXfs count=\"2\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" "
+                               "xfId=\"0\"/><xf numFmtId=\"14\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+                               "applyNumberFormat=\"1\"/></cellXfs>";
+    const auto sheet = [&](const QByteArray& lists) {
+        return "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + lists
+            + "</styleSheet>";
+    };
+    const auto twice = [](const char* list) {
+        return QStringLiteral("Die Arbeitsmappe ist beschädigt: sie enthält die Liste der %1 zweimal.")
+            .arg(QString::fromUtf8(list));
+    };
+    const QByteArray all = numFmts + fonts + fills + borders + styleXfs + cellXfs;
+    QTest::newRow("each list once") << sheet(all) << QString();
+    // Written into the first list, read from the last: openpyxl failed on an index of a new cell.
+    QTest::newRow("two cellXfs") << sheet(all + cellXfs) << twice("Zellformate");
+    QTest::newRow("two numFmts") << sheet(numFmts + numFmts + fonts + fills + borders + styleXfs + cellXfs)
+                                 << twice("Zahlenformate");
+    QTest::newRow("an empty cellXfs before the real one")
+        << sheet(numFmts + fonts + fills + borders + styleXfs + "<cellXfs count=\"0\"/>" + cellXfs)
+        << twice("Zellformate");
+    QTest::newRow("two fonts") << sheet(numFmts + fonts + fonts + fills + borders + styleXfs + cellXfs)
+                               << twice("Schriftarten");
+    QTest::newRow("two fills") << sheet(numFmts + fonts + fills + fills + borders + styleXfs + cellXfs)
+                               << twice("Füllungen");
+    QTest::newRow("two borders") << sheet(numFmts + fonts + fills + borders + borders + styleXfs + cellXfs)
+                                 << twice("Rahmen");
+    QTest::newRow("two cellStyleXfs") << sheet(numFmts + fonts + fills + borders + styleXfs + styleXfs + cellXfs)
+                                      << twice("Zellformatvorlagen");
+    // No second list for any reader: of another namespace (left out of the copy), inside an extension.
+    QTest::newRow("an empty cellXfs of another namespace before the real one") << sheet(
+        numFmts + fonts + fills + borders + styleXfs + "<y:cellXfs xmlns:y=\"urn:lumo:other\" count=\"0\"/>" + cellXfs)
+                                                                               << QString();
+    QTest::newRow("a cellXfs inside an extension list")
+        << sheet(all + "<extLst><ext uri=\"{0}\"><cellXfs count=\"0\"/></ext></extLst>") << QString();
+}
+
+// A style sheet holding one of its lists of formats twice: the writer would append new formats to
+// the first, spreadsheet programs and openpyxl read the last. Such a template is refused when it is
+// opened, naming the list, and a workbook like it never reads back as written; every other copy
+// reads back in openpyxl with the formats meant.
+void TestXlsxTemplate::styleListsOnce()
+{
+    QFETCH(QByteArray, styles);
+    QFETCH(QString, reason);
+    const QString file = path(QStringLiteral("listen.xlsx"));
+    QVERIFY(makePackage(file,
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row r=\"1\">"
+        "<c r=\"A1\" s=\"1\"><v>45000</v></c></row></sheetData></worksheet>",
+        QByteArray(), styles));
+    QCOMPARE(XlsxPackage::readsBack(file), reason.isEmpty());
+    if (!reason.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("style sheet twice, refused")));
+    XlsxWriter writer(file, true);
+    QCOMPARE(writer.sheetCount(), reason.isEmpty() ? 1 : -1);
+    QCOMPARE(writer.errorString(), reason);
+    const QString copy = path(QStringLiteral("listen-neu.xlsx"));
+    QFile::remove(copy);
+    if (!reason.isEmpty()) {
+        QVERIFY(!writer.save(copy));
+        QVERIFY(!QFile::exists(copy));
+        return;
+    }
+    QVERIFY(writer.selectSheetAt(0));
+    QVERIFY(writer.setCell(0, 0, 45001)); // A1 keeps its date format
+    QVERIFY(writer.setCell(0, 1, QDate(2024, 3, 2))); // B1 new: a date
+    ExcelCellFormat bold = writer.defaultFormat;
+    bold.font.setBold(true);
+    bold.background = QBrush(Qt::yellow);
+    QVERIFY(writer.setCell(1, 0, 2.5, &bold)); // A2 new, with a format of its own
+    QVERIFY(writer.save(copy));
+    const QJsonObject cells = cellsOf(workbookOf(copy), 0);
+    QCOMPARE(cells["A1"].toArray(),
+        (QJsonArray { "2023-03-16 00:00:00", "mm-dd-yy", false, QJsonValue(), QJsonValue(), QJsonValue() }));
+    QCOMPARE(cells["B1"].toArray(),
+        (QJsonArray { "2024-03-02 00:00:00", "yyyy-mm-dd", false, QJsonValue(), QJsonValue(), "thin" }));
+    QCOMPARE(cells["A2"].toArray(), (QJsonArray { 2.5, "0.00 ", true, "FFFFFF00", QJsonValue(), "thin" }));
 }
 
 void TestXlsxTemplate::manyEntries_data()

@@ -5,6 +5,7 @@
 
 #include "filesizelimit.h"
 #include "smalldisk.h"
+#include "temporaryfolder.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -99,20 +100,24 @@ void TestXlsxWriter::onlyAWholeWorkbookReplacesTheEarlier()
 }
 
 // The library's parts of a new workbook go beside it, not into the system's folder for temporary
-// files: a full /tmp neither cuts them short nor fails the save with no reason to tell.
+// files: a full one neither cuts them short nor fails the save with no reason to tell.
 void TestXlsxWriter::fullTemporaryFolderIsNoFailure()
 {
-    // The workbook's folder outside /tmp, which is filled over.
-    QDir folder(QStringLiteral(LUMO_BUILD_DIR "/tests/documents/full-tmp"));
-    QVERIFY(folder.removeRecursively() && folder.mkpath(QStringLiteral(".")));
+    // The folder for temporary files a full disk of the test's own: what lies in /tmp (this test's
+    // folders, its build folder when the checkout is there) stays in sight.
+    const QString temporaries = dir.filePath(QStringLiteral("full-tmp"));
+    const QDir folder(dir.filePath(QStringLiteral("workbook")));
+    QVERIFY(folder.mkpath(QStringLiteral(".")));
     const QString target = folder.filePath(QStringLiteral("liste.xlsx"));
     bool saved = false;
     QString error;
     {
-        SmallDisk temporary(QStringLiteral("/tmp"), 256);
-        if (!temporary.mounted())
-            QSKIP(qPrintable(temporary.error));
-        QVERIFY(temporary.fill());
+        SmallDisk disk(temporaries, 256);
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.error));
+        QVERIFY(disk.fill());
+        const TemporaryFolder full(temporaries);
+        QCOMPARE(QDir::tempPath(), temporaries);
         XlsxWriter writer(target);
         QVERIFY(writer.addSheet(QStringLiteral("Ergebnisse")));
         for (int row = 0; row < 200; ++row)
@@ -126,7 +131,6 @@ void TestXlsxWriter::fullTemporaryFolderIsNoFailure()
     QVERIFY(reader.open(target));
     QCOMPARE(reader.rowCount(), 200);
     QCOMPARE(reader.cell(199, 0).toString(), QStringLiteral("RV Musterstadt 199"));
-    QVERIFY(folder.removeRecursively());
 }
 
 QTEST_GUILESS_MAIN(TestXlsxWriter)

@@ -358,6 +358,9 @@ void TestDatabaseOpening::unusableFileIsProbedBesideTheOpenOne_data()
     QTest::newRow("competition cut to half") << QByteArray("cut") << damaged;
     QTest::newRow("newer schema format") << QByteArray(
         "schema format") << "Die Datenbank ist in einem Format gespeichert, das dieses Programm nicht lesen kann.";
+    // Never offered as a new file: "Ja" would have the file made where the link leads, or fail.
+    QTest::newRow("a dangling link") << QByteArray("dangling") << "Die Verknüpfung führt zu keiner Datei.";
+    QTest::newRow("a link loop") << QByteArray("loop") << "Die Verknüpfung führt im Kreis.";
 }
 
 void TestDatabaseOpening::unusableFileIsProbedBesideTheOpenOne()
@@ -378,6 +381,13 @@ void TestDatabaseOpening::unusableFileIsProbedBesideTheOpenOne()
     } else if (contents == "schema format") {
         QVERIFY(makeCompetition(bad, 2));
         QVERIFY(RawSqlite::markNewerFormat(bad, true));
+    } else if (contents == "dangling") {
+        QFile::remove(bad);
+        QVERIFY(QFile::link(path(QStringLiteral("nirgends.ldb")), bad));
+    } else if (contents == "loop") {
+        QFile::remove(bad);
+        QVERIFY(QFile::link(path(QStringLiteral("kreis.ldb")), bad));
+        QVERIFY(QFile::link(bad, path(QStringLiteral("kreis.ldb"))));
     } else {
         QVERIFY(writeBytes(bad, contents));
     }
@@ -396,6 +406,7 @@ void TestDatabaseOpening::unusableFileIsProbedBesideTheOpenOne()
     QCOMPARE(prompt.shown().last().text,
         QStringLiteral("Die angegebenen Datei kann nicht verwendet werden!<br><b>%1</b>").arg(error));
     QCOMPARE(fileBytes(bad), badBytes);
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("nirgends.ldb"))));
     QCOMPARE(startListIds(standard()), QStringLiteral("1,5"));
 }
 

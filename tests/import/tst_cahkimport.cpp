@@ -262,6 +262,12 @@ private slots:
         QVERIFY(clubsXls.isValid() && !damaged.isEmpty());
         QVERIFY(writeTestFile(dir.filePath(QStringLiteral("damaged.xls")), damaged));
         QVERIFY(writeTestFile(dir.filePath(QStringLiteral("damaged.xlsx")), damaged));
+        // The same copy with its first sheet left open: its EOF made a record nobody knows.
+        const int end = clubsXls.sheet(0).isEmpty() ? -1 : clubsXls.sheet(0).last();
+        QVERIFY(end > 0 && clubsXls.type(end) == 0x000A);
+        const QByteArray unclosed = overwritten(clubsXls.file, end, littleEndian<quint16>(0x0FFF));
+        QVERIFY(writeTestFile(dir.filePath(QStringLiteral("unclosed.xls")), unclosed));
+        QVERIFY(writeTestFile(dir.filePath(QStringLiteral("unclosed.xlsx")), unclosed));
         written = true;
     }
 
@@ -573,6 +579,7 @@ private slots:
         QTest::newRow("CSV named as workbook") << "csv" << format;
         QTest::newRow("missing file") << "missing" << format;
         QTest::newRow("damaged workbook") << "damaged" << format;
+        QTest::newRow("xls workbook with a sheet left open") << "unclosed" << format;
         QTest::newRow("no figure sheet") << "nofigure"
                                          << QStringLiteral("'Figure' sheet nicht gefunden - das ist keine CAHK Datei.");
     }

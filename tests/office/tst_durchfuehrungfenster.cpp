@@ -28,6 +28,7 @@
 #include "web/recordcheck.h"
 
 #include "heldfile.h"
+#include "holdwatch.h"
 #include "officefixture.h"
 #include "pdftext.h"
 #include "rawsqlite.h"
@@ -108,6 +109,7 @@ private slots:
     void sheetLanguage();
     void failedPrinterIsReportedOnce();
     void certificatesFromTheFace();
+    void certificatesSwitchOnAHeldFile_data();
     void certificatesSwitchOnAHeldFile();
     void unregisteredSeamsAreSkipped();
     void printerQuestionCancelledOrFile_data();
@@ -717,10 +719,26 @@ void TestDurchfuehrungFenster::settingOnAsksBeforeTheFaceShows()
 
 // The certificates switched on while another program holds the file: the setting cannot be
 // stored, so the switch goes back and one box tells why after one wait; no export dialog follows.
+void TestDurchfuehrungFenster::certificatesSwitchOnAHeldFile_data()
+{
+    QTest::addColumn<int>("holdMs"); // exclusively, from the click, by the program's clock
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("held 10 s: the switch goes back, one box") << 10000 << false;
+    QTest::newRow("free within a commit's wait: on, and the dialog opens") << 1000 << true;
+}
+
+// "auto Urkunden" switched on while another program holds the file: the setting waits as a commit
+// does while the windows go on and the face takes no clicks; a setting not stored sends the switch
+// back with one box and opens nothing, the file free meanwhile switches on and opens the dialog.
 void TestDurchfuehrungFenster::certificatesSwitchOnAHeldFile()
 {
+    QFETCH(int, holdMs);
+    QFETCH(bool, stored);
     ZozozCertificateExport::registerFactory();
     DurchfuehrungFenster* face = makeFace();
+    application->resize(1024, 768);
+    face->resize(1024, 768);
+    application->show();
     face->show();
     QVERIFY(face->autoUrkundenBox()->isEnabled() && !face->autoUrkundenBox()->isChecked());
     int opened = 0;
@@ -734,26 +752,36 @@ void TestDurchfuehrungFenster::certificatesSwitchOnAHeldFile()
     closer.start(10);
     LumoPrompt::instance().clearShown();
     qint64 waited = 0;
-    {
-        HeldFile writer(fx->db.fileName, "BEGIN EXCLUSIVE;");
-        QVERIFY2(writer.holds(), qPrintable(writer.error));
-        FastClock clock;
-        const qint64 start = LumoClock::instance().nowMs();
-        face->autoUrkundenBox()->setChecked(true);
-        waited = LumoClock::instance().nowMs() - start;
-    }
+    const HoldWatch watch = whileHeld(
+        fx->db.fileName, "BEGIN EXCLUSIVE;", holdMs,
+        [&] {
+            const qint64 start = LumoClock::instance().nowMs();
+            face->autoUrkundenBox()->setChecked(true);
+            waited = LumoClock::instance().nowMs() - start;
+        },
+        face, LumoDB::busyCommitMs + 500);
     closer.stop();
+    QVERIFY2(watch.error.isEmpty(), qPrintable(watch.error));
+    qInfo("longest stall %lld ms, the switch waited %lld ms", watch.stall, waited);
+    QVERIFY2(watch.stall <= 300, qPrintable(QString("the event loop stood still for %1 ms").arg(watch.stall)));
+    QVERIFY(watch.toldWaiting);
+    QVERIFY(face->isEnabled());
 
-    QCOMPARE(opened, 0);
-    QVERIFY(!face->autoUrkundenBox()->isChecked());
-    QVERIFY(!getAutoUrkunden());
+    QCOMPARE(opened, stored ? 1 : 0);
+    QCOMPARE(face->autoUrkundenBox()->isChecked(), stored);
+    QCOMPARE(getAutoUrkunden(), stored);
     const QList<LumoPrompt::Shown> shown = LumoPrompt::instance().shown();
+    if (stored) {
+        QCOMPARE(shown.size(), 0);
+        return;
+    }
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.first().kind, QString("warn"));
     QCOMPARE(shown.first().text,
         "Die Einstellung <b>auto Urkunden</b> wurde <b>nicht gespeichert</b>:<br><br>"
             + LumoDB::lockedText().toHtmlEscaped());
-    QVERIFY2(waited < LumoDB::busyTimeoutMs + 1000, qPrintable(QString::number(waited)));
+    QVERIFY2(
+        waited >= LumoDB::busyCommitMs && waited < LumoDB::busyCommitMs + 500, qPrintable(QString::number(waited)));
     // The file free again: the next click switches on and opens the dialog.
     closer.start(10);
     face->autoUrkundenBox()->setChecked(true);

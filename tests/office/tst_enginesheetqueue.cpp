@@ -2,6 +2,7 @@
 // The routine-sheet queue of the office network engine, alone in a private namespace: what keeps
 // a sheet back, and who may release the queue. No Chief is on the network, so every sheet that
 // goes out waits for its answer until the reply timer gives up.
+#include "office/notification.h"
 #include "office/zozoznetengine.h"
 
 #include "core/lumoclock.h"
@@ -11,6 +12,7 @@
 #include "scoring/startergebnislist.h"
 
 #include "enginefixture.h"
+#include "notificationcheck.h"
 #include "rawnetpeer.h"
 #include "rawsqlite.h"
 
@@ -392,6 +394,13 @@ void TestEngineSheetQueue::chiefLostWithASheetOnTheWay()
     QCOMPARE(f.sentTo(f.chief1), sent);
     QCOMPARE(EngineFixture::notificationTexts().size(), 1);
     QVERIFY2(EngineFixture::notificationTexts().first().contains("Die Wertungsbögen 101, 102, 103 werden"), qPrintable(EngineFixture::notificationTexts().first()));
+    // Its end was cut off in a pop-up of fixed size; it goes once the Chief is back.
+    const QPointer<Notification> lost(EngineFixture::notifications().first());
+    const QString cut = NotificationCheck::cut(lost);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
+    QVERIFY(f.driveFloor1(1));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!lost);
 }
 
 QTEST_MAIN(TestEngineSheetQueue)

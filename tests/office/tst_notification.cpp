@@ -1,10 +1,12 @@
 #include "office/notification.h"
 
 #include "core/lumoclock.h"
+#include "notificationcheck.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
 #include <QtTest/QtTest>
 
 class TestNotification : public QObject
@@ -12,11 +14,17 @@ class TestNotification : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void timeoutBySeverity_data();
     void timeoutBySeverity();
     void criticalIsRedAndClosesShortlyAfterClick();
     void hoverMakesOpaque();
     void receivedTextIsNotMarkup();
+    void wholeTextShows_data();
+    void wholeTextShows();
+    void openPopupsStandApartOnTheScreen_data();
+    void openPopupsStandApartOnTheScreen();
+    void causeGoneOrSupersededCloses();
 
 private:
     static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -27,6 +35,15 @@ private:
         flushDeletes();
     }
 };
+
+void TestNotification::cleanup()
+{
+    // A failed check leaves its pop-ups open: they must not push the next test's aside.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* n = qobject_cast<Notification*>(w))
+            delete n;
+    Notification::setScreenArea(QRect());
+}
 
 void TestNotification::timeoutBySeverity_data()
 {
@@ -120,6 +137,165 @@ void TestNotification::receivedTextIsNotMarkup()
     QCOMPARE(texts, QStringList({ "<b>Chief</b>", "<img src=x>&amp;" }));
     p->finish();
     flushDeletes();
+}
+
+void TestNotification::wholeTextShows_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("scrolls");
+
+    const QString lost = QStringLiteral("Das Programm ist nicht mehr erreichbar (oder wurde beendet)");
+    const QString held = lost + QStringLiteral("\n\nDie Wertungsbögen 301, 302, 303 werden gesendet, sobald der Chief ")
+        + QStringLiteral("wieder verbunden ist.");
+    QStringList numbers;
+    for (int nr = 301; nr <= 360; ++nr)
+        numbers << QString::number(nr);
+    const QString sixty = lost + QStringLiteral("\n\nDie Wertungsbögen ") + numbers.join(QStringLiteral(", "))
+        + QStringLiteral(" werden gesendet, sobald der Chief wieder verbunden ist.");
+    // The longest text a terminal can send, as lines.
+    const QString lines = QStringLiteral("Akku schwach\n").repeated(900 / 13);
+    const QString word = QStringLiteral("W").repeated(120);
+    for (const QSize& screen : { QSize(1024, 768), QSize(1280, 1024) }) {
+        const int w = screen.width();
+        const int h = screen.height();
+        QTest::addRow("short, %dx%d", w, h) << screen << QStringLiteral("Akku schwach") << false;
+        QTest::addRow("lost, 3 sheets held, %dx%d", w, h) << screen << held << false;
+        QTest::addRow("lost, 60 sheets held, %dx%d", w, h) << screen << sixty << false;
+        QTest::addRow("900 characters of lines, %dx%d", w, h) << screen << lines << true;
+        QTest::addRow("one long word, %dx%d", w, h) << screen << word << false;
+    }
+}
+
+// "Die Wertungsbögen 301, 302, 303," was cut there: the pop-up was 300 pixels wide and stayed 107
+// high whatever its text.
+void TestNotification::wholeTextShows()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QString, text);
+    QFETCH(bool, scrolls);
+    const QRect area(QPoint(0, 0), screen);
+    Notification::setScreenArea(area);
+    QPointer<Notification> p(Notification::critical(QStringLiteral("14:02:11  Chief  Fläche3"), text, -1));
+    QVERIFY(p->isVisible());
+    const QString cut = NotificationCheck::cut(p);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
+    QVERIFY(area.contains(p->geometry()));
+    QVERIFY(p->width() >= 300 || p->width() == area.width() - 20);
+    QCOMPARE(p->findChild<QScrollArea*>() != nullptr, scrolls);
+    // At the top right corner, as before.
+    QCOMPARE(p->geometry().topRight(), QPoint(area.right() - 10, 0));
+}
+
+void TestNotification::openPopupsStandApartOnTheScreen_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("count");
+    for (const QSize& screen : { QSize(1024, 768), QSize(1280, 1024) }) {
+        for (int count : { 3, 9, 60 })
+            QTest::addRow("%d, %dx%d", count, screen.width(), screen.height()) << screen << count;
+    }
+}
+
+// Nine critical pop-ups lay on one another by the end of a day: open ones stand one below the other
+// and then in columns to the left; those without room wait, in their order, and come when others go.
+void TestNotification::openPopupsStandApartOnTheScreen()
+{
+    QFETCH(QSize, screen);
+    QFETCH(int, count);
+    const QRect area(QPoint(0, 0), screen);
+    Notification::setScreenArea(area);
+    QList<QPointer<Notification>> popups;
+    for (int i = 0; i < count; ++i) {
+        const QString title
+            = QStringLiteral("14:%1:00  Chief  Fläche%2").arg(i, 2, 10, QLatin1Char('0')).arg(i % 3 + 1);
+        switch (i % 3) {
+        case 0:
+            popups << Notification::critical(title,
+                QStringLiteral("Das Programm ist nicht mehr erreichbar (oder wurde beendet)\n\nDie Wertungsbögen "
+                               "301, 302, 303 werden gesendet, sobald der Chief wieder verbunden ist."),
+                -1);
+            break;
+        case 1:
+            popups << Notification::warning(title, QStringLiteral("Akku schwach"), -1);
+            break;
+        default:
+            popups << Notification::critical(title, QStringLiteral("Das Programm ist nicht mehr erreichbar"), -1);
+            break;
+        }
+    }
+    const auto all = [&] {
+        QList<Notification*> out;
+        for (const QPointer<Notification>& p : popups)
+            if (p)
+                out << p.data();
+        return out;
+    };
+    // What is wrong with the open pop-ups: overlapping or off the screen, the oldest not at the top
+    // right corner, a waiting one before a shown one, or a waiting one whose time has begun.
+    const auto wrong = [&]() -> QString {
+        const QString misplaced = NotificationCheck::misplaced(all(), area);
+        if (!misplaced.isEmpty())
+            return misplaced;
+        const QList<Notification*> open = all();
+        if (open.first()->geometry().topRight() != QPoint(area.right() - 10, 0))
+            return QStringLiteral("the oldest is not at the top right corner");
+        bool waiting = false;
+        for (int i = 0; i < open.size(); ++i) {
+            waiting = waiting || !open.at(i)->isVisible();
+            if (open.at(i)->isVisible() == waiting)
+                return QStringLiteral("pop-up %1 is shown after a waiting one").arg(i);
+            if (waiting && open.at(i)->closeTimer().isActive())
+                return QStringLiteral("the time of waiting pop-up %1 runs").arg(i);
+        }
+        return QString();
+    };
+    QVERIFY2(wrong().isEmpty(), qPrintable(wrong()));
+    const int shown = int(
+        std::count_if(popups.cbegin(), popups.cend(), [](const QPointer<Notification>& p) { return p->isVisible(); }));
+    // The nine of that day can all be read at once, on either screen.
+    QVERIFY2(shown >= qMin(count, 9), qPrintable(QString::number(shown)));
+
+    // Read from the top: the next move up, a waiting one comes; a waiting warning's 30 s begin then.
+    popups.first()->finish();
+    flushDeletes();
+    QVERIFY2(wrong().isEmpty(), qPrintable(wrong()));
+    if (count > shown) {
+        QVERIFY(popups.at(shown)->isVisible());
+        QCOMPARE(popups.at(shown)->closeTimer().isActive(), shown % 3 == 1);
+    }
+    // The warnings shown close after their time, the critical ones stay; waiting ones take their place.
+    QList<QPair<QPointer<Notification>, bool>> before; // shown, critical
+    for (int i = 0; i < popups.size(); ++i)
+        if (popups.at(i) && popups.at(i)->isVisible())
+            before << qMakePair(popups.at(i), i % 3 != 1);
+    advance(30000);
+    QVERIFY2(wrong().isEmpty(), qPrintable(wrong()));
+    for (const auto& b : before)
+        QVERIFY(b.second ? b.first && b.first->isVisible() : !b.first);
+}
+
+void TestNotification::causeGoneOrSupersededCloses()
+{
+    QPointer<Notification> chief3(Notification::critical("14:00:00  Chief  Fläche3", "nicht mehr erreichbar", -1));
+    chief3->setCause("lost Chief 3");
+    QPointer<Notification> display(Notification::critical("14:00:01  Anzeige  Fläche1", "nicht mehr erreichbar", -1));
+    display->setCause("lost Anzeige 1");
+    QPointer<Notification> note(Notification::information("14:00:02  Jury_1", "Akku schwach", 0));
+
+    // A newer one of the same cause takes the place of the older.
+    QPointer<Notification> again(Notification::critical("14:05:00  Chief  Fläche3", "nicht mehr erreichbar", -1));
+    again->setCause("lost Chief 3");
+    flushDeletes();
+    QVERIFY(!chief3);
+    QVERIFY(again && display && note);
+    // Only what its cause names goes; an empty cause names nothing.
+    Notification::causeGone(QString());
+    Notification::causeGone("lost Chief 3");
+    flushDeletes();
+    QVERIFY(!again);
+    QVERIFY(display && note);
+    QCOMPARE(display->geometry().top(), 0);
 }
 
 QTEST_MAIN(TestNotification)

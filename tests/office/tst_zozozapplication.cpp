@@ -559,6 +559,16 @@ void TestZozozApplication::unusableFileAtStart_data()
                             << QStringList({ QStringLiteral(
                                    "critical: Tolka.ldb<br>Dies ist keine Datei, sondern eine Pipe.") })
                             << false;
+    // SQLite's words would be "unable to open database file", twice, then the box of a file that
+    // cannot be made; and a link to nothing must not have the file made where it leads.
+    QTest::newRow("a dangling link") << "dangling link"
+                                     << QStringList({ QStringLiteral(
+                                            "critical: Tolka.ldb<br>Die Verknüpfung führt zu keiner Datei.") })
+                                     << false;
+    QTest::newRow("a link loop") << "link loop"
+                                 << QStringList(
+                                        { QStringLiteral("critical: Tolka.ldb<br>Die Verknüpfung führt im Kreis.") })
+                                 << false;
 }
 
 // A file the office cannot read is told once and kept; only a file that is no SQLite file at all
@@ -578,12 +588,20 @@ void TestZozozApplication::unusableFileAtStart()
         QVERIFY(QDir().mkdir(dbFile));
     } else if (kind == QLatin1String("pipe")) {
         QVERIFY(::mkfifo(QFile::encodeName(dbFile).constData(), 0600) == 0);
+    } else if (kind == QLatin1String("dangling link")) {
+        QVERIFY(QFile::link(QStringLiteral("Ziel.ldb"), dbFile));
+    } else if (kind == QLatin1String("link loop")) {
+        QVERIFY(QFile::link(QStringLiteral("Tolka-Kreis.ldb"), dbFile));
+        QVERIFY(QFile::link(dbFile, QStringLiteral("Tolka-Kreis.ldb")));
     } else {
         makeFile(1);
         QVERIFY(RawSqlite::markNewerFormat(dbFile, kind == QLatin1String("schema format")));
     }
     // A pipe is never read: that would wait for a writer.
-    const bool noFile = kind == QLatin1String("folder") || kind == QLatin1String("pipe");
+    const bool link = kind.endsWith(QLatin1String("link")) || kind.endsWith(QLatin1String("loop"));
+    const bool noFile = kind == QLatin1String("folder") || kind == QLatin1String("pipe") || link;
+    const QStringList entriesBefore
+        = QDir::current().entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     const QByteArray before = noFile ? QByteArray() : fileBytes(dbFile);
     app = new ZozozApplication;
     app->show();
@@ -592,12 +610,23 @@ void TestZozozApplication::unusableFileAtStart()
     QVERIFY2(shown == told, qPrintable(shown.join(QLatin1Char('\n'))));
     if (noFile) {
         const QFileInfo still(dbFile);
-        QVERIFY(kind == QLatin1String("folder") ? still.isDir() : still.exists() && !still.isFile());
-        QCOMPARE(QDir::current().entryList({ QStringLiteral("Tolka*") }, QDir::AllEntries | QDir::System),
-            QStringList({ dbFile }));
+        QVERIFY(kind == QLatin1String("folder") ? still.isDir()
+                : link                          ? still.isSymLink() && !still.exists()
+                                                : still.exists() && !still.isFile());
+        // Nothing made beside it, nor where a link leads.
+        QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+            entriesBefore);
         QCOMPARE(app->netEngine()->textLabel()->text(),
             QStringLiteral("  Die Datenbank 'Tolka.ldb' kann nicht verwendet werden."));
+        auto* face = qobject_cast<ZozozStartFenster*>(app->centralWidget());
+        QVERIFY(face);
+        const QString reason = told.first().section(QStringLiteral("<br>"), 1);
+        QVERIFY2(face->databaseNotice()->isVisible() && face->databaseNotice()->text().contains(reason.toHtmlEscaped()),
+            qPrintable(face->databaseNotice()->text()));
+        if (link)
+            QVERIFY(shootAtVenueSizes(app, QStringLiteral("linkstart-") + QString(kind).replace(' ', '_')));
         QVERIFY(QDir().rmdir(dbFile) || QFile::remove(dbFile));
+        QFile::remove(QStringLiteral("Tolka-Kreis.ldb"));
     } else if (setAside) {
         QCOMPARE(fileBytes(dbFile + QStringLiteral(".defekt")), before);
         QCOMPARE(app->netEngine()->textLabel()->text(),
@@ -1476,6 +1505,8 @@ void TestZozozApplication::compareWithAnotherFile_data()
     // SQLite's words would be "unable to open database file" and "disk I/O error".
     QTest::newRow("a folder") << "folder" << QStringLiteral("Dies ist ein Ordner, keine Datei.");
     QTest::newRow("a pipe") << "pipe" << QStringLiteral("Dies ist keine Datei, sondern eine Pipe.");
+    QTest::newRow("a dangling link") << "dangling link" << QStringLiteral("Die Verknüpfung führt zu keiner Datei.");
+    QTest::newRow("a link loop") << "link loop" << QStringLiteral("Die Verknüpfung führt im Kreis.");
 }
 
 void TestZozozApplication::compareWithAnotherFile()
@@ -1488,11 +1519,16 @@ void TestZozozApplication::compareWithAnotherFile()
         QFile::remove(otherFile + suffix);
     QFile::remove(otherFile);
     // A pipe is never read: that would wait for a writer.
-    const bool noFile = kind == QLatin1String("folder") || kind == QLatin1String("pipe");
+    const bool link = kind == QLatin1String("dangling link") || kind == QLatin1String("link loop");
+    const bool noFile = kind == QLatin1String("folder") || kind == QLatin1String("pipe") || link;
     if (kind == QLatin1String("folder")) {
         QVERIFY(QDir().mkdir(otherFile));
     } else if (kind == QLatin1String("pipe")) {
         QVERIFY(::mkfifo(QFile::encodeName(otherFile).constData(), 0600) == 0);
+    } else if (kind == QLatin1String("dangling link")) {
+        QVERIFY(QFile::link(QStringLiteral("other-target.ldb"), otherFile));
+    } else if (kind == QLatin1String("link loop")) {
+        QVERIFY(QFile::link(otherFile, otherFile));
     } else if (kind == QLatin1String("text") || kind == QLatin1String("empty")) {
         QFile text(otherFile);
         QVERIFY(text.open(QIODevice::WriteOnly));
@@ -1550,9 +1586,13 @@ void TestZozozApplication::compareWithAnotherFile()
         return s.kind == QLatin1String("fileDialog")
             && s.title == QStringLiteral("Datenbank zum Vergleich der Mannschaften öffnen");
     });
-    QCOMPARE(int(dialogs), 1);
+    // A link that leads to no file is told by the file dialog, which stays open for another name.
+    QCOMPARE(int(dialogs), link ? 2 : 1);
     const QStringList critical = boxes({ "critical" });
-    if (refusal.isEmpty()) {
+    if (link) {
+        QVERIFY(report.isEmpty());
+        QCOMPARE(boxes({ "critical", "warn", "inform", "ask" }), QStringList({ QStringLiteral("warn: ") + refusal }));
+    } else if (refusal.isEmpty()) {
         QVERIFY2(critical.isEmpty(), qPrintable(critical.join('\n')));
         QVERIFY2(report.contains(QStringLiteral("1 Vereine ohne Mannschaften")), qPrintable(report));
         QCOMPARE(title, QStringLiteral("Datenbanken vergleichen"));
@@ -1564,8 +1604,10 @@ void TestZozozApplication::compareWithAnotherFile()
                          .isEmpty());
         QVERIFY2(critical.filter(QStringLiteral("schreibgeschützt")).isEmpty(), qPrintable(critical.join('\n')));
     }
-    // Nothing in or beside the other file changed.
+    // Nothing in or beside the other file changed, nothing made where a link leads.
     if (noFile) {
+        QCOMPARE(companions(otherFile), besideBefore);
+        QVERIFY(!QFileInfo::exists(QStringLiteral("other-target.ldb")));
         QVERIFY(QDir().rmdir(otherFile) || QFile::remove(otherFile));
         return;
     }

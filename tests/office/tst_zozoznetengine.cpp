@@ -16,9 +16,11 @@
 #include "enginefixture.h"
 #include "guistall.h"
 #include "heldfile.h"
+#include "notificationcheck.h"
 #include "rawnetpeer.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QtTest/QtTest>
 #include <cstring>
 #include <functional>
@@ -52,6 +54,7 @@ private slots:
     void mirrorsFollowTheChief();
     void pauseOnAll();
     void textMessages();
+    void lostPeersPopupGoesWhenHeardAgain();
 
 private:
     EngineFixture f;
@@ -659,6 +662,42 @@ void TestZozozNetEngine::textMessages()
     engine->appLost(chief);
     QVERIFY(EngineFixture::notifications().isEmpty());
     QCOMPARE(engine->currentMessage(), QString("Chief 1 DISconnected."));
+}
+
+// "Chief 3 GETRENNT." stayed on the screen after "Chief 3 verbunden": a lost peer's error stays until
+// read, or until that peer is heard again; others' stay.
+void TestZozozNetEngine::lostPeersPopupGoesWhenHeardAgain()
+{
+    AppLocation chief;
+    chief.address = chief1;
+    AppLocation display;
+    display.address = TolkaAddress(Anzeige, 1, 0);
+    AppLocation otherChief;
+    otherChief.address = TolkaAddress(Chief, 2, 0);
+    engine->newApp(chief);
+    engine->appLost(chief);
+    engine->appLost(display);
+    const QList<Notification*> shown = EngineFixture::notifications();
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(shown.at(0)->isVisible() && shown.at(1)->isVisible());
+    const QString apart = NotificationCheck::misplaced(shown, QGuiApplication::primaryScreen()->availableGeometry());
+    QVERIFY2(apart.isEmpty(), qPrintable(apart));
+    // The pop-ups by their titles ("10:00:00  Chief  Fläche1").
+    const bool chiefFirst = EngineFixture::notificationTexts().at(0).contains("Chief");
+    const QPointer<Notification> chiefLost(shown.at(chiefFirst ? 0 : 1));
+    const QPointer<Notification> displayLost(shown.at(chiefFirst ? 1 : 0));
+    QVERIFY(EngineFixture::notificationTexts().at(chiefFirst ? 1 : 0).contains("Anzeige"));
+
+    engine->newApp(otherChief);
+    engine->newApp(chief);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!chiefLost);
+    QVERIFY(displayLost && displayLost->isVisible());
+    // Moved up into the place of the one that went.
+    QCOMPARE(displayLost->y(), QGuiApplication::primaryScreen()->availableGeometry().top());
+    engine->newApp(display);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!displayLost);
 }
 
 QTEST_MAIN(TestZozozNetEngine)

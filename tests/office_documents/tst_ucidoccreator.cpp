@@ -184,6 +184,8 @@ private slots:
     void factorResults_data();
     void factorResults();
     void outOfCompetitionIsNotRanked();
+    void belowZeroByFactor_data();
+    void belowZeroByFactor();
     void optionsInThePrintDialog();
 
 private:
@@ -435,7 +437,7 @@ void TestUciDocCreator::uciFailureBox_data()
     QTest::addColumn<bool>("pairsUnread"); // the results of "Pair_Open" cannot be read
     QTest::addColumn<QStringList>("existing"); // events whose workbook is there from before
     QTest::addColumn<QStringList>("kept"); // of these, the ones not to be replaced
-    QTest::addColumn<QStringList>("named"); // what the failure box names as not written; none: no box
+    QTest::addColumn<QStringList>("named"); // what the failure box names as not written; none: no such box
 
     const QStringList none;
     QTest::newRow("all written") << "all" << false << none << false << none << none << none;
@@ -445,17 +447,23 @@ void TestUciDocCreator::uciFailureBox_data()
                                   << QStringList { "read_Pair_Open.xlsx" };
     QTest::newRow("main file and one workbook") << "both" << true << QStringList { "Single_Men" } << false << none
                                                 << none << QStringList { "both.xlsx", "both_Single_Men.xlsx" };
-    // Each earlier workbook is asked for on its own; the one kept is named with the main file.
+    // Each earlier workbook is asked for on its own; the one kept is named as kept, in the failure
+    // box of the main file, and alone in a box that is no error.
     QTest::newRow("main file fails, earlier workbooks asked")
         << "asked" << true << none << false << QStringList { "Single_Men", "Pair_Open", "Act-4_Open" }
-        << QStringList { "Pair_Open" } << QStringList { "asked.xlsx", "asked_Pair_Open.xlsx" };
+        << QStringList { "Pair_Open" } << QStringList { "asked.xlsx" };
+    QTest::newRow("one earlier workbook kept")
+        << "kept" << false << none << false << QStringList { "Single_Men", "Pair_Open" } << QStringList { "Pair_Open" }
+        << none;
     QTest::newRow("earlier workbooks replaced")
         << "replaced" << false << none << false << QStringList { "Single_Women", "Pair_Women" } << none << none;
 }
 
 // Before an earlier workbook is replaced the user is asked for it, by its name; what is not written
 // is named in the one failure box, with the main file when that failed too, and the box names every
-// file that was written as well. The success text only when all five were written.
+// file that was written or kept as well. A workbook kept by the user's "Nein" is no failure: with
+// nothing failed it is named in a box that is no error. The success text only when all five were
+// written.
 void TestUciDocCreator::uciFailureBox()
 {
     QFETCH(QString, main);
@@ -498,27 +506,35 @@ void TestUciDocCreator::uciFailureBox()
     creator.excel();
 
     QStringList boxes;
+    QStringList informed;
     QStringList questions;
     for (const LumoPrompt::Shown& box : prompt.shown()) {
         if (box.kind == QLatin1String("critical"))
             boxes << box.text;
+        else if (box.kind == QLatin1String("inform"))
+            informed << box.text;
         else if (box.kind == QLatin1String("ask"))
             questions << box.text;
+        else if (box.kind != QLatin1String("fileDialog"))
+            QFAIL(qPrintable(box.kind + QStringLiteral(": ") + box.text));
     }
     QCOMPARE(questions.size(), asked.size());
     for (int i = 0; i < asked.size(); ++i)
         QVERIFY2(questions.at(i).contains(asked.at(i)), qPrintable(questions.at(i)));
     QCOMPARE(boxes.size(), named.isEmpty() ? 0 : 1);
+    QCOMPARE(informed.size(), named.isEmpty() && !kept.isEmpty() ? 1 : 0);
     // To look at the box: LUMO_PICTURE_DIR=<folder>.
     const QString pictures = qEnvironmentVariable("LUMO_PICTURE_DIR");
-    if (!pictures.isEmpty() && !boxes.isEmpty()) {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Fehler"), boxes.first());
+    if (!pictures.isEmpty() && !(boxes + informed).isEmpty()) {
+        QMessageBox box(boxes.isEmpty() ? QMessageBox::Information : QMessageBox::Critical, QStringLiteral("Fehler"),
+            (boxes + informed).first());
         box.setTextFormat(Qt::RichText);
         box.show();
         QVERIFY(box.grab().save(QDir(pictures).filePath(QStringLiteral("uci-box-%1.png").arg(main))));
     }
     const QString notMade = QStringLiteral("Die Daten %1 konnten nicht erstellt werden!");
     const QString made = QStringLiteral("Die Datei %1 wurde geschrieben.");
+    const QString keptText = QStringLiteral("Die vorhandene Datei %1 wurde nicht ersetzt.");
     QStringList opened;
     for (const QUrl& url : qAsConst(urls->opened))
         opened << QFileInfo(url.toLocalFile()).fileName();
@@ -534,23 +550,31 @@ void TestUciDocCreator::uciFailureBox()
     for (const QString& name : qAsConst(all)) {
         const QString file = folder.filePath(name);
         const bool isKept = keptNames.contains(name);
-        if (!named.contains(name)) {
+        if (isKept) {
+            QCOMPARE(RawSqlite::fileBytes(file), earlier);
+        } else if (!named.contains(name)) {
             written << name;
             QVERIFY(QFileInfo(file).isFile() && RawSqlite::fileBytes(file) != earlier);
-        } else if (isKept) {
-            QCOMPARE(RawSqlite::fileBytes(file), earlier);
         } else {
             QVERIFY(!QFileInfo(file).isFile());
         }
-        // The box names each file, written or not.
+        // The failure box names each file, written, kept or not written; the other box the kept.
         if (!boxes.isEmpty()) {
             QCOMPARE(boxes.first().contains(notMade.arg(file)), named.contains(name));
-            QCOMPARE(boxes.first().contains(made.arg(file)), !named.contains(name));
+            QCOMPARE(boxes.first().contains(made.arg(file)), !named.contains(name) && !isKept);
+            QCOMPARE(boxes.first().contains(keptText.arg(file)), isKept);
         }
+        if (!informed.isEmpty())
+            QCOMPARE(informed.first().contains(file), isKept);
     }
+    if (!informed.isEmpty())
+        QCOMPARE(informed.first(), keptText.arg(folder.filePath(keptNames.first())));
     QCOMPARE(opened, written);
     QCOMPARE(creator.body.toPlainText().contains(QStringLiteral("Es wurde je eine Excel Datei pro Disziplin erzeugt")),
-        named.isEmpty());
+        named.isEmpty() && kept.isEmpty());
+    // The list names the kept workbook too, but not as a failure.
+    for (const QString& name : qAsConst(keptNames))
+        QVERIFY(creator.body.toHtml().contains(name));
 }
 
 void TestUciDocCreator::uciFailureBoxNamesTheCause_data()
@@ -619,6 +643,11 @@ void TestUciDocCreator::refusals_data()
         << 1 << "nested"
         << "Die Vorlage 'UCI/UCI_Event_Results_BLANKO.xlsx' konnte nicht gelesen werden.\nDas Arbeitsblatt 'Results' "
            "ist beschädigt und kann nicht gelesen werden.";
+    // Spreadsheet programs read the last list of cell formats, the new formats would go into the first.
+    QTest::newRow("UCI, two lists of cell formats")
+        << 1 << "two lists"
+        << "Die Vorlage 'UCI/UCI_Event_Results_BLANKO.xlsx' konnte nicht gelesen werden.\nDie Arbeitsmappe ist "
+           "beschädigt: sie enthält die Liste der Zellformate zweimal.";
     QTest::newRow("ETC, no competition") << 2 << "no competition" << none;
     QTest::newRow("ETC, unreadable") << 2 << "unreadable" << unreadable;
     QTest::newRow("factors, no competition") << 3 << "no competition" << none;
@@ -653,18 +682,25 @@ void TestUciDocCreator::refusals()
                      .isObject(),
             qPrintable(error));
     }
-    if (fault == QLatin1String("nested")) {
+    if (fault == QLatin1String("nested") || fault == QLatin1String("two lists")) {
+        // One part of the template changed in place.
+        const bool nested = fault == QLatin1String("nested");
+        const QString part = nested ? QStringLiteral("xl/worksheets/sheet2.xml") : QStringLiteral("xl/styles.xml");
+        const QString from = nested ? QStringLiteral("</row>") : QStringLiteral("<cellXfs");
+        const QString to
+            = nested ? QStringLiteral("<sheetData/></row>") : QStringLiteral("<cellXfs count=\"0\"/><cellXfs");
         QString error;
-        QVERIFY2(runPythonOracle(QStringLiteral("import sys, zipfile\n"
-                                                "with zipfile.ZipFile(sys.argv[1]) as z:\n"
-                                                "    items = [(i, z.read(i)) for i in z.infolist()]\n"
-                                                "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
-                                                "    for i, data in items:\n"
-                                                "        if i.filename == 'xl/worksheets/sheet2.xml':\n"
-                                                "            data = data.replace(b'</row>', b'<sheetData/></row>', 1)\n"
-                                                "        z.writestr(i, data)\n"
-                                                "print('{}')\n"),
-                     { book }, &error)
+        QVERIFY2(runPythonOracle(
+                     QStringLiteral("import sys, zipfile\n"
+                                    "with zipfile.ZipFile(sys.argv[1]) as z:\n"
+                                    "    items = [(i, z.read(i)) for i in z.infolist()]\n"
+                                    "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                                    "    for i, data in items:\n"
+                                    "        if i.filename == sys.argv[2]:\n"
+                                    "            data = data.replace(sys.argv[3].encode(), sys.argv[4].encode(), 1)\n"
+                                    "        z.writestr(i, data)\n"
+                                    "print('{}')\n"),
+                     { book, part, from, to }, &error)
                      .isObject(),
             qPrintable(error));
     }
@@ -913,6 +949,78 @@ void TestUciDocCreator::outOfCompetitionIsNotRanked()
         certificatePlaces << line.section(QLatin1Char(';'), 3, 3) + QLatin1Char(' ')
                 + line.section(QLatin1Char(';'), 5, 5);
     QCOMPARE(certificatePlaces, expected);
+}
+
+void TestUciDocCreator::belowZeroByFactor_data()
+{
+    QTest::addColumn<bool>("points"); // the certificates with "Punkte mit Faktoren"
+    QTest::newRow("places by factor") << false;
+    QTest::newRow("places and points by factor") << true;
+}
+
+// A start with panels -0,03 and -0,01 (-0,01 in the result list) weighs 0,00 by factor: the
+// certificate file with places by factor says of it, and of every other start, the place and
+// the number the results with factors say.
+void TestUciDocCreator::belowZeroByFactor()
+{
+    QFETCH(bool, points);
+    VararazavIzidaDB db;
+    QVERIFY(openOffice(db, QStringLiteral("below-%1.ldb").arg(QTest::currentDataTag()).replace(' ', '_'), -1));
+    const int club = CreatorFixture::club(db, QStringLiteral("RV Ost"), QStringLiteral("Hessen"));
+    struct Ride
+    {
+        int nr;
+        int sex;
+        const char* first;
+        const char* last;
+        int result;
+    };
+    const Ride rides[] = { { 101, 2, "Anna", "Alt", 12000 }, { 102, 1, "Bert", "Bach", 15000 },
+        { 103, 1, "Nils", "Negativ", -3 }, { 104, 2, "Olga", "Null", 0 } };
+    for (const Ride& r : rides) {
+        const QString name = QLatin1String(r.first) + QLatin1Char(' ') + QLatin1String(r.last);
+        QVERIFY(start(
+            db, r.nr, club, 1, r.sex, 7, { rider(db, club, r.first, r.last, r.sex, 1990) }, r.result, 4, 0, 0, name));
+    }
+    Wertung_t second = ResultsFixture::wertung(db.getWbIdByStartNr(103), wettId, 2, 1717236103);
+    second.Startnummer = 103;
+    second.AbzugSchw = 1;
+    QVERIFY(db.insertWertung(&second) > 0);
+    StartErgebnisList list;
+    QVERIFY(db.getErgebnisListe(list, wettId, makeCombinedID(1, 1, 7), QString()));
+    QCOMPARE(StartErgebnisList::pointsText(StartErgebnisList::ModeFinal, list.last()), QStringLiteral("-0,01"));
+    QVERIFY(setFactor(makeCombinedID(1, 2, 7), 1.5));
+
+    // Rider -> place and the number the certificate shows: the result as driven, or weighted.
+    QMap<QString, QString> byFactor;
+    Creator creator(&db, &rules, wettId);
+    QScopedPointer<QWidget> parent(new QWidget);
+    creator.optionsWidget(parent.data());
+    creator.option(UciDocCreator::OptionFactors)->click();
+    creator.createDocument();
+    for (const QString& row : documentLines(creator.body).mid(1)) {
+        const QStringList c = row.split(QLatin1Char('|'));
+        QCOMPARE(c.size(), 8);
+        byFactor.insert(c.at(1), c.at(0) + QLatin1Char(' ') + c.at(points ? 7 : 5));
+    }
+    // Weighted as 0: tied with Olga's 0,00, which of the two comes first is the list's order.
+    QCOMPARE(byFactor.value(QStringLiteral("Nils Negativ")).section(QLatin1Char(' '), 1), QStringLiteral("0,00"));
+
+    const QString certificates = dir.filePath(QStringLiteral("below-certificates-%1").arg(points));
+    QVERIFY(QDir().mkpath(certificates));
+    LumoProps::instance()->setString("UrkundenPath", certificates);
+    ZozozUrkundenExport dialog(nullptr, &db, &rules);
+    dialog.factorPlacesBox()->setChecked(true);
+    dialog.factorPointsBox()->setChecked(points);
+    dialog.exportButton()->click();
+    QFile file(certificates + QStringLiteral("/1er_Kunst.txt"));
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    QMap<QString, QString> certified;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1))
+        certified.insert(line.section(QLatin1Char(';'), 5, 5),
+            line.section(QLatin1Char(';'), 3, 3) + QLatin1Char(' ') + line.section(QLatin1Char(';'), 4, 4));
+    QCOMPARE(certified, byFactor);
+    QCOMPARE(certified.size(), 4);
 }
 
 void TestUciDocCreator::optionsInThePrintDialog()

@@ -14,6 +14,7 @@
 #include "officeconvert.h"
 #include "pythonoracle.h"
 #include "rawsqlite.h"
+#include "resultsfixture.h"
 #include "scoring/startergebnislist.h"
 #include "urlhandlerstub.h"
 #include "xlsrecords.h"
@@ -172,6 +173,7 @@ CupRow* cupRow(const QString& names, const QString& club, int round = 0, int poi
     r->club = club;
     r->points[round] = points;
     r->uciPoints[round] = uci;
+    r->ranked[round] = round > 0;
     return r;
 }
 
@@ -189,6 +191,8 @@ private slots:
     void matching_data();
     void matching();
     void roundsKeepAndOrder();
+    void belowZeroAsTheListRanksIt_data();
+    void belowZeroAsTheListRanksIt();
     void standingOrder_data();
     void standingOrder();
     void starterBeforeAnyHeader();
@@ -213,10 +217,10 @@ private slots:
 
 private:
     QString path(const QString& name) const { return dir.filePath(name); }
-    // A scored start (result in hundredths; a negative one is "Fehlt") of riders given as
-    // "First Last" of one nation; returns the sheet id.
+    // A start of riders given as "First Last" of one nation, its result in hundredths from panel 1
+    // (PUNKTE_FEHLT: "Fehlt") and the further panels; returns the sheet id.
     int start(VararazavIzidaDB& db, int wettId, int club, int combinedID, const QStringList& riders,
-        const QString& nation, int startNr, int result);
+        const QString& nation, int startNr, int result, const QList<int>& morePanels = {});
     void bind(VararazavIzidaDB& db, int competition, int ranking);
     // Results of the first competition of one category, texts of the headers set.
     void resultsOf(int combinedID, StartErgebnisList& out);
@@ -239,12 +243,15 @@ private:
     // Round 2 in a World Cup final: a rider missing, one new, one new category.
     VararazavIzidaDB second;
     int secondCup = 0;
+    // Round 1 in a World Cup: results above, at and below zero, and a "Fehlt".
+    VararazavIzidaDB below;
+    int belowCup = 0;
     QString menText;
     QString pairText;
 };
 
 int TestWorldCupResults::start(VararazavIzidaDB& db, int wettId, int club, int combinedID, const QStringList& riders,
-    const QString& nation, int startNr, int result)
+    const QString& nation, int startNr, int result, const QList<int>& morePanels)
 {
     int diszi = 0, sex = 0, ak = 0;
     splitCombinedID(&diszi, &sex, &ak, combinedID);
@@ -258,9 +265,16 @@ int TestWorldCupResults::start(VararazavIzidaDB& db, int wettId, int club, int c
     }
     s.aufgestellt = 20000;
     const int id = db.insertStarter(&s);
-    const bool fehlt = result < 0;
+    const bool fehlt = result == PUNKTE_FEHLT;
     if (!CreatorFixture::startAndScore(db, id, wettId, startNr, 1717236000, fehlt ? 6 : 4, fehlt ? 0 : 20000 - result))
         return -1;
+    for (int i = 0; i < morePanels.size(); ++i) {
+        Wertung_t w = ResultsFixture::wertung(id, wettId, 2 + i, 1717236000);
+        w.Startnummer = startNr;
+        w.AbzugSchw = 20000 - morePanels.at(i);
+        if (db.insertWertung(&w) <= 0)
+            return -1;
+    }
     return id;
 }
 
@@ -290,7 +304,7 @@ void TestWorldCupResults::initTestCase()
     QVERIFY(start(first, firstCup, brno, kSingleMen, { "Jan Novak" }, "CZE", 102, 17500) > 0);
     QVERIFY(start(first, firstCup, sued, kSingleMen, { "Tom Drei" }, "AUT", 103, 17000) > 0);
     QVERIFY(start(first, firstCup, pairs, kPairWomen, { "Anna Müller", "Berta Schmidt" }, "GER", 201, 15000) > 0);
-    QVERIFY(start(first, firstCup, kraft, kPairWomen, { "Clara Klein", "Dora Lang" }, "SUI", 202, -1) > 0);
+    QVERIFY(start(first, firstCup, kraft, kPairWomen, { "Clara Klein", "Dora Lang" }, "SUI", 202, PUNKTE_FEHLT) > 0);
 
     QVERIFY(second.open(path(QStringLiteral("round2.ldb"))));
     secondCup = CreatorFixture::competition(second, QDate(2024, 5, 4));
@@ -303,6 +317,16 @@ void TestWorldCupResults::initTestCase()
     QVERIFY(start(second, secondCup, sued2, kSingleMen, { "Tom Drei" }, "AUT", 103, 17100) > 0);
     QVERIFY(start(second, secondCup, pairs2, kPairWomen, { "Berta Schmidt", "Anna Müller" }, "GER", 201, 15500) > 0);
     QVERIFY(start(second, secondCup, west, kSingleWomen, { "Nina Neu" }, "GER", 301, 16000) > 0);
+
+    QVERIFY(below.open(path(QStringLiteral("below.ldb"))));
+    belowCup = CreatorFixture::competition(below, QDate(2024, 4, 6));
+    const int ost = CreatorFixture::club(below, QStringLiteral("RV Ost"), QString());
+    QVERIFY(start(below, belowCup, ost, kSingleMen, { "Max Muster" }, "GER", 101, 18000) > 0);
+    QVERIFY(start(below, belowCup, ost, kSingleMen, { "Jan Novak" }, "CZE", 102, 17500) > 0);
+    QVERIFY(start(below, belowCup, ost, kSingleMen, { "Fritz Fehlt" }, "GER", 103, PUNKTE_FEHLT) > 0);
+    QVERIFY(start(below, belowCup, ost, kSingleMen, { "Otto Null" }, "AUT", 104, 0) > 0);
+    QVERIFY(start(below, belowCup, ost, kSingleMen, { "Nils Negativ" }, "SUI", 105, -3, { -1 }) > 0);
+    QVERIFY(start(below, belowCup, ost, kSingleMen, { "Tom Drei" }, "AUT", 106, 17000) > 0);
 
     // Another program's file: a heading in other case and spacing, a column head, UCI cells
     // that no table holds; an unknown heading right above its data; four rounds.
@@ -488,6 +512,7 @@ void TestWorldCupResults::roundsKeepAndOrder()
     CupRow* max = cupRow(QStringLiteral("Max MUSTER"), QStringLiteral("RV Nord"), 1, 1000, 5);
     max->points[2] = 2000;
     max->uciPoints[2] = 7;
+    max->ranked[2] = true;
     block.rows.append(cupRow(QStringLiteral("Zero NULL"), QStringLiteral("RV Null")));
     block.rows.append(cupRow(QStringLiteral("Otto ABWESEND"), QStringLiteral("RV Ab"), 1, 30000, 60));
     block.rows.append(max);
@@ -521,9 +546,115 @@ void TestWorldCupResults::roundsKeepAndOrder()
     QCOMPARE(rows.at(7), QStringLiteral("|Zero NULL||RV Null||||||||||"));
 }
 
+void TestWorldCupResults::belowZeroAsTheListRanksIt_data()
+{
+    QTest::addColumn<QString>("names"); // as the World Cup writes them
+    QTest::addColumn<QString>("place"); // in the result list and the standings; empty: none
+    QTest::addColumn<QString>("result"); // in the result list
+    QTest::addColumn<QString>("cupResult"); // in the standings
+    QTest::addColumn<int>("uci"); // of the place in a World Cup; 0: none shown
+    QTest::newRow("above zero") << "Max MUSTER"
+                                << "1"
+                                << "180,00"
+                                << "180,00" << 100;
+    QTest::newRow("zero") << "Otto NULL"
+                          << "4"
+                          << "0,00"
+                          << "0,00" << 65;
+    QTest::newRow("below zero: panels -0,03 and -0,01") << "Nils NEGATIV"
+                                                        << "5"
+                                                        << "-0,01"
+                                                        << "-0,01" << 60;
+    QTest::newRow("Fehlt") << "Fritz FEHLT"
+                           << ""
+                           << "Fehlt"
+                           << "" << 0;
+}
+
+// The standings give each start the place, result and UCI points the result list ranks it with,
+// a result of 0 or below too: in the document, in its workbook, and in that workbook read back
+// as the earlier rounds.
+void TestWorldCupResults::belowZeroAsTheListRanksIt()
+{
+    QFETCH(QString, names);
+    QFETCH(QString, place);
+    QFETCH(QString, result);
+    QFETCH(QString, cupResult);
+    QFETCH(int, uci);
+    bind(below, belowCup, 5);
+    const auto rebind = qScopeGuard([this] { bind(first, firstCup, 5); });
+
+    // The result list's place and result of the start.
+    StartErgebnisList list;
+    QVERIFY(below.getErgebnisListe(list, belowCup, kSingleMen, QString()));
+    list.setDisziTexts(&rules);
+    QString listHtml;
+    StartErgebnisList::toHtml(
+        listHtml, list, StartErgebnisList::ModeFinal, nullptr, StartErgebnisList::HtmlTitles, 0, 0, nullptr, nullptr);
+    QStringList listed;
+    const QString sheetName = names.section(' ', 0, 0) + QLatin1Char(' ');
+    for (const QString& row : tableRows(listHtml))
+        if (row.section('|', 1, 1).startsWith(sheetName))
+            listed << row.section('|', 0, 0).trimmed() + QLatin1Char('|') + row.section('|', 3, 3).trimmed();
+    QCOMPARE(listed, QStringList(place + QLatin1Char('|') + result));
+
+    const QString uciText = uci > 0 ? QString::number(uci) : QString();
+    const QStringList expected { place, names, cupResult, cupResult, uciText, uciText };
+    const auto cupRow = [&](const QStringList& rows) {
+        for (const QString& row : rows) {
+            const QStringList c = row.split('|');
+            if (c.size() == 14 && c.at(1) == names)
+                return QStringList { c.at(0), c.at(1), c.at(4), c.at(5), c.at(9), c.at(10) };
+        }
+        return QStringList();
+    };
+
+    // The document.
+    LumoPrompt::instance().pushAnswer(QMessageBox::No);
+    Creator creator(&below, &rules, belowCup);
+    QWidget parent;
+    choose(creator, parent);
+    creator.createDocument();
+    const QStringList rows = tableRows(creator.body);
+    QCOMPARE(cupRow(rows), expected);
+    // Places run on down the standings: the ranked ones first, the "Fehlt" last without one.
+    QStringList placesShown;
+    for (const QString& row : rows.mid(2))
+        placesShown << row.section('|', 0, 0);
+    QCOMPARE(placesShown, (QStringList { "1", "2", "3", "4", "5", "" }));
+
+    // The workbook, as another program reads it: the same numbers in their cells.
+    const QString file = path(QStringLiteral("below-%1.xlsx").arg(QTest::currentDataTag()).replace(' ', '_'));
+    exportWorldCup(below, belowCup, file);
+    const QJsonObject sheet = readWorkbook(file).value("sheets").toObject().value("new").toObject();
+    QJsonObject cells;
+    for (const QJsonValue& row : sheet)
+        if (row.toObject().value("B").toString() == names)
+            cells = row.toObject();
+    QVERIFY(!cells.isEmpty());
+    const auto cellText = [&](const char* column) {
+        const QJsonValue v = cells.value(QLatin1String(column));
+        return v.isDouble() ? QString::number(v.toDouble()) : v.toString();
+    };
+    QCOMPARE(cellText("A"), place);
+    QCOMPARE(cellText("F").isEmpty() ? QString() : QString::fromLatin1(punkteToText(punkteFromQString(cellText("F")))),
+        cupResult);
+    QCOMPARE(cellText("K"), uciText);
+
+    // Read back as the earlier rounds: the same row.
+    Blocks blocks;
+    QCOMPARE(readResults(file, blocks, &rules), 2);
+    QCOMPARE(blocks.size(), 1);
+    StartErgebnisList none;
+    QVERIFY(updateBlockResults(*blocks.first(), none, 2, &below, &rules));
+    QStringList sheets;
+    QCOMPARE(cupRow(tableRows(worldCupHtml(blocks, false, sheets))), expected);
+}
+
 void TestWorldCupResults::standingOrder_data()
 {
-    // Rows as met, each "name UCI points of round 1 [points of round 2]", and the standing expected.
+    // Rows as met, each "name UCI points of round 1 [points of round 2]" ("-": no result in round
+    // 1), and the standing expected.
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QStringList>("standing");
     QTest::newRow("two equal") << QStringList { "Anna 50 10000", "Berta 50 10000" } << QStringList { "Anna", "Berta" };
@@ -531,6 +662,11 @@ void TestWorldCupResults::standingOrder_data()
         "Carla 80 12000" } << QStringList { "Carla", "Anna", "Berta" };
     QTest::newRow("equal UCI, the points decide")
         << QStringList { "Anna 50 10000", "Berta 50 10100" } << QStringList { "Berta", "Anna" };
+    // Beyond the places with UCI points a result is still one, also at or below 0.
+    QTest::newRow("a result below 0 before none")
+        << QStringList { "Anna 0 -", "Berta 0 -1" } << QStringList { "Berta", "Anna" };
+    QTest::newRow("a result of 0 before none")
+        << QStringList { "Anna 0 -", "Berta 0 0" } << QStringList { "Berta", "Anna" };
     // Rounds as no competition gives them, from a damaged results table.
     QTest::newRow("a total beyond the int range")
         << QStringList { "Berta 50 100", "Anna 50 2000000000 2000000000" } << QStringList { "Anna", "Berta" };
@@ -546,6 +682,7 @@ void TestWorldCupResults::standingOrder()
     for (const QString& r : rows) {
         const QStringList f = r.split(QLatin1Char(' '));
         CupRow* row = cupRow(f.at(0), QStringLiteral("RV ") + f.at(0), 1, f.at(2).toInt(), f.at(1).toInt());
+        row->ranked[1] = f.at(2) != QLatin1String("-");
         row->points[2] = f.value(3).toInt();
         block.rows.append(row);
     }
@@ -776,6 +913,10 @@ void TestWorldCupResults::unreadableEarlierRounds_data()
     // Its cells would be read as none.
     QTest::newRow("xls: the second sheet without its DIMENSIONS record")
         << "xls-nodimensions2" << sheet.arg(QStringLiteral("Damen"));
+    // freexl would run it into the second sheet: read as empty, or past its buffers.
+    QTest::newRow("xls: the first sheet without its EOF") << "xls-noeof1" << sheet.arg(QStringLiteral("WC 2024"));
+    QTest::newRow("xls: the first sheet without its EOF, the second of 1,048,576 rows")
+        << "xls-noeof1-huge2" << sheet.arg(QStringLiteral("WC 2024"));
 }
 
 namespace {
@@ -827,6 +968,11 @@ bool damageXls(const QString& file, const QString& damage)
         data = overwritten(book.file, book.first(0x00FC) + 8, littleEndian<quint32>(0xFFFFFF));
     else if (damage == QLatin1String("xls-nodimensions2") && book.last(0x0200) > bofs.at(2))
         data = overwritten(book.file, book.last(0x0200), littleEndian<quint16>(0x0FFF)); // a type nobody knows
+    else if (damage.startsWith(QLatin1String("xls-noeof1")) && book.type(bofs.at(2) - 4) == 0x000A)
+        data = overwritten(book.file, bofs.at(2) - 4, littleEndian<quint16>(0x0FFF));
+    // The count of rows, past the first row.
+    if (damage.endsWith(QLatin1String("-huge2")) && book.last(0x0200) > bofs.at(2))
+        data = overwritten(data, book.last(0x0200) + 8, littleEndian<quint32>(1048576));
     QFile out(file);
     return !data.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(data) == data.size();
 }
@@ -901,13 +1047,14 @@ void TestWorldCupResults::unreadableEarlierRounds()
 
 void TestWorldCupResults::xlsDimensionsAfterCells_data()
 {
-    QTest::addColumn<int>("sheet"); // the sheet whose DIMENSIONS record is moved, 0 the first
+    QTest::addColumn<int>("sheet"); // the sheet whose DIMENSIONS record is moved, 0 the first; -1 both
     QTest::addColumn<int>("cell"); // it goes before that cell record of the sheet; -1: before its EOF
     // More riders: past 4 KiB the stream is no longer kept in the compound file's mini stream.
     QTest::addColumn<int>("riders");
     QTest::newRow("first sheet: after all its cells") << 0 << -1 << 0;
     QTest::newRow("second sheet: after all its cells") << 1 << -1 << 0;
     QTest::newRow("second sheet: after its first cell") << 1 << 1 << 0;
+    QTest::newRow("both sheets: after all their cells") << -1 << -1 << 0;
     QTest::newRow("a large workbook, first sheet: after all its cells") << 0 << -1 << 60;
 }
 
@@ -925,25 +1072,29 @@ void TestWorldCupResults::xlsDimensionsAfterCells()
     QCOMPARE(intact.size(), 2);
     QCOMPARE(intact.first()->rows.size(), 1 + riders);
 
-    const XlsRecords book(RawSqlite::fileBytes(file));
-    QVERIFY(book.isValid());
-    QCOMPARE(qFromLittleEndian<quint32>(book.file.constData() + book.entry + 120) >= 4096, riders > 0);
-    const QSet<quint16> cellTypes { 0x0201, 0x0203, 0x0204, 0x0205, 0x0006, 0x00BD, 0x00BE, 0x00D6, 0x00FD, 0x027E };
-    int dimensions = -1;
-    QVector<int> cells;
-    int eof = -1;
-    for (int r : book.sheet(sheet)) {
-        if (book.type(r) == 0x0200)
-            dimensions = r;
-        else if (cellTypes.contains(book.type(r)))
-            cells << r;
-        else if (book.type(r) == 0x000A)
-            eof = r;
+    QByteArray moved = RawSqlite::fileBytes(file);
+    for (int each : sheet < 0 ? QVector<int> { 0, 1 } : QVector<int> { sheet }) {
+        const XlsRecords book(moved);
+        QVERIFY(book.isValid());
+        QCOMPARE(qFromLittleEndian<quint32>(book.file.constData() + book.entry + 120) >= 4096, riders > 0);
+        const QSet<quint16> cellTypes { 0x0201, 0x0203, 0x0204, 0x0205, 0x0006, 0x00BD, 0x00BE, 0x00D6, 0x00FD,
+            0x027E };
+        int dimensions = -1;
+        QVector<int> cells;
+        int eof = -1;
+        for (int r : book.sheet(each)) {
+            if (book.type(r) == 0x0200)
+                dimensions = r;
+            else if (cellTypes.contains(book.type(r)))
+                cells << r;
+            else if (book.type(r) == 0x000A)
+                eof = r;
+        }
+        QVERIFY(dimensions >= 0 && cells.size() > 1 && eof > cells.last());
+        QVERIFY2(dimensions < cells.first(), "the export writes the record before the cells");
+        moved = book.moved(dimensions, cell < 0 ? eof : cells.at(cell));
+        QVERIFY(!moved.isEmpty());
     }
-    QVERIFY(dimensions >= 0 && cells.size() > 1 && eof > cells.last());
-    QVERIFY2(dimensions < cells.first(), "the export writes the record before the cells");
-    const QByteArray moved = book.moved(dimensions, cell < 0 ? eof : cells.at(cell));
-    QVERIFY(!moved.isEmpty());
     QFile out(file);
     QVERIFY(out.open(QIODevice::WriteOnly) && out.write(moved) == moved.size());
     out.close();

@@ -2,6 +2,7 @@
 // type in a real folder, what the user is told, and the dialog's options.
 #include "core/lumoclock.h"
 #include "core/lumohelpers.h"
+#include "core/lumolockwait.h"
 #include "core/lumoprompt.h"
 #include "core/lumoprops.h"
 #include "core/reglementdb.h"
@@ -16,6 +17,7 @@
 #include "entryfixtures.h"
 #include "failingdevice.h"
 #include "heldfile.h"
+#include "holdwatch.h"
 #include "officefixture.h"
 #include "rawsql.h"
 #include "rawsqlite.h"
@@ -34,6 +36,7 @@
 #include <QtTest>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -104,6 +107,8 @@ private slots:
     void failedReadWritesNothing();
     void openedOnAHeldFile_data();
     void openedOnAHeldFile();
+    void exportWhileHeld_data();
+    void exportWhileHeld();
 
 private:
     // A sheet of the sample rule book's discipline with these riders ("First Last"); its id.
@@ -790,6 +795,83 @@ void TestZozozUrkundenExport::openedOnAHeldFile()
         QVERIFY(RawSqlite::fileBytes(path + '/' + files.first()).contains("Cora Cors"));
         QCOMPARE(shown.first().kind, QStringLiteral("inform"));
         QVERIFY2(shown.first().text.startsWith("Urkundendatei <b>'"), qPrintable(shown.first().text));
+    }
+}
+
+void TestZozozUrkundenExport::exportWhileHeld_data()
+{
+    QTest::addColumn<int>("holdMs"); // from 0.5 s before the click, by the program's clock
+    QTest::addColumn<bool>("written");
+    QTest::newRow("held 10 s: one box with the reason, nothing written") << 10000 << false;
+    QTest::newRow("free within the wait: one export, told") << 2000 << true;
+}
+
+// The export clicked while another program holds the file exclusively: one wait of opening's length
+// in which the windows go on and the dialog says that it waits; then either one box with the reason
+// and not a file touched, or, the file free meanwhile, one export and its one box.
+void TestZozozUrkundenExport::exportWhileHeld()
+{
+    QFETCH(int, holdMs);
+    QFETCH(bool, written);
+    QVERIFY(office->addStarter(101, "Anna Alt") > 0);
+    QVERIFY(office->addStarter(102, "Cora Cors") > 0);
+    ZozozUrkundenExport dialog(nullptr, &office->db, &rules);
+    dialog.resize(800, 500);
+    dialog.show();
+    dialog.alleStarterBox()->setChecked(true);
+    dialog.exportButton()->click();
+    const QString path = LumoProps::instance()->getString("UrkundenPath");
+    const QStringList files = QDir(path).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(files.size(), 1);
+    const QString file = path + '/' + files.first();
+    const QByteArray before = RawSqlite::fileBytes(file);
+    struct stat earlier;
+    QCOMPARE(stat(QFile::encodeName(file).constData(), &earlier), 0);
+    LumoPrompt::instance().clearShown();
+    // Written again, the file would show another name than the one in this box.
+    QVERIFY(RawSqlite::exec(office->db.fileName, "UPDATE starter SET WbName = 'Cora Neu' WHERE WbName = 'Cora Cors';"));
+
+    qint64 waited = 0;
+    const HoldWatch watch = whileHeld(
+        office->db.fileName, "BEGIN EXCLUSIVE;", holdMs,
+        [&] {
+            const qint64 due = LumoClock::instance().nowMs() + 500;
+            while (LumoClock::instance().nowMs() < due)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            const qint64 clicked = LumoClock::instance().nowMs();
+            dialog.exportButton()->click();
+            waited = LumoClock::instance().nowMs() - clicked;
+        },
+        &dialog);
+    QVERIFY2(watch.error.isEmpty(), qPrintable(watch.error));
+    qInfo("longest stall %lld ms, the click waited %lld ms", watch.stall, waited);
+    QVERIFY2(watch.stall <= 300, qPrintable(QString("the event loop stood still for %1 ms").arg(watch.stall)));
+    QVERIFY(watch.toldWaiting);
+    QVERIFY(dialog.isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+
+    const QList<LumoPrompt::Shown> shown = LumoPrompt::instance().shown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(QDir(path).entryList(QDir::Files, QDir::Name), files);
+    struct stat after;
+    QCOMPARE(stat(QFile::encodeName(file).constData(), &after), 0);
+    if (written) {
+        QCOMPARE(shown.first().kind, QStringLiteral("inform"));
+        QVERIFY2(shown.first().text.startsWith("Urkundendatei <b>'"), qPrintable(shown.first().text));
+        QVERIFY(RawSqlite::fileBytes(file).contains("Cora Neu"));
+    } else {
+        QCOMPARE(shown.first().kind, QStringLiteral("critical"));
+        QCOMPARE(shown.first().text,
+            "Die Urkundendateien wurden <b>nicht geschrieben</b>: die Ergebnisliste konnte nicht gelesen "
+            "werden.<br><br>"
+                + LumoDB::lockedText().toHtmlEscaped());
+        // Not written again either, not even with the same bytes.
+        QCOMPARE(RawSqlite::fileBytes(file), before);
+        QCOMPARE(after.st_ino, earlier.st_ino);
+        QCOMPARE(after.st_mtim.tv_nsec, earlier.st_mtim.tv_nsec);
+        // One wait of opening's length.
+        QVERIFY2(waited >= LumoDB::busyTimeoutMs && waited < LumoDB::busyTimeoutMs + 1000,
+            qPrintable(QString::number(waited)));
     }
 }
 

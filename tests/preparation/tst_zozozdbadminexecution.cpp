@@ -7,6 +7,7 @@
 
 #include "core/lumoclock.h"
 #include "core/lumohelpers.h"
+#include "core/lumolockwait.h"
 #include "core/lumoprompt.h"
 #include "core/lumoprops.h"
 #include "core/zozozsettings.h"
@@ -21,10 +22,12 @@
 
 #include "enginefixture.h"
 #include "heldfile.h"
+#include "holdwatch.h"
 #include "rawsqlite.h"
 #include "scriptedchief.h"
 #include "storingeditors.h"
 
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -163,8 +166,9 @@ private slots:
     void absence();
     void alreadyMarked_data();
     void alreadyMarked();
-    void markingWhileAnotherProgramReads_data();
-    void markingWhileAnotherProgramReads();
+    void markingWhileAnotherProgramHolds_data();
+    void markingWhileAnotherProgramHolds();
+    void chiefResultDuringTheWait();
     void offerIsWhatIsDoneAndScoresStay_data();
     void offerIsWhatIsDoneAndScoresStay();
     void startenRefusedKeepsMarkAndNamesIt();
@@ -318,73 +322,154 @@ void TestZozozDBAdminExecution::alreadyMarked()
     QCOMPARE(row(admin, wb(102))->font(0).strikeOut(), !after.isEmpty());
 }
 
-void TestZozozDBAdminExecution::markingWhileAnotherProgramReads_data()
+void TestZozozDBAdminExecution::markingWhileAnotherProgramHolds_data()
 {
-    QTest::addColumn<int>("heldMs"); // how long the reader stays once the commit waits
+    QTest::addColumn<QByteArray>("hold"); // what the other program runs and keeps open
+    QTest::addColumn<int>("holdMs"); // by the program's clock, from the click
+    QTest::addColumn<int>("sheets");
     QTest::addColumn<bool>("stored");
-    QTest::newRow("1 s: stored after the wait") << 1000 << true;
-    QTest::newRow("3 s: nothing stored, told once") << 3000 << false;
+
+    const QByteArray reader("BEGIN; SELECT COUNT(*) FROM wertung;"); // another office comparing, a backup
+    const QByteArray writer("BEGIN IMMEDIATE; DELETE FROM wertung WHERE 0;"); // a writer before its commit
+    const QByteArray alone("BEGIN EXCLUSIVE;"); // a writer in its commit: nothing is read meanwhile
+    for (const int sheets : { 10, 46 }) {
+        const QByteArray n = QByteArray::number(sheets) + " sheets";
+        // The write waits as long as a commit does, the reads before the questions as long as opening.
+        QTest::newRow(("reader 1 s, " + n).constData()) << reader << 1000 << sheets << true;
+        QTest::newRow(("reader 2 s, " + n).constData()) << reader << 2000 << sheets << false;
+        QTest::newRow(("reader 3 s, " + n).constData()) << reader << 3000 << sheets << false;
+        QTest::newRow(("writer 1 s, " + n).constData()) << writer << 1000 << sheets << true;
+        QTest::newRow(("writer 3 s, " + n).constData()) << writer << 3000 << sheets << false;
+        QTest::newRow(("exclusive 2 s, " + n).constData()) << alone << 2000 << sheets << true;
+        QTest::newRow(("exclusive 10 s, " + n).constData()) << alone << 10000 << sheets << false;
+    }
 }
 
-// Ten sheets marked while another program reads the file: one write, which waits once, and either
-// every sheet is marked or none with one box; marked again once the reader has gone.
-void TestZozozDBAdminExecution::markingWhileAnotherProgramReads()
+// Sheets marked while another program holds the file: the windows go on answering (a timer of the
+// event loop never waits over 300 ms) while the dialog says that it waits and takes no clicks; then
+// either every sheet is marked or none, with one box, and the same click marks them once the file
+// is free.
+void TestZozozDBAdminExecution::markingWhileAnotherProgramHolds()
 {
-    QFETCH(int, heldMs);
+    QFETCH(QByteArray, hold);
+    QFETCH(int, holdMs);
+    QFETCH(int, sheets);
     QFETCH(bool, stored);
 
-    QList<int> ten { wb(101), wb(102), wb(103) };
-    for (int n = 104; n <= 110; ++n)
-        ten << f.fx->addStarter(n, QStringLiteral("Starter %1").arg(n));
-    QVERIFY(!ten.contains(-1) && !ten.contains(0));
+    QList<int> chosen { wb(101), wb(102), wb(103) };
+    for (int n = 104; chosen.size() < sheets; ++n)
+        chosen << f.fx->addStarter(n, QStringLiteral("Starter %1").arg(n));
+    QVERIFY(!chosen.contains(-1) && !chosen.contains(0));
     const char* all = "SELECT * FROM wertung ORDER BY ID;";
     const QList<QStringList> before = RawSqlite::rows(db().fileName, all);
     ZozozDBAdmin admin(nullptr, &db(), &f.reglement, true);
     connect(&admin, &ZozozDBAdmin::absenceStored, f.engine, &ZozozNetEngine::absenceStored);
     QSignalSpy announced(&admin, &ZozozDBAdmin::absenceStored);
-    tick(admin, ten);
+    admin.resize(1024, 700);
+    admin.show();
+    tick(admin, chosen);
     LumoPrompt::instance().clearShown();
     LumoPrompt::instance().pushAnswer(QMessageBox::Yes);
-    qint64 waited = 0;
-    {
-        HeldFile reader(db().fileName, "BEGIN; SELECT COUNT(*) FROM wertung;");
-        QVERIFY2(reader.holds(), qPrintable(reader.error));
-        reader.releaseAfterCommitWaits(heldMs);
-        FastClock clock;
-        const qint64 start = LumoClock::instance().nowMs();
-        admin.attest();
-        waited = LumoClock::instance().nowMs() - start;
-    }
+
+    // Closing the dialog while it waits is refused: its marks are still under way.
+    int closed = 0;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+        if (!admin.isEnabled() && !closed)
+            closed = admin.close() ? 1 : -1;
+    });
+    closer.start(5);
+    const HoldWatch watch = whileHeld(
+        db().fileName, hold, holdMs, [&] { admin.attest(); }, &admin);
+    closer.stop();
+    QCOMPARE(closed, -1);
+    QVERIFY(admin.isVisible());
+    QVERIFY2(watch.error.isEmpty(), qPrintable(watch.error));
+    qInfo("longest stall %lld ms, waited %lld ms", watch.stall, watch.waited);
+    QVERIFY2(watch.stall <= 300, qPrintable(QString("the event loop stood still for %1 ms").arg(watch.stall)));
+    // It said that it waits, and took nothing meanwhile; afterwards everything is as before.
+    QVERIFY(watch.toldWaiting);
+    QVERIFY(admin.isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+    for (const QLabel* line : admin.findChildren<QLabel*>())
+        QVERIFY(line->text() != LumoLockWait::waitingText());
+
     const QList<LumoPrompt::Shown> boxes = LumoPrompt::instance().shown();
-    QCOMPARE(boxes.size(), stored ? 1 : 2);
-    QCOMPARE(boxes.first().kind, QStringLiteral("ask"));
+    const bool readsWaited = hold == QByteArray("BEGIN EXCLUSIVE;");
+    QStringList kinds;
+    for (const LumoPrompt::Shown& box : boxes)
+        kinds << box.kind;
+    // Held past the reads' wait: no question is asked for what cannot be read.
+    const QStringList expected = stored ? QStringList { "ask" }
+        : readsWaited                   ? QStringList { "warn" }
+                                        : QStringList { "ask", "warn" };
+    QCOMPARE(kinds, expected);
     int marked = 0;
-    for (int id : ten)
+    for (int id : chosen)
         marked += int(db().sheetResult(id) == SheetResult::Attest);
-    QCOMPARE(marked, stored ? 10 : 0);
+    QCOMPARE(marked, stored ? sheets : 0);
     QCOMPARE(announced.count(), marked);
     if (!stored) {
-        QCOMPARE(boxes.last().kind, QStringLiteral("warn"));
         QCOMPARE(boxes.last().text,
             "Attest/Fehlt wurde <b>nicht gespeichert</b>, kein Starter wurde geändert:<br><br>"
                 + LumoDB::lockedText().toHtmlEscaped());
         QCOMPARE(RawSqlite::rows(db().fileName, all), before);
         QList<int> left = ticked(admin);
         std::sort(left.begin(), left.end());
-        QCOMPARE(left, ten);
-        for (int id : ten)
+        std::sort(chosen.begin(), chosen.end());
+        QCOMPARE(left, chosen);
+        for (int id : chosen)
             QVERIFY(!row(admin, id)->font(0).strikeOut());
-        // The reader has gone: the same click marks them all.
+        // The other program has gone: the same click marks them all.
         LumoPrompt::instance().pushAnswer(QMessageBox::Yes);
         admin.attest();
-        for (int id : ten)
+        for (int id : chosen)
             QCOMPARE(db().sheetResult(id), SheetResult::Attest);
     }
     QVERIFY(ticked(admin).isEmpty());
-    for (int id : ten)
+    for (int id : chosen)
         QVERIFY(row(admin, id)->font(0).strikeOut());
-    // One wait, as long as one commit waits at most.
-    QVERIFY2(waited < LumoDB::busyCommitMs + 500, qPrintable(QString::number(waited)));
+}
+
+// A floor's result that comes in while the dialog waits for the file is kept by the engine, which
+// stores it once the other program has let go, beside every mark: nothing the office holds is lost
+// to the wait, and no transaction stands open across it.
+void TestZozozDBAdminExecution::chiefResultDuringTheWait()
+{
+    QList<int> chosen { wb(101), wb(102) };
+    for (int n = 104; chosen.size() < 10; ++n)
+        chosen << f.fx->addStarter(n, QStringLiteral("Starter %1").arg(n));
+    QVERIFY(!chosen.contains(-1) && !chosen.contains(0));
+    ZozozDBAdmin admin(nullptr, &db(), &f.reglement, true);
+    connect(&admin, &ZozozDBAdmin::absenceStored, f.engine, &ZozozNetEngine::absenceStored);
+    admin.show();
+    tick(admin, chosen);
+    LumoPrompt::instance().clearShown();
+    LumoPrompt::instance().pushAnswer(QMessageBox::Yes);
+    QSignalSpy present(f.engine, SIGNAL(wertungPresent(int)));
+    bool sent = false;
+    QTimer during;
+    during.setSingleShot(true);
+    connect(&during, &QTimer::timeout, [&] {
+        sent = true;
+        chiefStores(103, 1, 2);
+    });
+    during.start(150);
+    const HoldWatch watch = whileHeld(
+        db().fileName, "BEGIN; SELECT COUNT(*) FROM wertung;", 1000, [&] { admin.attest(); }, &admin);
+    during.stop();
+    QVERIFY2(watch.error.isEmpty(), qPrintable(watch.error));
+    QVERIFY(sent);
+    QVERIFY2(watch.stall <= 300, qPrintable(QString("the event loop stood still for %1 ms").arg(watch.stall)));
+    for (int id : chosen)
+        QCOMPARE(db().sheetResult(id), SheetResult::Attest);
+    // The engine's own tries store the result it kept.
+    for (int i = 0; i < 20 && states(103).size() < 2; ++i) {
+        LumoClock::instance().advance(500);
+        EngineFixture::spin(20);
+    }
+    QCOMPARE(states(103), QStringList({ "4", "4" }));
+    QCOMPARE(present.count(), chosen.size() + 1);
 }
 
 void TestZozozDBAdminExecution::offerIsWhatIsDoneAndScoresStay_data()

@@ -13,10 +13,11 @@ using EntryPoint = void (*)();
 
 } // namespace
 
-StatementHook::StatementHook(const QString& file, const char* text, std::function<void()> act)
+StatementHook::StatementHook(const QString& file, const char* text, std::function<void()> act, int count)
     : path(QFileInfo(file).canonicalFilePath())
     , marker(text)
     , action(std::move(act))
+    , occurrence(count)
 {
     Q_ASSERT(!current);
     current = this;
@@ -42,9 +43,19 @@ int StatementHook::traced(unsigned, void* self, void* statement, void*)
     auto* hook = static_cast<StatementHook*>(self);
     const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
     // The hook may be gone while the connection lives on.
-    if (hook == current && !hook->done && sql && strstr(sql, hook->marker.constData())) {
+    if (hook == current && !hook->done && sql && strstr(sql, hook->marker.constData())
+        && ++hook->seen == hook->occurrence) {
         hook->done = true;
+        hook->starting = sqlite3_db_handle(static_cast<sqlite3_stmt*>(statement));
         hook->action();
+        hook->starting = nullptr;
     }
     return 0;
+}
+
+void StatementHook::failStatement()
+{
+    // Checked at the statement's first jump, before it has read or written a row.
+    if (starting)
+        sqlite3_interrupt(starting);
 }

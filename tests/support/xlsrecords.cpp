@@ -1,6 +1,9 @@
 #include "xlsrecords.h"
 
+#include <QString>
 #include <QtEndian>
+#include <algorithm>
+#include <cstring>
 
 XlsRecords::XlsRecords(const QByteArray& data)
     : file(data)
@@ -120,4 +123,170 @@ QByteArray overwritten(const QByteArray& file, int offset, const QByteArray& byt
     QByteArray out = file;
     out.replace(offset, bytes.size(), bytes);
     return out;
+}
+
+namespace Biff {
+
+QByteArray record(quint16 type, const QByteArray& data)
+{
+    return littleEndian(type) + littleEndian(quint16(data.size())) + data;
+}
+
+QByteArray bof(quint16 kind)
+{
+    // BIFF8, its build and year, no history flags, the lowest version to read it.
+    return record(0x0809,
+        littleEndian<quint16>(0x0600) + littleEndian(kind) + littleEndian<quint16>(0x0DBB)
+            + littleEndian<quint16>(0x07CC) + littleEndian<quint32>(0) + littleEndian<quint32>(6));
+}
+
+QByteArray eof()
+{
+    return record(0x000A);
+}
+
+QByteArray dimensions(quint32 rows, quint16 columns)
+{
+    return record(0x0200,
+        littleEndian<quint32>(0) + littleEndian(rows) + littleEndian<quint16>(0) + littleEndian(columns)
+            + littleEndian<quint16>(0));
+}
+
+namespace {
+
+// A cell's row, column and cell format (the first one that is no style).
+QByteArray cellHead(quint16 row, quint16 column)
+{
+    return littleEndian(row) + littleEndian(column) + littleEndian<quint16>(15);
+}
+
+} // namespace
+
+QByteArray number(quint16 row, quint16 column, double value)
+{
+    quint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return record(0x0203, cellHead(row, column) + littleEndian(bits));
+}
+
+QByteArray label(quint16 row, quint16 column, const QString& text)
+{
+    const QByteArray latin = text.toLatin1();
+    return record(0x0204, cellHead(row, column) + littleEndian(quint16(latin.size())) + '\0' + latin);
+}
+
+} // namespace Biff
+
+QByteArray biffWorkbook(const QVector<BiffSheet>& sheets)
+{
+    using namespace Biff;
+    QByteArray globals = bof(0x0005) + record(0x0042, littleEndian<quint16>(0x04B0)); // CODEPAGE: UTF-16
+    // FONT: 10 points, Arial; five of them, as the fourth has no index.
+    const QByteArray font = record(0x0031,
+        littleEndian<quint16>(200) + littleEndian<quint16>(0) + littleEndian<quint16>(0x7FFF)
+            + littleEndian<quint16>(400) + QByteArray(6, '\0') + char(5) + '\0' + "Arial");
+    for (int i = 0; i < 5; ++i)
+        globals += font;
+    // XF: 15 style formats, then the one of the cells.
+    for (int i = 0; i < 16; ++i)
+        globals += record(0x00E0,
+            littleEndian<quint32>(0) + littleEndian<quint16>(i < 15 ? 0xFFF5 : 0x0001) + littleEndian<quint16>(0x20)
+                + QByteArray(10, '\0') + littleEndian<quint16>(0x20C0));
+    auto boundSheet = [](quint32 offset, const QString& name) {
+        const QByteArray latin = name.toLatin1();
+        return record(0x0085, littleEndian(offset) + QByteArray(2, '\0') + char(latin.size()) + '\0' + latin);
+    };
+    int at = globals.size() + eof().size();
+    for (const BiffSheet& sheet : sheets)
+        at += boundSheet(0, sheet.name).size();
+    QByteArray body;
+    for (const BiffSheet& sheet : sheets) {
+        globals += boundSheet(quint32(at + body.size() + sheet.offsetShift), sheet.name);
+        body += bof(0x0010) + sheet.records;
+    }
+    return globals + eof() + body;
+}
+
+QByteArray compoundFile(const QByteArray& stream, const QVector<quint32>& miniSectors)
+{
+    const quint32 end = 0xFFFFFFFE;
+    const quint32 none = 0xFFFFFFFF;
+    const bool mini = stream.size() < 4096;
+    QVector<quint32> pieces = miniSectors;
+    for (quint32 k = 0; mini && miniSectors.isEmpty() && k < quint32((stream.size() + 63) / 64); ++k)
+        pieces.append(k);
+    // The mini stream: the workbook's pieces where they are sent, the rest the other stream's.
+    QVector<quint32> miniFat;
+    QByteArray miniStream;
+    QVector<quint32> other;
+    if (mini) {
+        const quint32 count = *std::max_element(pieces.begin(), pieces.end()) + 1;
+        miniFat.fill(none, int(count));
+        miniStream.fill('\0', int(count) * 64);
+        for (int k = 0; k < pieces.size(); ++k) {
+            miniStream.replace(int(pieces.at(k)) * 64, 64, stream.mid(k * 64, 64).leftJustified(64, '\0'));
+            miniFat[int(pieces.at(k))] = k + 1 < pieces.size() ? pieces.at(k + 1) : end;
+        }
+        for (quint32 s = 0; s < count; ++s)
+            if (!pieces.contains(s))
+                other.append(s);
+        for (int k = 0; k < other.size(); ++k)
+            miniFat[int(other.at(k))] = k + 1 < other.size() ? other.at(k + 1) : end;
+    }
+    // The sectors: the mini stream (or the workbook), the mini table, the directory, the table.
+    QVector<QByteArray> sectors;
+    QVector<quint32> fat;
+    auto add = [&](const QByteArray& bytes) {
+        const quint32 first = quint32(sectors.size());
+        for (int i = 0; i < qMax(1, (bytes.size() + 511) / 512); ++i) {
+            sectors.append(bytes.mid(i * 512, 512).leftJustified(512, '\0'));
+            fat.append(quint32(sectors.size()));
+        }
+        fat.last() = end;
+        return first;
+    };
+    QByteArray table;
+    for (quint32 v : qAsConst(miniFat))
+        table += littleEndian(v);
+    const quint32 content = add(mini ? miniStream : stream);
+    const quint32 miniTable = mini ? add(table.leftJustified(512, char(0xFF))) : end;
+    auto entry = [](const QString& name, char type, quint32 right, quint32 child, quint32 start, quint32 size) {
+        QByteArray e(reinterpret_cast<const char*>(name.utf16()), 2 * name.size());
+        e = e.leftJustified(64, '\0');
+        e += littleEndian(quint16(2 * name.size() + 2)) + type + char(1) + littleEndian(none) + littleEndian(right)
+            + littleEndian(child) + QByteArray(36, '\0') + littleEndian(start) + littleEndian(size)
+            + littleEndian<quint32>(0);
+        return e;
+    };
+    QByteArray directory
+        = entry(QStringLiteral("Root Entry"), 5, none, 1, mini ? content : end, quint32(miniStream.size()));
+    directory += entry(QStringLiteral("Workbook"), 2, other.isEmpty() ? none : 2, none, mini ? pieces.first() : content,
+        quint32(stream.size()));
+    if (!other.isEmpty())
+        directory += entry(
+            QStringLiteral("\x05SummaryInformation"), 2, none, none, other.first(), quint32(other.size() * 64));
+    const quint32 directoryAt = add(directory);
+    const quint32 fatAt = quint32(sectors.size());
+    const int fatSectors = (sectors.size() + 127) / 128 + 1;
+    for (int i = 0; i < fatSectors; ++i) {
+        sectors.append(QByteArray());
+        fat.append(0xFFFFFFFD);
+    }
+    QByteArray fatBytes;
+    for (quint32 v : qAsConst(fat))
+        fatBytes += littleEndian(v);
+    fatBytes = fatBytes.leftJustified(fatSectors * 512, char(0xFF));
+    for (int i = 0; i < fatSectors; ++i)
+        sectors[int(fatAt) + i] = fatBytes.mid(i * 512, 512);
+
+    QByteArray file = QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(16, '\0') + littleEndian<quint16>(0x3E)
+        + littleEndian<quint16>(3) + littleEndian<quint16>(0xFFFE) + littleEndian<quint16>(9) + littleEndian<quint16>(6)
+        + QByteArray(10, '\0') + littleEndian(quint32(fatSectors)) + littleEndian(directoryAt)
+        + littleEndian<quint32>(0) + littleEndian<quint32>(4096) + littleEndian(miniTable)
+        + littleEndian<quint32>(mini ? 1 : 0) + littleEndian(end) + littleEndian<quint32>(0);
+    for (int i = 0; i < 109; ++i)
+        file += littleEndian(i < fatSectors ? fatAt + quint32(i) : none);
+    for (const QByteArray& sector : qAsConst(sectors))
+        file += sector;
+    return file;
 }

@@ -2,6 +2,7 @@
 #define XLSRECORDS_H
 
 #include <QByteArray>
+#include <QString>
 #include <QVector>
 
 // The records of the workbook stream of a small .xls written by LibreOffice, where the stream lies
@@ -44,5 +45,35 @@ template <typename T> QByteArray littleEndian(T value)
 
 // The file with bytes written over it at offset; empty when they do not fit.
 QByteArray overwritten(const QByteArray& file, int offset, const QByteArray& bytes);
+
+// BIFF8 records built to the byte, for workbooks no program writes.
+namespace Biff {
+QByteArray record(quint16 type, const QByteArray& data = QByteArray());
+// kind 0x0005 the globals, 0x0010 a worksheet, 0x0020 a chart.
+QByteArray bof(quint16 kind);
+QByteArray eof();
+QByteArray dimensions(quint32 rows, quint16 columns);
+QByteArray number(quint16 row, quint16 column, double value);
+// A text of Latin-1 characters.
+QByteArray label(quint16 row, quint16 column, const QString& text);
+} // namespace Biff
+
+// A sheet of a built workbook: the records after its BOF (its EOF included, unless left out on
+// purpose). Its BOUNDSHEET record lists it offsetShift bytes from where its BOF lies.
+struct BiffSheet
+{
+    QString name;
+    QByteArray records;
+    int offsetShift = 0;
+};
+
+// A workbook stream: the globals (code page, fonts, cell formats, a BOUNDSHEET per sheet), then
+// each sheet's BOF and records.
+QByteArray biffWorkbook(const QVector<BiffSheet>& sheets);
+
+// A compound file of version 3 holding stream as "Workbook", smaller than 7 MB. A stream under
+// 4096 bytes lies in the mini stream, its k-th 64 bytes in mini sector miniSectors[k] (0, 1, 2 ...
+// when empty); the mini sectors it leaves free make a second stream.
+QByteArray compoundFile(const QByteArray& stream, const QVector<quint32>& miniSectors = QVector<quint32>());
 
 #endif
