@@ -709,7 +709,7 @@ bool LumoDB::execLocked(const char* sql, const QVariantList& values, qint64* row
 {
     lockFailure = false;
     if (!handle) {
-        lastError = errorText(ErrNoDatabase);
+        lastError = refusal(errorText(ErrNoDatabase));
         return false;
     }
     const auto failed = [this](const QString& error) {
@@ -719,11 +719,8 @@ bool LumoDB::execLocked(const char* sql, const QVariantList& values, qint64* row
             firstFailedWrite = error;
         return false;
     };
-    if (readProtected || writeProtected) {
-        // Held at opening: a lock as much as one met now, though only opening again ends it.
-        lockFailure = locked;
-        return failed(writeRefusal());
-    }
+    if (readProtected || writeProtected)
+        return failed(refusal(writeRefusal()));
     if (writesHeld()) {
         qDebug("SQL REFUSED: '%s': its transaction is gone", sql);
         return failed(heldWritesText());
@@ -1032,13 +1029,16 @@ QString LumoDB::storedText(const QVariant& value)
 
 bool LumoDB::readRefused()
 {
-    if (!handle)
-        lastError = errorText(ErrNoDatabase);
-    else if (readProtected)
-        lastError = errorText(ErrReadProtected);
-    else
+    if (handle && !readProtected)
         return false;
+    lastError = refusal(errorText(handle ? ErrReadProtected : ErrNoDatabase));
     return true;
+}
+
+QString LumoDB::refusal(const QString& reason)
+{
+    lockFailure = locked;
+    return locked ? lockedText() : reason;
 }
 
 bool LumoDB::readRows(const char* sql, const QVariantList& values, const std::function<void(sqlite3_stmt*)>& row,

@@ -182,8 +182,8 @@ public:
     bool unlockWrite(const char* password);
 
     // The last statement, commit or beginRead failed because another connection held the file for
-    // longer than it could wait, or a write was refused because the file was opened while another
-    // program held it (lastError is then the locked text).
+    // longer than it could wait, or was refused because another program held the file when it was
+    // opened (see refusal()); lastError is then the locked text.
     bool failedOnLock() const { return lockFailure; }
     // Why the file cannot be worked on until it is opened again: it is not open, another program held
     // it at opening, it is damaged and nobody chose to go on with it, or it is written in a format
@@ -288,6 +288,11 @@ private:
 
     // The refusals of every read, with their text in lastError: no file, read protection. Caller holds mutex.
     bool readRefused();
+    // What a statement refused by the file's state tells (reason, or the locked text), with
+    // failedOnLock(): a file another program held when it was opened is held for reads and writes
+    // alike until it is opened again, whether it was left open for reading (a writer held it) or
+    // not open at all (held exclusively). Caller holds mutex.
+    QString refusal(const QString& reason);
     // The end of every failed open(): the box with the file name and lastError; false.
     bool failOpen();
     // Whether a write transaction can begin on the file: another connection's write transaction lets

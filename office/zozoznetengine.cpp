@@ -16,20 +16,23 @@
 #include "scoring/startergebnislist.h"
 #include "scoring/wertungsbogen.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QThread>
 #include <cstring>
+#include <optional>
 
 namespace {
 const int tickMs = 1000;
 const int replyTimeoutMs = 5000;
 const int statusMs = 10000;
+// What the status line keeps for its messages beside the waiting results.
+const int newsRoom = 300;
 // After a Chief's last resend: the copy's way through the network and its handling.
 const int resendArrivalMs = 500;
-// How often a kept result is tried while the file does not take it: each try may wait the brief wait.
-const int retryMs = 500;
 
 // Lock bookkeeping of the sheet queue, for the log only: the modal boxes of the queue run nested
 // event loops, and a lock taken again from inside one would show up here.
@@ -52,39 +55,39 @@ QString lostCause(const TolkaAddress& peer)
     return QStringLiteral("lost %1").arg(peer.statisticKey());
 }
 
-QString redSuffix()
-{
-    return QStringLiteral("<font color=\"red\"><br><br><b>")
-        + ZozozNetEngine::tr("Sie müssen diese Wertung vom Chief ausdrucken!<br>Diese Wertung wird nicht in der "
-                             "Ergebnisliste berücksichtigt!")
-        + QStringLiteral("</b></font>");
-}
-
-// The exercise codes of two sheets, each compared up to its terminator (at most its field).
 const int exerciseCodes = int(sizeof Starter_t::u / sizeof Starter_t::u[0]);
 
-bool sameExercises(const Starter_t& a, const Starter_t& b)
+// What a refused result's box adds: it stays out of the result list; a kept one was never
+// acknowledged, and its Chief must send it again.
+QString refusedSuffix(const ReceivedResult& result, bool delivered)
 {
-    for (int k = 0; k < exerciseCodes; ++k)
-        if (strncmp(a.u[k], b.u[k], sizeof a.u[k]) != 0)
-            return false;
-    return true;
+    QString text = QStringLiteral("<font color=\"red\"><br><br><b>")
+        + ZozozNetEngine::tr("Sie müssen diese Wertung vom Chief ausdrucken!<br>Diese Wertung wird nicht in der "
+                             "Ergebnisliste berücksichtigt!");
+    if (!delivered)
+        text += QStringLiteral("<br><br>")
+            + ZozozNetEngine::tr(
+                "Der Chief hat für die Wertung keine Empfangsbestätigung erhalten: die Wertung für den "
+                "Starter %1 vom Chief %2 ist nicht gespeichert und muss vom Chief noch einmal "
+                "gesendet werden.")
+                  .arg(result.starter.Startnummer)
+                  .arg(result.from.area);
+    return text + QStringLiteral("</b></font>");
 }
 
-// The compared part of a panel's result: state, deductions, marks, tactical entries.
-bool sameResult(const Wertung_t& a, const Wertung_t& b)
+// A read that failed because another program holds the file, or because the file cannot be used
+// until it is opened again: nothing is known of what the file holds.
+bool unread(VararazavIzidaDB* db, bool ok)
 {
-    if (a.State != b.State || a.AbzugSchw != b.AbzugSchw || a.AbzugAusf != b.AbzugAusf)
-        return false;
-    if (memcmp(a.marks, b.marks, sizeof a.marks) != 0)
-        return false;
-    for (int i = 0; i < Wertung_t::TaktischCount; ++i)
-        if (a.taktisch[i].PKT != b.taktisch[i].PKT || a.taktisch[i].LFD != b.taktisch[i].LFD
-            || a.taktisch[i].CNT != b.taktisch[i].CNT)
-            return false;
-    return true;
+    return !ok && (!db || db->failedOnLock() || !db->unusableReason().isEmpty());
 }
+
+// A settings read just made met another program holding the file (it gave the default).
+bool settingHeld(VararazavIzidaDB* db)
+{
+    return db && db->failedOnLock();
 }
+} // namespace
 
 ZozozNetEngine::ZozozNetEngine(VararazavIzidaDB* database, ReglementDB* rules, QWidget* parent)
     : TolkaStatusBar(new TolkaNetIo(NetMon, 0, 0), parent)
@@ -93,8 +96,6 @@ ZozozNetEngine::ZozozNetEngine(VararazavIzidaDB* database, ReglementDB* rules, Q
     , stateTimer(this)
     , replyTimer(this)
     , starter(Starter_t())
-    , retryTimer(this)
-    , giveUpTimer(this)
 {
     netio = m_transport;
     memset(officials, 0, sizeof officials);
@@ -123,10 +124,26 @@ ZozozNetEngine::ZozozNetEngine(VararazavIzidaDB* database, ReglementDB* rules, Q
     stateTimer.start();
     connect(&replyTimer, &LumoTimer::timeout, this, &ZozozNetEngine::wbTxError);
     replyTimer.setSingleShot(true);
-    connect(&giveUpTimer, &LumoTimer::timeout, this, &ZozozNetEngine::tellWaitingResults);
-    giveUpTimer.setSingleShot(true);
-    connect(&retryTimer, &LumoTimer::timeout, this, &ZozozNetEngine::storeKeptResults);
-    retryTimer.setInterval(retryMs);
+    waiting = new ZozozWaitingResults(
+        db, [this](const ReceivedResult& r, QString& reason) { return takeResult(r, false, reason); },
+        [this](int floor, int startNr) {
+            if (!netio->hasApp(chiefOf(floor)))
+                return false;
+            requestWertungen(floor, startNr);
+            return true;
+        },
+        this);
+    connect(waiting, &ZozozWaitingResults::warning, this, &ZozozNetEngine::warningToShow);
+    // Beside whatever else the line tells, as long as any result waits: before the lamps, after
+    // the one text label of the bar.
+    waitingLine = new QLabel(this);
+    waitingLine->setObjectName(QStringLiteral("waitingResults"));
+    waitingLine->hide();
+    insertPermanentWidget(1, waitingLine);
+    connect(waiting, &ZozozWaitingResults::lineChanged, this, [this](const QString& text) {
+        waitingLine->setToolTip(text);
+        fitWaitingLine();
+    });
 
     proto = new TolkaProtocol(netio);
     connect(proto, &TolkaProtocol::AmpelReceived, this, qOverload<bool, const TolkaAddress&>(&ZozozNetEngine::Ampel));
@@ -164,6 +181,28 @@ ZozozNetEngine::~ZozozNetEngine()
     netio = nullptr;
 }
 
+void ZozozNetEngine::fitWaitingLine()
+{
+    // What the lamps leave, less the room of a message beside it (at least a third of the bar);
+    // cut short beyond, the whole text on hovering.
+    if (!waitingLine)
+        return;
+    int lamps = 0;
+    for (const StatusLabel* l : findChildren<StatusLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        if (l->isVisible())
+            lamps += l->width() + style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing);
+    const int room = qMax(width() / 3, width() - lamps - newsRoom);
+    const QString text = waitingLine->toolTip();
+    waitingLine->setText(waitingLine->fontMetrics().elidedText(text, Qt::ElideRight, room));
+    waitingLine->setVisible(!text.isEmpty());
+}
+
+void ZozozNetEngine::resizeEvent(QResizeEvent* event)
+{
+    TolkaStatusBar::resizeEvent(event);
+    fitWaitingLine();
+}
+
 StatusLabel* ZozozNetEngine::lamp(int floor) const
 {
     return judgeLamp(floor);
@@ -172,6 +211,13 @@ StatusLabel* ZozozNetEngine::lamp(int floor) const
 int ZozozNetEngine::areaIndexOf(const TolkaAddress& from)
 {
     return from.area >= 1 && from.area <= Floors ? from.area - 1 : -1;
+}
+
+int ZozozNetEngine::floorsInUse()
+{
+    const LumoDB::BriefWaits brief(db);
+    const int floors = getAreaCount();
+    return settingHeld(db) ? int(Floors) : floors;
 }
 
 int ZozozNetEngine::floorState(int area) const
@@ -272,7 +318,7 @@ void ZozozNetEngine::newApp(const AppLocation& addr)
             foreignStarters[n - 1].clear();
             if (StatusLabel* l = lamp(n))
                 l->startBlink();
-            if (n <= getAreaCount())
+            if (n <= floorsInUse())
                 state[n - 1] = 1;
         }
         break;
@@ -280,7 +326,12 @@ void ZozozNetEngine::newApp(const AppLocation& addr)
     case InfoTerm: {
         qDebug("Infoterm connected, sending Wettkampf ...");
         WettkampfEintrag_t wk;
-        if (db && db->getWettkampfByID(&wk, getCurrentWettkampf()))
+        bool read;
+        {
+            const LumoDB::BriefWaits brief(db);
+            read = db && db->getWettkampfByID(&wk, getCurrentWettkampf());
+        }
+        if (read)
             proto->sendWettkampf(wk, &addr.address);
         qDebug("sending factors to Infoterm/Anzeige ...");
         sendFactorList(&addr.address);
@@ -394,8 +445,9 @@ void ZozozNetEngine::stateMachine()
             l->startBlink();
         break;
     case 4:
-        sendQualiList(chief);
-        nextState(i);
+        // The thresholds are the file's: while it cannot be read, the floor waits for it.
+        if (sendQualiList(chief))
+            nextState(i);
         break;
     case 6:
         showMessage(tr("requesting results from Chief %1 ...").arg(i + 1), statusMs);
@@ -424,6 +476,10 @@ void ZozozNetEngine::stateMachine()
         break;
     }
     ++tick;
+    if (queueHeld) {
+        queueHeld = false;
+        processSendQueue(-1);
+    }
 }
 
 // ---- competition and qualification thresholds ----------------------------------------------------
@@ -433,33 +489,43 @@ void ZozozNetEngine::sendWettkampf(int area)
     if (area < 0 || area >= Floors || !db)
         return;
     WettkampfEintrag_t wk;
-    if (!db->getWettkampfByID(&wk, getCurrentWettkampf()))
-        return;
+    {
+        const LumoDB::BriefWaits brief(db);
+        if (!db->getWettkampfByID(&wk, getCurrentWettkampf()))
+            return;
+    }
     showMessage(tr("sende Wettkampf to Chief %1 ...").arg(area + 1), statusMs);
     const TolkaAddress to = chiefOf(area + 1);
     proto->sendWettkampf(wk, &to);
 }
 
-void ZozozNetEngine::sendQualiList(const TolkaAddress& to)
+bool ZozozNetEngine::sendQualiList(const TolkaAddress& to)
 {
-    showMessage(tr("sende Qualipunkte an Chief %1 ...").arg(to.area), statusMs);
     QualiList list;
-    for (int diszi = 1; diszi <= 7; ++diszi)
-        for (int ak = 1; ak <= 7; ++ak)
-            for (int sex = 1; sex <= 2; ++sex) {
-                NetQuali_t q;
-                q.combinedID = qint16(makeCombinedID(diszi, sex, ak));
-                q.punkte = qint16(int(getQualiPoints(q.combinedID)) * 100);
-                list.append(q);
-            }
+    {
+        // Many reads: the first that meets another program holding the file ends them.
+        const LumoDB::BriefWaits brief(db);
+        for (int diszi = 1; diszi <= 7; ++diszi)
+            for (int ak = 1; ak <= 7; ++ak)
+                for (int sex = 1; sex <= 2; ++sex) {
+                    NetQuali_t q;
+                    q.combinedID = qint16(makeCombinedID(diszi, sex, ak));
+                    q.punkte = qint16(int(getQualiPoints(q.combinedID)) * 100);
+                    if (settingHeld(db))
+                        return false;
+                    list.append(q);
+                }
+    }
+    showMessage(tr("sende Qualipunkte an Chief %1 ...").arg(to.area), statusMs);
     proto->sendQualiList(list, &to);
+    return true;
 }
 
 void ZozozNetEngine::WettkampfReceived(const Wettkampf_t& received, const TolkaAddress& from)
 {
     const int n = from.area;
     // Only a floor's Chief speaks for a floor.
-    if (from.kind != Chief || n < 1 || n > Floors || n > getAreaCount()) {
+    if (from.kind != Chief || n < 1 || n > Floors || n > floorsInUse()) {
         qDebug("WettkampfReceived: ignored from %s on floor %d", addressName(from), n);
         return;
     }
@@ -475,32 +541,30 @@ void ZozozNetEngine::WettkampfReceived(const Wettkampf_t& received, const TolkaA
     const QString name = received.Name;
     const QDate date = received.Datum;
     WettkampfEintrag_t own;
-    const bool haveOwn = db && db->getWettkampfByID(&own, getCurrentWettkampf());
+    bool haveOwn;
+    bool notRead;
+    {
+        const LumoDB::BriefWaits brief(db);
+        haveOwn = db && db->getWettkampfByID(&own, getCurrentWettkampf());
+        notRead = unread(db, haveOwn);
+    }
     // A file that cannot be read now knows no competition to compare with: asking would set the
-    // floor aside on nothing, and its results would be lost instead of waiting for the file. Each
-    // result is still checked against its sheet when it is stored.
-    const bool unread = !haveOwn && (!db || !db->handle || db->failedOnLock());
-    if (unread)
-        qDebug("WettkampfReceived: the competition of Chief %d not compared: the file cannot be read", n);
-    const bool differ = !unread && (!haveOwn || !own.Name.startsWith(name) || own.Datum != date);
-    if (differ) {
-        const quint32 epoch = floorEpoch[i];
-        const QMessageBox::StandardButton answer = LumoPrompt::instance().ask(this, windowTitle(),
-            tr("<b>Die Wettkampfdaten sind unterschiedlich!</b><br><br><b>Chief %1:</b><br>%2 am "
-               "%3<br><br>Ruvevevivuded:</b><br>%4 am %5<br><br><br><br>Handelt es sich um den gleichen "
-               "Wettkampf?")
-                .arg(n)
-                .arg(name.toHtmlEscaped(), date.toString(QStringLiteral("dd.MM.yyyy")), own.Name.toHtmlEscaped(),
-                    own.Datum.toString(QStringLiteral("dd.MM.yyyy"))),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (floorChanged(i, epoch) || state[i] != 3) {
-            qDebug("WettkampfReceived: floor %d changed while asking; answer dropped", n);
-            return;
-        }
-        if (answer != QMessageBox::Yes) {
-            state[i] = StateUnusable;
-            return;
-        }
+    // floor aside on nothing. The comparison is made before the first result of the floor is stored.
+    uncompared[i] = Uncompared();
+    if (notRead) {
+        qDebug("WettkampfReceived: the competition of Chief %d not compared yet: the file cannot be read", n);
+        uncompared[i].pending = true;
+        uncompared[i].name = name;
+        uncompared[i].date = date;
+    }
+    const Compared answer = notRead ? Compared::Same : compareCompetition(i, name, date, haveOwn ? &own : nullptr);
+    if (answer == Compared::Stale || state[i] != 3) {
+        qDebug("WettkampfReceived: floor %d changed while asking; answer dropped", n);
+        return;
+    }
+    if (answer == Compared::Refused) {
+        state[i] = StateUnusable;
+        return;
     }
     if (previous == 2 || previous == StateUnusable) {
         state[i] = 3;
@@ -511,18 +575,79 @@ void ZozozNetEngine::WettkampfReceived(const Wettkampf_t& received, const TolkaA
     }
 }
 
+ZozozNetEngine::Compared ZozozNetEngine::compareCompetition(
+    int i, const QString& name, const QDate& date, const WettkampfEintrag_t* own)
+{
+    if (own && own->Name.startsWith(name) && own->Datum == date)
+        return Compared::Same;
+    const quint32 epoch = floorEpoch[i];
+    const QMessageBox::StandardButton answer = LumoPrompt::instance().ask(this, windowTitle(),
+        tr("<b>Die Wettkampfdaten sind unterschiedlich!</b><br><br><b>Chief %1:</b><br>%2 am "
+           "%3<br><br>Ruvevevivuded:</b><br>%4 am %5<br><br><br><br>Handelt es sich um den gleichen "
+           "Wettkampf?")
+            .arg(i + 1)
+            .arg(name.toHtmlEscaped(), date.toString(QStringLiteral("dd.MM.yyyy")),
+                own ? own->Name.toHtmlEscaped() : QString(),
+                own ? own->Datum.toString(QStringLiteral("dd.MM.yyyy")) : QString()),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (floorChanged(i, epoch))
+        return Compared::Stale;
+    return answer == QMessageBox::Yes ? Compared::Accepted : Compared::Refused;
+}
+
+void ZozozNetEngine::compareLate(int i)
+{
+    Uncompared& u = uncompared[i];
+    if (!u.pending || u.asking)
+        return;
+    WettkampfEintrag_t own;
+    bool haveOwn;
+    {
+        const LumoDB::BriefWaits brief(db);
+        haveOwn = db && db->getWettkampfByID(&own, getCurrentWettkampf());
+        // Held again: the next try of the results asks.
+        if (unread(db, haveOwn))
+            return;
+    }
+    u.asking = true;
+    const QString name = u.name;
+    const Compared answer = compareCompetition(i, name, u.date, haveOwn ? &own : nullptr);
+    u.asking = false;
+    // Lost or connected anew meanwhile: its next competition is compared afresh.
+    if (answer == Compared::Stale || !u.pending || u.name != name)
+        return;
+    u.pending = false;
+    // As at connection: a Chief of another competition is not used, and its results are refused.
+    if (answer == Compared::Refused)
+        state[i] = StateUnusable;
+    waiting->retry();
+}
+
 // ---- result-list comparison ----------------------------------------------------------------------
 
 void ZozozNetEngine::ErgebnisListReceived(StartErgebnisList& list, const TolkaAddress& from)
 {
     const int n = from.area;
     qDebug("ErgebnisListReceived FL=%d", n);
-    if (from.kind != Chief || n < 1 || n > Floors || n > getAreaCount())
+    if (from.kind != Chief || n < 1 || n > Floors || n > floorsInUse())
         return;
     const int i = n - 1;
     if (state[i] != 6) {
         showMessage(tr("Ignoring out-of-band Ergebnislist from Chief %1 ...").arg(n), statusMs);
         return;
+    }
+    StartErgebnisList office;
+    {
+        const LumoDB::BriefWaits brief(db);
+        const int wettId = getCurrentWettkampf();
+        const bool read = !settingHeld(db) && db && db->getErgebnisListe(office, wettId, -1, QString());
+        // Nothing to compare with while the file cannot be read: asked again at the next visit,
+        // the Chief's answer not counted against it.
+        if (unread(db, read)) {
+            qDebug("ErgebnisListReceived: the list of Chief %d not compared: the file cannot be read", n);
+            counter[i] = 0;
+            return;
+        }
     }
     state[i] = 7;
     const quint32 epoch = floorEpoch[i];
@@ -551,9 +676,6 @@ void ZozozNetEngine::ErgebnisListReceived(StartErgebnisList& list, const TolkaAd
             message += QString::asprintf("%d ", r.startnummer);
         }
 
-    StartErgebnisList office;
-    if (db)
-        db->getErgebnisListe(office, getCurrentWettkampf(), -1, QString());
     office.sortByStartnummer();
     QList<int> officeNumbers;
     for (int k = 0; k < office.count(); ++k)
@@ -810,7 +932,13 @@ void ZozozNetEngine::sendDisziErgebnisList(int combinedID, const TolkaAddress* t
     if (!db)
         return;
     StartErgebnisList list;
-    db->getErgebnisListe(list, getCurrentWettkampf(), combinedID, QString());
+    {
+        // A list that could not be read is not sent as an empty one.
+        const LumoDB::BriefWaits brief(db);
+        const int wettId = getCurrentWettkampf();
+        if (settingHeld(db) || !db->getErgebnisListe(list, wettId, combinedID, QString()))
+            return;
+    }
     list.sortByStartnummer();
     sendErgebnisList(list, to);
 }
@@ -826,14 +954,21 @@ void ZozozNetEngine::sendFactorList(const TolkaAddress* to)
         return;
     }
     FactorList list;
-    for (int diszi = 1; diszi <= 7; ++diszi)
-        for (int ak = 1; ak <= 7; ++ak)
-            for (int sex = 1; sex <= 2; ++sex) {
-                factors f;
-                f.combinedID = makeCombinedID(diszi, sex, ak);
-                f.factor = getFactor(f.combinedID);
-                list.append(f);
-            }
+    {
+        // No list of made-up factors while another program holds the file: the displays get the
+        // next one.
+        const LumoDB::BriefWaits brief(db);
+        for (int diszi = 1; diszi <= 7; ++diszi)
+            for (int ak = 1; ak <= 7; ++ak)
+                for (int sex = 1; sex <= 2; ++sex) {
+                    factors f;
+                    f.combinedID = makeCombinedID(diszi, sex, ak);
+                    f.factor = getFactor(f.combinedID);
+                    if (settingHeld(db))
+                        return;
+                    list.append(f);
+                }
+    }
     proto->sendFactorList(list, to);
 }
 
@@ -901,7 +1036,25 @@ void ZozozNetEngine::processSendQueue(int WbID)
 
         WertungList results;
         QString reason;
-        const SheetCheck check = checkSheet(id, results, reason, false);
+        SheetCheck check = checkSheet(id, results, reason, false);
+        bool ooc = false;
+        if (check == SendSheet) {
+            const LumoDB::BriefWaits brief(db);
+            const int wettId = getCurrentWettkampf();
+            ooc = !settingHeld(db) && db->isOOC(wettId, id);
+            if (settingHeld(db))
+                check = HeldSheet;
+        }
+        if (check == HeldSheet) {
+            // First again once the file can be read: the queue goes on at the next tick.
+            qDebug("processSendQueue: sheet %d waits for the file", id);
+            lockQueue(__LINE__);
+            sendQueue.prepend(id);
+            unlockQueue(__LINE__);
+            queueHeld = true;
+            busy = false;
+            return;
+        }
         if (check != SendSheet) {
             busy = false;
             if (check == SkipSheet)
@@ -914,7 +1067,6 @@ void ZozozNetEngine::processSendQueue(int WbID)
         sheetDestination = chiefOf(f);
         replyTimer.start(replyTimeoutMs);
         sheet->setWertungen(results);
-        const bool ooc = db->isOOC(getCurrentWettkampf(), id);
         proto->sendStarter(*sheet, &sheetDestination, ooc);
         WertungList none;
         sheet->setWertungen(none);
@@ -926,8 +1078,15 @@ void ZozozNetEngine::processSendQueue(int WbID)
 ZozozNetEngine::SheetCheck ZozozNetEngine::checkSheet(int id, WertungList& results, QString& reason, bool asked)
 {
     results.clear();
+    // Another program holding the file keeps the sheet in the queue, not the windows standing
+    // still; the question below waits as any other.
+    std::optional<LumoDB::BriefWaits> brief;
+    brief.emplace(db);
     if (!db || !db->getStarterByID(starter, id)) {
+        const bool held = db && db->failedOnLock();
         starter = Starter_t();
+        if (held)
+            return HeldSheet;
         reason = tr("Wertungsbogen nicht gefunden!");
         return RefuseSheet;
     }
@@ -936,6 +1095,7 @@ ZozozNetEngine::SheetCheck ZozozNetEngine::checkSheet(int id, WertungList& resul
     if (startNr == 0)
         return SkipSheet;
     if (starter.u[0][0] == 0 && starter.Prufsumme == 0) {
+        brief.reset();
         if (f >= 1 && f <= Floors && state[f - 1] != 0)
             LumoPrompt::instance().inform(this, windowTitle(),
                 tr("Der Starter <b>%1, %2</b> steht nur als <b>Handwertung</b> zur Verfügung. Der Wertungsbogen "
@@ -945,7 +1105,10 @@ ZozozNetEngine::SheetCheck ZozozNetEngine::checkSheet(int id, WertungList& resul
                     .arg(fieldValue(starter.WbName).toHtmlEscaped()));
         return SkipSheet;
     }
-    if (f < 1 || f > Floors || f > getAreaCount()) {
+    const int floors = getAreaCount();
+    if (settingHeld(db))
+        return HeldSheet;
+    if (f < 1 || f > Floors || f > floors) {
         reason = tr("Starter nicht in Starterliste!");
         return RefuseSheet;
     }
@@ -958,7 +1121,8 @@ ZozozNetEngine::SheetCheck ZozozNetEngine::checkSheet(int id, WertungList& resul
         return RefuseSheet;
     }
 
-    readResults(id, results);
+    if (!readResults(id, results) && db->failedOnLock())
+        return HeldSheet;
     if (WertungListeDB::sheetResult(results) != SheetResult::Scored)
         return SendSheet;
     if (asked) {
@@ -967,6 +1131,7 @@ ZozozNetEngine::SheetCheck ZozozNetEngine::checkSheet(int id, WertungList& resul
         results.clear();
         return SendSheet;
     }
+    brief.reset();
     const quint32 epoch = floorEpoch[f - 1];
     const QMessageBox::StandardButton answer = LumoPrompt::instance().ask(this, windowTitle(),
         tr("Der Starter <b>%1</b> wurde bereits gewertet!<br><br>Wollen Sie den Wertungsbogen trotzdem "
@@ -1058,12 +1223,13 @@ void ZozozNetEngine::wholeWertungReceived(const Starter_t& received, WertungList
     QString reason;
     switch (takeResult(result, true, reason)) {
     case Taken::Waits:
-        keepResult(result, reason);
+        waiting->keep(result, reason);
         break;
     case Taken::Stored:
     case Taken::Same:
-        dropKept(startNr);
+        waiting->storedInOpenFile(from.area, startNr);
         break;
+    case Taken::Failed:
     case Taken::Refused:
         break;
     }
@@ -1086,7 +1252,7 @@ ZozozNetEngine::Taken ZozozNetEngine::takeResult(const ReceivedResult& result, b
     const QString refusal = db ? db->writeRefusal() : QString();
     if (!refusal.isEmpty())
         return waits(refusal);
-    lastTryMs = LumoClock::instance().nowMs();
+    waiting->tried();
 
     int WbID = 0;
     Starter_t stored = Starter_t();
@@ -1106,23 +1272,41 @@ ZozozNetEngine::Taken ZozozNetEngine::takeResult(const ReceivedResult& result, b
             qDebug("wholeWertungReceived: refused from Chief %d for start number %d", n, startNr);
             emit warningToShow(
                 tr("Wertung von unbrauchbarem <b>Chief %1</b> für Starter <b>%2</b> empfangen!").arg(n).arg(startNr)
-                + redSuffix());
+                + refusedSuffix(result, delivered));
             return Taken::Refused;
         }
-        // Another floor's starter only from a Chief the user accepted with it in its list.
+        // Nothing is stored into a competition the Chief was not compared with.
+        if (uncompared[n - 1].pending) {
+            WettkampfEintrag_t own;
+            const bool haveOwn = db->getWettkampfByID(&own, wettId);
+            if (!haveOwn && db->failedOnLock())
+                return waits(db->lastError);
+            const Uncompared& u = uncompared[n - 1];
+            if (haveOwn && own.Name.startsWith(u.name) && own.Datum == u.date) {
+                uncompared[n - 1].pending = false;
+            } else {
+                // The question runs the event loop: not from inside a delivery or a store.
+                if (!u.asking)
+                    QMetaObject::invokeMethod(
+                        this, [this, n] { compareLate(n - 1); }, Qt::QueuedConnection);
+                return waits(tr("die Wettkampfdaten des Chiefs sind noch nicht verglichen"));
+            }
+        }
+        // Another floor's starter only from a Chief the user accepted it with in its list.
         if (startNr / 100 != n && !foreignStarters[n - 1].contains(startNr)) {
             qDebug("wholeWertungReceived: Chief %d sent start number %d of another floor", n, startNr);
             emit warningToShow(tr("Wertung vom <b>Chief %1</b> für Starter <b>%2</b> einer anderen Fläche empfangen!")
                                    .arg(n)
                                    .arg(startNr)
-                + redSuffix());
+                + refusedSuffix(result, delivered));
             return Taken::Refused;
         }
         WbID = db ? db->getWbIdByStartNr(startNr) : 0;
         if (WbID < 1 || !db->getStarterByID(stored, WbID)) {
             if (db && db->failedOnLock())
                 return waits(db->lastError);
-            emit warningToShow(tr("Wertung für unbekannten Starter <b>%1</b> empfangen!").arg(startNr) + redSuffix());
+            emit warningToShow(tr("Wertung für unbekannten Starter <b>%1</b> empfangen!").arg(startNr)
+                + refusedSuffix(result, delivered));
             return Taken::Refused;
         }
         const int receivedGroup = getUebungsGruppe(received.u[0]);
@@ -1143,7 +1327,7 @@ ZozozNetEngine::Taken ZozozNetEngine::takeResult(const ReceivedResult& result, b
                         .arg(stored.AK)
                         .arg(receivedGroup)
                         .arg(storedGroup);
-            text += QStringLiteral("</table>") + redSuffix();
+            text += QStringLiteral("</table>") + refusedSuffix(result, delivered);
             emit warningToShow(text);
             return Taken::Refused;
         }
@@ -1185,7 +1369,7 @@ ZozozNetEngine::Taken ZozozNetEngine::takeResult(const ReceivedResult& result, b
                 for (int j = 0; j < old.count() && !match; ++j)
                     if (old.at(j)->Gericht == r.Gericht)
                         match = old.at(j);
-                same = match && sameResult(*match, r);
+                same = match && samePanel(*match, r);
             }
             if (same) {
                 showMessage(tr("Wertungsbogen %1 identisch zum Chief").arg(startNr), statusMs);
@@ -1225,18 +1409,22 @@ ZozozNetEngine::Taken ZozozNetEngine::takeResult(const ReceivedResult& result, b
         if (sheetChanged)
             connect(db, &MeldeListeDB::signalStarterChanged, this, &ZozozNetEngine::sendStarter);
         if (!storedOk) {
-            if (db->failedOnLock() || !db->writeRefusal().isEmpty())
-                return waits(db->failedOnLock() ? db->lastError : db->writeRefusal());
+            if (db->failedOnLock())
+                return waits(db->lastError);
+            reason = db->lastError;
+            // A kept result stays kept: the cause may be mended (a full disk freed), and the waiting
+            // results tell it once.
+            if (!delivered)
+                return Taken::Failed;
             // Not taken in: the Chief sends it again, and may be asked for it again once the cause is
             // mended; one box says so for all its copies.
-            if (delivered)
-                netio->refuseDelivery();
+            netio->refuseDelivery();
             if (!failureTold(startNr))
                 emit warningToShow(tr("Die Wertung für den Starter <b>%1</b> konnte nicht gespeichert werden:<br>%2")
                                        .arg(startNr)
-                                       .arg(db->lastError.toHtmlEscaped())
-                    + redSuffix());
-            return Taken::Refused;
+                                       .arg(reason.toHtmlEscaped())
+                    + refusedSuffix(result, delivered));
+            return Taken::Failed;
         }
     }
     // The Chief counts an acknowledged result as delivered: only what is committed is acknowledged,
@@ -1258,230 +1446,6 @@ bool ZozozNetEngine::failureTold(int startNr)
         return true;
     failureToldUntil.insert(startNr, now + TolkaNetIo::resendSpanMs() + resendArrivalMs);
     return false;
-}
-
-namespace {
-bool sameReceived(const Starter_t& a, const Starter_t& b, const QVector<Wertung_t>& x, const QVector<Wertung_t>& y)
-{
-    if (strncmp(a.WbName, b.WbName, sizeof a.WbName) != 0 || a.m_w != b.m_w || a.AK != b.AK || !sameExercises(a, b)
-        || x.size() != y.size())
-        return false;
-    for (int k = 0; k < x.size(); ++k)
-        if (x.at(k).Gericht != y.at(k).Gericht || !sameResult(x.at(k), y.at(k)))
-            return false;
-    return true;
-}
-} // namespace
-
-void ZozozNetEngine::keepResult(const ReceivedResult& result, const QString& reason)
-{
-    const int startNr = result.starter.Startnummer;
-    const qint64 due = LumoClock::instance().nowMs() + TolkaNetIo::resendSpanMs() + resendArrivalMs;
-    const QString file = db ? db->fileName : QString();
-    bool replaced = false;
-    for (KeptResult& k : keptResults) {
-        if (k.result.starter.Startnummer != startNr)
-            continue;
-        // A copy the Chief sends again keeps the moment its resends end; a new result of the sheet
-        // is sent anew, and takes the place of the one before.
-        if (!sameReceived(k.result.starter, result.starter, k.result.panels, result.panels))
-            k.dueMs = due;
-        k.result = result;
-        k.file = file;
-        k.reason = reason;
-        k.serial = ++keptSerial;
-        replaced = true;
-        break;
-    }
-    if (!replaced)
-        keptResults.append({ result, file, reason, due, ++keptSerial });
-    if (!giveUpTimer.isActive())
-        giveUpTimer.start(TolkaNetIo::resendSpanMs() + resendArrivalMs);
-    if (!retryTimer.isActive())
-        retryTimer.start();
-    showWaiting();
-}
-
-void ZozozNetEngine::dropKept(int startNr)
-{
-    bool dropped = false;
-    for (int i = keptResults.size() - 1; i >= 0; --i)
-        if (keptResults.at(i).result.starter.Startnummer == startNr) {
-            keptResults.removeAt(i);
-            dropped = true;
-        }
-    if (!dropped)
-        return;
-    if (waitingTold)
-        storedSinceTold.append(startNr);
-    if (keptResults.isEmpty())
-        keptSettled();
-}
-
-void ZozozNetEngine::storeKeptResults()
-{
-    if (storingKept || keptResults.isEmpty())
-        return;
-    // A copy from the Chief has just met the same file.
-    if (LumoClock::instance().nowMs() - lastTryMs < retryMs / 2 && db && db->writeRefusal().isEmpty())
-        return;
-    const QScopedValueRollback<bool> storing(storingKept, true);
-    QList<quint64> serials;
-    for (const KeptResult& k : qAsConst(keptResults))
-        if (db && k.file == db->fileName)
-            serials.append(k.serial);
-    // Oldest first. A result that waits again ends the round: the others would meet the same.
-    for (const quint64 serial : qAsConst(serials)) {
-        const auto at = [this, serial]() {
-            for (int i = 0; i < keptResults.size(); ++i)
-                if (keptResults.at(i).serial == serial)
-                    return i;
-            return -1;
-        };
-        // A newer copy took its place meanwhile: that one is tried in its turn.
-        if (at() < 0)
-            continue;
-        const KeptResult kept = keptResults.at(at());
-        QString reason;
-        const Taken taken = takeResult(kept.result, false, reason);
-        const int i = at();
-        if (taken == Taken::Waits) {
-            if (i >= 0)
-                keptResults[i].reason = reason;
-            break;
-        }
-        if (i >= 0)
-            keptResults.removeAt(i);
-        if (taken != Taken::Refused && waitingTold)
-            storedSinceTold.append(kept.result.starter.Startnummer);
-    }
-    if (keptResults.isEmpty())
-        keptSettled();
-    else if (currentMessage().isEmpty())
-        showWaiting();
-}
-
-namespace {
-// "<b>101</b> vom Chief 1, <b>102</b> vom Chief 1"
-QString startersFrom(const QList<QPair<int, int>>& results)
-{
-    QStringList names;
-    for (const auto& r : results)
-        names << ZozozNetEngine::tr("<b>%1</b> vom Chief %2").arg(r.first).arg(r.second);
-    return names.join(QStringLiteral(", "));
-}
-} // namespace
-
-void ZozozNetEngine::tellWaitingResults()
-{
-    const qint64 now = LumoClock::instance().nowMs();
-    qint64 next = -1;
-    QList<QPair<int, int>> due;
-    QString reason;
-    for (const KeptResult& k : qAsConst(keptResults)) {
-        if (k.dueMs > now) {
-            next = next < 0 ? k.dueMs : qMin(next, k.dueMs);
-            continue;
-        }
-        due.append(qMakePair(int(k.result.starter.Startnummer), int(k.result.from.area)));
-        reason = k.reason;
-    }
-    if (next >= 0)
-        giveUpTimer.start(int(next - now));
-    // One box while results wait: those kept later are told by the status line, and by the note.
-    if (due.isEmpty() || waitingTold)
-        return;
-    waitingTold = true;
-    // A file that cannot be used is taken again only when it is opened again.
-    const QString unusable = db ? db->unusableReason() : QString();
-    const QString why = (unusable.isEmpty() ? reason : unusable).toHtmlEscaped();
-    QString text;
-    if (due.size() == 1)
-        text = unusable.isEmpty()
-            ? tr("Die Wertung für den Starter %1 konnte noch nicht gespeichert werden:<br>%2<br><br>Der Chief hat "
-                 "keine Empfangsbestätigung erhalten. Die Wertung geht nicht verloren: das Programm speichert sie "
-                 "selbst, sobald das andere Programm die Datenbank freigibt, und sagt es dann.")
-            : tr("Die Wertung für den Starter %1 konnte noch nicht gespeichert werden:<br>%2<br><br>Der Chief hat "
-                 "keine Empfangsbestätigung erhalten. Die Wertung geht nicht verloren: das Programm speichert sie "
-                 "selbst, sobald die Datenbank auf der Startseite mit <b>Erneut öffnen</b> wieder geöffnet ist, und "
-                 "sagt es dann.");
-    else
-        text = unusable.isEmpty()
-            ? tr("Die Wertungen für die Starter %1 konnten noch nicht gespeichert werden:<br>%2<br><br>Die Chiefs "
-                 "haben keine Empfangsbestätigung erhalten. Die Wertungen gehen nicht verloren: das Programm "
-                 "speichert sie selbst, sobald das andere Programm die Datenbank freigibt, und sagt es dann.")
-            : tr("Die Wertungen für die Starter %1 konnten noch nicht gespeichert werden:<br>%2<br><br>Die Chiefs "
-                 "haben keine Empfangsbestätigung erhalten. Die Wertungen gehen nicht verloren: das Programm "
-                 "speichert sie selbst, sobald die Datenbank auf der Startseite mit <b>Erneut öffnen</b> wieder "
-                 "geöffnet ist, und sagt es dann.");
-    emit warningToShow(text.arg(startersFrom(due), why));
-}
-
-void ZozozNetEngine::showWaiting()
-{
-    if (keptResults.isEmpty())
-        return;
-    const KeptResult& k = keptResults.last();
-    const QString why = k.reason == LumoDB::lockedText() ? tr("die Datenbank ist gerade gesperrt") : k.reason;
-    waitingLine = tr("Wertungsbogen %1 vom Chief %2 wartet: %3")
-                      .arg(k.result.starter.Startnummer)
-                      .arg(k.result.from.area)
-                      .arg(why);
-    // Until it is stored: a message shown meanwhile gives way to it again when it ends.
-    showMessage(waitingLine, 0);
-}
-
-void ZozozNetEngine::keptSettled()
-{
-    retryTimer.stop();
-    giveUpTimer.stop();
-    if (!waitingLine.isEmpty() && currentMessage() == waitingLine)
-        clearMessage();
-    waitingLine.clear();
-    if (waitingTold && !storedSinceTold.isEmpty()) {
-        QStringList numbers;
-        for (int nr : qAsConst(storedSinceTold))
-            if (!numbers.contains(QString::number(nr)))
-                numbers << QString::number(nr);
-        Notification::information(tr("Wertungen gespeichert"),
-            numbers.size() == 1
-                ? tr("Die wartende Wertung für den Starter %1 ist jetzt gespeichert.").arg(numbers.first())
-                : tr("Die wartenden Wertungen für die Starter %1 sind jetzt gespeichert.")
-                      .arg(numbers.join(QStringLiteral(", "))),
-            -1);
-    }
-    waitingTold = false;
-    storedSinceTold.clear();
-}
-
-bool ZozozNetEngine::mayEnd(QWidget* parent)
-{
-    storeKeptResults();
-    if (keptResults.isEmpty())
-        return true;
-    QList<QPair<int, int>> waiting;
-    for (const KeptResult& k : qAsConst(keptResults))
-        waiting.append(qMakePair(int(k.result.starter.Startnummer), int(k.result.from.area)));
-    const QString refusal = db ? db->writeRefusal() : QString();
-    const QString why = refusal.isEmpty() ? keptResults.last().reason : refusal;
-    const QString text = (waiting.size() == 1
-            ? tr("Die Wertung für den Starter %1 ist noch nicht gespeichert:<br>%2<br><br>Der Chief hat für sie "
-                 "keine Empfangsbestätigung erhalten. Wenn Sie das Programm jetzt beenden, geht sie hier verloren "
-                 "und muss vom Chief noch einmal angefordert werden (<b>alle Wertungen</b>).<br><br><b>Wollen Sie "
-                 "das Programm trotzdem beenden?</b>")
-            : tr("Die Wertungen für die Starter %1 sind noch nicht gespeichert:<br>%2<br><br>Die Chiefs haben für "
-                 "sie keine Empfangsbestätigung erhalten. Wenn Sie das Programm jetzt beenden, gehen sie hier "
-                 "verloren und müssen vom Chief noch einmal angefordert werden (<b>alle Wertungen</b>).<br><br>"
-                 "<b>Wollen Sie das Programm trotzdem beenden?</b>"))
-                             .arg(startersFrom(waiting), why.toHtmlEscaped());
-    if (LumoPrompt::instance().ask(parent, parent ? parent->windowTitle() : windowTitle(), text,
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        != QMessageBox::Yes)
-        return false;
-    for (const KeptResult& k : qAsConst(keptResults))
-        qWarning("ending with the result of start number %d from Chief %d not stored", k.result.starter.Startnummer,
-            k.result.from.area);
-    return true;
 }
 
 void ZozozNetEngine::KampfrichterReceived(
@@ -1529,7 +1493,13 @@ void ZozozNetEngine::StarterRequest(StarterRequestList& requested, const TolkaAd
     if (!db)
         return;
     StartErgebnisList list;
-    db->getErgebnisListe(list, getCurrentWettkampf(), -1, QString());
+    {
+        // The display asks again; the windows do not stand still for another program.
+        const LumoDB::BriefWaits brief(db);
+        const int wettId = getCurrentWettkampf();
+        if (settingHeld(db) || !db->getErgebnisListe(list, wettId, -1, QString()))
+            return;
+    }
     const QList<int> wanted = requested; // the request belongs to the message layer
     Starter_t probe = Starter_t();
     Wertungsbogen model(db, &probe, reglement, nullptr);

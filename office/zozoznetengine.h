@@ -8,7 +8,9 @@
 #include "net/displayrecords.h"
 #include "net/tolkaaddress.h"
 #include "net/tolkastatusbar.h"
+#include "office/zozozwaitingresults.h"
 
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QMutex>
@@ -16,6 +18,7 @@
 #include <ctime>
 
 class Notification;
+class QLabel;
 class ReglementDB;
 class StartErgebnisList;
 class StatusLabel;
@@ -57,7 +60,8 @@ public:
     void nextState(int area);
     // Mirror of floor index 0..2, null for any other index.
     const FloorMirror* floorMirror(int area) const;
-    void sendQualiList(const TolkaAddress& to);
+    // False when the thresholds cannot be read now (another program holds the file): nothing is sent.
+    bool sendQualiList(const TolkaAddress& to);
 
     void processSendQueue(int WbID);
     void starterNotSent(const QString& reason);
@@ -74,10 +78,10 @@ public:
     int floorCounter(int area) const;
     bool isActive() const { return active; }
     // Chiefs' results that could not be stored yet and are kept until the file takes them.
-    int waitingResults() const { return keptResults.size(); }
+    int waitingResults() const { return waiting->count(); }
     // Before the office ends: stores what waits if it can; asks whether to end with results still
     // waiting (No keeps the office open). True when it may end.
-    bool mayEnd(QWidget* parent);
+    bool mayEnd(QWidget* parent) { return waiting->mayEnd(parent); }
     TolkaNetIo* netIo() const { return netio; }
     TolkaProtocol* protocol() const { return proto; }
 
@@ -135,18 +139,26 @@ public slots:
     void ErgebnisListReceived(StartErgebnisList& list, const TolkaAddress& from);
     void TextMessage(const NetTextMessage& msg, const TolkaAddress& from);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // The part of the line about waiting results, cut to its room (its whole text is its tooltip).
+    void fitWaitingLine();
     // A terminal's text message as a pop-up; none while warnings are off.
     Notification* notify(const NetTextMessage& msg, const TolkaAddress& from);
     // A floor 1..3 that the peer claims, as the index 0..2; -1 for any other.
     static int areaIndexOf(const TolkaAddress& from);
+    // The floors in use, as the file says; all floors while it cannot be read.
+    int floorsInUse();
     StatusLabel* lamp(int area) const;
     // The stored results of a sheet in any competition; false when they cannot be read.
     bool readResults(int WbID, WertungList& list);
-    enum SheetCheck { SendSheet, SkipSheet, RefuseSheet };
+    enum SheetCheck { SendSheet, SkipSheet, RefuseSheet, HeldSheet };
     // Reads sheet id into starter and decides whether it may go to its Chief: refused with a
-    // reason, skipped without one, or sent with the results it is to carry. asked: the user has
-    // already said to send it although it is scored.
+    // reason, skipped without one, sent with the results it is to carry, or held back while
+    // another program holds the file. asked: the user has already said to send it although it is
+    // scored.
     SheetCheck checkSheet(int id, WertungList& results, QString& reason, bool asked);
     void lockQueue(int line);
     void unlockQueue(int line);
@@ -159,35 +171,22 @@ private:
     // Appends sheets to the queue and then drives it once, so that a question about the first
     // cannot let the others reach a floor that changed meanwhile.
     void queueSheets(const QList<int>& ids);
-    // A Chief's whole result as it came, with what its rows take from that moment: the officials of
-    // its start number's floor and the time stamp.
-    struct ReceivedResult
-    {
-        Starter_t starter;
-        QVector<Wertung_t> panels;
-        TolkaAddress from;
-        qint32 arrivedAt;
-        char officials[3][3][32];
-    };
-    enum class Taken { Stored, Same, Waits, Refused };
+    using Taken = ZozozWaitingResults::Outcome;
     // Checks a result against its sheet and stores it. Waits: the file cannot take it now (another
-    // program holds it, or it cannot be used until it is opened again), reason says why. Refused: a
-    // warning says why. delivered: the DATA being delivered now, acknowledged once stored.
+    // program holds it, it cannot be used until it is opened again, or the Chief's competition is
+    // still to be compared with the file's); Failed: the file refused the write for another cause;
+    // reason says why. Refused: a warning says why. delivered: the DATA being delivered now,
+    // acknowledged once stored; otherwise a kept result, never acknowledged.
     Taken takeResult(const ReceivedResult& result, bool delivered, QString& reason);
-    // A result the file could not take is left unacknowledged and kept, the newest of each start
-    // number only, until it is stored: by a copy the Chief sends again, or by the engine itself as
-    // soon as the file takes it. The status line says it waits; one box tells once the Chief's
-    // resends are over, and a note when what it told of is stored.
-    void keepResult(const ReceivedResult& result, const QString& reason);
-    // A result of the start number was stored or found stored: an older one kept is done with.
-    void dropKept(int startNr);
-    void storeKeptResults();
-    void tellWaitingResults();
-    void showWaiting();
-    // Every kept result is gone: the status line and the box's note are settled.
-    void keptSettled();
     // The box of a store that failed for another reason than the file, once for all copies.
     bool failureTold(int startNr);
+    // Whether the Chief's competition is the office's (own: none when the file has none); asked in a
+    // modal question when it differs. Stale: the floor's Chief was lost or connected anew meanwhile.
+    enum class Compared { Same, Accepted, Refused, Stale };
+    Compared compareCompetition(int area, const QString& name, const QDate& date, const WettkampfEintrag_t* own);
+    // The comparison that could not be made when the floor's Chief connected, made now that a result
+    // of the floor is to be stored; the results wait meanwhile.
+    void compareLate(int area);
 
     VararazavIzidaDB* db;
     ReglementDB* reglement;
@@ -217,25 +216,20 @@ private:
     bool busy = false;
     TolkaAddress sheetDestination;
 
-    struct KeptResult
+    ZozozWaitingResults* waiting = nullptr;
+    QLabel* waitingLine = nullptr;
+    // A Chief's competition that could not be compared when it came (the file could not be read):
+    // compared before the first result of its floor is stored.
+    struct Uncompared
     {
-        ReceivedResult result;
-        QString file; // stored only into the file it came for
-        QString reason;
-        qint64 dueMs; // program clock: the Chief has given it up
-        quint64 serial;
+        bool pending = false;
+        bool asking = false;
+        QString name;
+        QDate date;
     };
-    QList<KeptResult> keptResults;
-    quint64 keptSerial = 0;
-    bool storingKept = false;
-    // Program clock of the last store tried on a file that could be written.
-    qint64 lastTryMs = 0;
-    LumoTimer retryTimer;
-    LumoTimer giveUpTimer;
-    // The box about waiting results was shown since nothing waited; start numbers stored since.
-    bool waitingTold = false;
-    QList<int> storedSinceTold;
-    QString waitingLine;
+    Uncompared uncompared[Floors];
+    // A sheet of the queue met another program holding the file: the queue goes on at the next tick.
+    bool queueHeld = false;
     // Program clock until which the copies of a result whose store failed show no further box.
     QHash<int, qint64> failureToldUntil;
 };

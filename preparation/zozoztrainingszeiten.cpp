@@ -151,11 +151,16 @@ void ZozozTrainingszeiten::sendTraining(int kind)
                 break;
             // A number without a sheet has nobody to train; a sheet id of 0 would read every result.
             const int wbId = db->getWbIdByStartNr(block->Startnummer);
+            if (held())
+                return;
             if (wbId <= 0)
                 continue;
             WertungList results;
             results.setAutoDelete(true);
             db->getSheetResults(results, wbId, getCurrentWettkampf());
+            // Nothing goes out of a plan read only in part.
+            if (held())
+                return;
             if (!results.isEmpty())
                 continue;
             const qint64 begin = t;
@@ -196,13 +201,25 @@ QMessageBox* ZozozTrainingszeiten::makeBox(int icon, const QString& text)
     return LumoPrompt::instance().makeBox(face, QMessageBox::Icon(icon), text);
 }
 
+bool ZozozTrainingszeiten::held() const
+{
+    return db && db->failedOnLock();
+}
+
 void ZozozTrainingszeiten::timeout()
 {
     if (timer.isSingleShot()) {
         timer.setSingleShot(false);
         timer.start(10000);
     }
-    if (!getTrainingInBreaks() && !getHasTrainingArea())
+    // A tick that meets another program holding the file is left out, instead of the windows
+    // standing still for it: the next one comes in 10 s.
+    const LumoDB::BriefWaits brief(db);
+    const bool inBreaks = getTrainingInBreaks();
+    if (held())
+        return;
+    const bool hasArea = getHasTrainingArea();
+    if (held() || (!inBreaks && !hasArea))
         return;
     if (++tickCount == 3)
         sendTraining(1);
@@ -215,15 +232,15 @@ void ZozozTrainingszeiten::timeout()
         return;
     }
     QString text;
-    if (getTrainingInBreaks() != inBreaksSeen) {
-        inBreaksSeen = getTrainingInBreaks();
+    if (inBreaks != inBreaksSeen) {
+        inBreaksSeen = inBreaks;
         if (inBreaksSeen)
             text = tr("Sie haben <b>Training auf der Wettkampffläche</b> geplant.<br><br>Bitte aktivieren Sie <b>vor "
                       "dem Wettkampf und in den Pause</b> bei ALLEN Obleuten die <b>Pausen-Taste</b>. Nur so kann die "
                       "Trainingszeit automatisch angezeigt werden.<br><br><b>Hinweis:</b><br>Sie können die Pause "
                       "auch über das 'Ergebnisse' Fenster des Wettkampfbüros aktivieren.");
     }
-    if (text.isEmpty() && getHasTrainingArea()) {
+    if (text.isEmpty() && hasArea) {
         const qint64 now = toBase(LumoClock::instance().currentDateTime().time());
         for (TrainingBlock& block : *trainingBlocks()) {
             TrainingSchedule& s = block.onTrainingArea;

@@ -80,6 +80,8 @@ public slots:
 
 private:
     QMessageBox* makeBox(int icon, const QString& text);
+    // The read just made met another program holding the file.
+    bool held() const;
 
     QObject* engine = nullptr;
     QWidget* face;

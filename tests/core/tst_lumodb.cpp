@@ -620,6 +620,18 @@ void TestLumoDB::waitsOnABusyFile()
             const qint64 took = LumoClock::instance().nowMs() - readAt;
             QVERIFY2(took < LumoDB::busyStatementMs, qPrintable(QString("took %1 ms by the clock").arg(took)));
         }
+        // Held when it was opened is held, open for reading or not: what cannot be read, and
+        // every write, fail on the lock until the file is opened again.
+        bool read = false;
+        db.countRows("things", &read);
+        QCOMPARE(read, db.handle != nullptr);
+        if (!read) {
+            QVERIFY(db.failedOnLock());
+            QCOMPARE(db.lastError, QString(lockedText));
+        }
+        QVERIFY(!db.exec("INSERT INTO things (name) VALUES ('neu');"));
+        QVERIFY(db.failedOnLock());
+        QCOMPARE(db.lastError, QString(lockedText));
     }
     db.close();
     if (!succeeds)

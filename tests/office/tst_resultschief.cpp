@@ -22,6 +22,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
 #include <QTimer>
 #include <QtTest/QtTest>
 #include <cstring>
@@ -40,6 +42,10 @@ void picture(const QString& name, QMessageBox::Icon icon, const QString& text)
     QApplication::processEvents();
     box.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
+
+// The note once a waiting result of 101 is stored, as its labels read.
+const char* const storedNote
+    = "Wertungen gespeichert |  | Die wartende Wertung für den Starter 101 ist jetzt gespeichert.";
 
 // The stored results, panel by panel.
 const char* const panelsSql = "SELECT group_concat(p, ' ') FROM (SELECT Gericht || ':' || AbzugSchw AS p FROM wertung "
@@ -62,6 +68,12 @@ private slots:
     void resultWhileAnotherProgramHolds();
     void resultWhileTheFileCannotBeUsed_data();
     void resultWhileTheFileCannotBeUsed();
+    void uncomparedChiefIsAskedFirst_data();
+    void uncomparedChiefIsAskedFirst();
+    void keptForItsOwnFileOnly();
+    void keptResultRefusedByTheFile_data();
+    void keptResultRefusedByTheFile();
+    void chiefGoneWhileItsResultWaits();
     void displaysFollowTheRunningFloor();
     void chiefGoneWhileAsked();
 
@@ -73,9 +85,17 @@ private:
     void tick(int n = 1);
     bool tickUntil(const std::function<bool()>& cond, int maxTicks);
     static QStringList lines(NetPeerProcess& peer, const QString& prefix);
+    // What the status line shows, in order: its messages, and each text of its part about waiting
+    // results, which stands beside them.
+    void followStatusLine(QStringList& status);
+    // The status line's part about waiting results; its whole text is its tooltip.
+    QLabel* waitingLine() const { return engine->findChild<QLabel*>(QStringLiteral("waitingResults")); }
     // The Chief sends its result of sheet 101 with seed: its sequence number once it is acknowledged
     // or given up; empty when neither comes.
     static QString sendUntilSettled(NetPeerProcess& chief, int seed);
+    // The office asks the Chief for the result of 101 again (3/1), and the copy it sends is
+    // acknowledged: the Chief counts it as delivered.
+    static bool askedAgainAndDelivered(NetPeerProcess& chief);
     // What a stored result of the Chief's with seed holds, panel by panel, as read back below.
     static QString storedPanels(int seed);
 
@@ -143,6 +163,16 @@ QStringList TestResultsChief::lines(NetPeerProcess& peer, const QString& prefix)
     return peer.linesStartingWith(prefix);
 }
 
+void TestResultsChief::followStatusLine(QStringList& status)
+{
+    connect(engine, &QStatusBar::messageChanged, this, [&status](const QString& text) { status << text; });
+    connect(engine->findChild<ZozozWaitingResults*>(), &ZozozWaitingResults::lineChanged, this,
+        [&status](const QString& text) {
+            if (!text.isEmpty())
+                status << text;
+        });
+}
+
 QString TestResultsChief::sendUntilSettled(NetPeerProcess& chief, int seed)
 {
     chief.command(QString("result 101 3 %1").arg(seed));
@@ -153,6 +183,13 @@ QString TestResultsChief::sendUntilSettled(NetPeerProcess& chief, int seed)
     const bool settled = RawNetPeer::waitFor(
         [&] { return lines(chief, "acked " + seq).size() + lines(chief, "failed " + seq).size() > 0; }, 10000);
     return settled ? seq : QString();
+}
+
+bool TestResultsChief::askedAgainAndDelivered(NetPeerProcess& chief)
+{
+    QString resent;
+    return chief.waitLine("got 3/1 101", 5000) && chief.waitLine("sent 5/1 101 ", 5000, &resent)
+        && chief.waitLine("acked " + resent.section(' ', 3), 5000);
 }
 
 QString TestResultsChief::storedPanels(int seed)
@@ -315,7 +352,7 @@ void TestResultsChief::resultWhileAnotherProgramHolds()
     const QString file = f.fx->db.fileName;
     QSignalSpy present(engine, SIGNAL(wertungPresent(int)));
     QStringList status;
-    connect(engine, &QStatusBar::messageChanged, this, [&status](const QString& text) { status << text; });
+    followStatusLine(status);
     std::unique_ptr<HeldFile> other(new HeldFile(file, hold.constData()));
     QVERIFY2(other->holds(), qPrintable(other->error));
     // The longest time the event loop went without its timer while the file was held all along, in
@@ -380,9 +417,12 @@ void TestResultsChief::resultWhileAnotherProgramHolds()
                                 "geht nicht verloren: das Programm speichert sie selbst, sobald das andere Programm "
                                 "die Datenbank freigibt, und sagt es dann.")
                             .arg(LumoDB::lockedText().toHtmlEscaped())));
-        QCOMPARE(EngineFixture::notificationTexts(),
-            QStringList("Wertungen gespeichert |  | Die wartende Wertung für den Starter 101 ist jetzt gespeichert."));
+        QCOMPARE(EngineFixture::notificationTexts(), QStringList(storedNote));
     }
+    // Once stored, it is asked of the Chief again, whose copy is acknowledged: the Chief ends with
+    // it delivered, also where it gave up the copy that was stored.
+    QVERIFY(askedAgainAndDelivered(chief));
+    QCOMPARE(present.count(), 1);
     // The Chief sends it again by hand: found stored, acknowledged, not stored a second time.
     LumoPrompt::instance().clearShown();
     QString again = sendUntilSettled(chief, 6);
@@ -399,6 +439,7 @@ void TestResultsChief::resultWhileAnotherProgramHolds()
     QCOMPARE(EngineFixture::shown("warn"), QStringList());
     QCOMPARE(present.count(), 2);
     QCOMPARE(engine->waitingResults(), 0);
+    QVERIFY(waitingLine()->isHidden());
 }
 
 void TestResultsChief::resultWhileTheFileCannotBeUsed_data()
@@ -444,7 +485,7 @@ void TestResultsChief::resultWhileTheFileCannotBeUsed()
     LumoPrompt::instance().clearShown();
     QSignalSpy present(engine, SIGNAL(wertungPresent(int)));
     QStringList status;
-    connect(engine, &QStatusBar::messageChanged, this, [&status](const QString& text) { status << text; });
+    followStatusLine(status);
 
     const QString seq = sendUntilSettled(chief, 6);
     QVERIFY(!seq.isEmpty());
@@ -462,6 +503,8 @@ void TestResultsChief::resultWhileTheFileCannotBeUsed()
         const QString waits = QString("Wertungsbogen 101 vom Chief 1 wartet: %1")
                                   .arg(reason == LumoDB::lockedText() ? "die Datenbank ist gerade gesperrt" : reason);
         QVERIFY2(status.contains(waits), qPrintable(status.join(" | ")));
+        QVERIFY(waitingLine()->isVisible());
+        QCOMPARE(waitingLine()->toolTip(), waits);
         QCOMPARE(present.count(), 0);
 
         // The floor corrects the result meanwhile: the newer one takes the place of the one kept.
@@ -500,8 +543,9 @@ void TestResultsChief::resultWhileTheFileCannotBeUsed()
         db.close();
         QVERIFY(ApplicationWindow::reopenDatabase(&db, nullptr, QStringLiteral("Test")));
         QVERIFY(RawNetPeer::waitFor([&] { return present.count() > 0; }, 3000));
-        QCOMPARE(EngineFixture::notificationTexts(),
-            QStringList("Wertungen gespeichert |  | Die wartende Wertung für den Starter 101 ist jetzt gespeichert."));
+        QCOMPARE(EngineFixture::notificationTexts(), QStringList(storedNote));
+        // The Chief, asked for it, sends it again: that copy is acknowledged.
+        QVERIFY(askedAgainAndDelivered(chief));
     } else {
         QCOMPARE(lines(chief, "acked " + seq).size(), 1);
     }
@@ -525,6 +569,235 @@ void TestResultsChief::resultWhileTheFileCannotBeUsed()
     EngineFixture::spin(100);
     QCOMPARE(EngineFixture::shown("warn"), QStringList());
     QCOMPARE(engine->waitingResults(), 0);
+    QVERIFY(waitingLine()->isHidden());
+}
+
+void TestResultsChief::uncomparedChiefIsAskedFirst_data()
+{
+    QTest::addColumn<bool>("whileHeld"); // the result comes while the file is held (kept), or after
+    QTest::addColumn<int>("answer"); // to "Die Wettkampfdaten sind unterschiedlich!"
+    QTest::newRow("kept, answered Yes") << true << int(QMessageBox::Yes);
+    QTest::newRow("kept, answered No") << true << int(QMessageBox::No);
+    QTest::newRow("arriving, answered Yes") << false << int(QMessageBox::Yes);
+    QTest::newRow("arriving, answered No") << false << int(QMessageBox::No);
+}
+
+// A Chief of "Kreispokal" connects to the office of "Landesmeisterschaft" while another program
+// holds the file: its competition cannot be compared then, and nothing is asked. Before its first
+// result is stored, kept or arriving, the question of the connection is asked, with its
+// consequences: Yes stores it, No sets the floor aside and stores nothing.
+void TestResultsChief::uncomparedChiefIsAskedFirst()
+{
+    QFETCH(bool, whileHeld);
+    QFETCH(int, answer);
+    NetPeerProcess chief;
+    QVERIFY(chiefWithSheet101(chief));
+    chief.command("wettkampf 2024-05-11 Kreispokal");
+    const QString file = f.fx->db.fileName;
+    HeldFile other(file, "BEGIN EXCLUSIVE;");
+    QVERIFY2(other.holds(), qPrintable(other.error));
+    // The handshake goes as far as it can without the file, and waits there: no question, no
+    // thresholds made up, the floor not set aside.
+    QVERIFY(tickUntil([&] { return engine->floorState(0) == 4; }, 20));
+    QVERIFY(chief.waitLine("sent 4/1", 3000));
+    tick(5);
+    QCOMPARE(engine->floorState(0), 4);
+    QVERIFY(lines(chief, "got 3/4").isEmpty());
+    QCOMPARE(EngineFixture::shown("ask"), QStringList());
+
+    QSignalSpy present(engine, SIGNAL(wertungPresent(int)));
+    if (whileHeld) {
+        const QString seq = sendUntilSettled(chief, 6);
+        QVERIFY(!seq.isEmpty() && lines(chief, "acked " + seq).isEmpty());
+        QCOMPARE(engine->waitingResults(), 1);
+    }
+    LumoPrompt::instance().pushAnswer(QMessageBox::StandardButton(answer));
+    QVERIFY(other.release());
+    if (!whileHeld) {
+        // Free again, the floor goes on where it waited.
+        QVERIFY(tickUntil([&] { return !lines(chief, "got 3/4").isEmpty(); }, 5));
+        chief.command("result 101 3 6");
+    } else {
+        tick();
+    }
+    const auto competitionAsked = [] {
+        QStringList asked;
+        for (const QString& text : EngineFixture::shown("ask"))
+            if (text.contains("Wettkampfdaten"))
+                asked << text;
+        return asked;
+    };
+    QVERIFY(RawNetPeer::waitFor([&] { return !competitionAsked().isEmpty(); }, 5000));
+    const QStringList asked = competitionAsked();
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked.first().contains("Die Wettkampfdaten sind unterschiedlich!")
+            && asked.first().contains("<b>Chief 1:</b><br>Kreispokal am 11.05.2024")
+            && asked.first().contains("Landesmeisterschaft am 11.05.2024"),
+        qPrintable(asked.first()));
+    if (answer == QMessageBox::Yes) {
+        QVERIFY(RawNetPeer::waitFor([&] { return present.count() > 0; }, 5000));
+        QCOMPARE(RawSqlite::value(file, panelsSql), storedPanels(6));
+        // The Chief, asked for it, ends with it delivered.
+        QVERIFY(askedAgainAndDelivered(chief));
+        QVERIFY(tickUntil([&] { return engine->floorState(0) == 9; }, 20));
+    } else {
+        QVERIFY(RawNetPeer::waitFor([&] { return engine->waitingResults() == 0; }, 5000));
+        EngineFixture::spin(300);
+        QCOMPARE(engine->floorState(0), int(ZozozNetEngine::StateUnusable));
+        QCOMPARE(RawSqlite::value(file, "SELECT count(*) FROM wertung;"), QString("0"));
+        QCOMPARE(present.count(), 0);
+        // What was kept is told as not stored, to be sent again from the Chief.
+        const QString told = EngineFixture::shown("warn").join("\n");
+        QVERIFY2(told.contains("Wertung von unbrauchbarem <b>Chief 1</b> für Starter <b>101</b> empfangen!")
+                && told.contains("die Wertung für den Starter 101 vom Chief 1 ist nicht gespeichert und muss vom "
+                                 "Chief noch einmal gesendet werden."),
+            qPrintable(told));
+    }
+    QCOMPARE(competitionAsked().size(), 1);
+}
+
+// A result kept for one file waits for that file alone: another file opened meanwhile gets what
+// the Chief sends it then, drops nothing kept for the first and is never tried with it; the first,
+// opened again, gets its result, and the note names only what went into it.
+void TestResultsChief::keptForItsOwnFileOnly()
+{
+    NetPeerProcess chief;
+    QVERIFY(chiefWithSheet101(chief));
+    VararazavIzidaDB& db = f.fx->db;
+    const QString first = db.fileName;
+    const QString second = f.dir.filePath("kopie.ldb");
+    QVERIFY(QFile::copy(first, second));
+    std::unique_ptr<HeldFile> other(new HeldFile(first, "BEGIN EXCLUSIVE;"));
+    QVERIFY2(other->holds(), qPrintable(other->error));
+    const QString seq = sendUntilSettled(chief, 6);
+    QVERIFY(!seq.isEmpty() && lines(chief, "acked " + seq).isEmpty());
+    QCOMPARE(engine->waitingResults(), 1);
+
+    // The copy is opened, and the Chief sends a corrected result: it goes into the copy.
+    db.close();
+    QVERIFY(db.open(second));
+    const QString corrected = sendUntilSettled(chief, 7);
+    QVERIFY(!corrected.isEmpty() && !lines(chief, "acked " + corrected).isEmpty());
+    QCOMPARE(RawSqlite::value(second, panelsSql), storedPanels(7));
+    QCOMPARE(engine->waitingResults(), 1);
+    QCOMPARE(waitingLine()->toolTip(),
+        QString("Wertungsbogen 101 vom Chief 1 wartet auf die Datenbank %1").arg(QFileInfo(first).fileName()));
+    QCOMPARE(EngineFixture::notificationTexts(), QStringList());
+
+    // The first file is free again: still nothing of it goes into the copy.
+    other.reset();
+    const QByteArray copy = RawSqlite::fileBytes(second);
+    LumoClock::instance().advance(3000);
+    EngineFixture::spin(300);
+    QCOMPARE(RawSqlite::fileBytes(second), copy);
+    QCOMPARE(RawSqlite::value(first, "SELECT count(*) FROM wertung;"), QString("0"));
+    QCOMPARE(engine->waitingResults(), 1);
+    QCOMPARE(EngineFixture::notificationTexts(), QStringList());
+
+    // Opened again, the first file gets what waited for it; asked, the Chief sends its latest.
+    db.close();
+    QVERIFY(db.open(first));
+    QVERIFY(RawNetPeer::waitFor([&] { return engine->waitingResults() == 0; }, 3000));
+    QCOMPARE(EngineFixture::notificationTexts(), QStringList(storedNote));
+    QVERIFY(askedAgainAndDelivered(chief));
+    QCOMPARE(RawSqlite::value(first, panelsSql), storedPanels(7));
+    QCOMPARE(RawSqlite::fileBytes(second), copy);
+    QVERIFY(waitingLine()->isHidden());
+}
+
+void TestResultsChief::keptResultRefusedByTheFile_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("the file refuses the write") << "write";
+    QTest::newRow("the sheet is gone") << "sheet";
+}
+
+// A kept result that the file refuses for another cause than a lock, once it is free: a write
+// refused (a full disk, a sheet that can no longer take it) keeps it waiting, told once with the
+// cause, and stored when the cause is gone; a sheet gone makes it one that can never be stored,
+// and the box says that it is not stored and must be sent again from the Chief.
+void TestResultsChief::keptResultRefusedByTheFile()
+{
+    QFETCH(QString, cause);
+    NetPeerProcess chief;
+    QVERIFY(chiefWithSheet101(chief));
+    const QString file = f.fx->db.fileName;
+    if (cause == "write")
+        QVERIFY(RawSqlite::exec(
+            file, "CREATE TRIGGER nostore BEFORE INSERT ON wertung BEGIN SELECT RAISE(ABORT, 'kein Platz'); END;"));
+    else
+        QVERIFY(RawSqlite::exec(file, "DELETE FROM starterliste WHERE StartNr = 101;"));
+    std::unique_ptr<HeldFile> other(new HeldFile(file, "BEGIN EXCLUSIVE;"));
+    QVERIFY2(other->holds(), qPrintable(other->error));
+    const QString seq = sendUntilSettled(chief, 6);
+    QVERIFY(!seq.isEmpty() && lines(chief, "acked " + seq).isEmpty());
+    QVERIFY(RawNetPeer::waitFor([] { return !EngineFixture::shown("warn").isEmpty(); }, 3000));
+    LumoPrompt::instance().clearShown();
+
+    other.reset();
+    tick(3);
+    const QStringList told = EngineFixture::shown("warn");
+    QCOMPARE(told.size(), 1);
+    if (cause == "write") {
+        QCOMPARE(told.first(),
+            QString("Die wartende Wertung für den Starter <b>101</b> vom Chief 1 konnte nicht gespeichert werden:<br>"
+                    "kein Platz<br><br>Der Chief hat für sie keine Empfangsbestätigung erhalten. Sie wartet weiter: "
+                    "das Programm versucht es wieder, bis die Datenbank sie annimmt (etwa wenn auf dem Datenträger "
+                    "wieder Platz ist), und sagt es dann."));
+        QCOMPARE(engine->waitingResults(), 1);
+        QCOMPARE(waitingLine()->toolTip(), QString("Wertungsbogen 101 vom Chief 1 wartet: kein Platz"));
+        // Told once for its cause, and stored as soon as the cause is gone.
+        tick(3);
+        QCOMPARE(EngineFixture::shown("warn").size(), 1);
+        QVERIFY(RawSqlite::exec(file, "DROP TRIGGER nostore;"));
+        tick();
+        QVERIFY(RawNetPeer::waitFor([&] { return engine->waitingResults() == 0; }, 3000));
+        QCOMPARE(RawSqlite::value(file, panelsSql), storedPanels(6));
+        QCOMPARE(EngineFixture::notificationTexts(), QStringList(storedNote));
+    } else {
+        QVERIFY2(told.first().startsWith("Wertung für unbekannten Starter <b>101</b> empfangen!")
+                && told.first().contains("Der Chief hat für die Wertung keine Empfangsbestätigung erhalten: die "
+                                         "Wertung für den Starter 101 vom Chief 1 ist nicht gespeichert und muss vom "
+                                         "Chief noch einmal gesendet werden."),
+            qPrintable(told.first()));
+        QCOMPARE(engine->waitingResults(), 0);
+        QCOMPARE(RawSqlite::value(file, "SELECT count(*) FROM wertung;"), QString("0"));
+        QCOMPARE(EngineFixture::notificationTexts(), QStringList());
+    }
+    QVERIFY(waitingLine()->isHidden());
+}
+
+// The Chief goes while its result waits: the status line says that it waits beside the news of
+// the Chief gone; once stored, the note says so and that the Chief, which could not be asked for
+// it again, may still show it as not delivered.
+void TestResultsChief::chiefGoneWhileItsResultWaits()
+{
+    NetPeerProcess chief;
+    QVERIFY(chiefWithSheet101(chief));
+    const QString file = f.fx->db.fileName;
+    std::unique_ptr<HeldFile> other(new HeldFile(file, "BEGIN EXCLUSIVE;"));
+    QVERIFY2(other->holds(), qPrintable(other->error));
+    const QString seq = sendUntilSettled(chief, 6);
+    QVERIFY(!seq.isEmpty() && lines(chief, "acked " + seq).isEmpty());
+    const QString waits("Wertungsbogen 101 vom Chief 1 wartet: die Datenbank ist gerade gesperrt");
+    QCOMPARE(waitingLine()->toolTip(), waits);
+
+    chief.command("quit");
+    QVERIFY(RawNetPeer::waitFor([&] { return !engine->netIo()->hasApp(f.chief1); }, 5000));
+    QCOMPARE(engine->currentMessage(), QString("Chief 1 DISconnected."));
+    QVERIFY(waitingLine()->isVisible());
+    QCOMPARE(waitingLine()->toolTip(), waits);
+
+    other.reset();
+    tick();
+    QVERIFY(RawNetPeer::waitFor([&] { return engine->waitingResults() == 0; }, 3000));
+    QCOMPARE(RawSqlite::value(file, panelsSql), storedPanels(6));
+    QVERIFY2(EngineFixture::notificationTexts().contains(QString(
+                 "Wertungen gespeichert |  | Die wartende Wertung für den Starter 101 ist jetzt gespeichert. Der "
+                 "Chief 1 ist nicht verbunden und zeigt die Wertung für den Starter 101 vielleicht noch als nicht "
+                 "übertragen.")),
+        qPrintable(EngineFixture::notificationTexts().join('\n')));
+    QVERIFY(waitingLine()->isHidden());
 }
 
 void TestResultsChief::displaysFollowTheRunningFloor()

@@ -14,6 +14,8 @@
 #include "scoring/startergebnislist.h"
 
 #include "enginefixture.h"
+#include "guistall.h"
+#include "heldfile.h"
 #include "notificationcheck.h"
 #include "rawnetpeer.h"
 
@@ -21,6 +23,8 @@
 #include <QScreen>
 #include <QtTest/QtTest>
 #include <cstring>
+#include <functional>
+#include <memory>
 
 class TestZozozNetEngine : public QObject
 {
@@ -43,6 +47,8 @@ private slots:
     void resultListComparison();
     void resultListOutOfBand();
     void floorOutsideCountStaysIdle();
+    void floorConnectingDuringAHold_data();
+    void floorConnectingDuringAHold();
     void replay_data();
     void replay();
     void mirrorsFollowTheChief();
@@ -382,6 +388,104 @@ void TestZozozNetEngine::floorOutsideCountStaysIdle()
     QCOMPARE(engine->currentMessage(), QString("Chief 5 connected."));
     for (int i = 0; i < 3; ++i)
         QCOMPARE(engine->floorState(i), 0);
+}
+
+void TestZozozNetEngine::floorConnectingDuringAHold_data()
+{
+    QTest::addColumn<QByteArray>("hold");
+    QTest::addColumn<bool>("readable"); // what the hold lets the office read meanwhile
+    QTest::newRow("a reader") << QByteArray("BEGIN; SELECT COUNT(*) FROM wertung;") << true;
+    QTest::newRow("held exclusively") << QByteArray("BEGIN EXCLUSIVE;") << false;
+}
+
+// A Chief connects while another program holds the file. Its floor goes through the handshake
+// as far as the file lets it and waits there, asking nothing, sending nothing made up and never
+// set aside however long the hold lasts; once the file is free it runs by itself. A sheet that
+// meets the hold stays in the queue and goes out once the file is free. No step keeps the GUI
+// thread in the database for more than 300 ms.
+void TestZozozNetEngine::floorConnectingDuringAHold()
+{
+    QFETCH(QByteArray, hold);
+    QFETCH(bool, readable);
+    const QString file = fx->db.fileName;
+    WettkampfEintrag_t own;
+    QVERIFY(fx->db.getWettkampfByID(&own, fx->wettId));
+    // The Chief has 101 scored and lacks 102 and 103.
+    QScopedPointer<StartErgebnisList> list(EngineFixture::chiefList({ { 101, 1000 } }));
+    GuiStall stall(fx->db.handle);
+    qint64 longest = 0;
+    const auto step = [&](const std::function<void()>& call) {
+        call();
+        longest = qMax(longest, stall.takeDatabaseMs());
+    };
+    const auto visits = [&](int n) {
+        for (int k = 0; k < n; ++k)
+            step([&] { f.visit(); });
+    };
+
+    std::unique_ptr<HeldFile> other(new HeldFile(file, hold.constData()));
+    QVERIFY2(other->holds(), qPrintable(other->error));
+    AppLocation chief;
+    chief.address = chief1;
+    strcpy(chief.host, "chief-one");
+    step([&] { engine->newApp(chief); });
+    visits(3);
+    QCOMPARE(engine->floorState(0), 2);
+    step([&] { engine->WettkampfReceived(own, chief1); });
+    QCOMPARE(engine->floorState(0), 4);
+    // Thirty seconds and more of the hold: the thresholds cannot be read, and nothing goes out.
+    const int quali = f.sentTo(chief1);
+    if (readable) {
+        visits(5);
+        QCOMPARE(engine->floorState(0), 6);
+        QVERIFY(f.sentTo(chief1) > quali);
+    } else {
+        visits(15);
+        QCOMPARE(engine->floorState(0), 4);
+        QCOMPARE(f.sentTo(chief1), quali);
+        other.reset();
+        visits(4);
+        QCOMPARE(engine->floorState(0), 6);
+        // Held again when the Chief's lists come, one for each request: nothing to compare with,
+        // asked again at the next visit, the floor never set aside.
+        other.reset(new HeldFile(file, hold.constData()));
+        for (int k = 0; k < 15; ++k) {
+            step([&] { engine->ErgebnisListReceived(*list, chief1); });
+            visits(1);
+        }
+        QCOMPARE(engine->floorState(0), 6);
+        QCOMPARE(engine->floorCounter(0), 1);
+        other.reset();
+    }
+    step([&] { engine->ErgebnisListReceived(*list, chief1); });
+    QCOMPARE(engine->floorState(0), 8);
+    // 102 is on the way; the file is held, so that it cannot be read, before 103 is checked.
+    other.reset();
+    other.reset(new HeldFile(file, "BEGIN EXCLUSIVE;"));
+    const auto replyTimeout = [&] {
+        step([&] {
+            LumoClock::instance().advance(5000);
+            EngineFixture::spin(20);
+        });
+    };
+    replyTimeout();
+    visits(5);
+    QCOMPARE(engine->floorState(0), 9);
+    const int beforeFree = f.sentTo(chief1);
+    other.reset();
+    visits(1);
+    QVERIFY(f.sentTo(chief1) > beforeFree);
+    replyTimeout();
+    QStringList gaveUp;
+    for (const QString& text : EngineFixture::shown("warn")) {
+        QVERIFY2(!text.contains("Wertungsbogen nicht gefunden!"), qPrintable(text));
+        if (text.contains("Keine Antwort vom Chief"))
+            gaveUp << text.section("Startnummer <b>", 1).section("</b>", 0, 0);
+    }
+    // Both went to the Chief (which is not on the network, and so does not answer).
+    QCOMPARE(gaveUp, QStringList({ "102", "103" }));
+    QCOMPARE(EngineFixture::shown("ask"), QStringList());
+    QVERIFY2(longest <= 300, qPrintable(QString("a step stayed %1 ms in the database").arg(longest)));
 }
 
 void TestZozozNetEngine::replay_data()

@@ -63,8 +63,12 @@ ScriptedChief::ScriptedChief(int kind, int floor)
         say(QStringLiteral("got 3/3"));
         answerErgebnisList();
     });
-    connect(m_proto, &TolkaProtocol::RequestWertungReceived, this,
-        [this](short nr, const TolkaAddress&) { say(QStringLiteral("got 3/1 %1").arg(nr)); });
+    connect(m_proto, &TolkaProtocol::RequestWertungReceived, this, [this](short nr, const TolkaAddress&) {
+        say(QStringLiteral("got 3/1 %1").arg(nr));
+        // Asked for one start number, a Chief sends its result of it again.
+        if (nr > 0 && m_results.contains(nr))
+            sendPayload(nr, m_results.value(nr));
+    });
     connect(m_proto, &TolkaProtocol::WettkampfReceived, this,
         [this](const Wettkampf_t& wk, const TolkaAddress&) { say(QStringLiteral("got 4/1 ") + wk.Name); });
     connect(m_proto, &TolkaProtocol::ErgebnisListReceived, this, [this](StartErgebnisList& list, const TolkaAddress&) {
@@ -318,9 +322,15 @@ void ScriptedChief::sendResult(const QStringList& args)
         wertungToFull(w, full);
         memcpy(payload.data() + 284 + 244 * (p - 1), &full, sizeof full);
     }
-    const TolkaAddress office(Zevid, 0, 0);
     if (m_timing)
         say(QStringLiteral("time 5/1 %1 %2").arg(nr).arg(monotonicNs()));
+    m_results.insert(nr, payload);
+    sendPayload(nr, payload);
+}
+
+void ScriptedChief::sendPayload(int nr, const QByteArray& payload)
+{
+    const TolkaAddress office(Zevid, 0, 0);
     const int seq = m_io->sendUserData(payload.constData(), payload.size(), &office);
     say(QStringLiteral("sent 5/1 %1 %2").arg(nr).arg(seq));
 }

@@ -21,7 +21,8 @@ class StartErgebnisList;
 // The Chief of one floor as a test peer, on the program's own transport and message layer. It
 // plays the Chief's side of the office handshake: it answers a competition request (3/2) with its
 // competition (4/1), takes the qualification list (3/4), answers a result-list request (3/3) with
-// its result list (2/5), answers every routine sheet (4/3) with a StarterResponse (4/9), and sends
+// its result list (2/5), answers every routine sheet (4/3) with a StarterResponse (4/9), answers a
+// request for one start number's result (3/1) by sending its last result of it again, and sends
 // whole results, officials, texts and display traffic on command.
 //
 // Run as a child of a test binary (see NetPeerProcess):
@@ -29,9 +30,9 @@ class StartErgebnisList;
 // The same program with kind 4 (Anzeige) is a display that reports what reaches it.
 // Output lines: "ready", "new K A I", "lost K A I", "got 3/1 N", "got 3/2", "got 3/3", "got 3/4 N",
 // "got 4/1 NAME", "got 4/3 NR STATUS NAME", "got 2/5 N", "got 2/7 NR CATEGORY", "got 2/10 N", "sent 4/1", "sent 2/5 N",
-// "sent 4/9 NR", "sent 5/1 NR SEQ", "acked SEQ" and "failed SEQ" (the transport's verdict on a DATA it sent); after "timing
-// on" also "time 5/1 NR NS" and "time 2/5 N NS" with the system's monotonic clock in nanoseconds. Commands (one per
-// line on stdin):
+// "sent 4/9 NR", "sent 5/1 NR SEQ", "acked SEQ" and "failed SEQ" (the transport's verdict on a DATA it sent); after
+// "timing on" also "time 5/1 NR NS" and "time 2/5 N NS" with the system's monotonic clock in nanoseconds. Commands (one
+// per line on stdin):
 //   wettkampf YYYY-MM-DD NAME...   the competition it answers 3/2 with; "wettkampf none": never answers
 //   list NR:RESULT ...             its result list for 3/3 (results in hundredths, -100000 unscored);
 //                                  "list none": never answers; "list" alone: an empty list
@@ -83,6 +84,7 @@ private:
     void answerErgebnisList();
     void takeSheet(const NetStarter_t& sheet);
     void sendResult(const QStringList& args);
+    void sendPayload(int nr, const QByteArray& payload);
     void sendNextStarter(int nr);
     static qint64 monotonicNs();
 
@@ -99,6 +101,7 @@ private:
     QString m_answerError;
     QMap<int, Sheet> m_sheets;
     QMap<int, QByteArray> m_received; // the sheets as received (NetStarter_t), for the announcements
+    QMap<int, QByteArray> m_results; // the last whole result sent of each start number, as sent
     bool m_timing = false;
 };
 
