@@ -327,7 +327,16 @@ void DurchfuehrungFenster::initUrkunden()
     // Without the certificate export the switch stays off and disabled.
     if (!CertificateExport::factory() || m_storingAutoUrkunden)
         return;
-    m_autoUrkundenBox->setChecked(getAutoUrkunden());
+    // Read without the windows standing still: a file another program holds is read again a little
+    // later, and the switch never shows a setting that could not be read.
+    LumoDB* settings = LumoProps::instance()->database();
+    const LumoDB::BriefWaits brief(settings);
+    const bool on = getAutoUrkunden();
+    if (settings && settings->failedOnLock()) {
+        m_urkundenTimer.start(500);
+        return;
+    }
+    m_autoUrkundenBox->setChecked(on);
 }
 
 void DurchfuehrungFenster::autoUrkunden(int state)

@@ -27,6 +27,7 @@
 #include "scoring/startergebnislist.h"
 #include "web/recordcheck.h"
 
+#include "guistall.h"
 #include "heldfile.h"
 #include "holdwatch.h"
 #include "officefixture.h"
@@ -111,6 +112,7 @@ private slots:
     void certificatesFromTheFace();
     void certificatesSwitchOnAHeldFile_data();
     void certificatesSwitchOnAHeldFile();
+    void certificatesSwitchReadOnAHeldFile();
     void unregisteredSeamsAreSkipped();
     void printerQuestionCancelledOrFile_data();
     void printerQuestionCancelledOrFile();
@@ -788,6 +790,48 @@ void TestDurchfuehrungFenster::certificatesSwitchOnAHeldFile()
     closer.stop();
     QCOMPARE(opened, 1);
     QVERIFY(getAutoUrkunden());
+}
+
+// The face reads the "auto Urkunden" setting shortly after it opens. Another program holding the
+// file then keeps the windows still for no more than a brief wait, and the switch shows the setting
+// once it can be read, never a setting that could not be read.
+void TestDurchfuehrungFenster::certificatesSwitchReadOnAHeldFile()
+{
+    ZozozCertificateExport::registerFactory();
+    QVERIFY(setAutoUrkunden(true));
+    int opened = 0;
+    QTimer closer;
+    DurchfuehrungFenster* face = nullptr;
+    connect(&closer, &QTimer::timeout, [&] {
+        if (auto* dialog = face ? face->mdiArea()->findChild<ZozozUrkundenExport*>() : nullptr) {
+            ++opened;
+            dialog->close();
+        }
+    });
+    std::unique_ptr<HeldFile> other(new HeldFile(fx->db.fileName, "BEGIN EXCLUSIVE;"));
+    QVERIFY2(other->holds(), qPrintable(other->error));
+    face = new DurchfuehrungFenster(application, &fx->db, &reglement, nullptr);
+    face->show();
+    closer.start(10);
+    GuiStall stall(fx->db.handle);
+    stall.start();
+    for (int i = 0; i < 3; ++i) {
+        LumoClock::instance().advance(600);
+        QTest::qWait(20);
+    }
+    stall.stop();
+    QVERIFY2(stall.longestDatabaseStallMs() <= 100,
+        qPrintable(QString("the file kept the windows still for %1 ms").arg(stall.longestDatabaseStallMs())));
+    QVERIFY(!face->autoUrkundenBox()->isChecked());
+    QCOMPARE(opened, 0);
+
+    QVERIFY(other->release());
+    LumoClock::instance().advance(600);
+    QTRY_COMPARE(opened, 1);
+    closer.stop();
+    QVERIFY(face->autoUrkundenBox()->isChecked());
+    QVERIFY(getAutoUrkunden());
+    QVERIFY(LumoPrompt::instance().shown().isEmpty());
 }
 
 QTEST_MAIN(TestDurchfuehrungFenster)
