@@ -755,7 +755,7 @@ void TestDurchfuehrungFenster::certificatesSwitchOnAHeldFile()
     LumoPrompt::instance().clearShown();
     qint64 waited = 0;
     const HoldWatch watch = whileHeld(
-        fx->db.fileName, "BEGIN EXCLUSIVE;", holdMs,
+        fx->db.fileName, fx->db.handle, "BEGIN EXCLUSIVE;", holdMs,
         [&] {
             const qint64 start = LumoClock::instance().nowMs();
             face->autoUrkundenBox()->setChecked(true);
@@ -764,7 +764,7 @@ void TestDurchfuehrungFenster::certificatesSwitchOnAHeldFile()
         face, LumoDB::busyCommitMs + 500);
     closer.stop();
     QVERIFY2(watch.error.isEmpty(), qPrintable(watch.error));
-    qInfo("longest stall %lld ms, the switch waited %lld ms", watch.stall, waited);
+    qInfo("longest stall %lld ms (gap %lld ms), the switch waited %lld ms", watch.stall, watch.gap, waited);
     QVERIFY2(watch.stall <= 300, qPrintable(QString("the event loop stood still for %1 ms").arg(watch.stall)));
     QVERIFY(watch.toldWaiting);
     QVERIFY(face->isEnabled());

@@ -833,7 +833,7 @@ void TestZozozUrkundenExport::exportWhileHeld()
 
     qint64 waited = 0;
     const HoldWatch watch = whileHeld(
-        office->db.fileName, "BEGIN EXCLUSIVE;", holdMs,
+        office->db.fileName, office->db.handle, "BEGIN EXCLUSIVE;", holdMs,
         [&] {
             const qint64 due = LumoClock::instance().nowMs() + 500;
             while (LumoClock::instance().nowMs() < due)
@@ -844,7 +844,7 @@ void TestZozozUrkundenExport::exportWhileHeld()
         },
         &dialog);
     QVERIFY2(watch.error.isEmpty(), qPrintable(watch.error));
-    qInfo("longest stall %lld ms, the click waited %lld ms", watch.stall, waited);
+    qInfo("longest stall %lld ms (gap %lld ms), the click waited %lld ms", watch.stall, watch.gap, waited);
     QVERIFY2(watch.stall <= 300, qPrintable(QString("the event loop stood still for %1 ms").arg(watch.stall)));
     QVERIFY(watch.toldWaiting);
     QVERIFY(dialog.isEnabled());

@@ -380,12 +380,12 @@ void TestZozozDBAdminExecution::markingWhileAnotherProgramHolds()
     });
     closer.start(5);
     const HoldWatch watch = whileHeld(
-        db().fileName, hold, holdMs, [&] { admin.attest(); }, &admin);
+        db().fileName, db().handle, hold, holdMs, [&] { admin.attest(); }, &admin);
     closer.stop();
     QCOMPARE(closed, -1);
     QVERIFY(admin.isVisible());
     QVERIFY2(watch.error.isEmpty(), qPrintable(watch.error));
-    qInfo("longest stall %lld ms, waited %lld ms", watch.stall, watch.waited);
+    qInfo("longest stall %lld ms (gap %lld ms), waited %lld ms", watch.stall, watch.gap, watch.waited);
     QVERIFY2(watch.stall <= 300, qPrintable(QString("the event loop stood still for %1 ms").arg(watch.stall)));
     // It said that it waits, and took nothing meanwhile; afterwards everything is as before.
     QVERIFY(watch.toldWaiting);
@@ -456,7 +456,7 @@ void TestZozozDBAdminExecution::chiefResultDuringTheWait()
     });
     during.start(150);
     const HoldWatch watch = whileHeld(
-        db().fileName, "BEGIN; SELECT COUNT(*) FROM wertung;", 1000, [&] { admin.attest(); }, &admin);
+        db().fileName, db().handle, "BEGIN; SELECT COUNT(*) FROM wertung;", 1000, [&] { admin.attest(); }, &admin);
     during.stop();
     QVERIFY2(watch.error.isEmpty(), qPrintable(watch.error));
     QVERIFY(sent);

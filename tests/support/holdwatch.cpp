@@ -1,5 +1,6 @@
 #include "holdwatch.h"
 
+#include "guistall.h"
 #include "heldfile.h"
 
 #include "core/lumoclock.h"
@@ -12,8 +13,8 @@
 #include <QWidget>
 #include <memory>
 
-HoldWatch whileHeld(const QString& path, const QByteArray& statements, int holdMs, const std::function<void()>& action,
-    QWidget* busy, int realMs)
+HoldWatch whileHeld(const QString& path, sqlite3* connection, const QByteArray& statements, int holdMs,
+    const std::function<void()>& action, QWidget* busy, int realMs)
 {
     HoldWatch watch;
     HeldFile other(path, statements.constData());
@@ -22,15 +23,18 @@ HoldWatch whileHeld(const QString& path, const QByteArray& statements, int holdM
         return watch;
     }
     std::unique_ptr<FastClock> fast;
+    // Its statements' time, taken at each tick; counted from a tick that found the file held.
+    GuiStall meter(connection);
     bool heldAtTick = true;
     QElapsedTimer real;
     QElapsedTimer sinceTick;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 gap = sinceTick.restart();
+        watch.gap = qMax(watch.gap, sinceTick.restart());
+        const qint64 database = meter.takeDatabaseMs();
         const bool held = other.holds();
         if (heldAtTick)
-            watch.stall = qMax(watch.stall, gap);
+            watch.stall = qMax(watch.stall, database);
         heldAtTick = held;
         if (held && busy && !busy->isEnabled() && QApplication::overrideCursor()
             && QApplication::overrideCursor()->shape() == Qt::WaitCursor) {
@@ -45,12 +49,14 @@ HoldWatch whileHeld(const QString& path, const QByteArray& statements, int holdM
     other.releaseAfterClock(holdMs);
     real.start();
     sinceTick.start();
+    meter.takeDatabaseMs();
     ticker.start(5);
     action();
     watch.waited = LumoClock::instance().nowMs() - start;
     ticker.stop();
+    watch.gap = qMax(watch.gap, sinceTick.elapsed());
     if (heldAtTick)
-        watch.stall = qMax(watch.stall, sinceTick.elapsed());
+        watch.stall = qMax(watch.stall, meter.takeDatabaseMs());
     // The rest of a long hold passes by the fast clock: the caller goes on with the file free.
     if (!fast)
         fast.reset(new FastClock);
