@@ -476,9 +476,12 @@ void ZozozNetEngine::stateMachine()
         break;
     }
     ++tick;
+    // Not from inside the visit: a question about the sheet runs the event loop, and the visits
+    // of every floor would stand still until somebody answers it.
     if (queueHeld) {
         queueHeld = false;
-        processSendQueue(-1);
+        QMetaObject::invokeMethod(
+            this, [this] { processSendQueue(-1); }, Qt::QueuedConnection);
     }
 }
 

@@ -49,6 +49,7 @@ private slots:
     void floorOutsideCountStaysIdle();
     void floorConnectingDuringAHold_data();
     void floorConnectingDuringAHold();
+    void floorGoesOnWhileAHeldSheetIsAsked();
     void replay_data();
     void replay();
     void mirrorsFollowTheChief();
@@ -474,6 +475,8 @@ void TestZozozNetEngine::floorConnectingDuringAHold()
     const int beforeFree = f.sentTo(chief1);
     other.reset();
     visits(1);
+    // The queue goes on right after the visit.
+    step([&] { EngineFixture::spin(20); });
     QVERIFY(f.sentTo(chief1) > beforeFree);
     replyTimeout();
     QStringList gaveUp;
@@ -486,6 +489,58 @@ void TestZozozNetEngine::floorConnectingDuringAHold()
     QCOMPARE(gaveUp, QStringList({ "102", "103" }));
     QCOMPARE(EngineFixture::shown("ask"), QStringList());
     QVERIFY2(longest <= 300, qPrintable(QString("a step stayed %1 ms in the database").arg(longest)));
+}
+
+// A sheet that met a hold is asked about once the file is free (already scored), and nobody is
+// there to answer: meanwhile the floor whose Chief connected during the hold goes on through its
+// handshake by itself. The engine's own timer visits the floors here, in real time as in the
+// office: a question asked from inside a visit would keep that timer from firing again.
+void TestZozozNetEngine::floorGoesOnWhileAHeldSheetIsAsked()
+{
+    const QString file = fx->db.fileName;
+    const int wb102 = fx->db.getWbIdByStartNr(102);
+    Wertung_t scored;
+    memset(&scored, 0, sizeof scored);
+    scored.WbID = wb102;
+    scored.WettID = fx->wettId;
+    scored.State = 4;
+    scored.Gericht = 1;
+    QVERIFY(fx->db.insertWertung(&scored) > 0);
+    WettkampfEintrag_t own;
+    QVERIFY(fx->db.getWettkampfByID(&own, fx->wettId));
+    QVERIFY(f.driveFloor1(9));
+
+    std::unique_ptr<HeldFile> other(new HeldFile(file, "BEGIN EXCLUSIVE;"));
+    QVERIFY2(other->holds(), qPrintable(other->error));
+    // 102 is to go to floor 1 again and meets the hold; floor 2's Chief connects meanwhile and
+    // waits for the file in its handshake.
+    engine->processSendQueue(wb102);
+    AppLocation chief2;
+    chief2.address = TolkaAddress(Chief, 2, 0);
+    strcpy(chief2.host, "chief-two");
+    engine->newApp(chief2);
+    f.visit(3);
+    QCOMPARE(engine->floorState(1), 2);
+    engine->WettkampfReceived(own, chief2.address);
+    f.visit(2);
+    QCOMPARE(engine->floorState(1), 4);
+    QCOMPARE(EngineFixture::shown("ask"), QStringList());
+
+    QString asked;
+    int whileAsked = -1;
+    LumoPrompt::instance().setWhileOpen([&](const LumoPrompt::Shown& box) {
+        if (box.kind != "ask" || !asked.isEmpty())
+            return;
+        asked = box.text;
+        RawNetPeer::waitFor([&] { return engine->floorState(1) >= 5; }, 8000);
+        whileAsked = engine->floorState(1);
+    });
+    QVERIFY(other->release());
+    QVERIFY(RawNetPeer::waitFor([&] { return whileAsked >= 0; }, 8000));
+    LumoPrompt::instance().setWhileOpen({});
+    QVERIFY2(asked.contains("Der Starter <b>102</b> wurde bereits gewertet!"), qPrintable(asked));
+    QVERIFY2(
+        whileAsked >= 5, qPrintable(QString("floor 2 stood in state %1 while the question was open").arg(whileAsked)));
 }
 
 void TestZozozNetEngine::replay_data()
