@@ -122,10 +122,18 @@ void TestZozozTrainingszeiten::makeService(const QTime& beginAt, bool pauseAfter
     QCOMPARE(service->trainingBlocks()->size(), pauseAfter101 ? 2 : 1);
 }
 
-// A beginning far from now: no reminder is due.
+// A beginning far from now: no reminder is due. The program's clock first goes on to the next
+// 02:00, so that neither the day's schedule from then on nor a reminder a few minutes from now
+// runs past midnight, whatever the hour the test runs at.
 QTime farAway()
 {
-    return LumoClock::instance().currentDateTime().time().addSecs(12 * 3600);
+    LumoClock& clock = LumoClock::instance();
+    const QDateTime now = clock.currentDateTime();
+    QDateTime night(now.date(), QTime(2, 0));
+    if (night <= now)
+        night = night.addDays(1);
+    clock.advance(now.msecsTo(night));
+    return clock.currentDateTime().time().addSecs(12 * 3600);
 }
 
 void TestZozozTrainingszeiten::ticksSendEachKind()
