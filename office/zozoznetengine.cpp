@@ -377,9 +377,11 @@ void ZozozNetEngine::appLost(const AppLocation& addr)
         if (Notification* n = notify(msg, addr.address))
             n->setCause(lostCause(addr.address));
     }
-    // The sheet on the way was the lost Chief's: the other floors' sheets go on.
+    // The sheet on the way was the lost Chief's: the other floors' sheets go on, after the
+    // transport's presence check that reported the loss (a question about a sheet runs the event
+    // loop, and no presence would be checked until somebody answers it).
     if (wasOnTheWay)
-        processSendQueue(-1);
+        goOnWithTheQueue();
 }
 
 QList<int> ZozozNetEngine::holdBackSheets(int area)
@@ -480,9 +482,14 @@ void ZozozNetEngine::stateMachine()
     // of every floor would stand still until somebody answers it.
     if (queueHeld) {
         queueHeld = false;
-        QMetaObject::invokeMethod(
-            this, [this] { processSendQueue(-1); }, Qt::QueuedConnection);
+        goOnWithTheQueue();
     }
+}
+
+void ZozozNetEngine::goOnWithTheQueue()
+{
+    QMetaObject::invokeMethod(
+        this, [this] { processSendQueue(-1); }, Qt::QueuedConnection);
 }
 
 // ---- competition and qualification thresholds ----------------------------------------------------

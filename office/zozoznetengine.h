@@ -168,6 +168,10 @@ private:
     // Takes the sheets of floor area out of the queue (and the one on the way or asked about) when
     // its Chief is lost; their start numbers, in queue order.
     QList<int> holdBackSheets(int area);
+    // The queue goes on from the event loop, not inside a timer's slot or a message's handler:
+    // a question about a sheet runs the event loop, and that timer would stand still until it is
+    // answered.
+    void goOnWithTheQueue();
     // Appends sheets to the queue and then drives it once, so that a question about the first
     // cannot let the others reach a floor that changed meanwhile.
     void queueSheets(const QList<int>& ids);

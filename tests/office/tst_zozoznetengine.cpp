@@ -50,6 +50,7 @@ private slots:
     void floorConnectingDuringAHold_data();
     void floorConnectingDuringAHold();
     void floorGoesOnWhileAHeldSheetIsAsked();
+    void queueGoesOnAfterTheChiefsLoss();
     void replay_data();
     void replay();
     void mirrorsFollowTheChief();
@@ -541,6 +542,39 @@ void TestZozozNetEngine::floorGoesOnWhileAHeldSheetIsAsked()
     QVERIFY2(asked.contains("Der Starter <b>102</b> wurde bereits gewertet!"), qPrintable(asked));
     QVERIFY2(
         whileAsked >= 5, qPrintable(QString("floor 2 stood in state %1 while the question was open").arg(whileAsked)));
+}
+
+// The Chief a sheet was on the way to is lost: the other floors' sheets go on, but from the event
+// loop after the transport's presence check that reported the loss, not inside it: a question
+// about the next sheet (already scored) would hold every presence check until it is answered.
+void TestZozozNetEngine::queueGoesOnAfterTheChiefsLoss()
+{
+    const int wb205 = fx->db.getWbIdByStartNr(205);
+    Wertung_t scored;
+    memset(&scored, 0, sizeof scored);
+    scored.WbID = wb205;
+    scored.WettID = fx->wettId;
+    scored.State = 4;
+    scored.Gericht = 1;
+    QVERIFY(fx->db.insertWertung(&scored) > 0);
+    QVERIFY(f.driveFloor1(9));
+    // A sheet goes to floor 1, whose Chief does not answer; 205 of floor 2 waits behind it.
+    engine->processSendQueue(fx->db.getWbIdByStartNr(101));
+    engine->processSendQueue(wb205);
+    QCOMPARE(EngineFixture::shown("ask"), QStringList());
+
+    AppLocation chief;
+    chief.address = chief1;
+    strcpy(chief.host, "chief-one");
+    engine->appLost(chief);
+    // Nothing asked before the check that reported the loss has returned (read without running
+    // the event loop).
+    for (const LumoPrompt::Shown& box : LumoPrompt::instance().shown())
+        QVERIFY2(box.kind != "ask", qPrintable(box.text));
+    EngineFixture::spin(20);
+    const QStringList asked = EngineFixture::shown("ask");
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked.first().contains("Der Starter <b>205</b> wurde bereits gewertet!"), qPrintable(asked.first()));
 }
 
 void TestZozozNetEngine::replay_data()
