@@ -59,11 +59,26 @@ private slots:
     void lostPeersPopupGoesWhenHeardAgain();
 
 private:
+    // A panel's result stored for the start number's sheet, so that sending it asks first; its
+    // sheet's ID, -1 when it could not be stored.
+    int scoredSheet(int startNr);
+
     EngineFixture f;
     ZozozNetEngine* engine = nullptr;
     OfficeFixture* fx = nullptr;
     const TolkaAddress chief1 { Chief, 1, 0 };
 };
+
+int TestZozozNetEngine::scoredSheet(int startNr)
+{
+    Wertung_t scored;
+    memset(&scored, 0, sizeof scored);
+    scored.WbID = fx->db.getWbIdByStartNr(startNr);
+    scored.WettID = fx->wettId;
+    scored.State = 4;
+    scored.Gericht = 1;
+    return scored.WbID > 0 && fx->db.insertWertung(&scored) > 0 ? scored.WbID : -1;
+}
 
 void TestZozozNetEngine::initTestCase()
 {
@@ -499,14 +514,8 @@ void TestZozozNetEngine::floorConnectingDuringAHold()
 void TestZozozNetEngine::floorGoesOnWhileAHeldSheetIsAsked()
 {
     const QString file = fx->db.fileName;
-    const int wb102 = fx->db.getWbIdByStartNr(102);
-    Wertung_t scored;
-    memset(&scored, 0, sizeof scored);
-    scored.WbID = wb102;
-    scored.WettID = fx->wettId;
-    scored.State = 4;
-    scored.Gericht = 1;
-    QVERIFY(fx->db.insertWertung(&scored) > 0);
+    const int wb102 = scoredSheet(102);
+    QVERIFY(wb102 > 0);
     WettkampfEintrag_t own;
     QVERIFY(fx->db.getWettkampfByID(&own, fx->wettId));
     QVERIFY(f.driveFloor1(9));
@@ -549,14 +558,8 @@ void TestZozozNetEngine::floorGoesOnWhileAHeldSheetIsAsked()
 // about the next sheet (already scored) would hold every presence check until it is answered.
 void TestZozozNetEngine::queueGoesOnAfterTheChiefsLoss()
 {
-    const int wb205 = fx->db.getWbIdByStartNr(205);
-    Wertung_t scored;
-    memset(&scored, 0, sizeof scored);
-    scored.WbID = wb205;
-    scored.WettID = fx->wettId;
-    scored.State = 4;
-    scored.Gericht = 1;
-    QVERIFY(fx->db.insertWertung(&scored) > 0);
+    const int wb205 = scoredSheet(205);
+    QVERIFY(wb205 > 0);
     QVERIFY(f.driveFloor1(9));
     // A sheet goes to floor 1, whose Chief does not answer; 205 of floor 2 waits behind it.
     engine->processSendQueue(fx->db.getWbIdByStartNr(101));
