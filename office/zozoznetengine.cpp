@@ -31,8 +31,6 @@ const int replyTimeoutMs = 5000;
 const int statusMs = 10000;
 // What the status line keeps for its messages beside the waiting results.
 const int newsRoom = 300;
-// After a Chief's last resend: the copy's way through the network and its handling.
-const int resendArrivalMs = 500;
 
 // Lock bookkeeping of the sheet queue, for the log only: the modal boxes of the queue run nested
 // event loops, and a lock taken again from inside one would show up here.
@@ -80,6 +78,12 @@ QString refusedSuffix(const ReceivedResult& result, bool delivered)
 bool unread(VararazavIzidaDB* db, bool ok)
 {
     return !ok && (!db || db->failedOnLock() || !db->unusableReason().isEmpty());
+}
+
+// The Chief's competition is the office's: the Chief keeps the start of the name, and the date.
+bool sameCompetition(const WettkampfEintrag_t& own, const QString& name, const QDate& date)
+{
+    return own.Name.startsWith(name) && own.Datum == date;
 }
 
 // A settings read just made met another program holding the file (it gave the default).
@@ -588,7 +592,7 @@ void ZozozNetEngine::WettkampfReceived(const Wettkampf_t& received, const TolkaA
 ZozozNetEngine::Compared ZozozNetEngine::compareCompetition(
     int i, const QString& name, const QDate& date, const WettkampfEintrag_t* own)
 {
-    if (own && own->Name.startsWith(name) && own->Datum == date)
+    if (own && sameCompetition(*own, name, date))
         return Compared::Same;
     const quint32 epoch = floorEpoch[i];
     const QMessageBox::StandardButton answer = LumoPrompt::instance().ask(this, windowTitle(),
@@ -1292,7 +1296,7 @@ ZozozNetEngine::Taken ZozozNetEngine::takeResult(const ReceivedResult& result, b
             if (!haveOwn && db->failedOnLock())
                 return waits(db->lastError);
             const Uncompared& u = uncompared[n - 1];
-            if (haveOwn && own.Name.startsWith(u.name) && own.Datum == u.date) {
+            if (haveOwn && sameCompetition(own, u.name, u.date)) {
                 uncompared[n - 1].pending = false;
             } else {
                 // The question runs the event loop: not from inside a delivery or a store.
@@ -1454,7 +1458,7 @@ bool ZozozNetEngine::failureTold(int startNr)
     const qint64 now = LumoClock::instance().nowMs();
     if (failureToldUntil.value(startNr, now) > now)
         return true;
-    failureToldUntil.insert(startNr, now + TolkaNetIo::resendSpanMs() + resendArrivalMs);
+    failureToldUntil.insert(startNr, now + ZozozWaitingResults::giveUpMs());
     return false;
 }
 

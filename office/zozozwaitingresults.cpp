@@ -19,11 +19,6 @@ const int resendArrivalMs = 500;
 // How often the results are tried while the file does not take them: each try may wait the brief wait.
 const int retryMs = 500;
 
-qint64 giveUpMs()
-{
-    return TolkaNetIo::resendSpanMs() + resendArrivalMs;
-}
-
 // The same head and panels: a copy the Chief sent again.
 bool sameReceived(const ReceivedResult& a, const ReceivedResult& b)
 {
@@ -47,6 +42,16 @@ QString startersFrom(const QList<QPair<int, int>>& results)
     return names.join(QStringLiteral(", "));
 }
 } // namespace
+
+qint64 ZozozWaitingResults::giveUpMs()
+{
+    return TolkaNetIo::resendSpanMs() + resendArrivalMs;
+}
+
+QPair<int, int> ZozozWaitingResults::Kept::starter() const
+{
+    return qMakePair(int(result.starter.Startnummer), int(result.from.area));
+}
 
 bool sameExercises(const Starter_t& a, const Starter_t& b)
 {
@@ -205,7 +210,7 @@ void ZozozWaitingResults::tellWaiting()
             next = next < 0 ? k.dueMs : qMin(next, k.dueMs);
             continue;
         }
-        due.append(qMakePair(int(k.result.starter.Startnummer), int(k.result.from.area)));
+        due.append(k.starter());
         reason = k.reason;
     }
     if (next >= 0)
@@ -248,8 +253,7 @@ void ZozozWaitingResults::tellFailure(Kept& k)
                     "hat für sie keine Empfangsbestätigung erhalten. Sie wartet weiter: das Programm versucht es "
                     "wieder, bis die Datenbank sie annimmt (etwa wenn auf dem Datenträger wieder Platz ist), und "
                     "sagt es dann.")
-                     .arg(startersFrom({ qMakePair(int(k.result.starter.Startnummer), int(k.result.from.area)) }),
-                         k.reason.toHtmlEscaped()));
+                     .arg(startersFrom({ k.starter() }), k.reason.toHtmlEscaped()));
 }
 
 void ZozozWaitingResults::showLine()
@@ -325,7 +329,7 @@ bool ZozozWaitingResults::mayEnd(QWidget* parent)
         return true;
     QList<QPair<int, int>> waiting;
     for (const Kept& k : qAsConst(kept))
-        waiting.append(qMakePair(int(k.result.starter.Startnummer), int(k.result.from.area)));
+        waiting.append(k.starter());
     const Kept& last = kept.last();
     const QString refusal = db ? db->writeRefusal() : QString();
     QString why = refusal.isEmpty() ? last.reason : refusal;

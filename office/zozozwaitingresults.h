@@ -55,6 +55,8 @@ public:
     ZozozWaitingResults(LumoDB* db, const Store& store, const AskChief& askChief, QObject* parent = nullptr);
 
     int count() const { return kept.size(); }
+    // From a result's arrival until its Chief has given it up: its resends and the last copy's way.
+    static qint64 giveUpMs();
     // A result of the open file that it could not take now (Waits): kept in the place of an
     // older one of its key.
     void keep(const ReceivedResult& result, const QString& reason);
@@ -85,6 +87,8 @@ private:
         quint64 serial;
         // The reason of the last failure told in a box (another cause than a lock).
         QString failureTold;
+        // Its start number and its Chief's floor, as the boxes name them.
+        QPair<int, int> starter() const;
     };
     int indexOf(const QString& file, int floor, int startNr) const;
     int indexOf(quint64 serial) const;
