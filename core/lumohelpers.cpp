@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -521,14 +520,10 @@ bool linksLoop(QByteArray path)
         if (seen.contains(link))
             return true;
         seen.append(link);
-        char target[PATH_MAX];
-        const ssize_t length = ::readlink(path.constData(), target, sizeof target);
-        if (length <= 0 || size_t(length) >= sizeof target)
+        int code = 0;
+        path = LumoSaveFile::linkTarget(path, &code);
+        if (path.isEmpty())
             return false;
-        // A relative link is meant from the folder that holds it.
-        const int slash = path.lastIndexOf('/');
-        path = target[0] == '/' || slash < 0 ? QByteArray(target, int(length))
-                                             : path.left(slash + 1) + QByteArray(target, int(length));
     }
     return false;
 }

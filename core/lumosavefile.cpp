@@ -57,14 +57,9 @@ bool resolveTarget(QByteArray path, QByteArray* folder, QByteArray* name, int* c
         const QByteArray last = path.mid(slash + 1);
         struct stat st;
         if (::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
-            char link[PATH_MAX];
-            const ssize_t length = ::readlink(path.constData(), link, sizeof link);
-            if (length <= 0 || size_t(length) >= sizeof link) {
-                *code = length < 0 ? errno : ENAMETOOLONG;
+            path = LumoSaveFile::linkTarget(path, code);
+            if (path.isEmpty())
                 return false;
-            }
-            // A relative link is meant from the folder that holds it.
-            path = link[0] == '/' ? QByteArray(link, int(length)) : dir + '/' + QByteArray(link, int(length));
             continue;
         }
         // Nothing there: the file is made in the folder the path names.
@@ -282,6 +277,20 @@ void LumoSaveFile::reached(Step step)
 {
     if (stepHook)
         stepHook(step);
+}
+
+QByteArray LumoSaveFile::linkTarget(const QByteArray& path, int* code)
+{
+    char link[PATH_MAX];
+    const ssize_t length = ::readlink(path.constData(), link, sizeof link);
+    if (length <= 0 || size_t(length) >= sizeof link) {
+        *code = length < 0 ? errno : ENAMETOOLONG;
+        return QByteArray();
+    }
+    // A relative link is meant from the folder that holds it.
+    const int slash = path.lastIndexOf('/');
+    const QByteArray target(link, int(length));
+    return link[0] == '/' || slash < 0 ? target : path.left(slash + 1) + target;
 }
 
 QString LumoSaveFile::reason(int code)

@@ -62,6 +62,9 @@ public:
 
     // The user's text for a system error code of a save: one German text per code.
     static QString reason(int code);
+    // Where the link at path leads, a relative target taken from the folder that holds the link;
+    // empty when it cannot be read, code then holding the system's error.
+    static QByteArray linkTarget(const QByteArray& path, int* code);
 
 private:
     LumoSaveFile(const LumoSaveFile&) = delete;
