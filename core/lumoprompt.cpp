@@ -144,7 +144,7 @@ QRect LumoPrompt::screenArea(const QWidget* box) const
             return m_screenArea;
     }
     // A box opens over its parent, on the parent's screen.
-    const QWidget* over = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+    const QWidget* over = box && box->parentWidget() ? box->parentWidget()->window() : nullptr;
     QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect();
 }

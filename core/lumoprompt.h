@@ -104,9 +104,13 @@ public:
     // Test mode: every box, message or input, is built as it would be shown and handed to the hook
     // before the answer comes from the queues, so that a test can look at it. Empty removes it.
     void setBoxHook(const std::function<void(QDialog*)>& hook);
-    // Test mode: the part of the screen boxes are fitted into, in place of their screen's
-    // available area; an empty rectangle gives the screen's again.
+    // Test mode: the part of the screen boxes and pop-ups are fitted into, in place of their
+    // screen's available area; an empty rectangle gives the screen's again.
     void setScreenArea(const QRect& area);
+    // The part of the screen a box (or any window of its own) is fitted into: that of the screen
+    // of the window it opens over, the primary screen's for none or a null box; empty when there
+    // is no screen.
+    QRect screenArea(const QWidget* box) const;
 
     // Test mode: nothing modal appears; answers come from the queues, else the default
     // button (Cancel, then No, when there is none) and a cancelled text question.
@@ -154,7 +158,6 @@ private:
     std::unique_ptr<QInputDialog> inputDialog(QWidget* parent, const QString& label);
     // A text taller than the box's part of the screen goes into a scrolling area.
     void fitText(QMessageBox* box) const;
-    QRect screenArea(const QWidget* box) const;
 
     // Runs a box modally; false when the program began ending meanwhile (its answer then counts as
     // cancelled).

@@ -1,11 +1,11 @@
 #include "notification.h"
 
+#include "core/lumoprompt.h"
+
 #include <QApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -27,12 +27,6 @@ QList<Notification*>& openPopups()
 {
     static QList<Notification*> popups;
     return popups;
-}
-
-QRect& testArea()
-{
-    static QRect area;
-    return area;
 }
 
 // A word wider than the pop-up (a path, a row of signs) may break anywhere: a label breaks lines
@@ -157,15 +151,8 @@ void Notification::appear()
 
 QRect Notification::screenArea()
 {
-    if (!testArea().isEmpty())
-        return testArea();
-    QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-}
-
-void Notification::setScreenArea(const QRect& area)
-{
-    testArea() = area;
+    const QRect area = LumoPrompt::instance().screenArea(nullptr);
+    return area.isEmpty() ? QRect(0, 0, 1024, 768) : area;
 }
 
 void Notification::restack()

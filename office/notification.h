@@ -38,9 +38,6 @@ public:
 
     // The close timer, for tests.
     const LumoTimer& closeTimer() const { return timer; }
-    // Tests: the part of the screen pop-ups are placed in, in place of the screen's available
-    // area; an empty rectangle gives the screen's again. Takes effect for pop-ups made after it.
-    static void setScreenArea(const QRect& area);
 
 public slots:
     void finish();
@@ -52,6 +49,7 @@ private:
     void fitToText(QLabel* titleLabel, QLabel* textLabel);
     void appear();
     static void closeCause(const QString& cause, const Notification* except);
+    // The screen's available area, as the prompt service fits its boxes (a test sets it there).
     static QRect screenArea();
     // Places every open pop-up anew, in the order they were made.
     static void restack();

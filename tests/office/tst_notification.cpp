@@ -1,6 +1,7 @@
 #include "office/notification.h"
 
 #include "core/lumoclock.h"
+#include "core/lumoprompt.h"
 #include "notificationcheck.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ class TestNotification : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void cleanup();
     void timeoutBySeverity_data();
     void timeoutBySeverity();
@@ -36,13 +38,19 @@ private:
     }
 };
 
+// The screen area of a test is the prompt service's, set in its test mode.
+void TestNotification::initTestCase()
+{
+    LumoPrompt::instance().setTestMode(true);
+}
+
 void TestNotification::cleanup()
 {
     // A failed check leaves its pop-ups open: they must not push the next test's aside.
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* n = qobject_cast<Notification*>(w))
             delete n;
-    Notification::setScreenArea(QRect());
+    LumoPrompt::instance().setScreenArea(QRect());
 }
 
 void TestNotification::timeoutBySeverity_data()
@@ -175,7 +183,7 @@ void TestNotification::wholeTextShows()
     QFETCH(QString, text);
     QFETCH(bool, scrolls);
     const QRect area(QPoint(0, 0), screen);
-    Notification::setScreenArea(area);
+    LumoPrompt::instance().setScreenArea(area);
     QPointer<Notification> p(Notification::critical(QStringLiteral("14:02:11  Chief  Fläche3"), text, -1));
     QVERIFY(p->isVisible());
     const QString cut = NotificationCheck::cut(p);
@@ -204,7 +212,7 @@ void TestNotification::openPopupsStandApartOnTheScreen()
     QFETCH(QSize, screen);
     QFETCH(int, count);
     const QRect area(QPoint(0, 0), screen);
-    Notification::setScreenArea(area);
+    LumoPrompt::instance().setScreenArea(area);
     QList<QPointer<Notification>> popups;
     for (int i = 0; i < count; ++i) {
         const QString title
