@@ -9,6 +9,7 @@
 #include "net/tolkaprotocol.h"
 #include "scoring/wertungsbogen.h"
 
+#include "netnsinterfaces.h"
 #include "netpeerprocess.h"
 #include "rawnetpeer.h"
 #include "sheetfixture.h"
@@ -111,7 +112,7 @@ private:
 
 void TestChiefExchange::initTestCase()
 {
-    const QStringList hosts = qEnvironmentVariable("LUMO_NETNS_HOSTS").split(' ', Qt::SkipEmptyParts);
+    const QStringList hosts = NetnsInterfaces::hosts();
     if (hosts.size() < 2)
         QSKIP("not inside the two-host test namespaces: refusing to open the scoring network on real interfaces");
     m_peerHost = hosts.at(1);

@@ -67,7 +67,7 @@ private:
 
 void TestExactlyOnce::initTestCase()
 {
-    const QStringList hosts = qEnvironmentVariable("LUMO_NETNS_HOSTS").split(' ', Qt::SkipEmptyParts);
+    const QStringList hosts = NetnsInterfaces::hosts();
     if (hosts.size() < 2)
         QSKIP("not inside the two-host test namespaces: refusing to open the scoring network on real interfaces");
     m_peerHost = hosts.at(1);

@@ -7,6 +7,7 @@
 #include "core/lumoclock.h"
 #include "core/lumoprompt.h"
 
+#include "netnsinterfaces.h"
 #include "netpeerprocess.h"
 #include "netpeerprogram.h"
 #include "rawnetpeer.h"
@@ -34,7 +35,7 @@ static const char* kOwnHost = "office-host";
 
 void TestHeartbeatHosts::initTestCase()
 {
-    const QStringList hosts = qEnvironmentVariable("LUMO_NETNS_HOSTS").split(' ', Qt::SkipEmptyParts);
+    const QStringList hosts = NetnsInterfaces::hosts();
     if (hosts.size() < 2)
         QSKIP("not inside the two-host test namespaces: refusing to open the scoring network on real interfaces");
     m_peerNetns = hosts.at(1);

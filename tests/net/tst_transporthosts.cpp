@@ -5,6 +5,7 @@
 
 #include "core/lumoprompt.h"
 
+#include "netnsinterfaces.h"
 #include "netpeerprocess.h"
 #include "netpeerprogram.h"
 #include "rawnetpeer.h"
@@ -30,7 +31,7 @@ private:
 
 void TestTransportHosts::initTestCase()
 {
-    const QStringList hosts = qEnvironmentVariable("LUMO_NETNS_HOSTS").split(' ', Qt::SkipEmptyParts);
+    const QStringList hosts = NetnsInterfaces::hosts();
     if (hosts.size() < 2)
         QSKIP("not inside the two-host test namespaces: refusing to open the scoring network on real interfaces");
     m_peerHost = hosts.at(1);

@@ -14,6 +14,7 @@
 #include "net/tolkanetio.h"
 
 #include "enginefixture.h"
+#include "netnsinterfaces.h"
 #include "netpeerprocess.h"
 #include "netpeerprogram.h"
 #include "officefixture.h"
@@ -55,7 +56,7 @@ private:
 
 void TestEngineChief::initTestCase()
 {
-    hosts = qEnvironmentVariable("LUMO_NETNS_HOSTS").split(' ', Qt::SkipEmptyParts);
+    hosts = NetnsInterfaces::hosts();
     if (hosts.size() < 3)
         QSKIP("not inside the three-host test namespaces: refusing to open the scoring network on real interfaces");
     LumoPrompt::instance().setTestMode(true);

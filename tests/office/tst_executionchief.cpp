@@ -17,6 +17,7 @@
 #include "web/recordcheck.h"
 
 #include "enginefixture.h"
+#include "netnsinterfaces.h"
 #include "netpeerprocess.h"
 #include "rawnetpeer.h"
 #include "scriptedchief.h"
@@ -74,7 +75,7 @@ private:
 
 void TestExecutionChief::initTestCase()
 {
-    hosts = qEnvironmentVariable("LUMO_NETNS_HOSTS").split(' ', Qt::SkipEmptyParts);
+    hosts = NetnsInterfaces::hosts();
     if (hosts.size() < 2)
         QSKIP("not inside the two-host test namespaces: refusing to open the scoring network on real interfaces");
     LumoPrompt::instance().setTestMode(true);

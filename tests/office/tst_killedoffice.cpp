@@ -8,6 +8,7 @@
 #include "core/lumoprompt.h"
 
 #include "enginefixture.h"
+#include "netnsinterfaces.h"
 #include "netpeerprocess.h"
 #include "rawnetpeer.h"
 #include "rawsqlite.h"
@@ -154,7 +155,7 @@ private slots:
 
 void TestKilledOffice::acknowledgedResultsSurviveTheKill()
 {
-    const QStringList hosts = qEnvironmentVariable("LUMO_NETNS_HOSTS").split(' ', Qt::SkipEmptyParts);
+    const QStringList hosts = NetnsInterfaces::hosts();
     if (hosts.size() < 2)
         QSKIP("not inside the two-host test namespaces: refusing to open the scoring network on real interfaces");
 

@@ -14,6 +14,7 @@
 #include "net/tolkanetio.h"
 
 #include "enginefixture.h"
+#include "netnsinterfaces.h"
 #include "netpeerprocess.h"
 #include "rawnetpeer.h"
 #include "scriptedchief.h"
@@ -43,7 +44,7 @@ private:
 
 void TestOptionenFactors::initTestCase()
 {
-    hosts = qEnvironmentVariable("LUMO_NETNS_HOSTS").split(' ', Qt::SkipEmptyParts);
+    hosts = NetnsInterfaces::hosts();
     if (hosts.size() < 2)
         QSKIP("not inside the test namespaces: refusing to open the scoring network on real interfaces");
     LumoPrompt::instance().setTestMode(true);

@@ -15,6 +15,7 @@
 #include "enginefixture.h"
 #include "guistall.h"
 #include "heldfile.h"
+#include "netnsinterfaces.h"
 #include "netpeerprocess.h"
 #include "rawnetpeer.h"
 #include "rawsqlite.h"
@@ -45,7 +46,7 @@ private:
 
 void TestResultsResponsive::initTestCase()
 {
-    hosts = qEnvironmentVariable("LUMO_NETNS_HOSTS").split(' ', Qt::SkipEmptyParts);
+    hosts = NetnsInterfaces::hosts();
     if (hosts.size() < 3)
         QSKIP("not inside the three-host test namespaces: refusing to open the scoring network on real interfaces");
     LumoPrompt::instance().setTestMode(true);

@@ -17,6 +17,7 @@
 #include "net/tolkanetio.h"
 
 #include "enginefixture.h"
+#include "netnsinterfaces.h"
 #include "netpeerprocess.h"
 #include "rawnetpeer.h"
 #include "resultsfixture.h"
@@ -66,7 +67,7 @@ private:
 
 void TestSiegerehrung::initTestCase()
 {
-    hosts = qEnvironmentVariable("LUMO_NETNS_HOSTS").split(' ', Qt::SkipEmptyParts);
+    hosts = NetnsInterfaces::hosts();
     if (hosts.size() < 4)
         QSKIP("not inside the four-host test namespaces: refusing to open the scoring network on real interfaces");
     LumoPrompt::instance().setTestMode(true);

@@ -63,3 +63,8 @@ bool NetnsInterfaces::setLoopback(bool up)
     ip(QStringLiteral("route replace 224.0.0.0/4 dev lo"));
     return ok;
 }
+
+QStringList NetnsInterfaces::hosts()
+{
+    return qEnvironmentVariable("LUMO_NETNS_HOSTS").split(' ', Qt::SkipEmptyParts);
+}

@@ -2,11 +2,15 @@
 #define NETNSINTERFACES_H
 
 #include <QString>
+#include <QStringList>
 
 // Interfaces made inside a test's private network namespace with the routing tool.
 class NetnsInterfaces
 {
 public:
+    // The host namespaces the test runs among (veth mode of the namespace runner), in their order;
+    // empty outside them.
+    static QStringList hosts();
     // Runs "ip ARGS" (blank-separated); its exit code.
     static int ip(const QString& args);
     // The veth pair lumoa/lumob, both up, lumoa with multicast on and the given IPv4 (/24);
