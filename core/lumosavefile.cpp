@@ -1,21 +1,23 @@
 #include "lumosavefile.h"
 
+#include "lumoprivatefolder.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QIODevice>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+using Folder = LumoPrivateFolder;
 
 QString text(const char* source)
 {
@@ -83,60 +85,6 @@ bool resolveTarget(QByteArray path, QByteArray* folder, QByteArray* name, int* c
     return false;
 }
 
-// Whether anyone but this user and root may rename or replace an entry of entryOwner in the
-// folder: its owner, whoever may write to it unless it is sticky, and in a sticky folder the
-// entry's owner.
-bool othersMayRename(const struct stat& folder, uid_t entryOwner)
-{
-    const uid_t me = ::geteuid();
-    const auto trusted = [me](uid_t user) { return user == me || user == 0; };
-    if (!trusted(folder.st_uid))
-        return true;
-    if (!(folder.st_mode & (S_IWGRP | S_IWOTH)))
-        return false;
-    return !(folder.st_mode & S_ISVTX) || !trusted(entryOwner);
-}
-
-// The canonical folder opened one name at a time from the root without following a link: a
-// name that has become a link since it was resolved is refused, not followed elsewhere. shared,
-// when given: whether another user may rename a folder on the way, or an entry of this user's
-// in the folder, and so lead a name through it elsewhere.
-int openFolder(const QByteArray& path, int* code, bool* shared = nullptr)
-{
-    int fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    struct stat held
-    {
-    };
-    bool others = fd < 0 || ::fstat(fd, &held) != 0;
-    const QList<QByteArray> names = path.split('/');
-    for (const QByteArray& part : names) {
-        if (fd < 0 || part.isEmpty())
-            continue;
-        const int next = ::openat(fd, part.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        *code = errno;
-        ::close(fd);
-        fd = next;
-        struct stat st;
-        if (fd >= 0 && !others && ::fstat(fd, &st) == 0) {
-            others = othersMayRename(held, st.st_uid);
-            held = st;
-        } else {
-            others = true;
-        }
-    }
-    if (shared)
-        *shared = others || othersMayRename(held, ::geteuid());
-    if (fd < 0)
-        return -1;
-    // Readable, so that the folder can be synced; a folder the user may only write into is still
-    // written into, and its sync fails then.
-    const int readable = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (readable < 0)
-        return fd;
-    ::close(fd);
-    return readable;
-}
-
 // A name of at most limit bytes: "." name "." and six letters, the name cut at a character.
 QByteArray temporaryStem(const QByteArray& name, long limit)
 {
@@ -149,38 +97,6 @@ QByteArray temporaryStem(const QByteArray& name, long limit)
         stem.truncate(cut);
     }
     return '.' + stem + '.';
-}
-
-// Two file systems may give the same inode number (every tmpfs root is inode 1): only the
-// device with it names one file.
-bool sameFile(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// Whether the name leads to the file open as fd.
-bool leadsTo(const QByteArray& path, int fd)
-{
-    struct stat named;
-    struct stat held;
-    return ::stat(path.constData(), &named) == 0 && ::fstat(fd, &held) == 0 && sameFile(named, held);
-}
-
-// Six letters for a name no one can guess.
-QByteArray randomLetters()
-{
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QByteArray chosen;
-    for (int i = 0; i < 6; ++i)
-        chosen += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
-    return chosen;
-}
-
-// The user's folder for temporary files, as every program takes it.
-QByteArray temporaries()
-{
-    const QByteArray named = qgetenv("TMPDIR");
-    return named.isEmpty() ? QByteArray("/tmp") : named;
 }
 
 QString leftEmpty()
@@ -387,7 +303,7 @@ bool LumoSaveFile::open(const QString& target, Writer writer)
         return fail(code ? reason(code) : notAFile());
     targetName = QFile::decodeName(folderPath + '/' + name);
     reached(Step::Resolved);
-    folder = openFolder(folderPath, &code, &folderShared);
+    folder = Folder::openFolder(folderPath, &code, &folderShared);
     if (folder < 0)
         return fail(code == ENOTDIR || code == ELOOP || code == ENOENT ? replacedMeanwhile() : reason(code));
     reached(Step::FolderOpened);
@@ -415,7 +331,7 @@ bool LumoSaveFile::open(const QString& target, Writer writer)
     const mode_t createMode = replaces ? ((existing.st_mode & 0777 & ~S_IRWXG) | ownerOnly) : 0666;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        const QByteArray candidate = stem + randomLetters();
+        const QByteArray candidate = stem + Folder::randomLetters();
         fd = ::openat(folder, candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
         if (fd >= 0)
             tempName = candidate;
@@ -452,8 +368,8 @@ bool LumoSaveFile::nameForWriter()
     file.reset();
     // Through the folder's handle: the writer's file goes into the folder opened, even where its
     // name now leads elsewhere.
-    const QByteArray handle = "/proc/self/fd/" + QByteArray::number(folder);
-    if (leadsTo(handle, folder)) {
+    const QByteArray handle = Folder::nameOfHandle(folder);
+    if (!handle.isEmpty()) {
         writerName = QFile::decodeName(handle + '/' + tempName);
         return true;
     }
@@ -465,62 +381,33 @@ bool LumoSaveFile::nameForWriter()
 
 bool LumoSaveFile::makePrivateFolder()
 {
-    const QByteArray base = temporaries();
-    const auto unusable = [this, &base](int code) {
+    const QByteArray temporaries = Folder::temporaries();
+    const auto unusable = [this, &temporaries](int code) {
         return fail(text("Der Ordner für temporäre Dateien %1 ist nicht nutzbar: %2")
-                        .arg(QFile::decodeName(base), reason(code)));
+                        .arg(QFile::decodeName(temporaries), reason(code)));
     };
-    char* real = ::realpath(base.constData(), nullptr);
-    if (!real)
-        return unusable(errno);
-    QByteArray basePath(real);
-    ::free(real);
-    if (basePath == "/")
-        basePath.clear();
-    int code = 0;
-    bool shared = true;
-    privateBase = openFolder(basePath, &code, &shared);
-    if (privateBase < 0)
-        return unusable(code);
-    // The writer is handed a name that runs through every folder on the way: where another user may
-    // rename one of them, or the private folder itself, that user can lead the writer's file into
-    // a folder of theirs, or over a file of this user's elsewhere. The private folder then goes
-    // into the chosen folder, unless another user may do the same there.
-    privateInTemporaries = !shared;
-    if (shared) {
-        ::close(privateBase);
-        privateBase = -1;
-        if (folderShared)
+    // Where the folder for temporary files is not safe from other users, the private folder goes
+    // into the chosen folder, unless another user may rename there too.
+    privateFolder.reset(new Folder);
+    if (!privateFolder->make(".lumo-save-", folder, folderPath, folderShared)) {
+        switch (privateFolder->failure()) {
+        case Folder::OthersMayRename:
             return fail(text("Die Datei kann hier nicht sicher geschrieben werden: im Ordner für temporäre Dateien %1 "
                              "wie im Ordner %2, oder in einem Ordner darüber, können andere Benutzer Einträge "
                              "umbenennen.")
-                            .arg(QFile::decodeName(base),
+                            .arg(QFile::decodeName(temporaries),
                                 QFile::decodeName(folderPath.isEmpty() ? QByteArray("/") : folderPath)));
-        privateBase = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-        if (privateBase < 0)
-            return fail(reason(errno));
-        basePath = folderPath;
+        case Folder::Replaced:
+            return fail(privateReplaced(privateFolder->basePath()));
+        case Folder::NotMade:
+            if (!privateFolder->inTemporaries())
+                return fail(reason(privateFolder->code()));
+            return unusable(privateFolder->code());
+        default:
+            return unusable(privateFolder->code());
+        }
     }
-    privateBasePath = basePath;
-    const auto failed
-        = [this, &unusable](int code) { return privateInTemporaries ? unusable(code) : fail(reason(code)); };
-    // Only this user (and root) may change the private folder's entries.
-    for (int attempt = 0; privateName.isEmpty() && attempt < 100; ++attempt) {
-        const QByteArray candidate = ".lumo-save-" + randomLetters();
-        if (::mkdirat(privateBase, candidate.constData(), 0700) == 0)
-            privateName = candidate;
-        else if (errno != EEXIST)
-            return failed(errno);
-    }
-    if (privateName.isEmpty())
-        return failed(EEXIST);
-    privateFolder = ::openat(privateBase, privateName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (privateFolder < 0 || ::fchmod(privateFolder, 0700) != 0)
-        return failed(errno);
-    privatePath = basePath + '/' + privateName;
-    if (!leadsTo(privatePath, privateFolder))
-        return fail(privateReplaced(privateBasePath));
-    writerName = QFile::decodeName(privatePath + '/' + name);
+    writerName = QFile::decodeName(privateFolder->path() + '/' + name);
     return true;
 }
 
@@ -529,12 +416,12 @@ bool LumoSaveFile::copyFromPrivateFolder()
     // The writer opened its file by the private folder's name and its check read it by that name:
     // both must still lead to what is held, or what is copied is not what the writer completed. A
     // writer that found no file there wrote elsewhere, not nothing.
-    if (!leadsTo(privatePath, privateFolder))
-        return fail(privateReplaced(privateBasePath));
-    const int in = ::openat(privateFolder, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (!privateFolder->stillHeld())
+        return fail(privateReplaced(privateFolder->basePath()));
+    const int in = ::openat(privateFolder->handle(), name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (in < 0)
         return fail(errno == ENOENT ? leftEmpty() : reason(errno));
-    const bool held = leadsTo(privatePath, privateFolder) && leadsTo(privatePath + '/' + name, in);
+    const bool held = privateFolder->stillHeld() && Folder::leadsTo(privateFolder->path() + '/' + name, in);
     const int out = held ? ::openat(folder, tempName.constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC) : -1;
     struct stat source;
     struct stat target;
@@ -577,35 +464,9 @@ bool LumoSaveFile::copyFromPrivateFolder()
 
 void LumoSaveFile::removePrivateFolder()
 {
-    if (privateFolder >= 0) {
-        // Whatever the writer left there too (a library's own file beside the one it was named).
-        const int listed = ::openat(privateFolder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (DIR* entries = listed >= 0 ? ::fdopendir(listed) : nullptr) {
-            while (const dirent* entry = ::readdir(entries)) {
-                if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-                    ::unlinkat(privateFolder, entry->d_name, 0);
-            }
-            ::closedir(entries);
-        } else if (listed >= 0) {
-            ::close(listed);
-        }
-        struct stat there;
-        struct stat held;
-        if (::fstatat(privateBase, privateName.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
-            && ::fstat(privateFolder, &held) == 0 && sameFile(there, held))
-            ::unlinkat(privateBase, privateName.constData(), AT_REMOVEDIR);
-        ::close(privateFolder);
-    } else if (!privateName.isEmpty()) {
-        // Made, but not opened.
-        ::unlinkat(privateBase, privateName.constData(), AT_REMOVEDIR);
-    }
-    if (privateBase >= 0)
-        ::close(privateBase);
-    privateFolder = privateBase = -1;
-    privateName.clear();
-    privatePath.clear();
-    privateBasePath.clear();
-    privateInTemporaries = false;
+    // With whatever the writer left there too (a library's own file beside the one it was named).
+    if (privateFolder)
+        privateFolder->remove();
 }
 
 bool LumoSaveFile::keepOwner(int fd)
@@ -635,7 +496,7 @@ bool LumoSaveFile::commit()
         if (!drained)
             return fail(reason(code));
     }
-    if (privateFolder >= 0 && !copyFromPrivateFolder())
+    if (privateFolder && privateFolder->isMade() && !copyFromPrivateFolder())
         return false;
     // By name: a writer that opens the file itself may even have put a file of its own in this
     // one's place.
@@ -692,7 +553,7 @@ bool LumoSaveFile::stillChosen() const
     struct stat now;
     struct stat held;
     return ::stat(nowFolder.isEmpty() ? "/" : nowFolder.constData(), &now) == 0 && ::fstat(folder, &held) == 0
-        && sameFile(now, held);
+        && Folder::sameFile(now, held);
 }
 
 bool LumoSaveFile::finish(bool complete)
@@ -701,14 +562,14 @@ bool LumoSaveFile::finish(bool complete)
         return commit();
     if (file && file->code != 0) {
         error = reason(file->code);
-    } else if (!file && privateFolder >= 0 && !leadsTo(privatePath, privateFolder)) {
+    } else if (!file && privateFolder && privateFolder->isMade() && !privateFolder->stillHeld()) {
         // The writer's name led elsewhere, where it could not write.
-        error = privateReplaced(privateBasePath);
+        error = privateReplaced(privateFolder->basePath());
     } else if (!file && !tempName.isEmpty()) {
         const int code = probe();
-        if (code != 0 && privateInTemporaries)
+        if (code != 0 && privateFolder && privateFolder->isMade() && privateFolder->inTemporaries())
             error = text("Die Datei konnte im Ordner für temporäre Dateien %1 nicht geschrieben werden: %2")
-                        .arg(QFile::decodeName(temporaries()), reason(code));
+                        .arg(QFile::decodeName(Folder::temporaries()), reason(code));
         else if (code != 0)
             error = reason(code);
     }
@@ -722,8 +583,8 @@ int LumoSaveFile::probe() const
 {
     // The condition that stopped the writer stops this too: a full disk, a size limit, a broken
     // disk. Some file systems tell only at the sync. The file probed is the one the writer wrote.
-    const int fd = privateFolder >= 0
-        ? ::openat(privateFolder, name.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC)
+    const int fd = privateFolder && privateFolder->isMade()
+        ? ::openat(privateFolder->handle(), name.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC)
         : ::openat(folder, tempName.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
         // The folder itself removed meanwhile: its handle has no name left to be written through.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <sys/types.h>
 
+class LumoPrivateFolder;
 class QIODevice;
 
 // A document written beside its target and moved into place only when it is complete: a failed
@@ -103,12 +104,8 @@ private:
     QString writerName; // the name handed to a writer by name
     bool byName = false;
     bool folderShared = true; // another user may rename a folder on the way to folder, or in it
-    int privateBase = -1; // the folder the private folder is made in
-    QByteArray privateBasePath; // privateBase as the system names it; empty for the root
-    bool privateInTemporaries = false; // privateBase is the folder for temporary files
-    int privateFolder = -1; // where a writer by name writes when handles have no names
-    QByteArray privateName; // the private folder's name in privateBase
-    QByteArray privatePath; // the private folder as the system names it
+    // Where a writer by name writes when handles have no names.
+    std::unique_ptr<LumoPrivateFolder> privateFolder;
     bool replaces = false;
     uid_t owner = 0;
     gid_t group = 0;

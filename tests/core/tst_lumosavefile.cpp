@@ -8,6 +8,7 @@
 #include "documents/excelreader.h"
 #include "documents/xlsxwriter.h"
 #include "filesizelimit.h"
+#include "otheruser.h"
 #include "pdftext.h"
 #include "smalldisk.h"
 #include "withoutcapabilities.h"
@@ -25,10 +26,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
-#include <poll.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -214,119 +213,12 @@ QString documentFor(const QString& writer)
                                               : QStringLiteral("out.txt");
 }
 
-// Gives a folder or file an owner (and that user's group) and a mode; root only.
-bool own(const QString& path, int owner, int mode)
-{
-    const QByteArray local = QFile::encodeName(path);
-    return ::chown(local.constData(), uid_t(owner), gid_t(owner)) == 0 && ::chmod(local.constData(), mode_t(mode)) == 0;
-}
-
-// Whether only root may rename anything on the way to path: the rows that give the folders below
-// it to users hold only there.
-bool onlyRootAbove(const QString& path)
-{
-    for (QString at = QFileInfo(path).canonicalFilePath();; at = QFileInfo(at).path()) {
-        struct stat st;
-        if (::stat(QFile::encodeName(at).constData(), &st) != 0 || st.st_uid != 0
-            || ((st.st_mode & (S_IWGRP | S_IWOTH)) && !(st.st_mode & S_ISVTX)))
-            return false;
-        if (at == QLatin1String("/"))
-            return true;
-    }
-}
-
 // The private folders of saves by name in folder.
 QStringList privateFoldersIn(const QString& folder)
 {
     return QDir(folder).entryList({ QStringLiteral(".lumo-save-*") }, QDir::Dirs | QDir::Hidden | QDir::System);
 }
 
-// Another user's process (root only): each time it is asked, it renames every folder in the
-// folder it watches aside and puts a link to a folder of its choice in its place, and answers
-// how many it swapped. The child makes only the system's calls: a forked copy of a process with
-// threads must not take the allocator's locks.
-class Swapper
-{
-public:
-    Swapper(uid_t user, const QString& watched, const QString& leadTo)
-    {
-        const QByteArray folder = QFile::encodeName(watched);
-        const QByteArray target = QFile::encodeName(leadTo);
-        if (::geteuid() != 0 || ::pipe2(ask, O_CLOEXEC) != 0 || ::pipe2(answer, O_CLOEXEC) != 0)
-            return;
-        pid = ::fork();
-        if (pid == 0)
-            run(user, folder.constData(), target.constData());
-        ::close(ask[0]);
-        ::close(answer[1]);
-    }
-    ~Swapper()
-    {
-        if (pid <= 0)
-            return;
-        ::close(ask[1]);
-        ::close(answer[0]);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-    }
-    Swapper(const Swapper&) = delete;
-    Swapper& operator=(const Swapper&) = delete;
-
-    bool running() const { return pid > 0; }
-    // The folders swapped this time; -1 when the other process did not answer.
-    int swap()
-    {
-        char c = 's';
-        pollfd ready { answer[0], POLLIN, 0 };
-        if (pid <= 0 || ::write(ask[1], &c, 1) != 1 || ::poll(&ready, 1, 10000) != 1 || ::read(answer[0], &c, 1) != 1)
-            return -1;
-        return c;
-    }
-
-private:
-    [[noreturn]] void run(uid_t user, const char* folder, const char* target)
-    {
-        ::close(ask[1]);
-        ::close(answer[0]);
-        if (syscall(SYS_setgroups, 0, nullptr) != 0 || syscall(SYS_setresgid, user, user, user) != 0
-            || syscall(SYS_setresuid, user, user, user) != 0)
-            ::_exit(1);
-        char c;
-        while (::read(ask[0], &c, 1) == 1) {
-            char names[16][256];
-            int count = 0;
-            const int dir = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            char entries[8192];
-            for (long n; dir >= 0 && (n = syscall(SYS_getdents64, dir, entries, sizeof entries)) > 0;) {
-                for (long at = 0; at < n;) {
-                    const char* name = entries + at + 19; // after inode, offset, length and type
-                    at += *reinterpret_cast<const unsigned short*>(entries + at + 16);
-                    if (count < 16 && name[0] && std::strcmp(name, ".") && std::strcmp(name, "..")
-                        && std::strncmp(name, "aside-", 6) && std::strlen(name) < 240)
-                        std::strcpy(names[count++], name);
-                }
-            }
-            char swapped = 0;
-            for (int i = 0; i < count; ++i) {
-                char aside[262];
-                std::snprintf(aside, sizeof aside, "aside-%s", names[i]);
-                struct stat st;
-                if (::fstatat(dir, names[i], &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)
-                    && ::renameat(dir, names[i], dir, aside) == 0 && ::symlinkat(target, dir, names[i]) == 0)
-                    ++swapped;
-            }
-            if (dir >= 0)
-                ::close(dir);
-            if (::write(answer[1], &swapped, 1) != 1)
-                break;
-        }
-        ::_exit(0);
-    }
-
-    pid_t pid = -1;
-    int ask[2] = { -1, -1 };
-    int answer[2] = { -1, -1 };
-};
 } // namespace
 
 class TestLumoSaveFile : public QObject
@@ -1230,7 +1122,7 @@ void TestLumoSaveFile::otherUserSwapsThePrivateFolder()
     WithoutProc hidden(tmp);
     if (!hidden.hidden())
         QSKIP(qPrintable(hidden.error));
-    Swapper other(1001, tmp, root + QLatin1Char('/') + leadTo);
+    OtherUser other(1001, tmp, root + QLatin1Char('/') + leadTo);
     QVERIFY(other.running());
     // It can: a folder of the user's there is swapped.
     QVERIFY(QDir().mkdir(tmp + QStringLiteral("/probe")) && own(tmp + QStringLiteral("/probe"), 1000, 0700));
