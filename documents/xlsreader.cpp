@@ -2,6 +2,8 @@
 
 #include "xlsxreader.h"
 
+#include "core/lumoprivatefolder.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
@@ -11,9 +13,12 @@
 #include <QTemporaryFile>
 #include <QtEndian>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
 #include <freexl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -757,6 +762,106 @@ QByteArray workbookStream(const QString& fileName, QString* damagedSheet, QByteA
 
 } // namespace
 
+namespace {
+
+QString copyText(const char* source)
+{
+    return QCoreApplication::translate("ExcelReader", source);
+}
+
+QString nativeName(const QByteArray& path)
+{
+    return QDir::toNativeSeparators(QFile::decodeName(path.isEmpty() ? QByteArray("/") : path));
+}
+
+// The copy freexl opens, by a name that leads to nothing else while it opens it: an unnamed file
+// read through its open handle where the system names handles, so that not even a swap of a name
+// can reach it; elsewhere a file in a private folder, which only goes where no other user may
+// rename anything on the way, as for the saves. Gone when this goes.
+class LibraryCopy
+{
+public:
+    LibraryCopy() = default;
+    LibraryCopy(const LibraryCopy&) = delete;
+    LibraryCopy& operator=(const LibraryCopy&) = delete;
+    ~LibraryCopy()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    // A copy that cannot be made is no fault of the file: error names the folder.
+    bool write(const QByteArray& bytes, QString* error)
+    {
+        const int root = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const bool handlesNamed = root >= 0 && !LumoPrivateFolder::nameOfHandle(root).isEmpty();
+        if (root >= 0)
+            ::close(root);
+        if (handlesNamed) {
+            // Qt names no folder for a TMPDIR that does not exist; the copy would land in the working one.
+            const QString temporary = QDir::tempPath();
+            unnamed.setFileTemplate(QDir(temporary).filePath(QStringLiteral("lumo-xls-XXXXXX")));
+            if (!temporary.isEmpty() && unnamed.open() && unnamed.write(bytes) == bytes.size() && unnamed.flush())
+                name = LumoPrivateFolder::nameOfHandle(unnamed.handle());
+            if (name.isEmpty())
+                *error = notInTemporaries();
+            return !name.isEmpty();
+        }
+        // Where the folder for temporary files is not safe from other users, the user's home.
+        const QByteArray home = QFile::encodeName(QDir::homePath());
+        QByteArray homePath;
+        int code = 0;
+        bool homeShared = true;
+        const int fallback = LumoPrivateFolder::openNamed(home, &homePath, &code, &homeShared);
+        const bool made = folder.make(".lumo-xls-", fallback, homePath, homeShared);
+        if (fallback >= 0)
+            ::close(fallback);
+        if (made) {
+            fd = ::openat(folder.handle(), "workbook.xls", O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            qint64 done = 0;
+            for (ssize_t n = 0; fd >= 0 && done < bytes.size() && (n >= 0 || errno == EINTR);) {
+                n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+                done += qMax<ssize_t>(n, 0);
+            }
+            if (fd >= 0 && done == bytes.size()) {
+                name = folder.path() + "/workbook.xls";
+                return true;
+            }
+        }
+        const QString temporaries = nativeName(LumoPrivateFolder::temporaries());
+        if (folder.failure() == LumoPrivateFolder::OthersMayRename && fallback >= 0)
+            *error = copyText("Die Datei kann nicht sicher gelesen werden: im Ordner für temporäre Dateien (%1) wie im "
+                              "persönlichen Ordner (%2), oder in einem Ordner darüber, können andere Benutzer "
+                              "Einträge umbenennen.")
+                         .arg(temporaries, nativeName(homePath));
+        else if (folder.failure() != LumoPrivateFolder::TemporariesUnusable && !folder.inTemporaries())
+            *error = copyText("Die Datei kann nicht gelesen werden: im Ordner für temporäre Dateien (%1), oder in "
+                              "einem Ordner darüber, können andere Benutzer Einträge umbenennen, und im persönlichen "
+                              "Ordner (%2) lässt sich keine Kopie zum Lesen anlegen.")
+                         .arg(temporaries, QDir::toNativeSeparators(QDir::homePath()));
+        else
+            *error = notInTemporaries();
+        return false;
+    }
+
+    QByteArray name; // what freexl is handed
+
+private:
+    static QString notInTemporaries()
+    {
+        const QString temporary = QDir::tempPath();
+        return copyText("Die Datei kann nicht gelesen werden: im Ordner für temporäre Dateien (%1) lässt sich keine "
+                        "Kopie zum Lesen anlegen.")
+            .arg(QDir::toNativeSeparators(temporary.isEmpty() ? qEnvironmentVariable("TMPDIR") : temporary));
+    }
+
+    QTemporaryFile unnamed;
+    LumoPrivateFolder folder;
+    int fd = -1;
+};
+
+} // namespace
+
 std::function<void()> XlsReader::beforeLibraryOpens;
 
 XlsReader::~XlsReader()
@@ -777,22 +882,11 @@ bool XlsReader::open(const QString& fileName)
         return false;
     }
     // freexl reads by name, so it is handed a private copy of what was checked here: the file itself
-    // may change meanwhile. The copy is gone when open returns. Named through its open handle where
-    // the system has names for handles, so that not even a swap of the copy's name can reach it.
-    // Qt names no folder for a TMPDIR that does not exist; the copy would land in the working one.
-    const QString temporary = QDir::tempPath();
-    QTemporaryFile copy(QDir(temporary).filePath(QStringLiteral("lumo-xls-XXXXXX")));
-    // A copy that cannot be written is no fault of the file.
-    if (temporary.isEmpty() || !copy.open() || copy.write(prepared) != prepared.size() || !copy.flush()) {
-        const QString folder = temporary.isEmpty() ? qEnvironmentVariable("TMPDIR") : temporary;
-        error = QCoreApplication::translate("ExcelReader",
-            "Die Datei kann nicht gelesen werden: im Ordner für temporäre Dateien (%1) lässt sich keine "
-            "Kopie zum Lesen anlegen.")
-                    .arg(QDir::toNativeSeparators(folder));
+    // may change meanwhile. The copy is gone when open returns.
+    LibraryCopy copy;
+    if (!copy.write(prepared, &error))
         return false;
-    }
-    const QString byHandle = QStringLiteral("/proc/self/fd/%1").arg(copy.handle());
-    const QString readName = QFileInfo::exists(byHandle) ? byHandle : copy.fileName();
+    const QString readName = QFile::decodeName(copy.name);
     // The copy must read back as itself: the stream checked, handed over as freexl reads it.
     QByteArray again;
     if (workbookStream(readName, &damagedSheet, &again) != stream || again != prepared) {

@@ -11,8 +11,9 @@
 // text over as UTF-8. freexl trusts the lengths in the file, so the compound file and the
 // workbook stream are checked here before it sees them; a workbook found unsound is not opened, and
 // errorString names the sheet the damage lies in. freexl is handed a private copy of what was
-// checked (rearranged where it cannot read a sound workbook as it lies), in the folder for temporary
-// files while it opens it.
+// checked (rearranged where it cannot read a sound workbook as it lies) while it opens it: through
+// its handle, or where the system names no handles in a private folder where no other user may
+// rename anything on the way (the folder for temporary files, else the home folder).
 // freexl skips formula results and boolean cells; those are read from the checked workbook stream.
 // No sheet is selected after opening.
 class XlsReader : public ExcelReader

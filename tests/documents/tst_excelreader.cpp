@@ -5,7 +5,9 @@
 #include "documents/xlsxpackage.h"
 #include "documents/xlsxreader.h"
 #include "officeconvert.h"
+#include "otheruser.h"
 #include "pythonoracle.h"
+#include "withoutproc.h"
 #include "xlsrecords.h"
 
 #include <QFile>
@@ -15,6 +17,7 @@
 #include <QScopedPointer>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <unistd.h>
 
 namespace {
 
@@ -85,6 +88,8 @@ private slots:
     void hostileXls();
     void xlsCopyWithoutTemporaryFolder();
     void xlsChangedAfterTheCheck();
+    void xlsCopyWhereNoOtherUserRenames_data();
+    void xlsCopyWhereNoOtherUserRenames();
     void packageEntries();
     void refusedPackages_data();
     void refusedPackages();
@@ -674,6 +679,113 @@ void TestExcelReader::xlsChangedAfterTheCheck()
     QCOMPARE(reader.sheetNames(), QStringList({ QStringLiteral("Blatt") }));
     QVERIFY(reader.selectSheet(0));
     QCOMPARE(reader.cell(0, 0), QVariant(7.0));
+}
+
+void TestExcelReader::xlsCopyWhereNoOtherUserRenames_data()
+{
+    QTest::addColumn<QVector<int>>("temporaries"); // owner and mode; the reader is root
+    QTest::addColumn<QVector<int>>("home");
+    QTest::addColumn<QString>("where"); // of the copy: "temporaries", "home", "" refused
+
+    const QVector<int> rootOnly { 0, 0700 };
+    const QVector<int> othersOpen { 1001, 0777 };
+    QTest::newRow("own folder") << rootOnly << rootOnly << "temporaries";
+    QTest::newRow("root's sticky folder open to all") << QVector<int> { 0, 01777 } << rootOnly << "temporaries";
+    QTest::newRow("another user's folder open to all, not sticky") << othersOpen << rootOnly << "home";
+    QTest::newRow("another user's sticky folder open to all") << QVector<int> { 1001, 01777 } << rootOnly << "home";
+    QTest::newRow("root's folder open to all, not sticky") << QVector<int> { 0, 0777 } << rootOnly << "home";
+    QTest::newRow("another user's folder open to all, the home folder too") << othersOpen << othersOpen << "";
+}
+
+// Without /proc freexl is handed its copy by a name. Another user's process swaps every entry of
+// the folder for temporary files for one of its own (a folder for a link to its folder, which
+// holds another workbook under the copy's name; a file for that workbook) between the check of
+// the copy and freexl's opening: the checked bytes are read, or the read is refused with the
+// reason, never the other workbook. The copy lies in a private folder in the folder for temporary
+// files only where no other user may rename anything on the way, else in the home folder where
+// none may; nothing stays in either.
+void TestExcelReader::xlsCopyWhereNoOtherUserRenames()
+{
+    QFETCH(QVector<int>, temporaries);
+    QFETCH(QVector<int>, home);
+    QFETCH(QString, where);
+    using namespace Biff;
+    if (::geteuid() != 0)
+        QSKIP("another user's process needs root");
+    QTemporaryDir top;
+    QVERIFY(top.isValid() && own(top.path(), 0, 0755));
+    if (!onlyRootAbove(top.path()))
+        QSKIP("the folders above the test's own are not root's alone");
+    const QString root = QFileInfo(top.path()).canonicalFilePath();
+    const QString tmp = root + QStringLiteral("/tmp");
+    const QString homeFolder = root + QStringLiteral("/home");
+    const QString theirs = root + QStringLiteral("/theirs");
+    const QString checked = root + QStringLiteral("/checked.xls");
+    for (const QString& folder : { tmp, homeFolder, theirs })
+        QVERIFY(QDir().mkdir(folder));
+    const QByteArray sound
+        = compoundFile(biffWorkbook({ { QStringLiteral("Blatt"), dimensions(1, 1) + number(0, 0, 7) + eof() } }));
+    const QByteArray foreign
+        = compoundFile(biffWorkbook({ { QStringLiteral("Fremd"), dimensions(1, 1) + number(0, 0, 1) + eof() } }));
+    for (const auto& f :
+        { std::make_pair(checked, sound), std::make_pair(theirs + QStringLiteral("/workbook.xls"), foreign),
+            std::make_pair(theirs + QStringLiteral("/foreign.xls"), foreign) }) {
+        QFile out(f.first);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(f.second) == f.second.size());
+    }
+    QVERIFY(own(tmp, temporaries.at(0), temporaries.at(1)) && own(homeFolder, home.at(0), home.at(1)));
+    QVERIFY(own(theirs, 1001, 0755) && own(theirs + QStringLiteral("/workbook.xls"), 1001, 0644)
+        && own(theirs + QStringLiteral("/foreign.xls"), 1001, 0644));
+
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(homeFolder));
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", savedHome);
+        XlsReader::beforeLibraryOpens = nullptr;
+    });
+    WithoutProc hidden(tmp);
+    if (!hidden.hidden())
+        QSKIP(qPrintable(hidden.error));
+    OtherUser other(1001, tmp, theirs, theirs + QStringLiteral("/foreign.xls"));
+    QVERIFY(other.running());
+    // It can wherever another user may rename: a file of the reader's there is replaced.
+    QFile probe(tmp + QStringLiteral("/probe"));
+    QVERIFY(probe.open(QIODevice::WriteOnly) && probe.write("probe") == 5);
+    probe.close();
+    QCOMPARE(other.swap(), where == QLatin1String("temporaries") ? 0 : 1);
+    QVERIFY(QFile::remove(probe.fileName()));
+    QFile::remove(tmp + QStringLiteral("/aside-probe"));
+
+    QString madeIn;
+    int swapped = -1;
+    XlsReader::beforeLibraryOpens = [&] {
+        for (const QString& folder : { tmp, homeFolder }) {
+            if (QDir(folder).entryList({ QStringLiteral(".lumo-xls-*") }, QDir::Dirs | QDir::Hidden).size() == 1)
+                madeIn = folder == tmp ? QStringLiteral("temporaries") : QStringLiteral("home");
+        }
+        swapped = other.swap();
+    };
+    XlsReader reader;
+    const bool opened = reader.open(checked);
+
+    if (opened) {
+        QCOMPARE(reader.sheetNames(), QStringList({ QStringLiteral("Blatt") }));
+        QVERIFY(reader.selectSheet(0));
+        QCOMPARE(reader.cell(0, 0), QVariant(7.0));
+        QCOMPARE(swapped, 0);
+    }
+    QCOMPARE(madeIn, where);
+    QCOMPARE(opened, !where.isEmpty());
+    if (!opened) {
+        QCOMPARE(reader.errorString(),
+            QStringLiteral("Die Datei kann nicht sicher gelesen werden: im Ordner für temporäre Dateien (%1) wie im "
+                           "persönlichen Ordner (%2), oder in einem Ordner darüber, können andere Benutzer Einträge "
+                           "umbenennen.")
+                .arg(tmp, homeFolder));
+    }
+    const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    QCOMPARE(QDir(tmp).entryList(everything), QStringList());
+    QCOMPARE(QDir(homeFolder).entryList(everything), QStringList());
 }
 
 void TestExcelReader::packageEntries()
