@@ -407,6 +407,12 @@ bool LumoSaveFile::makePrivateFolder()
             return unusable(privateFolder->code());
         }
     }
+    // The writer's file is made here and held: what is copied back is the file the writer was
+    // named, known by its identity, not whatever bears its name by then.
+    writerFile = ::openat(privateFolder->handle(), name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+        S_IRUSR | S_IWUSR);
+    if (writerFile < 0)
+        return privateFolder->inTemporaries() ? unusable(errno) : fail(reason(errno));
     writerName = QFile::decodeName(privateFolder->path() + '/' + name);
     return true;
 }
@@ -414,27 +420,28 @@ bool LumoSaveFile::makePrivateFolder()
 bool LumoSaveFile::copyFromPrivateFolder()
 {
     // The writer opened its file by the private folder's name and its check read it by that name:
-    // both must still lead to what is held, or what is copied is not what the writer completed. A
-    // writer that found no file there wrote elsewhere, not nothing.
+    // both must still lead to what is held, or what is copied is not what the writer completed.
     if (!privateFolder->stillHeld())
         return fail(privateReplaced(privateFolder->basePath()));
-    const int in = ::openat(privateFolder->handle(), name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (in < 0)
-        return fail(errno == ENOENT ? leftEmpty() : reason(errno));
-    const bool held = privateFolder->stillHeld() && Folder::leadsTo(privateFolder->path() + '/' + name, in);
-    const int out = held ? ::openat(folder, tempName.constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC) : -1;
+    struct stat named;
     struct stat source;
+    if (::fstatat(privateFolder->handle(), name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0
+        || ::fstat(writerFile, &source) != 0 || !Folder::sameFile(named, source)
+        || !Folder::leadsTo(privateFolder->path() + '/' + name, writerFile))
+        return fail(replacedMeanwhile());
+    const int out = ::openat(folder, tempName.constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
     struct stat target;
     int code = 0;
-    bool same = held;
-    if (held && (out < 0 || ::fstat(in, &source) != 0 || ::fstat(out, &target) != 0))
+    bool same = true;
+    if (out < 0 || ::fstat(out, &target) != 0)
         code = errno;
-    else if (held)
-        same = S_ISREG(source.st_mode) && target.st_dev == createdDevice && target.st_ino == createdInode;
+    else
+        same = target.st_dev == createdDevice && target.st_ino == createdInode;
+    // Read from the writer's file itself: what bears its name by now is no matter.
     qint64 copied = 0;
     QByteArray buffer(64 * 1024, Qt::Uninitialized);
     while (same && code == 0) {
-        const ssize_t n = ::read(in, buffer.data(), size_t(buffer.size()));
+        const ssize_t n = ::pread(writerFile, buffer.data(), size_t(buffer.size()), off_t(copied));
         if (n == 0)
             break;
         if (n < 0) {
@@ -451,7 +458,6 @@ bool LumoSaveFile::copyFromPrivateFolder()
         }
         copied += n;
     }
-    ::close(in);
     if (out >= 0)
         ::close(out);
     if (code != 0)
@@ -464,6 +470,9 @@ bool LumoSaveFile::copyFromPrivateFolder()
 
 void LumoSaveFile::removePrivateFolder()
 {
+    if (writerFile >= 0)
+        ::close(writerFile);
+    writerFile = -1;
     // With whatever the writer left there too (a library's own file beside the one it was named).
     if (privateFolder)
         privateFolder->remove();
@@ -496,7 +505,7 @@ bool LumoSaveFile::commit()
         if (!drained)
             return fail(reason(code));
     }
-    if (privateFolder && privateFolder->isMade() && !copyFromPrivateFolder())
+    if (writerFile >= 0 && !copyFromPrivateFolder())
         return false;
     // By name: a writer that opens the file itself may even have put a file of its own in this
     // one's place.
@@ -562,12 +571,12 @@ bool LumoSaveFile::finish(bool complete)
         return commit();
     if (file && file->code != 0) {
         error = reason(file->code);
-    } else if (!file && privateFolder && privateFolder->isMade() && !privateFolder->stillHeld()) {
+    } else if (!file && writerFile >= 0 && !privateFolder->stillHeld()) {
         // The writer's name led elsewhere, where it could not write.
         error = privateReplaced(privateFolder->basePath());
     } else if (!file && !tempName.isEmpty()) {
         const int code = probe();
-        if (code != 0 && privateFolder && privateFolder->isMade() && privateFolder->inTemporaries())
+        if (code != 0 && writerFile >= 0 && privateFolder->inTemporaries())
             error = text("Die Datei konnte im Ordner für temporäre Dateien %1 nicht geschrieben werden: %2")
                         .arg(QFile::decodeName(Folder::temporaries()), reason(code));
         else if (code != 0)
@@ -582,10 +591,19 @@ bool LumoSaveFile::finish(bool complete)
 int LumoSaveFile::probe() const
 {
     // The condition that stopped the writer stops this too: a full disk, a size limit, a broken
-    // disk. Some file systems tell only at the sync. The file probed is the one the writer wrote.
-    const int fd = privateFolder && privateFolder->isMade()
-        ? ::openat(privateFolder->handle(), name.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC)
-        : ::openat(folder, tempName.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    // disk. Some file systems tell only at the sync. The file probed is the one the writer wrote:
+    // in the private folder the one made for it, held, also where the writer took its name away
+    // (a library that writes a file of its own and removes it when it fails).
+    int fd = -1;
+    if (writerFile >= 0) {
+        fd = ::fcntl(writerFile, F_DUPFD_CLOEXEC, 0);
+        if (fd >= 0 && ::lseek(fd, 0, SEEK_END) < 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    } else {
+        fd = ::openat(folder, tempName.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    }
     if (fd < 0 && errno == ENOENT) {
         // The folder itself removed meanwhile: its handle has no name left to be written through.
         struct stat held;

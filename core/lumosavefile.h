@@ -40,10 +40,12 @@ public:
     // For a writer by name, from a successful open() until the end of the save: the name to
     // write the whole file under, over what is there. It leads into the folder opened through
     // the folder's handle; where the system gives handles no names, into a folder of this
-    // save's own (mode 0700), from which commit() copies the file through the handle. That folder
-    // is made in the folder for temporary files where no other user may rename anything on the
-    // way to it, else in the chosen folder where no other user may; else open() refuses. Never a
-    // name that could lead elsewhere meanwhile. Empty for a file written through the device.
+    // save's own (mode 0700), from which commit() copies the file made there for the writer. That
+    // folder is made in the folder for temporary files where no other user may rename anything on
+    // the way to it, else in the chosen folder where no other user may; else open() refuses. Never
+    // a name that could lead elsewhere meanwhile. The writer writes into the file that bears the
+    // name: a file put in its place there (by the writer or another program) is refused as
+    // replaced. Empty for a file written through the device.
     QString temporaryName() const { return writerName; }
     // Syncs the temporary file to the disk, moves it over the target and syncs the folder. False
     // on any error of the writes or of the move: the target is then untouched and the temporary
@@ -104,8 +106,10 @@ private:
     QString writerName; // the name handed to a writer by name
     bool byName = false;
     bool folderShared = true; // another user may rename a folder on the way to folder, or in it
-    // Where a writer by name writes when handles have no names.
+    // Where a writer by name writes when handles have no names, and the file made there for it,
+    // held from then on.
     std::unique_ptr<LumoPrivateFolder> privateFolder;
+    int writerFile = -1;
     bool replaces = false;
     uid_t owner = 0;
     gid_t group = 0;

@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QHash>
 #include <QtEndian>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -367,12 +369,17 @@ void sumFormula(Stream* s, int r1, int c1, int r2, int c2)
 
 bool writeCompoundFile(const QString& path, const QByteArray& workbook)
 {
-    GError* error = nullptr;
-    GsfOutput* file = gsf_output_stdio_new(QFile::encodeName(path).constData(), &error);
+    // Into the file of that name itself: libgsf on its own writes a file beside it and moves that
+    // over the name, and a save takes only the file it named the writer.
+    const QByteArray local = QFile::encodeName(path);
+    FILE* out = std::fopen(local.constData(), "wb");
+    if (!out) {
+        qWarning() << "xls: cannot open" << path << std::strerror(errno);
+        return false;
+    }
+    GsfOutput* file = gsf_output_stdio_new_FILE(local.constData(), out, TRUE);
     if (!file) {
-        qWarning() << "xls:" << (error ? error->message : "cannot open") << path;
-        if (error)
-            g_error_free(error);
+        std::fclose(out);
         return false;
     }
     GsfOutfile* ole = gsf_outfile_msole_new(file);
@@ -391,7 +398,8 @@ bool writeCompoundFile(const QString& path, const QByteArray& workbook)
     if (!gsf_output_is_closed(file))
         ok = gsf_output_close(file) && ok;
     g_object_unref(file);
-    return ok;
+    // What the system refused only at the end (a full disk) shows here.
+    return std::fclose(out) == 0 && ok;
 }
 
 } // namespace

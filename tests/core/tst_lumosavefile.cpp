@@ -6,6 +6,7 @@
 
 #include "asuser.h"
 #include "documents/excelreader.h"
+#include "documents/xlswriter.h"
 #include "documents/xlsxwriter.h"
 #include "filesizelimit.h"
 #include "otheruser.h"
@@ -153,14 +154,16 @@ LumoSaveFile::Writer writerFor(bool byName)
 
 // Saves "new" to target through the writer named, as the program's outputs do: "device", "by
 // name" (a file opened by the name handed out), "PDF" (a printer, with the check the documents
-// make), "workbook" (the workbook writer). Whether it was saved, and why not.
+// make), "workbook" (the workbook writer), "xls workbook" (the .xls writer). Whether it was saved, and
+// why not.
 bool saveNew(const QString& writer, const QString& target, QString* error)
 {
-    if (writer == QLatin1String("workbook")) {
-        XlsxWriter workbook { QString() };
-        const bool saved = workbook.addSheet(QStringLiteral("Liste")) && workbook.setCell(0, 0, QStringLiteral("new"))
-            && workbook.save(target);
-        *error = workbook.errorString();
+    if (writer == QLatin1String("workbook") || writer == QLatin1String("xls workbook")) {
+        const std::unique_ptr<XlsxWriter> workbook(
+            writer == QLatin1String("workbook") ? new XlsxWriter(QString()) : new XlsWriter(QString()));
+        const bool saved = workbook->addSheet(QStringLiteral("Liste")) && workbook->setCell(0, 0, QStringLiteral("new"))
+            && workbook->save(target);
+        *error = workbook->errorString();
         return saved;
     }
     LumoSaveFile file;
@@ -196,10 +199,10 @@ bool holdsNew(const QString& writer, const QString& path)
         const PdfText pdf(path);
         return pdf.ok() && pdf.simplified().trimmed() == QLatin1String("new");
     }
-    if (writer == QLatin1String("workbook")) {
+    if (writer == QLatin1String("workbook") || writer == QLatin1String("xls workbook")) {
         QString why;
         QScopedPointer<ExcelReader> workbook(ExcelReader::create(path, &why));
-        return workbook && workbook->cell(0, 0) == QVariant(QStringLiteral("new"));
+        return workbook && workbook->selectSheet(0) && workbook->cell(0, 0) == QVariant(QStringLiteral("new"));
     }
     QFile file(path);
     return file.open(QIODevice::ReadOnly) && file.readAll() == "new";
@@ -208,9 +211,10 @@ bool holdsNew(const QString& writer, const QString& path)
 // The name of the document saveNew() writes through that writer.
 QString documentFor(const QString& writer)
 {
-    return writer == QLatin1String("PDF")     ? QStringLiteral("out.pdf")
-        : writer == QLatin1String("workbook") ? QStringLiteral("out.xlsx")
-                                              : QStringLiteral("out.txt");
+    return writer == QLatin1String("PDF")         ? QStringLiteral("out.pdf")
+        : writer == QLatin1String("workbook")     ? QStringLiteral("out.xlsx")
+        : writer == QLatin1String("xls workbook") ? QStringLiteral("out.xls")
+                                                  : QStringLiteral("out.txt");
 }
 
 // The private folders of saves by name in folder.
@@ -251,6 +255,8 @@ private slots:
     void otherUserSwapsThePrivateFolder();
     void privateFolderReplacedIsTold_data();
     void privateFolderReplacedIsTold();
+    void writersFileReplacedIsRefused_data();
+    void writersFileReplacedIsRefused();
 
 private:
     QString freshRoot();
@@ -678,7 +684,7 @@ void TestLumoSaveFile::survivesTheFolderSwappedAndBack_data()
     const char* const steps[]
         = { "resolving", "opening the folder", "making the temporary file", "the sync", "the move" };
     const int last = int(Step::Renamed);
-    for (const char* writer : { "device", "by name", "PDF", "workbook" }) {
+    for (const char* writer : { "device", "by name", "PDF", "workbook", "xls workbook" }) {
         for (int swap = 0; swap <= last; ++swap) {
             for (int back = swap + 1; back <= last + 1; ++back) {
                 // The file goes where the chosen name leads at the move, or nowhere: into the
@@ -880,31 +886,52 @@ void TestLumoSaveFile::leavesNoTemporaryFile()
 void TestLumoSaveFile::failureNamesItsCause_data()
 {
     QTest::addColumn<QString>("cause");
-    QTest::addColumn<bool>("byName"); // the writer opens the temporary file by its name
+    QTest::addColumn<QString>("writer"); // "device"; "by name": opens the temporary file by its name
     QTest::addColumn<bool>("withProc"); // the system names handles (/proc/self/fd)
     QTest::addColumn<QString>("error");
 
     const QString noSpace = QStringLiteral("Auf dem Datenträger ist kein Platz mehr frei.");
     const QString tooLarge = QStringLiteral("Die Datei wäre größer, als das System eine Datei werden lässt.");
-    QTest::newRow("full disk") << "full disk" << false << true << noSpace;
-    QTest::newRow("full disk, by name") << "full disk" << true << true << noSpace;
-    QTest::newRow("size limit") << "size limit" << false << true << tooLarge;
-    QTest::newRow("size limit, by name") << "size limit" << true << true << tooLarge;
-    QTest::newRow("read-only disk") << "read-only disk" << false << true << "Der Datenträger ist schreibgeschützt.";
+    const QString inTemporaries
+        = QStringLiteral("Die Datei konnte im Ordner für temporäre Dateien %1 nicht geschrieben "
+                         "werden: ");
+    QTest::newRow("full disk") << "full disk"
+                               << "device" << true << noSpace;
+    QTest::newRow("full disk, by name") << "full disk"
+                                        << "by name" << true << noSpace;
+    QTest::newRow("size limit") << "size limit"
+                                << "device" << true << tooLarge;
+    QTest::newRow("size limit, by name") << "size limit"
+                                         << "by name" << true << tooLarge;
+    QTest::newRow("read-only disk") << "read-only disk"
+                                    << "device" << true << "Der Datenträger ist schreibgeschützt.";
     // Written in the folder for temporary files first, then copied onto the full disk.
-    QTest::newRow("full disk, by name, without /proc") << "full disk" << true << false << noSpace;
-    QTest::newRow("size limit, by name, without /proc")
-        << "size limit" << true << false
-        << "Die Datei konnte im Ordner für temporäre Dateien %1 nicht geschrieben werden: " + tooLarge;
+    QTest::newRow("full disk, by name, without /proc") << "full disk"
+                                                       << "by name" << false << noSpace;
+    QTest::newRow("full disk, xls workbook, without /proc") << "full disk"
+                                                            << "xls workbook" << false << noSpace;
+    QTest::newRow("size limit, by name, without /proc") << "size limit"
+                                                        << "by name" << false << inTemporaries + tooLarge;
+    // The folder for temporary files on the full disk too: the writer fails there. The .xls
+    // library writes a file of its own there and removes it when it fails.
+    QTest::newRow("full disk under the temporary files, by name, without /proc")
+        << "full disk under the temporary files"
+        << "by name" << false << inTemporaries + noSpace;
+    QTest::newRow("full disk under the temporary files, xls workbook, without /proc")
+        << "full disk under the temporary files"
+        << "xls workbook" << false << inTemporaries + noSpace;
     // A writer by name that reports success for a file it never wrote (it wrote elsewhere).
     const QString leftEmpty = QStringLiteral("Die Datei ist beim Schreiben leer geblieben.");
-    QTest::newRow("nothing written, by name") << "nothing written" << true << true << leftEmpty;
-    QTest::newRow("nothing written, by name, without /proc") << "nothing written" << true << false << leftEmpty;
+    QTest::newRow("nothing written, by name") << "nothing written"
+                                              << "by name" << true << leftEmpty;
+    QTest::newRow("nothing written, by name, without /proc") << "nothing written"
+                                                             << "by name" << false << leftEmpty;
     QTest::newRow("no folder for temporary files, by name, without /proc")
-        << "no temporary folder" << true << false
-        << "Der Ordner für temporäre Dateien %1 ist nicht nutzbar: Der Ordner existiert nicht.";
+        << "no temporary folder"
+        << "by name" << false << "Der Ordner für temporäre Dateien %1 ist nicht nutzbar: Der Ordner existiert nicht.";
     // A printer whose folder went away meanwhile writes nothing, and says nothing of it.
-    QTest::newRow("folder removed, by name") << "folder removed" << true << true << "Der Ordner existiert nicht.";
+    QTest::newRow("folder removed, by name") << "folder removed"
+                                             << "by name" << true << "Der Ordner existiert nicht.";
 }
 
 // A save that fails on the way says why, in German, for writers through the device and for those
@@ -913,32 +940,38 @@ void TestLumoSaveFile::failureNamesItsCause_data()
 void TestLumoSaveFile::failureNamesItsCause()
 {
     QFETCH(QString, cause);
-    QFETCH(bool, byName);
+    QFETCH(QString, writer);
     QFETCH(bool, withProc);
     QFETCH(QString, error);
     const QString base = freshRoot();
     const QString root = base + QStringLiteral("/disk");
-    const QString temporaries
-        = base + (cause == QLatin1String("no temporary folder") ? QStringLiteral("/missing") : QStringLiteral("/tmp"));
+    const bool diskFull = cause.startsWith(QLatin1String("full disk"));
+    const QString temporaries = cause == QLatin1String("no temporary folder") ? base + QStringLiteral("/missing")
+        : cause == QLatin1String("full disk under the temporary files")       ? root + QStringLiteral("/tmp")
+                                                                              : base + QStringLiteral("/tmp");
     if (error.contains(QLatin1String("%1")))
         error = error.arg(temporaries);
     std::unique_ptr<SmallDisk> disk;
-    if (cause == QLatin1String("full disk") || cause == QLatin1String("read-only disk")) {
+    if (diskFull || cause == QLatin1String("read-only disk")) {
         disk.reset(new SmallDisk(root));
         if (!disk->mounted())
             QSKIP(qPrintable(disk->error));
     }
     QVERIFY(QDir().mkpath(root) && build(root, { QStringLiteral("out.txt=old") }));
     QVERIFY(QDir().mkpath(base + QStringLiteral("/tmp")));
-    if (cause == QLatin1String("full disk"))
+    if (temporaries.startsWith(root))
+        QVERIFY(QDir().mkpath(temporaries));
+    if (diskFull)
         QVERIFY(disk->fill());
     if (cause == QLatin1String("read-only disk"))
         QVERIFY(disk->makeReadOnly());
     const QMap<QString, QString> before = tree(root);
 
     const QByteArray content(200 * 1024, 'x');
+    const QString target = root + QStringLiteral("/out.txt");
     LumoSaveFile file;
     bool committed = false;
+    QString told;
     {
         std::unique_ptr<WithoutProc> hidden;
         if (!withProc) {
@@ -949,7 +982,10 @@ void TestLumoSaveFile::failureNamesItsCause()
         std::unique_ptr<FileSizeLimit> limit;
         if (cause == QLatin1String("size limit"))
             limit.reset(new FileSizeLimit(4096));
-        if (file.open(root + QStringLiteral("/out.txt"), writerFor(byName))) {
+        const bool byName = writer == QLatin1String("by name");
+        if (writer == QLatin1String("xls workbook")) {
+            committed = saveNew(writer, target, &told);
+        } else if (file.open(target, writerFor(byName))) {
             bool complete = true;
             if (cause == QLatin1String("folder removed"))
                 QVERIFY(QDir(root).removeRecursively());
@@ -961,10 +997,13 @@ void TestLumoSaveFile::failureNamesItsCause()
                 complete = file.device()->write(content) == content.size();
             }
             committed = file.finish(complete);
+            told = file.errorString();
+        } else {
+            told = file.errorString();
         }
     }
     QVERIFY(!committed);
-    QCOMPARE(file.errorString(), error);
+    QCOMPARE(told, error);
     if (cause == QLatin1String("folder removed"))
         QVERIFY(!QFileInfo::exists(root));
     else
@@ -1082,7 +1121,7 @@ void TestLumoSaveFile::otherUserSwapsThePrivateFolder_data()
     QTest::addColumn<QVector<int>>("temporaries"); // owner and mode; the user saving is 1000
     QTest::addColumn<QString>("leadTo"); // where the other user's links lead
 
-    for (const char* writer : { "by name", "PDF", "workbook" }) {
+    for (const char* writer : { "by name", "PDF", "workbook", "xls workbook" }) {
         QTest::addRow("%s, another user's folder open to all, into that user's folder", writer)
             << writer << QVector<int> { 1001, 0777 } << "theirs";
         QTest::addRow("%s, another user's folder open to all, onto the user's file elsewhere", writer)
@@ -1162,7 +1201,7 @@ void TestLumoSaveFile::privateFolderReplacedIsTold_data()
     QTest::addColumn<bool>("ownTemporaries"); // else another user's: the private folder is the chosen one's
     QTest::addColumn<bool>("leadsElsewhere"); // a link in its place, else nothing
 
-    for (const char* writer : { "by name", "PDF", "workbook" }) {
+    for (const char* writer : { "by name", "PDF", "workbook", "xls workbook" }) {
         QTest::addRow("%s, moved away", writer) << writer << true << false;
         QTest::addRow("%s, a link to another folder in its place", writer) << writer << true << true;
         QTest::addRow("%s, in the chosen folder, moved away", writer) << writer << false << false;
@@ -1220,6 +1259,51 @@ void TestLumoSaveFile::privateFolderReplacedIsTold()
     for (const QString& link : privateFoldersIn(base))
         QVERIFY(QFile::remove(base + QLatin1Char('/') + link));
     QCOMPARE(tree(chosen), (QMap<QString, QString> { { name, "=old" } }));
+    QCOMPARE(tree(tmp), (QMap<QString, QString>()));
+}
+
+void TestLumoSaveFile::writersFileReplacedIsRefused_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("another file moved over it") << "moved over";
+    QTest::newRow("removed and written anew") << "written anew";
+    QTest::newRow("a link to another file in its place") << "link";
+}
+
+// Without /proc the writer's file in the private folder is replaced by another program of the
+// user's after the writer completed it and before it is copied into place: the save is refused
+// as replaced, never told as success with the other file's bytes.
+void TestLumoSaveFile::writersFileReplacedIsRefused()
+{
+    QFETCH(QString, how);
+    const QString root = freshRoot();
+    QVERIFY(build(root, { "tmp/", "chosen/", "chosen/out.txt=old", "foreign.txt=foreign" }));
+    const QString tmp = root + QStringLiteral("/tmp");
+    const QByteArray foreign = QFile::encodeName(root + QStringLiteral("/foreign.txt"));
+    WithoutProc hidden(tmp);
+    if (!hidden.hidden())
+        QSKIP(qPrintable(hidden.error));
+
+    LumoSaveFile file;
+    QVERIFY2(file.open(root + QStringLiteral("/chosen/out.txt"), LumoSaveFile::ByName), qPrintable(file.errorString()));
+    const QByteArray named = QFile::encodeName(file.temporaryName());
+    QVERIFY(named.startsWith(QFile::encodeName(tmp)));
+    QFile writer(file.temporaryName());
+    QVERIFY(writer.open(QIODevice::WriteOnly) && writer.write("new") == 3);
+    writer.close();
+    if (how == QLatin1String("moved over")) {
+        QCOMPARE(::rename(foreign.constData(), named.constData()), 0);
+    } else if (how == QLatin1String("written anew")) {
+        QFile again(file.temporaryName());
+        QVERIFY(again.remove() && again.open(QIODevice::WriteOnly) && again.write("foreign") == 7);
+    } else {
+        QVERIFY(QFile::remove(file.temporaryName()) && ::symlink(foreign.constData(), named.constData()) == 0);
+    }
+    const bool committed = file.finish(true);
+
+    QVERIFY(!committed);
+    QCOMPARE(file.errorString(), replacedMeanwhile);
+    QCOMPARE(tree(root + QStringLiteral("/chosen")), (QMap<QString, QString> { { "out.txt", "=old" } }));
     QCOMPARE(tree(tmp), (QMap<QString, QString>()));
 }
 
