@@ -11,8 +11,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSaveFile>
+#include <QSet>
 #include <QTextCodec>
-#include <QVector>
 
 #include <cerrno>
 #include <climits>
@@ -509,17 +509,19 @@ void showMessage(const QString& text, int icon)
 
 namespace {
 
-// Whether the links of the name's last part lead back to one of them; false when the system's
-// limit of links is reached first, or a folder on the way is what loops.
+// Whether the links of the name's last part lead back to one of them, however many they are; false
+// when they end, or a folder on the way is what loops. The system gives up after 40 links, so a
+// longer circle is only found by walking on.
 bool linksLoop(QByteArray path)
 {
-    QVector<QPair<dev_t, ino_t>> seen;
+    constexpr int farMoreThanAnyName = 4096;
+    QSet<QPair<dev_t, ino_t>> seen;
     struct stat st;
-    while (::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode) && seen.size() <= 40) {
+    while (::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode) && seen.size() < farMoreThanAnyName) {
         const QPair<dev_t, ino_t> link(st.st_dev, st.st_ino);
         if (seen.contains(link))
             return true;
-        seen.append(link);
+        seen.insert(link);
         int code = 0;
         path = LumoSaveFile::linkTarget(path, &code);
         if (path.isEmpty())

@@ -157,6 +157,8 @@ private slots:
     void lockedFileAtStart();
     void unusableFileAtStart_data();
     void unusableFileAtStart();
+    void linkChainAtStart_data();
+    void linkChainAtStart();
     void minimumSize_data();
     void minimumSize();
     void menuEntries();
@@ -656,6 +658,64 @@ void TestZozozApplication::unusableFileAtStart()
     delete app;
     app = nullptr;
     QFile::remove(dbFile + QStringLiteral(".defekt"));
+}
+
+void TestZozozApplication::linkChainAtStart_data()
+{
+    QTest::addColumn<int>("links"); // from Tolka.ldb to the competition
+    QTest::addColumn<QStringList>("told"); // the boxes of the start
+    // The system follows 40 links in a name and refuses the 41st: the office opens what the system
+    // opens, and refuses the rest before anything is opened, renamed or made.
+    QTest::newRow("39 links") << 39 << QStringList();
+    QTest::newRow("40 links") << 40 << QStringList();
+    QTest::newRow("41 links") << 41
+                              << QStringList({ QStringLiteral("critical: Tolka.ldb<br>Der Name führt über zu viele "
+                                                              "Verknüpfungen oder über Verknüpfungen im Kreis.") });
+}
+
+void TestZozozApplication::linkChainAtStart()
+{
+    QFETCH(int, links);
+    QFETCH(QStringList, told);
+    // Left by a failed row.
+    for (const QString& name : QDir::current().entryList({ QStringLiteral("Kette*") }, QDir::AllEntries | QDir::System))
+        QFile::remove(name);
+    makeFile(1, 0, true, 0, "4.3.4.2");
+    const QString real = QStringLiteral("Kette.ldb");
+    QVERIFY(QFile::rename(dbFile, real));
+    QStringList chain { dbFile };
+    for (int i = 1; i < links; ++i)
+        chain << QStringLiteral("Kette%1").arg(i);
+    chain << real;
+    for (int i = 0; i < links; ++i)
+        QVERIFY(QFile::link(chain.at(i + 1), chain.at(i)));
+    const QByteArray before = fileBytes(real);
+    const auto entries = [] {
+        return QDir::current().entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const QStringList entriesBefore = entries();
+    app = new ZozozApplication;
+    app->show();
+    advanceClock(ZozozApplication::VersionCheckDelayMs);
+    const QStringList shown = boxes({ "critical", "ask", "warn", "inform" });
+    QVERIFY2(shown == told, qPrintable(shown.join(QLatin1Char('\n'))));
+    QCOMPARE(entries(), entriesBefore);
+    if (told.isEmpty()) {
+        // Worked on where the links lead.
+        QVERIFY2(app->netEngine()->textLabel()->text().contains(QStringLiteral("Landesmeisterschaft")),
+            qPrintable(app->netEngine()->textLabel()->text()));
+        QVERIFY(app->db()->exec("INSERT INTO starterliste (WbId, StartNr) VALUES (?, ?);", { 9, 109 }));
+        QCOMPARE(RawSqlite::value(real, "SELECT COUNT(*) FROM starterliste WHERE StartNr = 109;"), QStringLiteral("1"));
+    } else {
+        QCOMPARE(app->netEngine()->textLabel()->text(),
+            QStringLiteral("  Die Datenbank 'Tolka.ldb' kann nicht verwendet werden."));
+        QCOMPARE(fileBytes(real), before);
+        QVERIFY(shootAtVenueSizes(app, QStringLiteral("linkstart-41_links")));
+    }
+    delete app;
+    app = nullptr;
+    for (const QString& name : chain)
+        QVERIFY(QFile::remove(name));
 }
 
 void TestZozozApplication::minimumSize_data()
