@@ -385,10 +385,22 @@ void TestLumoHelpers::notAFileReasonNamesWhatIsThere_data()
     // A circle is one however long, also past the links the system follows.
     QTest::newRow("a circle of 40 links") << chain("x.ldb", 40, "l", "x.ldb") << circle;
     QTest::newRow("a circle of 41 links") << chain("x.ldb", 41, "l", "x.ldb") << circle;
+
+    // Told by the file system of what the name leads to: the kernel makes such a file up at every
+    // read, it is no damaged database.
+    const QString system = QStringLiteral(
+        "Dies ist keine Datei, sondern eine Schnittstelle des Betriebssystems (wie in /proc oder /sys).");
+    QTest::newRow("a link to /proc/self/status") << QStringList { "x.ldb->/proc/self/status" } << system;
+    QTest::newRow("a link to /proc/self/mem") << QStringList { "x.ldb->/proc/self/mem" } << system;
+    QTest::newRow("a link to a file of /sys") << QStringList { "x.ldb->/sys/devices/system/cpu/online" } << system;
+    // Not by its spelling: named through /proc, the file is the real one.
+    QTest::newRow("a file named through /proc")
+        << QStringList { "real.ldb", "x.ldb->/proc/self/root<dir>/real.ldb" } << "";
 }
 
-// The one rule of what stands in a file's place: a folder, a pipe, or a link that leads nowhere
-// or in a circle is named for what it is, before anything opens or makes the file.
+// The one rule of what stands in a file's place: a folder, a pipe, a file of the kernel's, or a
+// link that leads nowhere or in a circle is named for what it is, before anything opens or makes
+// the file.
 void TestLumoHelpers::notAFileReasonNamesWhatIsThere()
 {
     QFETCH(QStringList, layout);
@@ -397,9 +409,12 @@ void TestLumoHelpers::notAFileReasonNamesWhatIsThere()
     QVERIFY(temporary.isValid());
     // Links on the way to the folder would count among the name's.
     const QDir dir(QFileInfo(temporary.path()).canonicalFilePath());
-    for (const QString& entry : layout) {
+    for (QString entry : layout) {
+        entry.replace(QStringLiteral("<dir>"), dir.path());
         const QString at = dir.filePath(entry.section(QStringLiteral("->"), 0, 0));
         const QString target = entry.section(QStringLiteral("->"), 1);
+        if (target.startsWith(QLatin1String("/sys/")) && !QFileInfo::exists(target))
+            QSKIP("no /sys here");
         if (entry.contains(QLatin1String("->")))
             QVERIFY(QFile::link(target, at));
         else if (entry.endsWith(QLatin1Char('/')))
