@@ -11,14 +11,18 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSaveFile>
+#include <QSet>
 #include <QTextCodec>
-#include <QVector>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
 
 namespace {
 
@@ -509,21 +513,43 @@ void showMessage(const QString& text, int icon)
 
 namespace {
 
-// Whether the links of the name's last part lead back to one of them; false when the system's
-// limit of links is reached first, or a folder on the way is what loops.
+// Whether the links of the name's last part lead back to one of them, however many they are; false
+// when they end, or a folder on the way is what loops. The system gives up after 40 links, so a
+// longer circle is only found by walking on.
 bool linksLoop(QByteArray path)
 {
-    QVector<QPair<dev_t, ino_t>> seen;
+    constexpr int farMoreThanAnyName = 4096;
+    QSet<QPair<dev_t, ino_t>> seen;
     struct stat st;
-    while (::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode) && seen.size() <= 40) {
+    while (::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode) && seen.size() < farMoreThanAnyName) {
         const QPair<dev_t, ino_t> link(st.st_dev, st.st_ino);
         if (seen.contains(link))
             return true;
-        seen.append(link);
+        seen.insert(link);
         int code = 0;
         path = LumoSaveFile::linkTarget(path, &code);
         if (path.isEmpty())
             return false;
+    }
+    return false;
+}
+
+// File systems whose files the kernel makes up as they are read (process and device information,
+// settings of the kernel): none of them holds a file of the user's.
+bool isPseudoFileSystem(const struct statfs& fs)
+{
+    // Not all of them in every system's headers.
+    constexpr quint32 configFs = 0x62656570;
+    constexpr quint32 fuseControl = 0x65735543;
+    constexpr quint32 messageQueues = 0x19800202;
+    static const quint32 types[]
+        = { PROC_SUPER_MAGIC, SYSFS_MAGIC, DEBUGFS_MAGIC, TRACEFS_MAGIC, SECURITYFS_MAGIC, SELINUX_MAGIC, SMACK_MAGIC,
+              CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC, BPF_FS_MAGIC, PSTOREFS_MAGIC, EFIVARFS_MAGIC, BINFMTFS_MAGIC,
+              NSFS_MAGIC, ANON_INODE_FS_MAGIC, RDTGROUP_SUPER_MAGIC, configFs, fuseControl, messageQueues };
+    // The type is a word of the kernel's, 32 bits on every system.
+    for (const quint32 type : types) {
+        if (quint32(fs.f_type) == type)
+            return true;
     }
     return false;
 }
@@ -533,9 +559,13 @@ bool linksLoop(QByteArray path)
 QString notAFileReason(const QString& path)
 {
     const auto text = [](const char* source) { return QCoreApplication::translate("LumoHelpers", source); };
+    if (path.isEmpty())
+        return QString();
     const QByteArray name = QFile::encodeName(path);
-    struct stat st;
-    if (!path.isEmpty() && ::stat(name.constData(), &st) != 0) {
+    // One look-up of the name for what it leads to and the file system that holds it; O_PATH opens
+    // no pipe or device, and follows links as the opening will.
+    const int fd = ::open(name.constData(), O_PATH | O_CLOEXEC);
+    if (fd < 0) {
         // Opened to be written, a link to nothing would have the file made where it leads.
         const int code = errno;
         if (code == ELOOP)
@@ -545,7 +575,12 @@ QString notAFileReason(const QString& path)
             return text("Die Verknüpfung führt zu keiner Datei.");
         return QString();
     }
-    if (path.isEmpty() || S_ISREG(st.st_mode))
+    struct stat st;
+    struct statfs fs;
+    const bool known = ::fstat(fd, &st) == 0;
+    const bool pseudo = known && ::fstatfs(fd, &fs) == 0 && isPseudoFileSystem(fs);
+    ::close(fd);
+    if (!known)
         return QString();
     if (S_ISDIR(st.st_mode))
         return text("Dies ist ein Ordner, keine Datei.");
@@ -553,6 +588,11 @@ QString notAFileReason(const QString& path)
         return text("Dies ist keine Datei, sondern eine Pipe.");
     if (S_ISSOCK(st.st_mode))
         return text("Dies ist keine Datei, sondern ein Socket.");
+    // Its size and contents are made up anew at every read: no damaged database to set aside.
+    if (pseudo)
+        return text("Dies ist keine Datei, sondern eine Schnittstelle des Betriebssystems (wie in /proc oder /sys).");
+    if (S_ISREG(st.st_mode))
+        return QString();
     return text("Dies ist keine Datei, sondern ein Gerät.");
 }
 

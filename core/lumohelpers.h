@@ -75,10 +75,12 @@ const char* getLizenzNation(const char* lizenz);
 QString programTitle();
 // icon: a QMessageBox::Icon (1 information, 2 warning, 3 critical); the box has the program's title.
 void showMessage(const QString& text, int icon);
-// Why a name cannot be opened as a file, in German: it names a folder, a pipe, a device or a
-// socket, or a link that leads to nothing or in a circle. Empty when it names a file, or nothing
-// at all. Asked before a file is opened by name: a pipe would keep the opening waiting for a
-// writer, and a link to nothing would have the file made where it leads.
+// Why a name cannot be opened as a file, in German: it names a folder, a pipe, a device, a
+// socket, a file the kernel makes up (of /proc, /sys and their like), or a link that leads to
+// nothing, through more links than the system follows, or in a circle. Empty when it names a
+// file, or nothing at all. Asked before a file is opened by name: a pipe would keep the opening
+// waiting for a writer, a link to nothing would have the file made where it leads, and a file of
+// /proc would be taken for a damaged database.
 QString notAFileReason(const QString& path);
 // Copies into a temporary file beside the target that replaces it only once complete and on disk:
 // a failed copy (full disk, read error) leaves the old target as it was. error: the system's text.

@@ -361,27 +361,62 @@ void TestLumoHelpers::notAFileReasonNamesWhatIsThere_data()
     QTest::newRow("a link to a circle") << QStringList { "x.ldb->y.ldb", "y.ldb->z.ldb", "z.ldb->y.ldb" } << circle;
     QTest::newRow("a relative circle through a folder")
         << QStringList { "sub/", "x.ldb->sub/y.ldb", "sub/y.ldb->../x.ldb" } << circle;
+    // The system follows 40 links in a name, counting those of its folders, and refuses the 41st: the
+    // rule refuses what the opening will refuse, and nothing it will open.
+    const QString tooMany
+        = QStringLiteral("Der Name führt über zu viele Verknüpfungen oder über Verknüpfungen im Kreis.");
+    // from -> <prefix>1 -> <prefix>2 ... -> end, links links in all.
+    const auto chain = [](const QString& from, int links, const QString& prefix, const QString& end) {
+        QStringList layout;
+        QString at = from;
+        for (int i = 1; i < links; ++i) {
+            layout << at + QStringLiteral("->") + prefix + QString::number(i);
+            at = prefix + QString::number(i);
+        }
+        return layout << at + QStringLiteral("->") + end;
+    };
+    QTest::newRow("39 links to a file") << chain("x.ldb", 39, "l", "f") + QStringList { "f" } << "";
+    QTest::newRow("40 links to a file") << chain("x.ldb", 40, "l", "f") + QStringList { "f" } << "";
     // More links than the system follows, though none leads back: no circle is claimed.
-    QStringList chain { "l41" };
-    for (int i = 1; i <= 41; ++i)
-        chain << QStringLiteral("l%1->l%2").arg(i - 1).arg(i);
-    chain.replaceInStrings(QStringLiteral("l0->"), QStringLiteral("x.ldb->"));
-    QTest::newRow("41 links to a file")
-        << chain << "Der Name führt über zu viele Verknüpfungen oder über Verknüpfungen im Kreis.";
+    QTest::newRow("41 links to a file") << chain("x.ldb", 41, "l", "f") + QStringList { "f" } << tooMany;
+    const QStringList folder = chain("d", 20, "d", "real") + QStringList { "real/", "real/f" };
+    QTest::newRow("40 links, 20 of them to the folder") << chain("x.ldb", 20, "l", "d/f") + folder << "";
+    QTest::newRow("41 links, 20 of them to the folder") << chain("x.ldb", 21, "l", "d/f") + folder << tooMany;
+    // A circle is one however long, also past the links the system follows.
+    QTest::newRow("a circle of 40 links") << chain("x.ldb", 40, "l", "x.ldb") << circle;
+    QTest::newRow("a circle of 41 links") << chain("x.ldb", 41, "l", "x.ldb") << circle;
+
+    // Told by the file system of what the name leads to: the kernel makes such a file up at every
+    // read, it is no damaged database.
+    const QString system = QStringLiteral(
+        "Dies ist keine Datei, sondern eine Schnittstelle des Betriebssystems (wie in /proc oder /sys).");
+    QTest::newRow("a link to /proc/self/status") << QStringList { "x.ldb->/proc/self/status" } << system;
+    QTest::newRow("a link to /proc/self/mem") << QStringList { "x.ldb->/proc/self/mem" } << system;
+    QTest::newRow("a link to a file of /sys") << QStringList { "x.ldb->/sys/devices/system/cpu/online" } << system;
+    // Not by its spelling: named through /proc, the file is the real one.
+    QTest::newRow("a file named through /proc")
+        << QStringList { "real.ldb", "x.ldb->/proc/self/root<dir>/real.ldb" } << "";
 }
 
-// The one rule of what stands in a file's place: a folder, a pipe, or a link that leads nowhere
-// or in a circle is named for what it is, before anything opens or makes the file.
+// The one rule of what stands in a file's place: a folder, a pipe, a file of the kernel's, or a
+// link that leads nowhere or in a circle is named for what it is, before anything opens or makes
+// the file.
 void TestLumoHelpers::notAFileReasonNamesWhatIsThere()
 {
     QFETCH(QStringList, layout);
     QFETCH(QString, reason);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    for (const QString& entry : layout) {
+    QTemporaryDir temporary;
+    QVERIFY(temporary.isValid());
+    // Links on the way to the folder would count among the name's.
+    const QDir dir(QFileInfo(temporary.path()).canonicalFilePath());
+    for (QString entry : layout) {
+        entry.replace(QStringLiteral("<dir>"), dir.path());
         const QString at = dir.filePath(entry.section(QStringLiteral("->"), 0, 0));
+        const QString target = entry.section(QStringLiteral("->"), 1);
+        if (target.startsWith(QLatin1String("/sys/")) && !QFileInfo::exists(target))
+            QSKIP("no /sys here");
         if (entry.contains(QLatin1String("->")))
-            QVERIFY(QFile::link(entry.section(QStringLiteral("->"), 1), at));
+            QVERIFY(QFile::link(target, at));
         else if (entry.endsWith(QLatin1Char('/')))
             QVERIFY(QDir().mkpath(at));
         else

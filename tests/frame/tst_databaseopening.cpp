@@ -361,6 +361,12 @@ void TestDatabaseOpening::unusableFileIsProbedBesideTheOpenOne_data()
     // Never offered as a new file: "Ja" would have the file made where the link leads, or fail.
     QTest::newRow("a dangling link") << QByteArray("dangling") << "Die Verknüpfung führt zu keiner Datei.";
     QTest::newRow("a link loop") << QByteArray("loop") << "Die Verknüpfung führt im Kreis.";
+    // Made up by the kernel at every read: no database of another kind, nor one that cannot be read.
+    const QString system = QStringLiteral(
+        "Dies ist keine Datei, sondern eine Schnittstelle des Betriebssystems (wie in /proc oder /sys).");
+    QTest::newRow("a link to /proc/self/status") << QByteArray("/proc/self/status") << system;
+    QTest::newRow("a link to /proc/self/mem") << QByteArray("/proc/self/mem") << system;
+    QTest::newRow("a link to a file of /sys") << QByteArray("/sys/devices/system/cpu/online") << system;
 }
 
 void TestDatabaseOpening::unusableFileIsProbedBesideTheOpenOne()
@@ -388,10 +394,20 @@ void TestDatabaseOpening::unusableFileIsProbedBesideTheOpenOne()
         QFile::remove(bad);
         QVERIFY(QFile::link(path(QStringLiteral("kreis.ldb")), bad));
         QVERIFY(QFile::link(bad, path(QStringLiteral("kreis.ldb"))));
+    } else if (contents.startsWith('/')) {
+        if (!QFileInfo::exists(QString::fromLatin1(contents)))
+            QSKIP("no such file of the system here");
+        QFile::remove(bad);
+        QVERIFY(QFile::link(QString::fromLatin1(contents), bad));
     } else {
         QVERIFY(writeBytes(bad, contents));
     }
-    const QByteArray badBytes = fileBytes(bad);
+    // A link stays where it leads; the bytes of a file of the kernel's change by themselves.
+    const auto what = [&bad]() {
+        const QFileInfo info(bad);
+        return info.isSymLink() ? info.symLinkTarget().toUtf8() : fileBytes(bad);
+    };
+    const QByteArray badBytes = what();
     // Whatever runs while the box is up finds the competition open and writable.
     bool openMeanwhile = false;
     prompt.setWhileOpen([&](const LumoPrompt::Shown& s) {
@@ -405,7 +421,7 @@ void TestDatabaseOpening::unusableFileIsProbedBesideTheOpenOne()
     QCOMPARE(kinds(prompt.shown()), QStringList({ "fileDialog", "critical" }));
     QCOMPARE(prompt.shown().last().text,
         QStringLiteral("Die angegebenen Datei kann nicht verwendet werden!<br><b>%1</b>").arg(error));
-    QCOMPARE(fileBytes(bad), badBytes);
+    QCOMPARE(what(), badBytes);
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("nirgends.ldb"))));
     QCOMPARE(startListIds(standard()), QStringLiteral("1,5"));
 }

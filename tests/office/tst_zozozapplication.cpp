@@ -157,6 +157,8 @@ private slots:
     void lockedFileAtStart();
     void unusableFileAtStart_data();
     void unusableFileAtStart();
+    void linkChainAtStart_data();
+    void linkChainAtStart();
     void minimumSize_data();
     void minimumSize();
     void menuEntries();
@@ -569,6 +571,12 @@ void TestZozozApplication::unusableFileAtStart_data()
                                  << QStringList(
                                         { QStringLiteral("critical: Tolka.ldb<br>Die Verknüpfung führt im Kreis.") })
                                  << false;
+    // Made up by the kernel at every read: not renamed as a damaged database, nothing made in its place.
+    const QStringList system({ QStringLiteral("critical: Tolka.ldb<br>Dies ist keine Datei, sondern eine "
+                                              "Schnittstelle des Betriebssystems (wie in /proc oder /sys).") });
+    QTest::newRow("a link to /proc/self/status") << "/proc/self/status" << system << false;
+    QTest::newRow("a link to /proc/self/mem") << "/proc/self/mem" << system << false;
+    QTest::newRow("a link to a file of /sys") << "/sys/devices/system/cpu/online" << system << false;
 }
 
 // A file the office cannot read is told once and kept; only a file that is no SQLite file at all
@@ -593,13 +601,18 @@ void TestZozozApplication::unusableFileAtStart()
     } else if (kind == QLatin1String("link loop")) {
         QVERIFY(QFile::link(QStringLiteral("Tolka-Kreis.ldb"), dbFile));
         QVERIFY(QFile::link(dbFile, QStringLiteral("Tolka-Kreis.ldb")));
+    } else if (kind.startsWith(QLatin1Char('/'))) {
+        if (!QFileInfo::exists(kind))
+            QSKIP("no such file of the system here");
+        QVERIFY(QFile::link(kind, dbFile));
     } else {
         makeFile(1);
         QVERIFY(RawSqlite::markNewerFormat(dbFile, kind == QLatin1String("schema format")));
     }
     // A pipe is never read: that would wait for a writer.
     const bool link = kind.endsWith(QLatin1String("link")) || kind.endsWith(QLatin1String("loop"));
-    const bool noFile = kind == QLatin1String("folder") || kind == QLatin1String("pipe") || link;
+    const bool system = kind.startsWith(QLatin1Char('/'));
+    const bool noFile = kind == QLatin1String("folder") || kind == QLatin1String("pipe") || link || system;
     const QStringList entriesBefore
         = QDir::current().entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     const QByteArray before = noFile ? QByteArray() : fileBytes(dbFile);
@@ -612,6 +625,7 @@ void TestZozozApplication::unusableFileAtStart()
         const QFileInfo still(dbFile);
         QVERIFY(kind == QLatin1String("folder") ? still.isDir()
                 : link                          ? still.isSymLink() && !still.exists()
+                : system                        ? still.isSymLink() && still.symLinkTarget() == kind
                                                 : still.exists() && !still.isFile());
         // Nothing made beside it, nor where a link leads.
         QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -623,8 +637,9 @@ void TestZozozApplication::unusableFileAtStart()
         const QString reason = told.first().section(QStringLiteral("<br>"), 1);
         QVERIFY2(face->databaseNotice()->isVisible() && face->databaseNotice()->text().contains(reason.toHtmlEscaped()),
             qPrintable(face->databaseNotice()->text()));
-        if (link)
-            QVERIFY(shootAtVenueSizes(app, QStringLiteral("linkstart-") + QString(kind).replace(' ', '_')));
+        if (link || system)
+            QVERIFY(shootAtVenueSizes(
+                app, QStringLiteral("linkstart-") + kind.mid(system ? 1 : 0).replace(QRegularExpression("[ /]"), "_")));
         QVERIFY(QDir().rmdir(dbFile) || QFile::remove(dbFile));
         QFile::remove(QStringLiteral("Tolka-Kreis.ldb"));
     } else if (setAside) {
@@ -656,6 +671,64 @@ void TestZozozApplication::unusableFileAtStart()
     delete app;
     app = nullptr;
     QFile::remove(dbFile + QStringLiteral(".defekt"));
+}
+
+void TestZozozApplication::linkChainAtStart_data()
+{
+    QTest::addColumn<int>("links"); // from Tolka.ldb to the competition
+    QTest::addColumn<QStringList>("told"); // the boxes of the start
+    // The system follows 40 links in a name and refuses the 41st: the office opens what the system
+    // opens, and refuses the rest before anything is opened, renamed or made.
+    QTest::newRow("39 links") << 39 << QStringList();
+    QTest::newRow("40 links") << 40 << QStringList();
+    QTest::newRow("41 links") << 41
+                              << QStringList({ QStringLiteral("critical: Tolka.ldb<br>Der Name führt über zu viele "
+                                                              "Verknüpfungen oder über Verknüpfungen im Kreis.") });
+}
+
+void TestZozozApplication::linkChainAtStart()
+{
+    QFETCH(int, links);
+    QFETCH(QStringList, told);
+    // Left by a failed row.
+    for (const QString& name : QDir::current().entryList({ QStringLiteral("Kette*") }, QDir::AllEntries | QDir::System))
+        QFile::remove(name);
+    makeFile(1, 0, true, 0, "4.3.4.2");
+    const QString real = QStringLiteral("Kette.ldb");
+    QVERIFY(QFile::rename(dbFile, real));
+    QStringList chain { dbFile };
+    for (int i = 1; i < links; ++i)
+        chain << QStringLiteral("Kette%1").arg(i);
+    chain << real;
+    for (int i = 0; i < links; ++i)
+        QVERIFY(QFile::link(chain.at(i + 1), chain.at(i)));
+    const QByteArray before = fileBytes(real);
+    const auto entries = [] {
+        return QDir::current().entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const QStringList entriesBefore = entries();
+    app = new ZozozApplication;
+    app->show();
+    advanceClock(ZozozApplication::VersionCheckDelayMs);
+    const QStringList shown = boxes({ "critical", "ask", "warn", "inform" });
+    QVERIFY2(shown == told, qPrintable(shown.join(QLatin1Char('\n'))));
+    QCOMPARE(entries(), entriesBefore);
+    if (told.isEmpty()) {
+        // Worked on where the links lead.
+        QVERIFY2(app->netEngine()->textLabel()->text().contains(QStringLiteral("Landesmeisterschaft")),
+            qPrintable(app->netEngine()->textLabel()->text()));
+        QVERIFY(app->db()->exec("INSERT INTO starterliste (WbId, StartNr) VALUES (?, ?);", { 9, 109 }));
+        QCOMPARE(RawSqlite::value(real, "SELECT COUNT(*) FROM starterliste WHERE StartNr = 109;"), QStringLiteral("1"));
+    } else {
+        QCOMPARE(app->netEngine()->textLabel()->text(),
+            QStringLiteral("  Die Datenbank 'Tolka.ldb' kann nicht verwendet werden."));
+        QCOMPARE(fileBytes(real), before);
+        QVERIFY(shootAtVenueSizes(app, QStringLiteral("linkstart-41_links")));
+    }
+    delete app;
+    app = nullptr;
+    for (const QString& name : chain)
+        QVERIFY(QFile::remove(name));
 }
 
 void TestZozozApplication::minimumSize_data()
@@ -1507,6 +1580,8 @@ void TestZozozApplication::compareWithAnotherFile_data()
     QTest::newRow("a pipe") << "pipe" << QStringLiteral("Dies ist keine Datei, sondern eine Pipe.");
     QTest::newRow("a dangling link") << "dangling link" << QStringLiteral("Die Verknüpfung führt zu keiner Datei.");
     QTest::newRow("a link loop") << "link loop" << QStringLiteral("Die Verknüpfung führt im Kreis.");
+    QTest::newRow("a link to /proc/self/status")
+        << "proc" << QStringLiteral("Dies ist keine Datei, sondern eine Schnittstelle des Betriebssystems");
 }
 
 void TestZozozApplication::compareWithAnotherFile()
@@ -1520,7 +1595,8 @@ void TestZozozApplication::compareWithAnotherFile()
     QFile::remove(otherFile);
     // A pipe is never read: that would wait for a writer.
     const bool link = kind == QLatin1String("dangling link") || kind == QLatin1String("link loop");
-    const bool noFile = kind == QLatin1String("folder") || kind == QLatin1String("pipe") || link;
+    const bool noFile
+        = kind == QLatin1String("folder") || kind == QLatin1String("pipe") || kind == QLatin1String("proc") || link;
     if (kind == QLatin1String("folder")) {
         QVERIFY(QDir().mkdir(otherFile));
     } else if (kind == QLatin1String("pipe")) {
@@ -1529,6 +1605,8 @@ void TestZozozApplication::compareWithAnotherFile()
         QVERIFY(QFile::link(QStringLiteral("other-target.ldb"), otherFile));
     } else if (kind == QLatin1String("link loop")) {
         QVERIFY(QFile::link(otherFile, otherFile));
+    } else if (kind == QLatin1String("proc")) {
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/status"), otherFile));
     } else if (kind == QLatin1String("text") || kind == QLatin1String("empty")) {
         QFile text(otherFile);
         QVERIFY(text.open(QIODevice::WriteOnly));
