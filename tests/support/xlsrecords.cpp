@@ -207,10 +207,11 @@ QByteArray biffWorkbook(const QVector<BiffSheet>& sheets)
     return globals + eof() + body;
 }
 
-QByteArray compoundFile(const QByteArray& stream, const QVector<quint32>& miniSectors)
+QByteArray compoundFile(const QByteArray& stream, const QVector<quint32>& miniSectors, int sectorSize)
 {
     const quint32 end = 0xFFFFFFFE;
     const quint32 none = 0xFFFFFFFF;
+    const int perSector = sectorSize / 4;
     const bool mini = stream.size() < 4096;
     QVector<quint32> pieces = miniSectors;
     for (quint32 k = 0; mini && miniSectors.isEmpty() && k < quint32((stream.size() + 63) / 64); ++k)
@@ -238,8 +239,8 @@ QByteArray compoundFile(const QByteArray& stream, const QVector<quint32>& miniSe
     QVector<quint32> fat;
     auto add = [&](const QByteArray& bytes) {
         const quint32 first = quint32(sectors.size());
-        for (int i = 0; i < qMax(1, (bytes.size() + 511) / 512); ++i) {
-            sectors.append(bytes.mid(i * 512, 512).leftJustified(512, '\0'));
+        for (int i = 0; i < qMax(1, (bytes.size() + sectorSize - 1) / sectorSize); ++i) {
+            sectors.append(bytes.mid(i * sectorSize, sectorSize).leftJustified(sectorSize, '\0'));
             fat.append(quint32(sectors.size()));
         }
         fat.last() = end;
@@ -249,7 +250,7 @@ QByteArray compoundFile(const QByteArray& stream, const QVector<quint32>& miniSe
     for (quint32 v : qAsConst(miniFat))
         table += littleEndian(v);
     const quint32 content = add(mini ? miniStream : stream);
-    const quint32 miniTable = mini ? add(table.leftJustified(512, char(0xFF))) : end;
+    const quint32 miniTable = mini ? add(table.leftJustified(sectorSize, char(0xFF))) : end;
     auto entry = [](const QString& name, char type, quint32 right, quint32 child, quint32 start, quint32 size) {
         QByteArray e(reinterpret_cast<const char*>(name.utf16()), 2 * name.size());
         e = e.leftJustified(64, '\0');
@@ -266,8 +267,9 @@ QByteArray compoundFile(const QByteArray& stream, const QVector<quint32>& miniSe
         directory += entry(
             QStringLiteral("\x05SummaryInformation"), 2, none, none, other.first(), quint32(other.size() * 64));
     const quint32 directoryAt = add(directory);
+    const quint32 directorySectors = quint32(sectors.size()) - directoryAt;
     const quint32 fatAt = quint32(sectors.size());
-    const int fatSectors = (sectors.size() + 127) / 128 + 1;
+    const int fatSectors = (sectors.size() + perSector - 1) / perSector + 1;
     for (int i = 0; i < fatSectors; ++i) {
         sectors.append(QByteArray());
         fat.append(0xFFFFFFFD);
@@ -275,17 +277,21 @@ QByteArray compoundFile(const QByteArray& stream, const QVector<quint32>& miniSe
     QByteArray fatBytes;
     for (quint32 v : qAsConst(fat))
         fatBytes += littleEndian(v);
-    fatBytes = fatBytes.leftJustified(fatSectors * 512, char(0xFF));
+    fatBytes = fatBytes.leftJustified(fatSectors * sectorSize, char(0xFF));
     for (int i = 0; i < fatSectors; ++i)
-        sectors[int(fatAt) + i] = fatBytes.mid(i * 512, 512);
+        sectors[int(fatAt) + i] = fatBytes.mid(i * sectorSize, sectorSize);
 
+    // Version 4 counts its directory's sectors, version 3 leaves that 0; its header fills a sector.
+    const bool large = sectorSize == 4096;
     QByteArray file = QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(16, '\0') + littleEndian<quint16>(0x3E)
-        + littleEndian<quint16>(3) + littleEndian<quint16>(0xFFFE) + littleEndian<quint16>(9) + littleEndian<quint16>(6)
-        + QByteArray(10, '\0') + littleEndian(quint32(fatSectors)) + littleEndian(directoryAt)
-        + littleEndian<quint32>(0) + littleEndian<quint32>(4096) + littleEndian(miniTable)
-        + littleEndian<quint32>(mini ? 1 : 0) + littleEndian(end) + littleEndian<quint32>(0);
+        + littleEndian<quint16>(large ? 4 : 3) + littleEndian<quint16>(0xFFFE) + littleEndian<quint16>(large ? 12 : 9)
+        + littleEndian<quint16>(6) + QByteArray(6, '\0') + littleEndian(large ? directorySectors : 0)
+        + littleEndian(quint32(fatSectors)) + littleEndian(directoryAt) + littleEndian<quint32>(0)
+        + littleEndian<quint32>(4096) + littleEndian(miniTable) + littleEndian<quint32>(mini ? 1 : 0)
+        + littleEndian(end) + littleEndian<quint32>(0);
     for (int i = 0; i < 109; ++i)
         file += littleEndian(i < fatSectors ? fatAt + quint32(i) : none);
+    file = file.leftJustified(sectorSize, '\0');
     for (const QByteArray& sector : qAsConst(sectors))
         file += sector;
     return file;
