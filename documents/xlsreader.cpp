@@ -23,6 +23,10 @@ const qint64 maxStreamSize = 64 * 1024 * 1024;
 const qint64 maxFileSize = 2 * maxStreamSize;
 // The longest BIFF8 record; freexl reads each into a buffer of that size.
 const int maxRecordSize = 8224;
+// freexl takes 16 bytes for every cell a sheet's DIMENSIONS declares (the last row and column past
+// the cells), before it reads any. All sheets together may declare as many as one whole sheet of
+// the format holds: 256 MiB of freexl's cells, far more than any workbook of entries or results.
+const qint64 maxDeclaredCells = 65536 * 256;
 
 struct Record
 {
@@ -225,10 +229,12 @@ struct SheetStart
 // that is none (an infinity, not a number) is damage too: the cell would have no value.
 // Every sheet must be a substream of its own, closed by its EOF: freexl runs a sheet left open
 // into the next one, reads it as empty and, with the next one's DIMENSIONS, past its buffers.
-// damagedSheet gets the name of the sheet whose records are unsound, when they lie in one.
-bool biffSound(const QByteArray& stream, QString* damagedSheet)
+// damagedSheet gets the name of the sheet whose records are unsound, when they lie in one; refusal
+// the reason when the sheets declare more cells than freexl may take for them.
+bool biffSound(const QByteArray& stream, QString* damagedSheet, QString* refusal)
 {
     damagedSheet->clear();
+    refusal->clear();
     Record r;
     int at = 0;
     if (!nextRecord(stream, &at, &r) || r.type != 0x0809 || r.size < 4)
@@ -252,6 +258,7 @@ bool biffSound(const QByteArray& stream, QString* damagedSheet)
         return false;
     };
     quint32 sharedStrings = 0;
+    qint64 declaredCells = 0;
     // The substreams open at a record, the outermost first: the globals, then a sheet, and inside a
     // sheet a chart. freexl sizes a sheet's cells by its DIMENSIONS, a second one makes it free them
     // twice; a sheet with cells and no DIMENSIONS would be read empty.
@@ -318,9 +325,23 @@ bool biffSound(const QByteArray& stream, QString* damagedSheet)
         case 0x00E0: // XF
             ok = r.size >= (biff8 ? 20 : 16);
             break;
-        case 0x0200: // DIMENSIONS
+        case 0x0200: { // DIMENSIONS
             ok = r.size >= (biff8 ? 14 : 10) && (substreams.isEmpty() || ++substreams.last().dimensions == 1);
+            // Each one freexl is handed counts: those of charts inside sheets are left out of its copy.
+            if (!ok || substreams.size() > 1)
+                break;
+            const qint64 rows = biff8 ? qFromLittleEndian<quint32>(r.data + 4) : qFromLittleEndian<quint16>(r.data + 2);
+            const qint64 columns = qFromLittleEndian<quint16>(r.data + (biff8 ? 10 : 6));
+            declaredCells += rows * columns;
+            if (declaredCells > maxDeclaredCells) {
+                damagedAt(start);
+                if (!damagedSheet->isEmpty())
+                    *refusal
+                        = ExcelReader::oversizedSheet(*damagedSheet, rows, columns, rows * columns <= maxDeclaredCells);
+                return false;
+            }
             break;
+        }
         case 0x0201: // BLANK
             ok = r.size >= 6;
             break;
@@ -575,13 +596,18 @@ QByteArray compoundFile(const QByteArray& stream, const QByteArray& name)
 // The workbook stream of a compound file ("Workbook", or "Book" of Excel 95) as freexl reads it
 // (preparedForFreexl), empty when the file is none or damaged. freexl reads the compound file on
 // its own and trusts its tables, so every table it reads is checked here: header, allocation tables
-// and their chains, directory and the workbook stream's sectors. damagedSheet as biffSound tells it.
-// freexlFile gets the file freexl is to read: a compound file of that stream alone (compoundFile)
-// when freexl cannot read the file as it is, else the very bytes checked here. Every size, count
-// and sector number read from the file is taken in 64 bits and checked against the file before it
-// is used.
-QByteArray workbookStream(const QString& fileName, QString* damagedSheet, QByteArray* freexlFile)
+// and their chains, directory and the workbook stream's sectors. damagedSheet and refusal as
+// biffSound tells them. freexlFile gets the file freexl is to read: a compound file of that stream
+// alone (compoundFile) when freexl cannot read the file as it is, else the very bytes checked here.
+// Every size, count and sector number read from the file is taken in 64 bits and checked against
+// the file before it is used.
+QByteArray workbookStream(
+    const QString& fileName, QString* damagedSheet, QByteArray* freexlFile, QString* refusal = nullptr)
 {
+    QString tooLarge;
+    if (!refusal)
+        refusal = &tooLarge;
+    refusal->clear();
     freexlFile->clear();
     QFile in(fileName);
     if (!in.open(QIODevice::ReadOnly))
@@ -762,7 +788,7 @@ QByteArray workbookStream(const QString& fileName, QString* damagedSheet, QByteA
                 return QByteArray();
             stream = gather(list, sectorSize, file, 1, size);
         }
-        if (stream.size() != size || size == 0 || !biffSound(stream, damagedSheet))
+        if (stream.size() != size || size == 0 || !biffSound(stream, damagedSheet, refusal))
             return QByteArray();
         // freexl reads a small stream from the mini stream's first sector on, in order.
         for (int k = 0; mini && k < list.size(); ++k)
@@ -792,10 +818,13 @@ bool XlsReader::open(const QString& fileName)
     error.clear();
     // freexl is handed only a file whose tables and records were found sound here.
     QString damagedSheet;
+    QString refusal;
     QByteArray prepared;
-    const QByteArray stream = workbookStream(fileName, &damagedSheet, &prepared);
+    const QByteArray stream = workbookStream(fileName, &damagedSheet, &prepared, &refusal);
     if (stream.isEmpty()) {
-        error = damagedSheet.isEmpty() ? unreadableFile() : unreadableSheet(damagedSheet);
+        error = !refusal.isEmpty()   ? refusal
+            : damagedSheet.isEmpty() ? unreadableFile()
+                                     : unreadableSheet(damagedSheet);
         return false;
     }
     // freexl reads by name, so it is handed a private copy of what was checked here: the file itself

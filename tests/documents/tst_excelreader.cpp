@@ -492,6 +492,26 @@ void TestExcelReader::hostileXls_data()
         << book(sheet0, sheet1, -(number(2, 5, 150.5).size() + eof().size())) << second << intact;
     QTest::newRow("second sheet listed at the first")
         << book(sheet0, sheet1, -(bof(0x0010).size() + sheet0.size())) << second << intact;
+    // freexl takes its cells for every cell the sheets declare before it reads any: together at
+    // most one whole sheet of the format, 65536 x 256.
+    QVector<BiffSheet> declared;
+    QVector<BiffSheet> small;
+    for (int k = 1; k <= 8; ++k) {
+        const QString name = QStringLiteral("Blatt %1").arg(k);
+        declared.append({ name, dimensions(65536, 256) + number(0, 0, k) + eof() });
+        small.append({ name, dimensions(1, 1) + number(0, 0, k) + eof() });
+    }
+    QTest::newRow("eight sheets of 65536 x 256")
+        << compoundFile(biffWorkbook(declared))
+        << ExcelReader::oversizedSheet(QStringLiteral("Blatt 2"), 65536, 256, true)
+        << compoundFile(biffWorkbook(small));
+    // The first sheet declares 3 x 6 cells, the bound less them is 2 x 8388599.
+    QTest::newRow("the sheets two cells past the bound together")
+        << book(sheet0, dimensions(8388600, 2) + cells1 + eof())
+        << ExcelReader::oversizedSheet(QStringLiteral("Damen"), 8388600, 2, true) << intact;
+    QTest::newRow("a sheet of 2^32 cells, none in 32 bits")
+        << book(sheet0, dimensions(16777216, 256) + cells1 + eof())
+        << ExcelReader::oversizedSheet(QStringLiteral("Damen"), 16777216, 256, false) << intact;
 
     // Sound files freexl cannot read as they are.
     QTest::newRow("a chart between a sheet's cells and its DIMENSIONS")
@@ -512,6 +532,8 @@ void TestExcelReader::hostileXls_data()
     QVERIFY(pieces % 5 != 0 && stream.size() < 4096);
     QTest::newRow("mini stream out of order") << compoundFile(stream, shuffled) << QString() << intact;
     QTest::newRow("mini stream after another stream") << compoundFile(stream, later) << QString() << intact;
+    QTest::newRow("sheets as many cells as the bound together")
+        << book(sheet0, dimensions(8388599, 2) + cells1 + eof()) << QString() << intact;
     QTest::newRow("second sheet of 1,048,576 rows") << book(sheet0, huge + cells1 + eof()) << QString() << intact;
     // Past 4 KiB the stream has sectors of its own.
     QByteArray rows;
