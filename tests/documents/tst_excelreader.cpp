@@ -532,6 +532,18 @@ void TestExcelReader::hostileXls_data()
     QVERIFY(pieces % 5 != 0 && stream.size() < 4096);
     QTest::newRow("mini stream out of order") << compoundFile(stream, shuffled) << QString() << intact;
     QTest::newRow("mini stream after another stream") << compoundFile(stream, later) << QString() << intact;
+    // freexl reads a small stream from the mini stream's first sector on: there, in front of the
+    // workbook's other pieces in their places, lies another stream's piece.
+    QVector<quint32> firstLast { pieces };
+    for (quint32 k = 1; k < pieces; ++k)
+        firstLast << k;
+    QTest::newRow("mini stream's first piece last") << compoundFile(stream, firstLast) << QString() << intact;
+    // The workbook's own first piece, where its chain leads, is checked, not the one freexl would
+    // read first.
+    QByteArray damagedFirst = stream;
+    damagedFirst.replace(bof(0x0005).size() + 2, 2, littleEndian<quint16>(0xFFFF)); // CODEPAGE past the end
+    QTest::newRow("mini stream's first piece last and damaged, an intact one in the first mini sector")
+        << compoundFile(damagedFirst, firstLast, 512, stream.left(64)) << ExcelReader::unreadableFile() << intact;
     QTest::newRow("sheets as many cells as the bound together")
         << book(sheet0, dimensions(8388599, 2) + cells1 + eof()) << QString() << intact;
     QTest::newRow("second sheet of 1,048,576 rows") << book(sheet0, huge + cells1 + eof()) << QString() << intact;

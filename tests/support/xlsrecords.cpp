@@ -207,7 +207,8 @@ QByteArray biffWorkbook(const QVector<BiffSheet>& sheets)
     return globals + eof() + body;
 }
 
-QByteArray compoundFile(const QByteArray& stream, const QVector<quint32>& miniSectors, int sectorSize)
+QByteArray compoundFile(
+    const QByteArray& stream, const QVector<quint32>& miniSectors, int sectorSize, const QByteArray& otherStream)
 {
     const quint32 end = 0xFFFFFFFE;
     const quint32 none = 0xFFFFFFFF;
@@ -231,8 +232,10 @@ QByteArray compoundFile(const QByteArray& stream, const QVector<quint32>& miniSe
         for (quint32 s = 0; s < count; ++s)
             if (!pieces.contains(s))
                 other.append(s);
-        for (int k = 0; k < other.size(); ++k)
+        for (int k = 0; k < other.size(); ++k) {
+            miniStream.replace(int(other.at(k)) * 64, 64, otherStream.mid(k * 64, 64).leftJustified(64, '\0'));
             miniFat[int(other.at(k))] = k + 1 < other.size() ? other.at(k + 1) : end;
+        }
     }
     // The sectors: the mini stream (or the workbook), the mini table, the directory, the table.
     QVector<QByteArray> sectors;
