@@ -21,6 +21,19 @@ QString ExcelReader::unreadableSheet(const QString& name)
         .arg(name);
 }
 
+QString ExcelReader::oversizedSheet(const QString& name, qint64 rows, qint64 columns, bool withEarlierSheets)
+{
+    const char* text = withEarlierSheets
+        ? QT_TRANSLATE_NOOP("ExcelReader",
+            "Das Arbeitsblatt '%1' ist zu groß und kann nicht gelesen werden: es gibt %2 Zeilen × %3 Spalten an, "
+            "mit den Arbeitsblättern davor mehr Zellen, als ein ganzes Blatt einer .xls Datei fasst.")
+        : QT_TRANSLATE_NOOP("ExcelReader",
+            "Das Arbeitsblatt '%1' ist zu groß und kann nicht gelesen werden: es gibt %2 Zeilen × %3 Spalten an, "
+            "mehr Zellen, als ein ganzes Blatt einer .xls Datei fasst.");
+    // In one go, so that a sheet's name holding "%2" stays as it is.
+    return QCoreApplication::translate("ExcelReader", text).arg(name, QString::number(rows), QString::number(columns));
+}
+
 QString ExcelReader::unreadableFile()
 {
     return QCoreApplication::translate("ExcelReader", "Die Datei ist keine lesbare Excel Datei.");

@@ -42,6 +42,9 @@ public:
     static ExcelReader* create(const QString& fileName, QString* error = nullptr);
     // The reason given for a worksheet whose cells cannot be read.
     static QString unreadableSheet(const QString& name);
+    // The reason given for a worksheet that declares rows x columns cells, more than the reader
+    // takes from one file: alone, or with the sheets before it.
+    static QString oversizedSheet(const QString& name, qint64 rows, qint64 columns, bool withEarlierSheets);
     // The reason given for a file that opens as no workbook.
     static QString unreadableFile();
 };

@@ -28,6 +28,10 @@ const qint64 maxStreamSize = 64 * 1024 * 1024;
 const qint64 maxFileSize = 2 * maxStreamSize;
 // The longest BIFF8 record; freexl reads each into a buffer of that size.
 const int maxRecordSize = 8224;
+// freexl takes 16 bytes for every cell a sheet's DIMENSIONS declares (the last row and column past
+// the cells), before it reads any. All sheets together may declare as many as one whole sheet of
+// the format holds: 256 MiB of freexl's cells, far more than any workbook of entries or results.
+const qint64 maxDeclaredCells = 65536 * 256;
 
 struct Record
 {
@@ -230,10 +234,12 @@ struct SheetStart
 // that is none (an infinity, not a number) is damage too: the cell would have no value.
 // Every sheet must be a substream of its own, closed by its EOF: freexl runs a sheet left open
 // into the next one, reads it as empty and, with the next one's DIMENSIONS, past its buffers.
-// damagedSheet gets the name of the sheet whose records are unsound, when they lie in one.
-bool biffSound(const QByteArray& stream, QString* damagedSheet)
+// damagedSheet gets the name of the sheet whose records are unsound, when they lie in one; refusal
+// the reason when the sheets declare more cells than freexl may take for them.
+bool biffSound(const QByteArray& stream, QString* damagedSheet, QString* refusal)
 {
     damagedSheet->clear();
+    refusal->clear();
     Record r;
     int at = 0;
     if (!nextRecord(stream, &at, &r) || r.type != 0x0809 || r.size < 4)
@@ -257,6 +263,7 @@ bool biffSound(const QByteArray& stream, QString* damagedSheet)
         return false;
     };
     quint32 sharedStrings = 0;
+    qint64 declaredCells = 0;
     // The substreams open at a record, the outermost first: the globals, then a sheet, and inside a
     // sheet a chart. freexl sizes a sheet's cells by its DIMENSIONS, a second one makes it free them
     // twice; a sheet with cells and no DIMENSIONS would be read empty.
@@ -323,9 +330,23 @@ bool biffSound(const QByteArray& stream, QString* damagedSheet)
         case 0x00E0: // XF
             ok = r.size >= (biff8 ? 20 : 16);
             break;
-        case 0x0200: // DIMENSIONS
+        case 0x0200: { // DIMENSIONS
             ok = r.size >= (biff8 ? 14 : 10) && (substreams.isEmpty() || ++substreams.last().dimensions == 1);
+            // Each one freexl is handed counts: those of charts inside sheets are left out of its copy.
+            if (!ok || substreams.size() > 1)
+                break;
+            const qint64 rows = biff8 ? qFromLittleEndian<quint32>(r.data + 4) : qFromLittleEndian<quint16>(r.data + 2);
+            const qint64 columns = qFromLittleEndian<quint16>(r.data + (biff8 ? 10 : 6));
+            declaredCells += rows * columns;
+            if (declaredCells > maxDeclaredCells) {
+                damagedAt(start);
+                if (!damagedSheet->isEmpty())
+                    *refusal
+                        = ExcelReader::oversizedSheet(*damagedSheet, rows, columns, rows * columns <= maxDeclaredCells);
+                return false;
+            }
             break;
+        }
         case 0x0201: // BLANK
             ok = r.size >= 6;
             break;
@@ -580,18 +601,30 @@ QByteArray compoundFile(const QByteArray& stream, const QByteArray& name)
 // The workbook stream of a compound file ("Workbook", or "Book" of Excel 95) as freexl reads it
 // (preparedForFreexl), empty when the file is none or damaged. freexl reads the compound file on
 // its own and trusts its tables, so every table it reads is checked here: header, allocation tables
-// and their chains, directory and the workbook stream's sectors. damagedSheet as biffSound tells it.
-// freexlFile gets the file freexl is to read: a compound file of that stream alone (compoundFile)
-// when freexl cannot read the file as it is, else the very bytes checked here.
-QByteArray workbookStream(const QString& fileName, QString* damagedSheet, QByteArray* freexlFile)
+// and their chains, directory and the workbook stream's sectors. damagedSheet and refusal as
+// biffSound tells them. freexlFile gets the file freexl is to read: a compound file of that stream
+// alone (compoundFile) when freexl cannot read the file as it is, else the very bytes checked here.
+// Every size, count and sector number read from the file is taken in 64 bits and checked against
+// the file before it is used.
+QByteArray workbookStream(
+    const QString& fileName, QString* damagedSheet, QByteArray* freexlFile, QString* refusal = nullptr)
 {
+    QString tooLarge;
+    if (!refusal)
+        refusal = &tooLarge;
+    refusal->clear();
     freexlFile->clear();
     QFile in(fileName);
-    if (!in.open(QIODevice::ReadOnly) || in.size() < 512 || in.size() > maxFileSize)
+    if (!in.open(QIODevice::ReadOnly))
         return QByteArray();
-    const QByteArray file = in.readAll();
+    // No further than the size checked: a file still being written may grow meanwhile.
+    const qint64 found = in.size();
+    if (found < 512 || found > maxFileSize)
+        return QByteArray();
+    const QByteArray file = in.read(found);
+    const qint64 fileSize = file.size();
     const uchar* base = reinterpret_cast<const uchar*>(file.constData());
-    if (file.size() < 512 || !file.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")))
+    if (fileSize < 512 || !file.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")))
         return QByteArray();
     const quint16 major = qFromLittleEndian<quint16>(base + 26);
     const quint16 shift = qFromLittleEndian<quint16>(base + 30);
@@ -599,58 +632,69 @@ QByteArray workbookStream(const QString& fileName, QString* damagedSheet, QByteA
         || !((major == 3 && shift == 9) || (major == 4 && shift == 12))
         || qFromLittleEndian<quint32>(base + 56) != 4096)
         return QByteArray();
-    const int sectorSize = 1 << shift;
-    // The header fills the first sector; a sector counts only when the file holds all of it.
-    const quint32 sectors = quint32(file.size() / sectorSize - 1);
-    const int perSector = sectorSize / 4;
-    auto sector = [&](quint32 n) { return base + (qint64(n) + 1) * sectorSize; };
+    const qint64 sectorSize = qint64(1) << shift;
+    // The header fills the first sector; a file shorter than that (a download cut short) is none.
+    // A sector counts only when the file holds all of it.
+    if (fileSize < sectorSize)
+        return QByteArray();
+    const qint64 sectors = fileSize / sectorSize - 1;
+    const qint64 perSector = sectorSize / 4;
+    // The n-th sector after the header, null when the file does not hold it.
+    auto sector
+        = [&](qint64 n) -> const uchar* { return n >= 0 && n < sectors ? base + (n + 1) * sectorSize : nullptr; };
     const quint32 endOfChain = 0xFFFFFFFE;
     const quint32 noStream = 0xFFFFFFFF;
 
     // The allocation table, its sectors listed in the header and the chain of DIFAT sectors.
-    const quint32 fatSectors = qFromLittleEndian<quint32>(base + 44);
+    const qint64 fatSectors = qFromLittleEndian<quint32>(base + 44);
     if (fatSectors > sectors)
         return QByteArray();
     QVector<quint32> fatList;
-    for (int i = 0; i < 109 && quint32(fatList.size()) < fatSectors; ++i)
+    for (int i = 0; i < 109 && fatList.size() < fatSectors; ++i)
         fatList.append(qFromLittleEndian<quint32>(base + 76 + 4 * i));
-    quint32 difat = qFromLittleEndian<quint32>(base + 68);
-    for (quint32 hops = 0; quint32(fatList.size()) < fatSectors; ++hops) {
-        if (difat >= sectors || hops >= sectors)
-            return QByteArray();
+    qint64 difat = qFromLittleEndian<quint32>(base + 68);
+    for (qint64 hops = 0; fatList.size() < fatSectors; ++hops) {
         const uchar* d = sector(difat);
-        for (int i = 0; i < perSector - 1 && quint32(fatList.size()) < fatSectors; ++i)
+        if (!d || hops >= sectors)
+            return QByteArray();
+        for (qint64 i = 0; i < perSector - 1 && fatList.size() < fatSectors; ++i)
             fatList.append(qFromLittleEndian<quint32>(d + 4 * i));
         difat = qFromLittleEndian<quint32>(d + 4 * (perSector - 1));
     }
+    // At most one entry for each four bytes of the file.
     QVector<quint32> fat;
-    fat.reserve(fatList.size() * perSector);
+    fat.reserve(int(fatSectors * perSector));
     for (quint32 s : qAsConst(fatList)) {
-        if (s >= sectors)
+        const uchar* t = sector(s);
+        if (!t)
             return QByteArray();
-        for (int i = 0; i < perSector; ++i)
-            fat.append(qFromLittleEndian<quint32>(sector(s) + 4 * i));
+        for (qint64 i = 0; i < perSector; ++i)
+            fat.append(qFromLittleEndian<quint32>(t + 4 * i));
     }
     // A chain of sectors (or mini sectors) below limit, with no loop: at most limit long.
-    auto chain = [&](const QVector<quint32>& table, quint32 start, quint32 limit, QVector<quint32>* out) {
+    auto chain = [&](const QVector<quint32>& table, quint32 start, qint64 limit, QVector<quint32>* out) {
         out->clear();
         for (quint32 s = start; s != endOfChain; s = table.at(int(s))) {
-            if (s >= limit || s >= quint32(table.size()) || quint32(out->size()) >= limit)
+            if (s >= limit || s >= quint32(table.size()) || out->size() >= limit)
                 return false;
             out->append(s);
         }
         return true;
     };
-    // The bytes of a checked chain; the file's sectors count after its header, the mini stream's
-    // from its start.
-    auto gather = [](const QVector<quint32>& list, int unit, const QByteArray& from, int skip, qint64 size) {
+    // The first size bytes of a checked chain of units; the file's sectors count after its header,
+    // the mini stream's from its start. Empty when the chain or from is too short.
+    auto gather = [](const QVector<quint32>& list, qint64 unit, const QByteArray& from, qint64 skip, qint64 size) {
         QByteArray out;
-        if (qint64(list.size()) * unit < size)
+        if (size < 0 || list.size() * unit < size)
             return out;
         out.reserve(int(size));
-        for (int i = 0; i < list.size() && out.size() < size; ++i)
-            out.append(
-                from.constData() + (qint64(list.at(i)) + skip) * unit, int(qMin<qint64>(unit, size - out.size())));
+        for (int i = 0; i < list.size() && out.size() < size; ++i) {
+            const qint64 at = (list.at(i) + skip) * unit;
+            const qint64 take = qMin(unit, size - out.size());
+            if (at + take > from.size())
+                return QByteArray();
+            out.append(from.constData() + at, int(take));
+        }
         return out;
     };
 
@@ -658,15 +702,15 @@ QByteArray workbookStream(const QString& fileName, QString* damagedSheet, QByteA
     QVector<quint32> list;
     if (!chain(fat, qFromLittleEndian<quint32>(base + 48), sectors, &list) || list.isEmpty())
         return QByteArray();
-    const QByteArray directory = gather(list, sectorSize, file, 1, qint64(list.size()) * sectorSize);
-    const quint32 entries = quint32(directory.size() / 128);
+    const QByteArray directory = gather(list, sectorSize, file, 1, list.size() * sectorSize);
+    const qint64 entries = directory.size() / 128;
     const uchar* dir = reinterpret_cast<const uchar*>(directory.constData());
     auto streamSize = [&](const uchar* e) {
         // Version 3 files may leave anything in the upper half.
         return major == 3 ? qint64(qFromLittleEndian<quint32>(e + 120)) : qFromLittleEndian<qint64>(e + 120);
     };
     QVector<quint32> workbooks;
-    for (quint32 i = 0; i < entries; ++i) {
+    for (qint64 i = 0; i < entries; ++i) {
         const uchar* e = dir + 128 * i;
         const int nameBytes = qFromLittleEndian<quint16>(e + 64);
         const uchar type = e[66];
@@ -684,7 +728,7 @@ QByteArray workbookStream(const QString& fileName, QString* damagedSheet, QByteA
             || name.compare(QLatin1String("Book"), Qt::CaseInsensitive) == 0) {
             if (streamSize(e) < 0 || streamSize(e) > maxStreamSize)
                 return QByteArray();
-            workbooks.append(i);
+            workbooks.append(quint32(i));
         }
     }
     if (entries == 0 || dir[66] != 5 || workbooks.isEmpty())
@@ -699,13 +743,17 @@ QByteArray workbookStream(const QString& fileName, QString* damagedSheet, QByteA
     miniStream = gather(list, sectorSize, file, 1, rootSize);
     if (miniStream.size() != rootSize)
         return QByteArray();
-    const quint32 miniFatSectors = qFromLittleEndian<quint32>(base + 64);
+    const qint64 miniFatSectors = qFromLittleEndian<quint32>(base + 64);
     if (miniFatSectors > 0) {
-        if (!chain(fat, qFromLittleEndian<quint32>(base + 60), sectors, &list) || quint32(list.size()) < miniFatSectors)
+        if (!chain(fat, qFromLittleEndian<quint32>(base + 60), sectors, &list) || list.size() < miniFatSectors)
             return QByteArray();
-        for (int k = 0; k < int(miniFatSectors); ++k)
-            for (int i = 0; i < perSector; ++i)
-                miniFat.append(qFromLittleEndian<quint32>(sector(list.at(k)) + 4 * i));
+        for (qint64 k = 0; k < miniFatSectors; ++k) {
+            const uchar* t = sector(list.at(int(k)));
+            if (!t)
+                return QByteArray();
+            for (qint64 i = 0; i < perSector; ++i)
+                miniFat.append(qFromLittleEndian<quint32>(t + 4 * i));
+        }
     }
 
     // The entries beside the workbook stream in the root storage: siblings of the root's child.
@@ -737,7 +785,7 @@ QByteArray workbookStream(const QString& fileName, QString* damagedSheet, QByteA
         const bool mini = size < 4096;
         QByteArray stream;
         if (mini) {
-            if (!chain(miniFat, start, quint32(rootSize / 64), &list))
+            if (!chain(miniFat, start, rootSize / 64, &list))
                 return QByteArray();
             stream = gather(list, 64, miniStream, 0, size);
         } else {
@@ -745,7 +793,7 @@ QByteArray workbookStream(const QString& fileName, QString* damagedSheet, QByteA
                 return QByteArray();
             stream = gather(list, sectorSize, file, 1, size);
         }
-        if (stream.size() != size || size == 0 || !biffSound(stream, damagedSheet))
+        if (stream.size() != size || size == 0 || !biffSound(stream, damagedSheet, refusal))
             return QByteArray();
         // freexl reads a small stream from the mini stream's first sector on, in order.
         for (int k = 0; mini && k < list.size(); ++k)
@@ -875,10 +923,13 @@ bool XlsReader::open(const QString& fileName)
     error.clear();
     // freexl is handed only a file whose tables and records were found sound here.
     QString damagedSheet;
+    QString refusal;
     QByteArray prepared;
-    const QByteArray stream = workbookStream(fileName, &damagedSheet, &prepared);
+    const QByteArray stream = workbookStream(fileName, &damagedSheet, &prepared, &refusal);
     if (stream.isEmpty()) {
-        error = damagedSheet.isEmpty() ? unreadableFile() : unreadableSheet(damagedSheet);
+        error = !refusal.isEmpty()   ? refusal
+            : damagedSheet.isEmpty() ? unreadableFile()
+                                     : unreadableSheet(damagedSheet);
         return false;
     }
     // freexl reads by name, so it is handed a private copy of what was checked here: the file itself

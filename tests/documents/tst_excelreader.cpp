@@ -86,6 +86,8 @@ private slots:
     void damagedFormulaText();
     void hostileXls_data();
     void hostileXls();
+    void compoundFileBounds_data();
+    void compoundFileBounds();
     void xlsCopyWithoutTemporaryFolder();
     void xlsChangedAfterTheCheck();
     void xlsCopyWhereNoOtherUserRenames_data();
@@ -495,6 +497,26 @@ void TestExcelReader::hostileXls_data()
         << book(sheet0, sheet1, -(number(2, 5, 150.5).size() + eof().size())) << second << intact;
     QTest::newRow("second sheet listed at the first")
         << book(sheet0, sheet1, -(bof(0x0010).size() + sheet0.size())) << second << intact;
+    // freexl takes its cells for every cell the sheets declare before it reads any: together at
+    // most one whole sheet of the format, 65536 x 256.
+    QVector<BiffSheet> declared;
+    QVector<BiffSheet> small;
+    for (int k = 1; k <= 8; ++k) {
+        const QString name = QStringLiteral("Blatt %1").arg(k);
+        declared.append({ name, dimensions(65536, 256) + number(0, 0, k) + eof() });
+        small.append({ name, dimensions(1, 1) + number(0, 0, k) + eof() });
+    }
+    QTest::newRow("eight sheets of 65536 x 256")
+        << compoundFile(biffWorkbook(declared))
+        << ExcelReader::oversizedSheet(QStringLiteral("Blatt 2"), 65536, 256, true)
+        << compoundFile(biffWorkbook(small));
+    // The first sheet declares 3 x 6 cells, the bound less them is 2 x 8388599.
+    QTest::newRow("the sheets two cells past the bound together")
+        << book(sheet0, dimensions(8388600, 2) + cells1 + eof())
+        << ExcelReader::oversizedSheet(QStringLiteral("Damen"), 8388600, 2, true) << intact;
+    QTest::newRow("a sheet of 2^32 cells, none in 32 bits")
+        << book(sheet0, dimensions(16777216, 256) + cells1 + eof())
+        << ExcelReader::oversizedSheet(QStringLiteral("Damen"), 16777216, 256, false) << intact;
 
     // Sound files freexl cannot read as they are.
     QTest::newRow("a chart between a sheet's cells and its DIMENSIONS")
@@ -515,6 +537,20 @@ void TestExcelReader::hostileXls_data()
     QVERIFY(pieces % 5 != 0 && stream.size() < 4096);
     QTest::newRow("mini stream out of order") << compoundFile(stream, shuffled) << QString() << intact;
     QTest::newRow("mini stream after another stream") << compoundFile(stream, later) << QString() << intact;
+    // freexl reads a small stream from the mini stream's first sector on: there, in front of the
+    // workbook's other pieces in their places, lies another stream's piece.
+    QVector<quint32> firstLast { pieces };
+    for (quint32 k = 1; k < pieces; ++k)
+        firstLast << k;
+    QTest::newRow("mini stream's first piece last") << compoundFile(stream, firstLast) << QString() << intact;
+    // The workbook's own first piece, where its chain leads, is checked, not the one freexl would
+    // read first.
+    QByteArray damagedFirst = stream;
+    damagedFirst.replace(bof(0x0005).size() + 2, 2, littleEndian<quint16>(0xFFFF)); // CODEPAGE past the end
+    QTest::newRow("mini stream's first piece last and damaged, an intact one in the first mini sector")
+        << compoundFile(damagedFirst, firstLast, 512, stream.left(64)) << ExcelReader::unreadableFile() << intact;
+    QTest::newRow("sheets as many cells as the bound together")
+        << book(sheet0, dimensions(8388599, 2) + cells1 + eof()) << QString() << intact;
     QTest::newRow("second sheet of 1,048,576 rows") << book(sheet0, huge + cells1 + eof()) << QString() << intact;
     // Past 4 KiB the stream has sectors of its own.
     QByteArray rows;
@@ -598,6 +634,81 @@ void TestExcelReader::hostileXls()
     }
     reader.close();
     QCOMPARE(QDir(temporary.path()).entryList(copies, QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestExcelReader::compoundFileBounds_data()
+{
+    using namespace Biff;
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("reads"); // else refused as no workbook
+
+    const QByteArray small = biffWorkbook({ { QStringLiteral("Blatt"), dimensions(1, 1) + number(0, 0, 7) + eof() } });
+    // Sectors of the stream's own, and for the allocation table's DIFAT more sectors than 109.
+    QByteArray cells;
+    for (int r = 0; r < 26000; ++r)
+        cells += number(quint16(r), 0, r == 0 ? 7 : r);
+    const QByteArray large = biffWorkbook({ { QStringLiteral("Blatt"), dimensions(26000, 1) + cells + eof() } });
+    const auto at = [](const QByteArray& file, qint64 offset, quint32 value) {
+        return overwritten(file, int(offset), littleEndian(value));
+    };
+    for (const int sectorSize : { 512, 4096 }) {
+        const QByteArray whole = compoundFile(small, {}, sectorSize);
+        QVERIFY(sectorSize == 4096 || whole.size() < 4095);
+        // A download cut short, or with more after the end.
+        for (const int size : { 0, 511, 512, 513, 4095, 4096, 4097, whole.size() - 1, whole.size(), whole.size() + 1 })
+            QTest::addRow("sectors of %d, %d bytes", sectorSize, size)
+                << whole.left(size).leftJustified(size, '\0') << (size >= whole.size());
+        // The first sector the file does not hold, where the header and the directory lead.
+        const quint32 past = quint32(whole.size() / sectorSize - 1);
+        const auto pointer = [&](int offset) { return qFromLittleEndian<quint32>(whole.constData() + offset); };
+        const qint64 directory = (pointer(48) + 1) * qint64(sectorSize);
+        const qint64 table = (pointer(76) + 1) * qint64(sectorSize);
+        const quint32 miniSectors = pointer(int(directory) + 120) / 64;
+        const QVector<std::pair<const char*, QByteArray>> rows {
+            { "the allocation table", at(whole, 76, past) },
+            { "the directory", at(whole, 48, past) },
+            { "the mini table", at(whole, 60, past) },
+            { "the mini stream", at(whole, directory + 116, past) },
+            { "the directory's second sector", at(whole, table + 4 * pointer(48), past) },
+            { "the workbook's first mini sector", at(whole, directory + 128 + 116, miniSectors) },
+        };
+        for (const auto& row : rows)
+            QTest::addRow("sectors of %d, %s past the end", sectorSize, row.first) << row.second << false;
+        const QByteArray own = compoundFile(large, {}, sectorSize);
+        const quint32 ownPast = quint32(own.size() / sectorSize - 1);
+        QVERIFY(ownPast > 110);
+        const qint64 ownDirectory = (qFromLittleEndian<quint32>(own.constData() + 48) + 1) * qint64(sectorSize);
+        QTest::addRow("sectors of %d, a stream of its own sectors", sectorSize) << own << true;
+        QTest::addRow("sectors of %d, a stream of its own sectors starting past the end", sectorSize)
+            << at(own, ownDirectory + 128 + 116, ownPast) << false;
+        QTest::addRow("sectors of %d, 110 table sectors, the DIFAT past the end", sectorSize)
+            << at(at(at(own, 44, 110), 68, ownPast), 72, 1) << false;
+    }
+}
+
+// A compound file cut short, or naming sectors it does not hold, is refused before anything is read
+// from them: never past the file's bytes (the sanitizer is the witness). Whole, it reads.
+void TestExcelReader::compoundFileBounds()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, reads);
+
+    const QString name = path(QStringLiteral("bounds.xls"));
+    QFile out(name);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(file) == file.size());
+    out.close();
+    XlsReader reader;
+    QCOMPARE(reader.open(name), reads);
+    if (reads) {
+        QVERIFY(reader.selectSheet(0));
+        QCOMPARE(reader.cell(0, 0), QVariant(7.0));
+        return;
+    }
+    QCOMPARE(reader.errorString(), ExcelReader::unreadableFile());
+    QCOMPARE(reader.sheetCount(), -1);
+    QString why;
+    QVERIFY(!ExcelReader::create(name, &why));
+    QCOMPARE(why, ExcelReader::unreadableFile());
 }
 
 // A workbook freexl reads only from a copy, while no copy can be made: the reason is the folder,

@@ -207,10 +207,12 @@ QByteArray biffWorkbook(const QVector<BiffSheet>& sheets)
     return globals + eof() + body;
 }
 
-QByteArray compoundFile(const QByteArray& stream, const QVector<quint32>& miniSectors)
+QByteArray compoundFile(
+    const QByteArray& stream, const QVector<quint32>& miniSectors, int sectorSize, const QByteArray& otherStream)
 {
     const quint32 end = 0xFFFFFFFE;
     const quint32 none = 0xFFFFFFFF;
+    const int perSector = sectorSize / 4;
     const bool mini = stream.size() < 4096;
     QVector<quint32> pieces = miniSectors;
     for (quint32 k = 0; mini && miniSectors.isEmpty() && k < quint32((stream.size() + 63) / 64); ++k)
@@ -230,16 +232,18 @@ QByteArray compoundFile(const QByteArray& stream, const QVector<quint32>& miniSe
         for (quint32 s = 0; s < count; ++s)
             if (!pieces.contains(s))
                 other.append(s);
-        for (int k = 0; k < other.size(); ++k)
+        for (int k = 0; k < other.size(); ++k) {
+            miniStream.replace(int(other.at(k)) * 64, 64, otherStream.mid(k * 64, 64).leftJustified(64, '\0'));
             miniFat[int(other.at(k))] = k + 1 < other.size() ? other.at(k + 1) : end;
+        }
     }
     // The sectors: the mini stream (or the workbook), the mini table, the directory, the table.
     QVector<QByteArray> sectors;
     QVector<quint32> fat;
     auto add = [&](const QByteArray& bytes) {
         const quint32 first = quint32(sectors.size());
-        for (int i = 0; i < qMax(1, (bytes.size() + 511) / 512); ++i) {
-            sectors.append(bytes.mid(i * 512, 512).leftJustified(512, '\0'));
+        for (int i = 0; i < qMax(1, (bytes.size() + sectorSize - 1) / sectorSize); ++i) {
+            sectors.append(bytes.mid(i * sectorSize, sectorSize).leftJustified(sectorSize, '\0'));
             fat.append(quint32(sectors.size()));
         }
         fat.last() = end;
@@ -249,7 +253,7 @@ QByteArray compoundFile(const QByteArray& stream, const QVector<quint32>& miniSe
     for (quint32 v : qAsConst(miniFat))
         table += littleEndian(v);
     const quint32 content = add(mini ? miniStream : stream);
-    const quint32 miniTable = mini ? add(table.leftJustified(512, char(0xFF))) : end;
+    const quint32 miniTable = mini ? add(table.leftJustified(sectorSize, char(0xFF))) : end;
     auto entry = [](const QString& name, char type, quint32 right, quint32 child, quint32 start, quint32 size) {
         QByteArray e(reinterpret_cast<const char*>(name.utf16()), 2 * name.size());
         e = e.leftJustified(64, '\0');
@@ -266,8 +270,9 @@ QByteArray compoundFile(const QByteArray& stream, const QVector<quint32>& miniSe
         directory += entry(
             QStringLiteral("\x05SummaryInformation"), 2, none, none, other.first(), quint32(other.size() * 64));
     const quint32 directoryAt = add(directory);
+    const quint32 directorySectors = quint32(sectors.size()) - directoryAt;
     const quint32 fatAt = quint32(sectors.size());
-    const int fatSectors = (sectors.size() + 127) / 128 + 1;
+    const int fatSectors = (sectors.size() + perSector - 1) / perSector + 1;
     for (int i = 0; i < fatSectors; ++i) {
         sectors.append(QByteArray());
         fat.append(0xFFFFFFFD);
@@ -275,17 +280,21 @@ QByteArray compoundFile(const QByteArray& stream, const QVector<quint32>& miniSe
     QByteArray fatBytes;
     for (quint32 v : qAsConst(fat))
         fatBytes += littleEndian(v);
-    fatBytes = fatBytes.leftJustified(fatSectors * 512, char(0xFF));
+    fatBytes = fatBytes.leftJustified(fatSectors * sectorSize, char(0xFF));
     for (int i = 0; i < fatSectors; ++i)
-        sectors[int(fatAt) + i] = fatBytes.mid(i * 512, 512);
+        sectors[int(fatAt) + i] = fatBytes.mid(i * sectorSize, sectorSize);
 
+    // Version 4 counts its directory's sectors, version 3 leaves that 0; its header fills a sector.
+    const bool large = sectorSize == 4096;
     QByteArray file = QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(16, '\0') + littleEndian<quint16>(0x3E)
-        + littleEndian<quint16>(3) + littleEndian<quint16>(0xFFFE) + littleEndian<quint16>(9) + littleEndian<quint16>(6)
-        + QByteArray(10, '\0') + littleEndian(quint32(fatSectors)) + littleEndian(directoryAt)
-        + littleEndian<quint32>(0) + littleEndian<quint32>(4096) + littleEndian(miniTable)
-        + littleEndian<quint32>(mini ? 1 : 0) + littleEndian(end) + littleEndian<quint32>(0);
+        + littleEndian<quint16>(large ? 4 : 3) + littleEndian<quint16>(0xFFFE) + littleEndian<quint16>(large ? 12 : 9)
+        + littleEndian<quint16>(6) + QByteArray(6, '\0') + littleEndian(large ? directorySectors : 0)
+        + littleEndian(quint32(fatSectors)) + littleEndian(directoryAt) + littleEndian<quint32>(0)
+        + littleEndian<quint32>(4096) + littleEndian(miniTable) + littleEndian<quint32>(mini ? 1 : 0)
+        + littleEndian(end) + littleEndian<quint32>(0);
     for (int i = 0; i < 109; ++i)
         file += littleEndian(i < fatSectors ? fatAt + quint32(i) : none);
+    file = file.leftJustified(sectorSize, '\0');
     for (const QByteArray& sector : qAsConst(sectors))
         file += sector;
     return file;

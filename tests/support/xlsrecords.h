@@ -71,9 +71,11 @@ struct BiffSheet
 // each sheet's BOF and records.
 QByteArray biffWorkbook(const QVector<BiffSheet>& sheets);
 
-// A compound file of version 3 holding stream as "Workbook", smaller than 7 MB. A stream under
-// 4096 bytes lies in the mini stream, its k-th 64 bytes in mini sector miniSectors[k] (0, 1, 2 ...
-// when empty); the mini sectors it leaves free make a second stream.
-QByteArray compoundFile(const QByteArray& stream, const QVector<quint32>& miniSectors = QVector<quint32>());
+// A compound file holding stream as "Workbook", smaller than 7 MB: of version 3 with sectors of
+// 512 bytes, or of version 4 with sectors of 4096. A stream under 4096 bytes lies in the mini
+// stream, its k-th 64 bytes in mini sector miniSectors[k] (0, 1, 2 ... when empty); the mini
+// sectors it leaves free make a second stream, holding otherStream (zeros where it ends).
+QByteArray compoundFile(const QByteArray& stream, const QVector<quint32>& miniSectors = QVector<quint32>(),
+    int sectorSize = 512, const QByteArray& otherStream = QByteArray());
 
 #endif
