@@ -120,6 +120,7 @@ ZozozNetEngine::ZozozNetEngine(VararazavIzidaDB* database, ReglementDB* rules, Q
     }
 
     connect(netio, &TolkaNetIo::appLost, this, &ZozozNetEngine::appLost);
+    connect(netio, &TolkaNetIo::sessionUnclear, this, &ZozozNetEngine::sessionUnclear);
     connect(netio, &TolkaNetIo::newApp, this, &ZozozNetEngine::newApp);
     connect(netio, &TolkaNetIo::ownAddrChanged, this, &ZozozNetEngine::ownAddrChanged);
 
@@ -386,6 +387,25 @@ void ZozozNetEngine::appLost(const AppLocation& addr)
     // loop, and no presence would be checked until somebody answers it).
     if (wasOnTheWay)
         goOnWithTheQueue();
+}
+
+void ZozozNetEngine::sessionUnclear(const AppLocation& addr)
+{
+    const int n = addr.address.area;
+    if (!active || addr.address.kind != Chief || n < 1 || n > Floors)
+        return;
+    showMessage(tr("Chief %1 vielleicht neu gestartet?").arg(n), statusMs);
+    NetTextMessage msg;
+    msg.time = LumoClock::instance().currentDateTime().time();
+    msg.type = 3;
+    msg.text = tr("Der Chief der Fläche %1 wurde vielleicht neu gestartet, ohne sich abzumelden. Das Büro kann das "
+                  "nicht sicher erkennen und hat ihn deshalb nicht neu angemeldet.\n\nBekommt die Fläche %1 keine "
+                  "Wertungsbögen mehr und kommen von ihr keine Wertungen, beenden Sie den Chief der Fläche %1 und "
+                  "starten Sie ihn neu.")
+                   .arg(n);
+    // Gone once the Chief is greeted again or lost.
+    if (Notification* popup = notify(msg, addr.address, true))
+        popup->setCause(lostCause(addr.address));
 }
 
 QList<int> ZozozNetEngine::holdBackSheets(int area)
@@ -889,9 +909,9 @@ void ZozozNetEngine::TextMessage(const NetTextMessage& msg, const TolkaAddress& 
     notify(msg, from);
 }
 
-Notification* ZozozNetEngine::notify(const NetTextMessage& msg, const TolkaAddress& from)
+Notification* ZozozNetEngine::notify(const NetTextMessage& msg, const TolkaAddress& from, bool always)
 {
-    if (!warnings)
+    if (!warnings && !always)
         return nullptr;
     QString title = msg.time.toString(QStringLiteral("HH:mm:ss  ")) + QString::fromLatin1(addressName(from));
     if (from.area != 0)

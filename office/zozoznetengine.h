@@ -133,6 +133,9 @@ public slots:
     void ownAddrChanged();
     void newApp(const AppLocation& addr);
     void appLost(const AppLocation& addr);
+    // The transport cannot tell whether the peer started again: for a Chief, the operator is told
+    // which floor may stand silent.
+    void sessionUnclear(const AppLocation& addr);
     void stateMachine();
     void WettkampfReceived(const Wettkampf_t& received, const TolkaAddress& from);
     void sendWettkampf(int area);
@@ -145,8 +148,9 @@ protected:
 private:
     // The part of the line about waiting results, cut to its room (its whole text is its tooltip).
     void fitWaitingLine();
-    // A terminal's text message as a pop-up; none while warnings are off.
-    Notification* notify(const NetTextMessage& msg, const TolkaAddress& from);
+    // A terminal's text message as a pop-up; none while warnings are off, unless it is the office's
+    // own word that must be read.
+    Notification* notify(const NetTextMessage& msg, const TolkaAddress& from, bool always = false);
     // A floor 1..3 that the peer claims, as the index 0..2; -1 for any other.
     static int areaIndexOf(const TolkaAddress& from);
     // The floors in use, as the file says; all floors while it cannot be read.

@@ -57,6 +57,7 @@ private slots:
     void pauseOnAll();
     void textMessages();
     void lostPeersPopupGoesWhenHeardAgain();
+    void floorThatMayStandSilentIsNamed();
 
 private:
     // A panel's result stored for the start number's sheet, so that sending it asks first; its
@@ -790,6 +791,48 @@ void TestZozozNetEngine::lostPeersPopupGoesWhenHeardAgain()
     engine->newApp(display);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!displayLost);
+}
+
+// A Chief that ran only briefly is started again and its first PING is lost: its counters show
+// neither that it runs on nor that it is new, so nothing greets it anew. The office says which
+// floor may stand silent, also with the terminals' warnings off, until that Chief is greeted.
+void TestZozozNetEngine::floorThatMayStandSilentIsNamed()
+{
+    RawNetPeer raw;
+    QVERIFY(raw.openLoopback());
+    engine->enableWarnings(false);
+    const QString host = QStringLiteral("chief-brief");
+    raw.announce(chief1, host, 1);
+    QVERIFY(RawNetPeer::waitFor([&] { return engine->floorState(0) == 1; }, 3000));
+    raw.announce(chief1, host, 9);
+    EngineFixture::spin(50);
+    LumoClock::instance().advance(6000);
+    raw.announce(chief1, host, 1);
+    QVERIFY(RawNetPeer::waitFor([] { return !EngineFixture::notifications().isEmpty(); }, 3000));
+    const QStringList texts = EngineFixture::notificationTexts();
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts.first().contains("Chief  Fläche1 |  | Der Chief der Fläche 1 wurde vielleicht neu gestartet"),
+        qPrintable(texts.first()));
+    QVERIFY2(texts.first().contains("beenden Sie den Chief der Fläche 1 und starten Sie ihn neu."),
+        qPrintable(texts.first()));
+    const QPointer<Notification> told(EngineFixture::notifications().first());
+    const QString cut = NotificationCheck::cut(told);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
+    QCOMPARE(engine->currentMessage(), QString("Chief 1 vielleicht neu gestartet?"));
+    // Said once; its next heartbeats say nothing new.
+    raw.announce(chief1, host, 2);
+    LumoClock::instance().advance(6000);
+    raw.announce(chief1, host, 3);
+    EngineFixture::spin(50);
+    QCOMPARE(EngineFixture::notifications().size(), 1);
+    if (!qEnvironmentVariableIsEmpty("LUMO_PICTURES"))
+        told->grab().save(qEnvironmentVariable("LUMO_PICTURES") + "/silentfloor.png");
+    // Once the Chief is greeted anew (ended and started again properly), the word is gone.
+    AppLocation greeted;
+    greeted.address = chief1;
+    engine->newApp(greeted);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!told);
 }
 
 QTEST_MAIN(TestZozozNetEngine)
