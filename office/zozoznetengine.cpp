@@ -376,7 +376,8 @@ void ZozozNetEngine::appLost(const AppLocation& addr)
             for (int nr : qAsConst(held))
                 numbers << QString::number(nr);
             msg.text += QStringLiteral("\n\n")
-                + tr("Die Wertungsbögen %1 werden gesendet, sobald der Chief wieder verbunden ist.")
+                + tr("Die Wertungsbögen %1 werden gesendet, sobald der Chief wieder verbunden ist, soweit er sie "
+                     "dann noch nicht hat.")
                       .arg(numbers.join(QStringLiteral(", ")));
         }
         if (Notification* n = notify(msg, addr.address))
@@ -760,10 +761,8 @@ void ZozozNetEngine::ErgebnisListReceived(StartErgebnisList& list, const TolkaAd
         if (!scored)
             missing.append(e->WbID);
     }
-    // Sheets held back when the Chief was lost go to it again as well.
-    for (int wb : qAsConst(heldSheets[i]))
-        if (!missing.contains(wb))
-            missing.append(wb);
+    // Sheets held back for the floor (its Chief lost, or waiting for the file before this list came)
+    // go to it as the list lacks them, like any other: those stand among the missing already.
     heldSheets[i].clear();
     queueSheets(missing);
     // A re-sent sheet may ask the user (hand-scored, already scored); a Chief lost meanwhile must
@@ -1084,10 +1083,19 @@ void ZozozNetEngine::processSendQueue(int WbID)
             qDebug("processSendQueue: sheet %d waits for the file", id);
             lockQueue(__LINE__);
             sendQueue.prepend(id);
+            for (int queued : qAsConst(sendQueue))
+                waitedForFile.insert(queued);
             unlockQueue(__LINE__);
             queueHeld = true;
             busy = false;
             return;
+        }
+        if (check == ForTheList) {
+            QList<int>& held = heldSheets[starter.Startnummer / 100 - 1];
+            if (!held.contains(id))
+                held.append(id);
+            busy = false;
+            continue;
         }
         if (check != SendSheet) {
             busy = false;
@@ -1128,6 +1136,10 @@ ZozozNetEngine::SheetCheck ZozozNetEngine::checkSheet(int id, WertungList& resul
     const int f = startNr / 100;
     if (startNr == 0)
         return SkipSheet;
+    // Its floor's handshake has yet to compare the Chief's list, which says what the Chief lacks:
+    // the sheet that waited through a hold goes by it, not beside it.
+    if (waitedForFile.remove(id) && f >= 1 && f <= Floors && state[f - 1] >= 1 && state[f - 1] < 8)
+        return ForTheList;
     if (starter.u[0][0] == 0 && starter.Prufsumme == 0) {
         brief.reset();
         if (f >= 1 && f <= Floors && state[f - 1] != 0)

@@ -50,6 +50,8 @@ private slots:
     void floorConnectingDuringAHold_data();
     void floorConnectingDuringAHold();
     void floorGoesOnWhileAHeldSheetIsAsked();
+    void floorGetsWhatItsListLacks_data();
+    void floorGetsWhatItsListLacks();
     void queueGoesOnAfterTheChiefsLoss();
     void replay_data();
     void replay();
@@ -552,6 +554,74 @@ void TestZozozNetEngine::floorGoesOnWhileAHeldSheetIsAsked()
     QVERIFY2(asked.contains("Der Starter <b>102</b> wurde bereits gewertet!"), qPrintable(asked));
     QVERIFY2(
         whileAsked >= 5, qPrintable(QString("floor 2 stood in state %1 while the question was open").arg(whileAsked)));
+}
+
+void TestZozozNetEngine::floorGetsWhatItsListLacks_data()
+{
+    QTest::addColumn<bool>("queuedInTheHold"); // else: queued before, the hold comes in the handshake
+    QTest::newRow("queued while the file is held") << true;
+    QTest::newRow("held back as its Chief was lost") << false;
+}
+
+// Sheets 103, 101 and 102 (the last two scored in the office) are to go to floor 1, whose Chief
+// starts again meanwhile (lost and greeted anew) and goes through its handshake while another
+// program holds the file. Once the file is free the floor gets exactly what its Chief's list lacks
+// (103), and nothing asks whether to send a sheet its Chief has scored.
+void TestZozozNetEngine::floorGetsWhatItsListLacks()
+{
+    QFETCH(bool, queuedInTheHold);
+    const QString file = fx->db.fileName;
+    QVERIFY(scoredSheet(101) > 0 && scoredSheet(102) > 0);
+    QList<int> sheets;
+    for (int nr : { 103, 101, 102 })
+        sheets << fx->db.getWbIdByStartNr(nr);
+    WettkampfEintrag_t own;
+    QVERIFY(fx->db.getWettkampfByID(&own, fx->wettId));
+    QVERIFY(f.driveFloor1(9));
+    AppLocation chief;
+    chief.address = chief1;
+    strcpy(chief.host, "chief-one");
+
+    std::unique_ptr<HeldFile> other;
+    const auto hold = [&] {
+        other.reset(new HeldFile(file, "BEGIN EXCLUSIVE;"));
+        return other->holds();
+    };
+    if (queuedInTheHold)
+        QVERIFY(hold());
+    // 103 first: while its Chief does not answer, the others wait behind it.
+    for (int id : qAsConst(sheets))
+        engine->processSendQueue(id);
+    engine->appLost(chief);
+    engine->newApp(chief);
+    if (!queuedInTheHold)
+        QVERIFY(hold());
+    f.visit(3);
+    QCOMPARE(engine->floorState(0), 2);
+    engine->WettkampfReceived(own, chief1);
+    f.visit(2);
+    QCOMPARE(engine->floorState(0), 4);
+    other.reset();
+    for (int v = 0; v < 4; ++v) {
+        f.visit();
+        EngineFixture::spin(20);
+    }
+    QCOMPARE(engine->floorState(0), 6);
+    QScopedPointer<StartErgebnisList> list(EngineFixture::chiefList({ { 101, 1000 }, { 102, 1100 } }));
+    engine->ErgebnisListReceived(*list, chief1);
+    QCOMPARE(engine->floorState(0), 8);
+
+    // The Chief is not on the network: each sheet sent waits 5 s for its answer, then the next.
+    for (int k = 0; k < 3; ++k) {
+        LumoClock::instance().advance(5000);
+        EngineFixture::spin(20);
+    }
+    QStringList gaveUp;
+    for (const QString& text : EngineFixture::shown("warn"))
+        if (text.contains("Keine Antwort vom Chief"))
+            gaveUp << text.section("Startnummer <b>", 1).section("</b>", 0, 0);
+    QCOMPARE(gaveUp, QStringList({ "103" }));
+    QCOMPARE(EngineFixture::shown("ask"), QStringList());
 }
 
 // The Chief a sheet was on the way to is lost: the other floors' sheets go on, but from the event
