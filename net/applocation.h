@@ -1,6 +1,7 @@
 #ifndef APPLOCATION_H
 #define APPLOCATION_H
 
+#include "peersession.h"
 #include "tolkaaddress.h"
 
 #include <cstring>
@@ -18,6 +19,7 @@ public:
     quint32 counter = 0; // transmission counter of the last DATA taken in
     quint32 sequence = 0; // sequence number of that DATA; 0 while none was taken in
     quint64 digest = 0; // dataDigest() of that DATA: tells a copy of it from another DATA of that number
+    PeerSession session; // which run of the peer its packets come from
 
     bool sameApp(const AppLocation& o) const { return address == o.address && strncmp(host, o.host, sizeof host) == 0; }
 };

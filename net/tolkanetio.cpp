@@ -183,8 +183,12 @@ AppLocation* TolkaNetIo::findApp(const AppLocation& location, bool insert)
 {
     for (AppLocation* app : qAsConst(m_apps))
         if (app->sameApp(location)) {
-            if (insert && location.sequence != 0)
+            if (insert && location.sequence != 0) {
+                // The run is the peer's, not the packet's.
+                const PeerSession session = app->session;
                 *app = location;
+                app->session = session;
+            }
             return app;
         }
     if (!insert)
@@ -203,6 +207,21 @@ void TolkaNetIo::removeApp(AppLocation* app)
     const AppLocation copy = *app;
     m_apps.remove(i);
     emit appLost(copy);
+}
+
+AppLocation* TolkaNetIo::startedAgain(AppLocation* known, const AppLocation& location, quint16 counter)
+{
+    qDebug("TolkaNetIo::recvMsg: %s on %s started again (counter %u)", addressName(known->address), known->host,
+        unsigned(counter));
+    // As if the ended run had sent its SHUTDOWN and the new one its first packet: nothing of the
+    // old run's numbering is taken for the new one's.
+    AppLocation fresh = location;
+    fresh.counter = 0;
+    fresh.sequence = 0;
+    fresh.digest = 0;
+    fresh.session = known->session.next(counter, LumoClock::instance().nowMs());
+    removeApp(known);
+    return findApp(fresh, true);
 }
 
 // ---- sockets --------------------------------------------------------------------------------
@@ -638,6 +657,7 @@ void TolkaNetIo::processDatagram(const char* datagram, qint64 len, const QHostAd
         location.sequence = p.sequence;
         location.digest = dataDigest(p);
     }
+    location.session.begin(p.counter, LumoClock::instance().nowMs());
 
     const bool nested = m_receiving;
     if (nested || p.delay > 50)
@@ -655,6 +675,29 @@ void TolkaNetIo::processDatagram(const char* datagram, qint64 len, const QHostAd
     } restore { m_receiving, nested };
 
     AppLocation* known = findApp(location, false);
+    // A peer started again without its SHUTDOWN is told by its packets: the ended run is lost as if
+    // it had left, and the new one is a new peer. What only the ended run could have sent is dropped.
+    if (known) {
+        switch (known->session.judge(p.counter, p.type == NET_PING, LumoClock::instance().nowMs())) {
+        case PeerSession::Same:
+            break;
+        case PeerSession::Ended:
+            qDebug("TolkaNetIo::recvMsg: type=%d counter=%u of the ended run of %s on %s dropped", int(p.type),
+                unsigned(p.counter), addressName(from), p.host);
+            return;
+        case PeerSession::Restarted:
+            known = startedAgain(known, location, p.counter);
+            break;
+        case PeerSession::Unclear: {
+            const AppLocation app = *known;
+            qDebug("TolkaNetIo::recvMsg: %s on %s may have started again (counter %u)", addressName(from), p.host,
+                unsigned(p.counter));
+            emit sessionUnclear(app);
+            known = findApp(location, false);
+            break;
+        }
+        }
+    }
     // What was taken in of this peer before this packet; known itself may not outlive the handlers.
     const quint32 knownSequence = known ? known->sequence : 0;
     const quint64 knownDigest = known ? known->digest : 0;

@@ -86,6 +86,9 @@ signals:
     void TxFailure(int sequence, QString reason);
     void newApp(AppLocation app);
     void appLost(AppLocation app);
+    // A peer's packets say neither that it runs on nor that it started again (killed and started
+    // anew without its SHUTDOWN, its first PING lost): it may not have been greeted again.
+    void sessionUnclear(AppLocation app);
     void Warning(QString msg);
     void networkAlert(bool alert, QString text);
     void ownAddrChanged(TolkaAddress& addr);
@@ -159,6 +162,8 @@ private:
     bool otherExternalUsable(const ExtendedNetworkInterface* except) const;
     void rejoin();
     void removeApp(AppLocation* app);
+    // The peer known started again: its ended run is lost and the new one is new; the new entry.
+    AppLocation* startedAgain(AppLocation* known, const AppLocation& location, quint16 counter);
     time_t now() const;
 
     TolkaAddress m_defaultDestination;

@@ -120,6 +120,7 @@ ZozozNetEngine::ZozozNetEngine(VararazavIzidaDB* database, ReglementDB* rules, Q
     }
 
     connect(netio, &TolkaNetIo::appLost, this, &ZozozNetEngine::appLost);
+    connect(netio, &TolkaNetIo::sessionUnclear, this, &ZozozNetEngine::sessionUnclear);
     connect(netio, &TolkaNetIo::newApp, this, &ZozozNetEngine::newApp);
     connect(netio, &TolkaNetIo::ownAddrChanged, this, &ZozozNetEngine::ownAddrChanged);
 
@@ -375,7 +376,8 @@ void ZozozNetEngine::appLost(const AppLocation& addr)
             for (int nr : qAsConst(held))
                 numbers << QString::number(nr);
             msg.text += QStringLiteral("\n\n")
-                + tr("Die Wertungsbögen %1 werden gesendet, sobald der Chief wieder verbunden ist.")
+                + tr("Die Wertungsbögen %1 werden gesendet, sobald der Chief wieder verbunden ist, soweit er sie "
+                     "dann noch nicht hat.")
                       .arg(numbers.join(QStringLiteral(", ")));
         }
         if (Notification* n = notify(msg, addr.address))
@@ -386,6 +388,25 @@ void ZozozNetEngine::appLost(const AppLocation& addr)
     // loop, and no presence would be checked until somebody answers it).
     if (wasOnTheWay)
         goOnWithTheQueue();
+}
+
+void ZozozNetEngine::sessionUnclear(const AppLocation& addr)
+{
+    const int n = addr.address.area;
+    if (!active || addr.address.kind != Chief || n < 1 || n > Floors)
+        return;
+    showMessage(tr("Chief %1 vielleicht neu gestartet?").arg(n), statusMs);
+    NetTextMessage msg;
+    msg.time = LumoClock::instance().currentDateTime().time();
+    msg.type = 3;
+    msg.text = tr("Der Chief der Fläche %1 wurde vielleicht neu gestartet, ohne sich abzumelden. Das Büro kann das "
+                  "nicht sicher erkennen und hat ihn deshalb nicht neu angemeldet.\n\nBekommt die Fläche %1 keine "
+                  "Wertungsbögen mehr und kommen von ihr keine Wertungen, beenden Sie den Chief der Fläche %1 und "
+                  "starten Sie ihn neu.")
+                   .arg(n);
+    // Gone once the Chief is greeted again or lost.
+    if (Notification* popup = notify(msg, addr.address, true))
+        popup->setCause(lostCause(addr.address));
 }
 
 QList<int> ZozozNetEngine::holdBackSheets(int area)
@@ -740,10 +761,8 @@ void ZozozNetEngine::ErgebnisListReceived(StartErgebnisList& list, const TolkaAd
         if (!scored)
             missing.append(e->WbID);
     }
-    // Sheets held back when the Chief was lost go to it again as well.
-    for (int wb : qAsConst(heldSheets[i]))
-        if (!missing.contains(wb))
-            missing.append(wb);
+    // Sheets held back for the floor (its Chief lost, or waiting for the file before this list came)
+    // go to it as the list lacks them, like any other: those stand among the missing already.
     heldSheets[i].clear();
     queueSheets(missing);
     // A re-sent sheet may ask the user (hand-scored, already scored); a Chief lost meanwhile must
@@ -889,9 +908,9 @@ void ZozozNetEngine::TextMessage(const NetTextMessage& msg, const TolkaAddress& 
     notify(msg, from);
 }
 
-Notification* ZozozNetEngine::notify(const NetTextMessage& msg, const TolkaAddress& from)
+Notification* ZozozNetEngine::notify(const NetTextMessage& msg, const TolkaAddress& from, bool always)
 {
-    if (!warnings)
+    if (!warnings && !always)
         return nullptr;
     QString title = msg.time.toString(QStringLiteral("HH:mm:ss  ")) + QString::fromLatin1(addressName(from));
     if (from.area != 0)
@@ -1064,10 +1083,19 @@ void ZozozNetEngine::processSendQueue(int WbID)
             qDebug("processSendQueue: sheet %d waits for the file", id);
             lockQueue(__LINE__);
             sendQueue.prepend(id);
+            for (int queued : qAsConst(sendQueue))
+                waitedForFile.insert(queued);
             unlockQueue(__LINE__);
             queueHeld = true;
             busy = false;
             return;
+        }
+        if (check == ForTheList) {
+            QList<int>& held = heldSheets[starter.Startnummer / 100 - 1];
+            if (!held.contains(id))
+                held.append(id);
+            busy = false;
+            continue;
         }
         if (check != SendSheet) {
             busy = false;
@@ -1108,6 +1136,10 @@ ZozozNetEngine::SheetCheck ZozozNetEngine::checkSheet(int id, WertungList& resul
     const int f = startNr / 100;
     if (startNr == 0)
         return SkipSheet;
+    // Its floor's handshake has yet to compare the Chief's list, which says what the Chief lacks:
+    // the sheet that waited through a hold goes by it, not beside it.
+    if (waitedForFile.remove(id) && f >= 1 && f <= Floors && state[f - 1] >= 1 && state[f - 1] < 8)
+        return ForTheList;
     if (starter.u[0][0] == 0 && starter.Prufsumme == 0) {
         brief.reset();
         if (f >= 1 && f <= Floors && state[f - 1] != 0)

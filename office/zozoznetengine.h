@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QList>
 #include <QMutex>
+#include <QSet>
 #include <QVector>
 #include <ctime>
 
@@ -133,6 +134,9 @@ public slots:
     void ownAddrChanged();
     void newApp(const AppLocation& addr);
     void appLost(const AppLocation& addr);
+    // The transport cannot tell whether the peer started again: for a Chief, the operator is told
+    // which floor may stand silent.
+    void sessionUnclear(const AppLocation& addr);
     void stateMachine();
     void WettkampfReceived(const Wettkampf_t& received, const TolkaAddress& from);
     void sendWettkampf(int area);
@@ -145,8 +149,9 @@ protected:
 private:
     // The part of the line about waiting results, cut to its room (its whole text is its tooltip).
     void fitWaitingLine();
-    // A terminal's text message as a pop-up; none while warnings are off.
-    Notification* notify(const NetTextMessage& msg, const TolkaAddress& from);
+    // A terminal's text message as a pop-up; none while warnings are off, unless it is the office's
+    // own word that must be read.
+    Notification* notify(const NetTextMessage& msg, const TolkaAddress& from, bool always = false);
     // A floor 1..3 that the peer claims, as the index 0..2; -1 for any other.
     static int areaIndexOf(const TolkaAddress& from);
     // The floors in use, as the file says; all floors while it cannot be read.
@@ -154,11 +159,12 @@ private:
     StatusLabel* lamp(int area) const;
     // The stored results of a sheet in any competition; false when they cannot be read.
     bool readResults(int WbID, WertungList& list);
-    enum SheetCheck { SendSheet, SkipSheet, RefuseSheet, HeldSheet };
+    enum SheetCheck { SendSheet, SkipSheet, RefuseSheet, HeldSheet, ForTheList };
     // Reads sheet id into starter and decides whether it may go to its Chief: refused with a
-    // reason, skipped without one, sent with the results it is to carry, or held back while
-    // another program holds the file. asked: the user has already said to send it although it is
-    // scored.
+    // reason, skipped without one, sent with the results it is to carry, held back while another
+    // program holds the file, or left to its floor's result-list comparison (it waited for the
+    // file while the floor's Chief was still in its handshake). asked: the user has already said to
+    // send it although it is scored.
     SheetCheck checkSheet(int id, WertungList& results, QString& reason, bool asked);
     void lockQueue(int line);
     void unlockQueue(int line);
@@ -204,8 +210,8 @@ private:
     quint32 floorEpoch[Floors] = {};
     // Start numbers of other floors in a Chief's result list that the user accepted it with.
     QList<int> foreignStarters[Floors];
-    // Sheets held back when the floor's Chief was lost; queued again after its next result-list
-    // comparison.
+    // Sheets held back when the floor's Chief was lost, or that waited for the file before its
+    // Chief's list was compared; its next result-list comparison sends those the Chief lacks.
     QList<int> heldSheets[Floors];
     int tick = 0;
     LumoTimer stateTimer;
@@ -234,6 +240,8 @@ private:
     Uncompared uncompared[Floors];
     // A sheet of the queue met another program holding the file: the queue goes on at the next tick.
     bool queueHeld = false;
+    // Sheets that stood in the queue while the file was held, until each is taken from it.
+    QSet<int> waitedForFile;
     // Program clock until which the copies of a result whose store failed show no further box.
     QHash<int, qint64> failureToldUntil;
 };

@@ -1396,8 +1396,8 @@ the following starters were entered into the competition: %1.
         <translation>Starter &lt;b&gt;%1&lt;/b&gt; has already been scored!&lt;br&gt;&lt;br&gt;&lt;b&gt;Certificate/absent is no longer possible!&lt;/b&gt;</translation>
     </message>
     <message>
-        <source>Die Wertungsbögen %1 werden gesendet, sobald der Chief wieder verbunden ist.</source>
-        <translation>The routine sheets %1 will be sent as soon as the Chief is connected again.</translation>
+        <source>Die Wertungsbögen %1 werden gesendet, sobald der Chief wieder verbunden ist, soweit er sie dann noch nicht hat.</source>
+        <translation>The routine sheets %1 will be sent as soon as the Chief is connected again, as far as it does not have them by then.</translation>
     </message>
 </context>
 <context>

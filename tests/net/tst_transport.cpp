@@ -39,6 +39,8 @@ private slots:
     void oldPackets();
     void restartedPeer_data();
     void restartedPeer();
+    void peerRuns_data();
+    void peerRuns();
     void receiveFilter_data();
     void receiveFilter();
     void malformedDatagramsAreDropped();
@@ -403,7 +405,8 @@ void TestTransport::oldPackets()
 
 // A peer that numbers its DATA from 1 again after a restart (its numbers 1..3 were taken in before):
 // each new DATA is delivered, or left unacknowledged so that its sender reports the failure; never
-// acknowledged and dropped. Whether its restart PING arrived makes no difference.
+// acknowledged and dropped. Its restart PING, or a counter gone far back, makes it a new peer whose
+// numbers are its own.
 void TestTransport::restartedPeer_data()
 {
     QTest::addColumn<bool>("freshPing");
@@ -412,7 +415,7 @@ void TestTransport::restartedPeer_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("delivered");
     QTest::addColumn<bool>("acknowledged");
-    QTest::newRow("fresh PING, numbering from 1") << true << 1u << 1 << QByteArray("new") << false << false;
+    QTest::newRow("fresh PING, numbering from 1") << true << 1u << 1 << QByteArray("new") << true << true;
     QTest::newRow("fresh PING, last number again") << true << 3u << 2 << QByteArray("new") << true << true;
     QTest::newRow("no PING, counter went back") << false << 3u << 2 << QByteArray("new") << true << true;
     QTest::newRow("no PING, counter ahead") << false << 3u << 250 << QByteArray("new") << true << true;
@@ -453,6 +456,101 @@ void TestTransport::restartedPeer()
     RawNetPeer::settle(300);
     QCOMPARE(got.payloads.size(), delivered ? 4 : 3);
     QCOMPARE(m_raw.heardOf(NET_ACK, sequence, false).size() > acksBefore, acknowledged);
+}
+
+// A peer killed and started again sends no SHUTDOWN: its new run counts its transmissions from 0
+// again and begins with a PING, which may be lost. The transport loses the ended run and greets the
+// new one as a new peer; copies of the ended run that come late start nothing and are dropped; and
+// where the counters tell neither, it says so instead. Steps: "ping C", "pong C" (a heartbeat),
+// "data SEQ C" (DATA "dSEQ" to the office), "wait MS" (the program clock), with C the counter.
+void TestTransport::peerRuns_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("events"); // what the transport says of the peer
+    QTest::addColumn<QString>("delivered");
+
+    QTest::newRow("a run, then its PING") << "pong 1, pong 200, ping 201, pong 202"
+                                          << "new"
+                                          << "";
+    QTest::newRow("started again") << "pong 1, pong 200, ping 0, pong 1"
+                                   << "new lost new"
+                                   << "";
+    QTest::newRow("started again, its PING lost") << "pong 1, pong 200, wait 500, pong 1, pong 2"
+                                                  << "new lost new"
+                                                  << "";
+    QTest::newRow("its PING through two sockets") << "pong 1, pong 200, ping 0, ping 0, pong 1"
+                                                  << "new lost new"
+                                                  << "";
+    QTest::newRow("copies out of order") << "pong 1, pong 200, pong 190, data 7 201, pong 185, pong 202"
+                                         << "new"
+                                         << "d7";
+    QTest::newRow("the counter wraps, a PING at 0") << "pong 65534, ping 0, pong 1, pong 2"
+                                                    << "new"
+                                                    << "";
+    // The ended run's last DATA and heartbeat, read after the new run began: nothing is taken from
+    // them, and the new run goes on as before, also once its counters are past theirs.
+    QTest::newRow("late copies of the ended run")
+        << "pong 1, data 7 199, pong 200, ping 0, data 8 1, data 7 199, pong 201, pong 196, pong 2, data 9 240, "
+           "pong 241"
+        << "new lost new"
+        << "d7 d8 d9";
+    // Its first DATA shows the new run: numbered as the ended run's last, it is still new.
+    QTest::newRow("started again, its first word a DATA") << "pong 1, data 5 200, data 5 1"
+                                                          << "new lost new"
+                                                          << "d5 d5";
+    QTest::newRow("a young run started again") << "pong 1, pong 10, ping 0, pong 1"
+                                               << "new lost new"
+                                               << "";
+    // A run of ten transmissions started again, its PING lost: its heartbeat comes back behind, no
+    // copy of the ended run so late, yet not far enough behind to tell a new run. Said once.
+    QTest::newRow("a young run, its PING lost") << "pong 1, pong 10, wait 6000, pong 1, wait 6000, pong 2, pong 3"
+                                                << "new unclear"
+                                                << "";
+    QTest::newRow("a copy read late") << "pong 1, pong 200, pong 199, wait 1000, pong 198, pong 201"
+                                      << "new"
+                                      << "";
+}
+
+void TestTransport::peerRuns()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, events);
+    QFETCH(QString, delivered);
+    TolkaNetIo io(Zevid, 0, 0);
+    ReceivedData got(io);
+    const TolkaAddress chief(Chief, 1, 0);
+    static int row = 0;
+    const QString host = QStringLiteral("runs-%1").arg(++row);
+    QStringList said;
+    const auto note = [&](const char* what) {
+        return [&said, what, host, chief](const AppLocation& a) {
+            if (a.address == chief && QString::fromUtf8(a.host) == host)
+                said << what;
+        };
+    };
+    connect(&io, &TolkaNetIo::newApp, this, note("new"));
+    connect(&io, &TolkaNetIo::appLost, this, note("lost"));
+    connect(&io, &TolkaNetIo::sessionUnclear, this, note("unclear"));
+    NetPingBody body = {};
+    const QByteArray pingBody(reinterpret_cast<const char*>(&body), sizeof body);
+    for (const QString& step : steps.split(QStringLiteral(", "))) {
+        const QStringList w = step.split(' ');
+        const quint16 counter = quint16(w.last().toUInt());
+        if (w[0] == "wait") {
+            LumoClock::instance().advance(w[1].toInt());
+            continue;
+        }
+        if (w[0] == "ping")
+            m_raw.send(RawNetPeer::packet(NET_PING, chief, host, 0, 0, 0, counter, pingBody));
+        else if (w[0] == "pong")
+            m_raw.announce(chief, host, counter);
+        else
+            m_raw.send(RawNetPeer::packet(NET_DATA, chief, host, 0x30, 0, w[1].toUInt(), counter, "d" + w[1].toUtf8()));
+        RawNetPeer::settle(25);
+    }
+    RawNetPeer::settle(100);
+    QCOMPARE(said.join(' '), events);
+    QCOMPARE(QString::fromUtf8(got.payloads.join(' ')), delivered);
 }
 
 void TestTransport::receiveFilter_data()

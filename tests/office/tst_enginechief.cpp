@@ -14,16 +14,19 @@
 #include "net/tolkanetio.h"
 
 #include "enginefixture.h"
+#include "heldfile.h"
 #include "netnsinterfaces.h"
 #include "netpeerprocess.h"
 #include "netpeerprogram.h"
 #include "officefixture.h"
 #include "rawnetpeer.h"
+#include "rawsqlite.h"
 #include "scriptedchief.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
+#include <memory>
 
 class TestEngineChief : public QObject
 {
@@ -37,6 +40,8 @@ private slots:
     void silentChiefBecomesUnusable();
     void rejectedCompetition();
     void twoFloorsIndependently();
+    void chiefStartedAgain_data();
+    void chiefStartedAgain();
     void secondOfficeMakesNetworkUnusable();
 
 private:
@@ -45,6 +50,8 @@ private:
     // runs ahead of real time), the tick runs, the Chiefs answer.
     void tick(int n = 1);
     bool tickUntil(const std::function<bool()>& cond, int maxTicks);
+    // The ticks until the first floor runs, or -1 after maxTicks; each tick runs before ("between").
+    int ticksUntilRunning(int maxTicks, const std::function<void()>& between = {});
     static QStringList gotLines(NetPeerProcess& chief, const QString& prefix = QStringLiteral("got "));
 
     QStringList hosts;
@@ -110,6 +117,18 @@ bool TestEngineChief::tickUntil(const std::function<bool()>& cond, int maxTicks)
         tick();
     }
     return cond();
+}
+
+int TestEngineChief::ticksUntilRunning(int maxTicks, const std::function<void()>& between)
+{
+    for (int k = 0; k <= maxTicks; ++k) {
+        if (engine->floorState(0) == ZozozNetEngine::StateRunning)
+            return k;
+        if (between)
+            between();
+        tick();
+    }
+    return -1;
 }
 
 QStringList TestEngineChief::gotLines(NetPeerProcess& chief, const QString& prefix)
@@ -220,6 +239,125 @@ void TestEngineChief::twoFloorsIndependently()
     QVERIFY(gotLines(chief2, "got 3/1").isEmpty());
     QVERIFY(gotLines(chief1, "got 4/3").isEmpty());
     QVERIFY(gotLines(chief2, "got 4/3").isEmpty());
+}
+
+void TestEngineChief::chiefStartedAgain_data()
+{
+    QTest::addColumn<int>("gapMs"); // by the program's clock, from the kill to the new start
+    QTest::addColumn<bool>("resultWaits"); // the ended run's last result met another program holding the file
+    QTest::newRow("again after 0.5 s") << 500 << false;
+    QTest::newRow("again after 5 s") << 5000 << false;
+    QTest::newRow("again after 0.5 s, its result waiting") << 500 << true;
+}
+
+// The Chief of floor 1 is killed (no SHUTDOWN reaches the office) and started again on its host,
+// well within the presence timeout. Its ended run is lost as if it had left; the new one goes
+// through the handshake, gets the sheets its list lacks and runs within the time of a first
+// connection, and nothing asks the user. The ended run's result, stored or waiting for the file,
+// is stored once; the new run's result is stored and acknowledged. The ended run's last datagrams,
+// read once more while the floor runs, start nothing.
+void TestEngineChief::chiefStartedAgain()
+{
+    QFETCH(int, gapMs);
+    QFETCH(bool, resultWaits);
+    const QString file = fx->db.fileName;
+    const QString host = QStringLiteral("chief-1");
+    // What reaches the office's host from the Chiefs' ones, and a way to read it there once more.
+    RawNetPeer wire, replay;
+    QVERIFY(wire.openMulticast(QHostAddress(qEnvironmentVariable("LUMO_NETNS_ADDRS").section(' ', 0, 0))));
+    QVERIFY(replay.openLoopback());
+    const auto fromChief = [&](const RawNetPeer::Heard& h) {
+        return h.packet.source == TolkaAddress(Chief, 1, 0).addressByte() && QByteArray(h.packet.host) == host;
+    };
+
+    QVERIFY(engine->isNetworkUsable());
+    NetPeerProcess chief;
+    QVERIFY(startChief(chief, 1, 1));
+    chief.command("list");
+    const int firstConnection = ticksUntilRunning(60);
+    QVERIFY(firstConnection > 0);
+    QCOMPARE(gotLines(chief, "got 4/3 ").size(), 3);
+
+    std::unique_ptr<HeldFile> other;
+    if (resultWaits) {
+        other.reset(new HeldFile(file, "BEGIN EXCLUSIVE;"));
+        QVERIFY2(other->holds(), qPrintable(other->error));
+    }
+    chief.command("result 101 3 6");
+    QString sent;
+    QVERIFY(chief.waitLine("sent 5/1 101 ", 5000, &sent));
+    QVERIFY(chief.waitLine((resultWaits ? "failed " : "acked ") + sent.section(' ', 3), 10000));
+    QCOMPARE(engine->waitingResults(), resultWaits ? 1 : 0);
+    // A Chief that has run a while: its counters are well ahead of a new run's.
+    tick(60);
+    QList<QByteArray> lastWords; // its last DATA and its last answer to the office's PING
+    for (int type : { NET_DATA, NET_PONG }) {
+        QByteArray last;
+        for (const RawNetPeer::Heard& h : wire.heardOf(type))
+            if (fromChief(h))
+                last = h.bytes;
+        QVERIFY(!last.isEmpty());
+        lastWords << last;
+    }
+
+    chief.kill();
+    for (int ms = gapMs; ms > 0; ms -= 1000) {
+        engine->netIo()->ping();
+        EngineFixture::spin(15);
+        LumoClock::instance().advance(qMin(ms, 1000));
+        EngineFixture::spin(40);
+    }
+    QSignalSpy lost(engine->netIo(), &TolkaNetIo::appLost);
+    QVERIFY(chief.start(hosts.at(1), QStringLiteral("--scripted-chief"), Chief, 1, 0, host));
+    // It kept what it had scored; it lacks the other sheets.
+    chief.command("list 101:1234");
+    const int restarted = ticksUntilRunning(60, [&] {
+        if (other && engine->floorState(0) >= 4)
+            other.reset();
+    });
+    qDebug("running again after %d ticks, the first connection after %d", restarted, firstConnection);
+    QVERIFY2(restarted >= 0 && restarted <= firstConnection,
+        qPrintable(QString("running after %1 ticks, first connection %2").arg(restarted).arg(firstConnection)));
+    QCOMPARE(lost.count(), 1);
+    QStringList handshake;
+    for (const QString& l : gotLines(chief))
+        if (l.startsWith("3/") && l != "3/1 101")
+            handshake << l;
+    QCOMPARE(handshake, QStringList({ "3/2", "3/4 98", "3/3", "3/1 0" }));
+    QStringList sheets;
+    for (const QString& l : gotLines(chief, "got 4/3 "))
+        sheets << l.section(' ', 1, 1);
+    QCOMPARE(sheets, QStringList({ "102", "103" }));
+    QCOMPARE(EngineFixture::shown("ask"), QStringList());
+    // Nothing says that its floor's Chief is gone.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const QString& text : EngineFixture::notificationTexts())
+        QVERIFY2(!text.contains("nicht mehr erreichbar"), qPrintable(text));
+
+    chief.command("result 102 3 7");
+    QVERIFY(chief.waitLine("sent 5/1 102 ", 5000, &sent));
+    QVERIFY(chief.waitLine("acked " + sent.section(' ', 3), 5000));
+    QVERIFY(tickUntil([&] { return engine->waitingResults() == 0; }, 5));
+    const QString panels = "SELECT group_concat(Gericht || ':' || AbzugSchw, ' ') FROM (SELECT * FROM wertung WHERE "
+                           "Startnummer = %1 ORDER BY Gericht);";
+    for (int nr : { 101, 102 }) {
+        QStringList expected;
+        for (int p = 1; p <= 3; ++p)
+            expected << QString("%1:%2").arg(p).arg(ScriptedChief::panelWertung(nr == 101 ? 6 : 7, p).AbzugSchw);
+        QCOMPARE(RawSqlite::value(file, panels.arg(nr).toUtf8().constData()), expected.join(' '));
+    }
+
+    // The ended run's last words, come late.
+    QSignalSpy greeted(engine->netIo(), &TolkaNetIo::newApp);
+    const int requests = gotLines(chief, "got 3/").size();
+    for (const QByteArray& bytes : lastWords)
+        replay.sendBytes(bytes);
+    tick(6);
+    QCOMPARE(lost.count(), 1);
+    QCOMPARE(greeted.count(), 0);
+    QCOMPARE(engine->floorState(0), int(ZozozNetEngine::StateRunning));
+    QCOMPARE(gotLines(chief, "got 3/").size(), requests);
+    QCOMPARE(EngineFixture::shown("ask"), QStringList());
 }
 
 void TestEngineChief::secondOfficeMakesNetworkUnusable()

@@ -360,19 +360,17 @@ void TestEngineSheetQueue::chiefLostWhileAsked()
     const QStringList shown = EngineFixture::notificationTexts();
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown.first().contains("Die Wertungsbögen 101, 102, 103 werden gesendet, sobald der Chief wieder "
-                                    "verbunden ist."),
+                                    "verbunden ist, soweit er sie dann noch nicht hat."),
         qPrintable(shown.first()));
 
-    // Back again, with every start scored on its side: the held sheets go to it all the same, each
-    // after its question.
+    // Back again, with every start scored on its side: its list lacks nothing, so nothing of what
+    // was held back goes to it, and nothing is asked.
     LumoPrompt::instance().clearShown();
-    for (int k = 0; k < 3; ++k)
-        LumoPrompt::instance().pushAnswer(QMessageBox::No);
     QVERIFY(f.driveFloor1(8));
-    QStringList asked;
-    for (const QString& t : EngineFixture::shown("ask"))
-        asked << t.section("<b>", 1).section("</b>", 0, 0);
-    QCOMPARE(asked, QStringList({ "101", "102", "103" }));
+    QCOMPARE(EngineFixture::shown("ask"), QStringList());
+    LumoClock::instance().advance(5000);
+    EngineFixture::spin(20);
+    QCOMPARE(notSent(), QStringList());
 }
 
 void TestEngineSheetQueue::chiefLostWithASheetOnTheWay()
@@ -393,7 +391,8 @@ void TestEngineSheetQueue::chiefLostWithASheetOnTheWay()
     QCOMPARE(notSent(), QStringList({ "205: Keine Antwort vom Chief" }));
     QCOMPARE(f.sentTo(f.chief1), sent);
     QCOMPARE(EngineFixture::notificationTexts().size(), 1);
-    QVERIFY2(EngineFixture::notificationTexts().first().contains("Die Wertungsbögen 101, 102, 103 werden"), qPrintable(EngineFixture::notificationTexts().first()));
+    QVERIFY2(EngineFixture::notificationTexts().first().contains("Die Wertungsbögen 101, 102, 103 werden"),
+        qPrintable(EngineFixture::notificationTexts().first()));
     // Its end was cut off in a pop-up of fixed size; it goes once the Chief is back.
     const QPointer<Notification> lost(EngineFixture::notifications().first());
     const QString cut = NotificationCheck::cut(lost);

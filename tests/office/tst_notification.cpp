@@ -155,12 +155,12 @@ void TestNotification::wholeTextShows_data()
 
     const QString lost = QStringLiteral("Das Programm ist nicht mehr erreichbar (oder wurde beendet)");
     const QString held = lost + QStringLiteral("\n\nDie Wertungsbögen 301, 302, 303 werden gesendet, sobald der Chief ")
-        + QStringLiteral("wieder verbunden ist.");
+        + QStringLiteral("wieder verbunden ist, soweit er sie dann noch nicht hat.");
     QStringList numbers;
     for (int nr = 301; nr <= 360; ++nr)
         numbers << QString::number(nr);
     const QString sixty = lost + QStringLiteral("\n\nDie Wertungsbögen ") + numbers.join(QStringLiteral(", "))
-        + QStringLiteral(" werden gesendet, sobald der Chief wieder verbunden ist.");
+        + QStringLiteral(" werden gesendet, sobald der Chief wieder verbunden ist, soweit er sie dann noch nicht hat.");
     // The longest text a terminal can send, as lines.
     const QString lines = QStringLiteral("Akku schwach\n").repeated(900 / 13);
     const QString word = QStringLiteral("W").repeated(120);
@@ -220,8 +220,10 @@ void TestNotification::openPopupsStandApartOnTheScreen()
         switch (i % 3) {
         case 0:
             popups << Notification::critical(title,
-                QStringLiteral("Das Programm ist nicht mehr erreichbar (oder wurde beendet)\n\nDie Wertungsbögen "
-                               "301, 302, 303 werden gesendet, sobald der Chief wieder verbunden ist."),
+                QStringLiteral(
+                    "Das Programm ist nicht mehr erreichbar (oder wurde beendet)\n\nDie Wertungsbögen "
+                    "301, 302, 303 werden gesendet, sobald der Chief wieder verbunden ist, soweit er sie dann "
+                    "noch nicht hat."),
                 -1);
             break;
         case 1:

@@ -50,6 +50,8 @@ private slots:
     void floorConnectingDuringAHold_data();
     void floorConnectingDuringAHold();
     void floorGoesOnWhileAHeldSheetIsAsked();
+    void floorGetsWhatItsListLacks_data();
+    void floorGetsWhatItsListLacks();
     void queueGoesOnAfterTheChiefsLoss();
     void replay_data();
     void replay();
@@ -57,6 +59,7 @@ private slots:
     void pauseOnAll();
     void textMessages();
     void lostPeersPopupGoesWhenHeardAgain();
+    void floorThatMayStandSilentIsNamed();
 
 private:
     // A panel's result stored for the start number's sheet, so that sending it asks first; its
@@ -553,6 +556,74 @@ void TestZozozNetEngine::floorGoesOnWhileAHeldSheetIsAsked()
         whileAsked >= 5, qPrintable(QString("floor 2 stood in state %1 while the question was open").arg(whileAsked)));
 }
 
+void TestZozozNetEngine::floorGetsWhatItsListLacks_data()
+{
+    QTest::addColumn<bool>("queuedInTheHold"); // else: queued before, the hold comes in the handshake
+    QTest::newRow("queued while the file is held") << true;
+    QTest::newRow("held back as its Chief was lost") << false;
+}
+
+// Sheets 103, 101 and 102 (the last two scored in the office) are to go to floor 1, whose Chief
+// starts again meanwhile (lost and greeted anew) and goes through its handshake while another
+// program holds the file. Once the file is free the floor gets exactly what its Chief's list lacks
+// (103), and nothing asks whether to send a sheet its Chief has scored.
+void TestZozozNetEngine::floorGetsWhatItsListLacks()
+{
+    QFETCH(bool, queuedInTheHold);
+    const QString file = fx->db.fileName;
+    QVERIFY(scoredSheet(101) > 0 && scoredSheet(102) > 0);
+    QList<int> sheets;
+    for (int nr : { 103, 101, 102 })
+        sheets << fx->db.getWbIdByStartNr(nr);
+    WettkampfEintrag_t own;
+    QVERIFY(fx->db.getWettkampfByID(&own, fx->wettId));
+    QVERIFY(f.driveFloor1(9));
+    AppLocation chief;
+    chief.address = chief1;
+    strcpy(chief.host, "chief-one");
+
+    std::unique_ptr<HeldFile> other;
+    const auto hold = [&] {
+        other.reset(new HeldFile(file, "BEGIN EXCLUSIVE;"));
+        return other->holds();
+    };
+    if (queuedInTheHold)
+        QVERIFY(hold());
+    // 103 first: while its Chief does not answer, the others wait behind it.
+    for (int id : qAsConst(sheets))
+        engine->processSendQueue(id);
+    engine->appLost(chief);
+    engine->newApp(chief);
+    if (!queuedInTheHold)
+        QVERIFY(hold());
+    f.visit(3);
+    QCOMPARE(engine->floorState(0), 2);
+    engine->WettkampfReceived(own, chief1);
+    f.visit(2);
+    QCOMPARE(engine->floorState(0), 4);
+    other.reset();
+    for (int v = 0; v < 4; ++v) {
+        f.visit();
+        EngineFixture::spin(20);
+    }
+    QCOMPARE(engine->floorState(0), 6);
+    QScopedPointer<StartErgebnisList> list(EngineFixture::chiefList({ { 101, 1000 }, { 102, 1100 } }));
+    engine->ErgebnisListReceived(*list, chief1);
+    QCOMPARE(engine->floorState(0), 8);
+
+    // The Chief is not on the network: each sheet sent waits 5 s for its answer, then the next.
+    for (int k = 0; k < 3; ++k) {
+        LumoClock::instance().advance(5000);
+        EngineFixture::spin(20);
+    }
+    QStringList gaveUp;
+    for (const QString& text : EngineFixture::shown("warn"))
+        if (text.contains("Keine Antwort vom Chief"))
+            gaveUp << text.section("Startnummer <b>", 1).section("</b>", 0, 0);
+    QCOMPARE(gaveUp, QStringList({ "103" }));
+    QCOMPARE(EngineFixture::shown("ask"), QStringList());
+}
+
 // The Chief a sheet was on the way to is lost: the other floors' sheets go on, but from the event
 // loop after the transport's presence check that reported the loss, not inside it: a question
 // about the next sheet (already scored) would hold every presence check until it is answered.
@@ -790,6 +861,48 @@ void TestZozozNetEngine::lostPeersPopupGoesWhenHeardAgain()
     engine->newApp(display);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!displayLost);
+}
+
+// A Chief that ran only briefly is started again and its first PING is lost: its counters show
+// neither that it runs on nor that it is new, so nothing greets it anew. The office says which
+// floor may stand silent, also with the terminals' warnings off, until that Chief is greeted.
+void TestZozozNetEngine::floorThatMayStandSilentIsNamed()
+{
+    RawNetPeer raw;
+    QVERIFY(raw.openLoopback());
+    engine->enableWarnings(false);
+    const QString host = QStringLiteral("chief-brief");
+    raw.announce(chief1, host, 1);
+    QVERIFY(RawNetPeer::waitFor([&] { return engine->floorState(0) == 1; }, 3000));
+    raw.announce(chief1, host, 9);
+    EngineFixture::spin(50);
+    LumoClock::instance().advance(6000);
+    raw.announce(chief1, host, 1);
+    QVERIFY(RawNetPeer::waitFor([] { return !EngineFixture::notifications().isEmpty(); }, 3000));
+    const QStringList texts = EngineFixture::notificationTexts();
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts.first().contains("Chief  Fläche1 |  | Der Chief der Fläche 1 wurde vielleicht neu gestartet"),
+        qPrintable(texts.first()));
+    QVERIFY2(texts.first().contains("beenden Sie den Chief der Fläche 1 und starten Sie ihn neu."),
+        qPrintable(texts.first()));
+    const QPointer<Notification> told(EngineFixture::notifications().first());
+    const QString cut = NotificationCheck::cut(told);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
+    QCOMPARE(engine->currentMessage(), QString("Chief 1 vielleicht neu gestartet?"));
+    // Said once; its next heartbeats say nothing new.
+    raw.announce(chief1, host, 2);
+    LumoClock::instance().advance(6000);
+    raw.announce(chief1, host, 3);
+    EngineFixture::spin(50);
+    QCOMPARE(EngineFixture::notifications().size(), 1);
+    if (!qEnvironmentVariableIsEmpty("LUMO_PICTURES"))
+        told->grab().save(qEnvironmentVariable("LUMO_PICTURES") + "/silentfloor.png");
+    // Once the Chief is greeted anew (ended and started again properly), the word is gone.
+    AppLocation greeted;
+    greeted.address = chief1;
+    engine->newApp(greeted);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!told);
 }
 
 QTEST_MAIN(TestZozozNetEngine)
