@@ -54,6 +54,13 @@ QString lostCause(const TolkaAddress& peer)
     return QStringLiteral("lost %1").arg(peer.statisticKey());
 }
 
+// A terminal's text message, superseded by the same message of the same terminal.
+QString saidCause(const TolkaAddress& peer, const NetTextMessage& msg)
+{
+    return QStringLiteral("said %1 %2 %3")
+        .arg(QString::number(peer.statisticKey()), QString::number(msg.type), msg.text);
+}
+
 const int exerciseCodes = int(sizeof Starter_t::u / sizeof Starter_t::u[0]);
 
 // What a refused result's box adds: it stays out of the result list; a kept one was never
@@ -888,7 +895,9 @@ void ZozozNetEngine::replayAreaStates()
 
 void ZozozNetEngine::TextMessage(const NetTextMessage& msg, const TolkaAddress& from)
 {
-    notify(msg, from);
+    // A terminal that says the same again: the newer pop-up takes the place of the older one.
+    if (Notification* n = notify(msg, from))
+        n->setCause(saidCause(from, msg));
 }
 
 Notification* ZozozNetEngine::notify(const NetTextMessage& msg, const TolkaAddress& from)
