@@ -1111,7 +1111,7 @@ bool ApplicationWindow::openDatabase(LumoDB* db)
     // A file that could not be read (held elsewhere, cut short) told nothing: nothing is carried over.
     const bool fbsKnown = db->handle && db->hasDescriptor && !db->readProtected;
 
-    QFileDialog dialog(this, tr("Datenbank oeffnen"), QString(), tr("Datenbank (*.ldb)"));
+    QFileDialog dialog(this, tr("Datenbank öffnen"), QString(), tr("Datenbank (*.ldb)"));
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     QString chosen;

@@ -1,10 +1,10 @@
 #include "tolkastatusbar.h"
 
 #include "statuslabel.h"
+#include "statustext.h"
 #include "tolkanetio.h"
 
 #include <QDebug>
-#include <QLabel>
 
 static const int kAlertMs = 60000;
 static const int kNoticeMs = 10000;
@@ -28,7 +28,7 @@ TolkaStatusBar::TolkaStatusBar(TolkaNetIo* transport, QWidget* parent)
     m_trainingLamps[0] = lamp(QString::fromLatin1(appKindName(TrainingsZeiten)));
     for (int n = 1; n <= 3; ++n)
         m_trainingLamps[n] = lamp(QStringLiteral("Training %1").arg(n));
-    m_textLabel = new QLabel(this);
+    m_textLabel = new StatusText(this);
     addWidget(m_textLabel);
 
     connect(transport, SIGNAL(ownAddrChanged(TolkaAddress&)), this, SLOT(addrChanged(TolkaAddress&)));

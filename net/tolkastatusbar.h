@@ -1,11 +1,11 @@
 #ifndef TOLKASTATUSBAR_H
 #define TOLKASTATUSBAR_H
 
+#include "statustext.h"
 #include "tolkaaddress.h"
 
 #include <QStatusBar>
 
-class QLabel;
 class StatusLabel;
 class TolkaNetIo;
 
@@ -25,7 +25,8 @@ public:
     StatusLabel* chiefLamp() const { return m_chiefLamp; }
     StatusLabel* anzeigeLamp() const { return m_anzeigeLamp; }
     StatusLabel* zevidLamp() const { return m_zevidLamp; }
-    QLabel* textLabel() const { return m_textLabel; }
+    // The text beside the lamps; it gives way to them.
+    StatusText* textLabel() const { return m_textLabel; }
 
 public slots:
     void showAlert(bool alert, QString text);
@@ -39,7 +40,7 @@ protected:
     StatusLabel* m_chiefLamp;
     StatusLabel* m_anzeigeLamp;
     StatusLabel* m_zevidLamp;
-    QLabel* m_textLabel;
+    StatusText* m_textLabel;
     int m_maxKampfrichter = 3;
 };
 

@@ -324,7 +324,8 @@ void DurchfuehrungFenster::switchAutoPrintOff()
 
 void DurchfuehrungFenster::initUrkunden()
 {
-    // Without the certificate export the switch stays off and disabled.
+    // Without the certificate export the switch stays off and disabled. While its setting is
+    // being stored, the store's end says what the switch shows.
     if (!CertificateExport::factory() || m_storingAutoUrkunden)
         return;
     // Read without the windows standing still: a file another program holds is read again a little
@@ -364,6 +365,9 @@ void DurchfuehrungFenster::autoUrkunden(int state)
         LumoPrompt::instance().warn(this, tr("auto Urkunden"),
             tr("Die Einstellung <b>auto Urkunden</b> wurde <b>nicht gespeichert</b>:<br><br>%1")
                 .arg(reason.toHtmlEscaped()));
+        // Going back is what the switch showed before the click, which may have come before the
+        // file was read: it shows what the file holds, once the file can be read.
+        initUrkunden();
         return;
     }
     if (state != 0)

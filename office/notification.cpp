@@ -2,11 +2,15 @@
 
 #include "core/lumoprompt.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenuBar>
+#include <QPointer>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -20,6 +24,8 @@ const int iconSize = 30;
 const int iconSpacing = 10;
 const int defaultTimeoutMs = 30000;
 const int clickCloseMs = 100;
+// A critical pop-up the mouse has been over is read: it goes this long after the mouse left it.
+const int readCloseMs = 10000;
 const qreal fadedOpacity = 0.7;
 
 // The open pop-ups, oldest first: the order they stand in.
@@ -28,6 +34,112 @@ QList<Notification*>& openPopups()
     static QList<Notification*> popups;
     return popups;
 }
+
+bool ofAPopup(const QWidget* w)
+{
+    return qobject_cast<const Notification*>(w->window()) != nullptr;
+}
+
+// Around what a pop-up leaves clear, so that it does not touch it either.
+const int clearMargin = 4;
+
+QRect onTheScreen(const QWidget* w)
+{
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+// What no pop-up may cover, on the screen: every open modal box whole, and the buttons, the menu
+// bar and the status bar (its lamps) of every window, the one in front among them. Menus and
+// tooltips come and go by themselves.
+QList<QRect> keepClear()
+{
+    QList<QRect> clear;
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows) {
+        const Qt::WindowType type = w->windowType();
+        if (!w->isVisible() || ofAPopup(w) || type == Qt::Popup || type == Qt::ToolTip)
+            continue;
+        if (w->isModal())
+            clear << w->frameGeometry();
+        const QList<QAbstractButton*> buttons = w->findChildren<QAbstractButton*>();
+        for (QAbstractButton* b : buttons)
+            if (b->isVisible())
+                clear << onTheScreen(b);
+        // A main window's bars are its own children.
+        const QList<QWidget*> children = w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        for (QWidget* bar : children)
+            if ((qobject_cast<QMenuBar*>(bar) || qobject_cast<QStatusBar*>(bar)) && bar->isVisible())
+                clear << onTheScreen(bar);
+    }
+    return clear;
+}
+
+// The first of what must stay clear that r would touch, with its margin; a null rectangle for none.
+QRect firstHit(const QRect& r, const QList<QRect>& clear)
+{
+    for (const QRect& c : clear) {
+        const QRect around = c.adjusted(-clearMargin, -clearMargin, clearMargin, clearMargin);
+        if (around.intersects(r))
+            return around;
+    }
+    return QRect();
+}
+
+// While pop-ups are open: a window or a widget of one shown, hidden, moved or resized places them
+// anew, once the event loop has done with the change.
+class ClearWatch : public QObject
+{
+public:
+    static void follow(bool on)
+    {
+        static QPointer<ClearWatch> watch;
+        if (!qApp)
+            return;
+        if (!watch)
+            watch = new ClearWatch(qApp);
+        if (on == watch->following)
+            return;
+        watch->following = on;
+        if (on)
+            qApp->installEventFilter(watch);
+        else
+            qApp->removeEventFilter(watch);
+    }
+
+protected:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (!o->isWidgetType() || !static_cast<QWidget*>(o)->isVisible())
+                break;
+            Q_FALLTHROUGH();
+        case QEvent::Show:
+        case QEvent::Hide:
+            if (!due && o->isWidgetType() && !ofAPopup(static_cast<QWidget*>(o))) {
+                due = true;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        due = false;
+                        Notification::placeAll();
+                    },
+                    Qt::QueuedConnection);
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    bool following = false;
+    bool due = false;
+};
 
 // A word wider than the pop-up (a path, a row of signs) may break anywhere: a label breaks lines
 // only between words, and would cut its end off.
@@ -59,6 +171,7 @@ QString breakableAnywhere(const QString& text, const QFontMetrics& metrics, int 
 
 Notification::Notification(const QIcon& icon, const QString& title, const QString& text, int seconds, bool critical)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+    , m_critical(critical)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_Hover);
@@ -97,13 +210,14 @@ Notification::Notification(const QIcon& icon, const QString& title, const QStrin
     connect(&timer, &LumoTimer::timeout, this, &Notification::finish);
     timeoutMs = seconds < 0 ? defaultTimeoutMs : seconds * 1000;
     openPopups().append(this);
-    restack();
+    ClearWatch::follow(true);
+    placeAll();
 }
 
 Notification::~Notification()
 {
     if (openPopups().removeAll(this) > 0)
-        restack();
+        placeAll();
 }
 
 // A word-wrapped label does not make a window high enough by itself: the size is worked out here,
@@ -155,28 +269,42 @@ QRect Notification::screenArea()
     return area.isEmpty() ? QRect(0, 0, 1024, 768) : area;
 }
 
-void Notification::restack()
+void Notification::placeAll()
 {
+    if (openPopups().isEmpty()) {
+        ClearWatch::follow(false);
+        return;
+    }
     const QRect area = screenArea();
+    const QList<QRect> clear = keepClear();
     int right = area.right() + 1 - gap;
     int y = area.top();
     int columnWidth = 0;
     bool full = false;
     for (Notification* n : qAsConst(openPopups())) {
-        if (!full && y > area.top() && y + n->height() > area.bottom() + 1) {
-            right -= columnWidth + gap;
-            y = area.top();
-            columnWidth = 0;
+        QRect at;
+        while (!full && at.isNull()) {
+            const QRect candidate(right - n->width(), y, n->width(), n->height());
+            if (candidate.left() < area.left()) {
+                // No room left on the screen: this one and the newer ones wait, in their order,
+                // until older ones close or what they must leave clear goes.
+                full = true;
+            } else if (candidate.bottom() > area.bottom()) {
+                right -= qMax(columnWidth, n->width()) + gap;
+                y = area.top();
+                columnWidth = 0;
+            } else if (const QRect hit = firstHit(candidate, clear); !hit.isNull()) {
+                y = hit.bottom() + 1 + gap;
+            } else {
+                at = candidate;
+            }
         }
-        // No room left on the screen: this one and the newer ones wait, in their order, until
-        // older ones close.
-        full = full || right - n->width() < area.left();
         if (full) {
             n->hide();
             continue;
         }
-        n->move(right - n->width(), y);
-        y += n->height() + gap;
+        n->move(at.topLeft());
+        y = at.bottom() + 1 + gap;
         columnWidth = qMax(columnWidth, n->width());
         n->appear();
     }
@@ -226,7 +354,7 @@ void Notification::finish()
     timer.stop();
     hide();
     if (openPopups().removeAll(this) > 0)
-        restack();
+        placeAll();
     deleteLater();
 }
 
@@ -235,11 +363,19 @@ bool Notification::event(QEvent* e)
     switch (e->type()) {
     case QEvent::HoverEnter:
         setWindowOpacity(1.0);
+        // Read while the mouse is over it: it stays as long.
+        if (m_critical && timeoutMs == 0 && !m_clicked) {
+            m_read = true;
+            timer.stop();
+        }
         break;
     case QEvent::HoverLeave:
         setWindowOpacity(fadedOpacity);
+        if (m_read && !m_clicked)
+            timer.start(readCloseMs);
         break;
     case QEvent::MouseButtonPress:
+        m_clicked = true;
         timer.start(clickCloseMs);
         break;
     default:

@@ -12,9 +12,11 @@ class QLabel;
 // A small frameless pop-up at the right edge of the screen that never takes the focus. It is as
 // large as its text needs (within the screen); open pop-ups stand one below the other, the oldest
 // at the top right, a full column continuing to its left, and one with no room left waits until
-// another closes. It fades into the background until the mouse is over it and deletes itself when
-// it closes: after its timeout, shortly after a click, or when its cause is gone. Callers create
-// it with new and forget it.
+// another closes. They leave every open modal box clear, and the buttons, menu bar and status bar
+// of every window, and move when those do. It fades into the background until the mouse is over it
+// and deletes itself when it closes: after its timeout, shortly after a click, when its cause is
+// gone or a newer one of its cause takes its place, and a critical one a little after it was read
+// (the mouse was over it and left). Callers create it with new and forget it.
 class Notification : public QWidget
 {
     Q_OBJECT
@@ -38,6 +40,8 @@ public:
 
     // The close timer, for tests.
     const LumoTimer& closeTimer() const { return timer; }
+    // Places every open pop-up anew, in the order they were made: around what they must leave clear.
+    static void placeAll();
 
 public slots:
     void finish();
@@ -51,12 +55,13 @@ private:
     static void closeCause(const QString& cause, const Notification* except);
     // The screen's available area, as the prompt service fits its boxes (a test sets it there).
     static QRect screenArea();
-    // Places every open pop-up anew, in the order they were made.
-    static void restack();
 
     LumoTimer timer;
     int timeoutMs = 0;
     bool appeared = false;
+    const bool m_critical;
+    bool m_read = false;
+    bool m_clicked = false;
     QString m_cause;
 };
 

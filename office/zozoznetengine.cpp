@@ -16,7 +16,6 @@
 #include "scoring/startergebnislist.h"
 #include "scoring/wertungsbogen.h"
 
-#include <QLabel>
 #include <QMessageBox>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
@@ -29,8 +28,10 @@ namespace {
 const int tickMs = 1000;
 const int replyTimeoutMs = 5000;
 const int statusMs = 10000;
-// What the status line keeps for its messages beside the waiting results.
+// What the status line keeps for its messages beside the waiting results, at least; a longer
+// message, with the bar's margins around it.
 const int newsRoom = 300;
+const int newsMargins = 16;
 
 // Lock bookkeeping of the sheet queue, for the log only: the modal boxes of the queue run nested
 // event loops, and a lock taken again from inside one would show up here.
@@ -51,6 +52,13 @@ TolkaAddress anzeigeOf(int floor)
 QString lostCause(const TolkaAddress& peer)
 {
     return QStringLiteral("lost %1").arg(peer.statisticKey());
+}
+
+// A terminal's text message, superseded by the same message of the same terminal.
+QString saidCause(const TolkaAddress& peer, const NetTextMessage& msg)
+{
+    return QStringLiteral("said %1 %2 %3")
+        .arg(QString::number(peer.statisticKey()), QString::number(msg.type), msg.text);
 }
 
 const int exerciseCodes = int(sizeof Starter_t::u / sizeof Starter_t::u[0]);
@@ -141,14 +149,15 @@ ZozozNetEngine::ZozozNetEngine(VararazavIzidaDB* database, ReglementDB* rules, Q
     connect(waiting, &ZozozWaitingResults::warning, this, &ZozozNetEngine::warningToShow);
     // Beside whatever else the line tells, as long as any result waits: before the lamps, after
     // the one text label of the bar.
-    waitingLine = new QLabel(this);
+    waitingLine = new StatusText(this);
     waitingLine->setObjectName(QStringLiteral("waitingResults"));
     waitingLine->hide();
     insertPermanentWidget(1, waitingLine);
     connect(waiting, &ZozozWaitingResults::lineChanged, this, [this](const QString& text) {
-        waitingLine->setToolTip(text);
+        waitingLine->setText(text);
         fitWaitingLine();
     });
+    connect(this, &QStatusBar::messageChanged, this, [this] { fitWaitingLine(); });
 
     proto = new TolkaProtocol(netio);
     connect(proto, &TolkaProtocol::AmpelReceived, this, qOverload<bool, const TolkaAddress&>(&ZozozNetEngine::Ampel));
@@ -188,18 +197,18 @@ ZozozNetEngine::~ZozozNetEngine()
 
 void ZozozNetEngine::fitWaitingLine()
 {
-    // What the lamps leave, less the room of a message beside it (at least a third of the bar);
-    // cut short beyond, the whole text on hovering.
+    // What the lamps leave, less the room of the message beside it (at least a third of the bar);
+    // cut short beyond, the whole text on hovering. The competition's text gives way first.
     if (!waitingLine)
         return;
     int lamps = 0;
     for (const StatusLabel* l : findChildren<StatusLabel*>(QString(), Qt::FindDirectChildrenOnly))
         if (l->isVisible())
             lamps += l->width() + style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing);
-    const int room = qMax(width() / 3, width() - lamps - newsRoom);
-    const QString text = waitingLine->toolTip();
-    waitingLine->setText(waitingLine->fontMetrics().elidedText(text, Qt::ElideRight, room));
-    waitingLine->setVisible(!text.isEmpty());
+    const int news = qMax(newsRoom, fontMetrics().horizontalAdvance(currentMessage()) + newsMargins);
+    const int room = qMax(width() / 3, width() - lamps - news);
+    waitingLine->setFixedWidth(qMin(waitingLine->sizeHint().width(), room));
+    waitingLine->setVisible(!waitingLine->text().isEmpty());
 }
 
 void ZozozNetEngine::resizeEvent(QResizeEvent* event)
@@ -905,7 +914,9 @@ void ZozozNetEngine::replayAreaStates()
 
 void ZozozNetEngine::TextMessage(const NetTextMessage& msg, const TolkaAddress& from)
 {
-    notify(msg, from);
+    // A terminal that says the same again: the newer pop-up takes the place of the older one.
+    if (Notification* n = notify(msg, from))
+        n->setCause(saidCause(from, msg));
 }
 
 Notification* ZozozNetEngine::notify(const NetTextMessage& msg, const TolkaAddress& from, bool always)

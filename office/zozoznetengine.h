@@ -19,7 +19,6 @@
 #include <ctime>
 
 class Notification;
-class QLabel;
 class ReglementDB;
 class StartErgebnisList;
 class StatusLabel;
@@ -227,7 +226,7 @@ private:
     TolkaAddress sheetDestination;
 
     ZozozWaitingResults* waiting = nullptr;
-    QLabel* waitingLine = nullptr;
+    StatusText* waitingLine = nullptr;
     // A Chief's competition that could not be compared when it came (the file could not be read):
     // compared before the first result of its floor is stored.
     struct Uncompared

@@ -193,12 +193,14 @@ void TestDatabaseOpening::newNameWithoutSuffixBecomesTheAlternative()
 {
     LumoPrompt& prompt = LumoPrompt::instance();
     QFileDialog* seen = nullptr;
+    QString title;
     QString filter;
     QFileDialog::FileMode mode = QFileDialog::ExistingFiles;
     bool native = true;
     prompt.setFileDialogHook([&](QWidget* w) {
         seen = qobject_cast<QFileDialog*>(w);
         if (seen) {
+            title = seen->windowTitle();
             filter = seen->nameFilters().join(QLatin1Char('|'));
             mode = seen->fileMode();
             native = !seen->testOption(QFileDialog::DontUseNativeDialog);
@@ -209,6 +211,7 @@ void TestDatabaseOpening::newNameWithoutSuffixBecomesTheAlternative()
     QVERIFY(window->openDatabase(db));
 
     QVERIFY(seen);
+    QCOMPARE(title, QStringLiteral("Datenbank öffnen"));
     QCOMPARE(filter, QStringLiteral("Datenbank (*.ldb)"));
     QCOMPARE(mode, QFileDialog::AnyFile);
     QVERIFY(!native);

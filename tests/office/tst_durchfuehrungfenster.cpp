@@ -112,6 +112,7 @@ private slots:
     void certificatesFromTheFace();
     void certificatesSwitchOnAHeldFile_data();
     void certificatesSwitchOnAHeldFile();
+    void certificatesSwitchReadOnAHeldFile_data();
     void certificatesSwitchReadOnAHeldFile();
     void unregisteredSeamsAreSkipped();
     void printerQuestionCancelledOrFile_data();
@@ -792,11 +793,20 @@ void TestDurchfuehrungFenster::certificatesSwitchOnAHeldFile()
     QVERIFY(getAutoUrkunden());
 }
 
+void TestDurchfuehrungFenster::certificatesSwitchReadOnAHeldFile_data()
+{
+    QTest::addColumn<bool>("clicked"); // the switch clicked on before the file could be read
+    QTest::newRow("left alone") << false;
+    QTest::newRow("clicked before it was read") << true;
+}
+
 // The face reads the "auto Urkunden" setting shortly after it opens. Another program holding the
 // file then keeps the windows still for no more than a brief wait, and the switch shows the setting
-// once it can be read, never a setting that could not be read.
+// once it can be read, never a setting that could not be read. Clicked meanwhile, its setting
+// cannot be stored: it showed "off" for good while the file said "on".
 void TestDurchfuehrungFenster::certificatesSwitchReadOnAHeldFile()
 {
+    QFETCH(bool, clicked);
     ZozozCertificateExport::registerFactory();
     QVERIFY(setAutoUrkunden(true));
     int opened = 0;
@@ -824,6 +834,16 @@ void TestDurchfuehrungFenster::certificatesSwitchReadOnAHeldFile()
         qPrintable(QString("the file kept the windows still for %1 ms").arg(stall.longestDatabaseStallMs())));
     QVERIFY(!face->autoUrkundenBox()->isChecked());
     QCOMPARE(opened, 0);
+    if (clicked) {
+        {
+            FastClock fast;
+            face->autoUrkundenBox()->setChecked(true);
+        }
+        // Not stored: the switch goes back, one box says why.
+        QVERIFY(!face->autoUrkundenBox()->isChecked());
+        QCOMPARE(LumoPrompt::instance().shown().size(), 1);
+        QCOMPARE(opened, 0);
+    }
 
     QVERIFY(other->release());
     LumoClock::instance().advance(600);
@@ -831,7 +851,7 @@ void TestDurchfuehrungFenster::certificatesSwitchReadOnAHeldFile()
     closer.stop();
     QVERIFY(face->autoUrkundenBox()->isChecked());
     QVERIFY(getAutoUrkunden());
-    QVERIFY(LumoPrompt::instance().shown().isEmpty());
+    QCOMPARE(LumoPrompt::instance().shown().size(), clicked ? 1 : 0);
 }
 
 QTEST_MAIN(TestDurchfuehrungFenster)

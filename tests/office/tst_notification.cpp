@@ -20,6 +20,8 @@ private slots:
     void timeoutBySeverity_data();
     void timeoutBySeverity();
     void criticalIsRedAndClosesShortlyAfterClick();
+    void criticalGoesOnceRead_data();
+    void criticalGoesOnceRead();
     void hoverMakesOpaque();
     void receivedTextIsNotMarkup();
     void wholeTextShows_data();
@@ -116,6 +118,56 @@ void TestNotification::criticalIsRedAndClosesShortlyAfterClick()
     QCOMPARE(info->palette().color(QPalette::WindowText), QColor(Qt::white));
     info->finish();
     flushDeletes();
+}
+
+void TestNotification::criticalGoesOnceRead_data()
+{
+    QTest::addColumn<int>("kind"); // 0 information, 1 warning, 2 critical
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("mouse"); // over it and away, "<" entering, ">" leaving, at the start
+    QTest::addColumn<int>("closesAfterMs"); // from the mouse's last move; 0: not within an hour
+
+    QTest::newRow("critical, never read") << 2 << -1 << "" << 0;
+    QTest::newRow("critical, the mouse stays over it") << 2 << -1 << "<" << 0;
+    QTest::newRow("critical, read") << 2 << -1 << "<>" << 10000;
+    QTest::newRow("critical, read twice") << 2 << -1 << "<><>" << 10000;
+    QTest::newRow("critical, read, the mouse back over it") << 2 << -1 << "<><" << 0;
+    QTest::newRow("critical of 5 s, read") << 2 << 5 << "<>" << 5000;
+    QTest::newRow("warning, read") << 1 << -1 << "<>" << 30000;
+    QTest::newRow("information that stays, read") << 0 << 0 << "<>" << 0;
+}
+
+// A critical pop-up stayed until it was clicked, all day: once read (the mouse was over it) it goes
+// a little after the mouse left it; others keep their time.
+void TestNotification::criticalGoesOnceRead()
+{
+    QFETCH(int, kind);
+    QFETCH(int, seconds);
+    QFETCH(QString, mouse);
+    QFETCH(int, closesAfterMs);
+    QPointer<Notification> p(kind == 0 ? Notification::information("t", "x", seconds)
+            : kind == 1                ? Notification::warning("t", "x", seconds)
+                                       : Notification::critical("t", "x", seconds));
+    for (const QChar move : mouse) {
+        const bool enter = move == QLatin1Char('<');
+        QHoverEvent hover(enter ? QEvent::HoverEnter : QEvent::HoverLeave, enter ? QPointF(5, 5) : QPointF(-1, -1),
+            enter ? QPointF(-1, -1) : QPointF(5, 5));
+        QApplication::sendEvent(p.data(), &hover);
+        if (enter)
+            advance(2000);
+    }
+    const qint64 moved = 2000 * mouse.count(QLatin1Char('<'));
+    if (closesAfterMs == 0) {
+        advance(3600 * 1000);
+        QVERIFY(p && p->isVisible());
+        return;
+    }
+    // A time that ran from the start counts what the mouse took.
+    const qint64 fromStart = kind == 2 && seconds < 0 ? 0 : moved;
+    advance(closesAfterMs - fromStart - 100);
+    QVERIFY(p);
+    advance(100);
+    QVERIFY(!p);
 }
 
 void TestNotification::hoverMakesOpaque()

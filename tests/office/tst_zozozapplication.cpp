@@ -34,8 +34,8 @@
 #include "net/netpacket.h"
 
 #include "heldfile.h"
-#include "languagefixture.h"
 #include "officefixture.h"
+#include "officewindowfixture.h"
 #include "rawsqlite.h"
 #include "reglementfixture.h"
 #include "sheetfixture.h"
@@ -58,7 +58,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QSettings>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
@@ -199,16 +198,8 @@ void TestZozozApplication::initTestCase()
 {
     if (qEnvironmentVariableIsEmpty("LUMO_NETNS"))
         QSKIP("not inside a private network namespace: refusing to open the scoring network on real interfaces");
-    LumoPrompt::instance().setTestMode(true);
     QString error;
-    QVERIFY2(LanguageFixture::install(&error), qPrintable(error));
-    // The language is preset, as on an installed office: no language question at start.
-    QCoreApplication::setOrganizationName(QStringLiteral("Ruvo_Tolka"));
-    QCoreApplication::setApplicationName(QStringLiteral("TolkaVararazavizida"));
-    QSettings().setValue(QStringLiteral("LANGUAGE"), QStringLiteral("DE"));
-    QSettings().sync();
-    // The quit button closes every window; the test run goes on.
-    QApplication::setQuitOnLastWindowClosed(false);
+    QVERIFY2(OfficeWindowFixture::prepare(&error), qPrintable(error));
 }
 
 void TestZozozApplication::init()

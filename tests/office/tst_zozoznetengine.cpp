@@ -58,6 +58,8 @@ private slots:
     void mirrorsFollowTheChief();
     void pauseOnAll();
     void textMessages();
+    void repeatedTextMessageSupersedes_data();
+    void repeatedTextMessageSupersedes();
     void lostPeersPopupGoesWhenHeardAgain();
     void floorThatMayStandSilentIsNamed();
 
@@ -825,6 +827,41 @@ void TestZozozNetEngine::textMessages()
     engine->appLost(chief);
     QVERIFY(EngineFixture::notifications().isEmpty());
     QCOMPARE(engine->currentMessage(), QString("Chief 1 DISconnected."));
+}
+
+void TestZozozNetEngine::repeatedTextMessageSupersedes_data()
+{
+    QTest::addColumn<int>("area"); // of the second message's Chief
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("popups");
+    QTest::newRow("the same again") << 2 << 3 << "Akku leer" << 1;
+    QTest::newRow("the same from another Chief") << 1 << 3 << "Akku leer" << 2;
+    QTest::newRow("another text") << 2 << 3 << "Drucker leer" << 2;
+    QTest::newRow("the same as a warning") << 2 << 2 << "Akku leer" << 2;
+}
+
+// A Chief that sends its error again: the newer pop-up takes the place of the older one, instead of
+// a column of the same error that stays all day.
+void TestZozozNetEngine::repeatedTextMessageSupersedes()
+{
+    QFETCH(int, area);
+    QFETCH(int, type);
+    QFETCH(QString, text);
+    QFETCH(int, popups);
+    NetTextMessage msg;
+    msg.time = QTime(9, 5, 7);
+    msg.type = 3;
+    msg.text = "Akku leer";
+    engine->TextMessage(msg, TolkaAddress(Chief, 2, 0));
+    msg.time = QTime(9, 6, 0);
+    msg.type = type;
+    msg.text = text;
+    engine->TextMessage(msg, TolkaAddress(Chief, area, 0));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QStringList shown = EngineFixture::notificationTexts();
+    QCOMPARE(shown.size(), popups);
+    QVERIFY2(shown.join('\n').contains("09:06:00"), qPrintable(shown.join('\n')));
 }
 
 // "Chief 3 GETRENNT." stayed on the screen after "Chief 3 verbunden": a lost peer's error stays until

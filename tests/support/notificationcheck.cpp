@@ -2,11 +2,14 @@
 
 #include "office/notification.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 
 namespace NotificationCheck {
 
@@ -67,6 +70,44 @@ QString misplaced(const QList<Notification*>& popups, const QRect& area)
         for (int j = i + 1; j < shown.size(); ++j)
             if (a.intersects(shown.at(j)->geometry()))
                 return QStringLiteral("pop-ups %1 and %2 overlap").arg(i).arg(j);
+    }
+    return QString();
+}
+
+QString covers(const QList<Notification*>& popups, const QList<QWidget*>& windows)
+{
+    QList<QPair<QString, QRect>> clear;
+    for (QWidget* w : windows) {
+        if (!w->isVisible())
+            continue;
+        if (w->isModal())
+            clear << qMakePair(QStringLiteral("the box"), w->frameGeometry());
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+            if (b->isVisible())
+                clear << qMakePair(
+                    QStringLiteral("the button '%1'").arg(b->text()), QRect(b->mapToGlobal(QPoint(0, 0)), b->size()));
+        for (QWidget* bar : w->findChildren<QWidget*>())
+            if ((qobject_cast<QMenuBar*>(bar) || qobject_cast<QStatusBar*>(bar)) && bar->isVisible())
+                clear << qMakePair(QString::fromLatin1(bar->metaObject()->className()),
+                    QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()));
+    }
+    for (int i = 0; i < popups.size(); ++i) {
+        const QRect at = popups.at(i)->geometry();
+        if (!popups.at(i)->isVisible())
+            continue;
+        for (const auto& c : qAsConst(clear))
+            if (at.intersects(c.second))
+                return QStringLiteral("pop-up %1 at %2,%3 %4x%5 covers %6 at %7,%8 %9x%10")
+                    .arg(i)
+                    .arg(at.x())
+                    .arg(at.y())
+                    .arg(at.width())
+                    .arg(at.height())
+                    .arg(c.first)
+                    .arg(c.second.x())
+                    .arg(c.second.y())
+                    .arg(c.second.width())
+                    .arg(c.second.height());
     }
     return QString();
 }

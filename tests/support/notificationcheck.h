@@ -6,6 +6,7 @@
 #include <QString>
 
 class Notification;
+class QWidget;
 
 // What a user would miss of the notification pop-ups on the screen.
 namespace NotificationCheck {
@@ -14,6 +15,9 @@ namespace NotificationCheck {
 QString cut(Notification* n);
 // Empty when the shown pop-ups lie within area and none covers another. Otherwise which do.
 QString misplaced(const QList<Notification*>& popups, const QRect& area);
+// Empty when no shown pop-up covers a shown modal box of the windows, or a shown button, menu bar or
+// status bar of one. Otherwise what it covers.
+QString covers(const QList<Notification*>& popups, const QList<QWidget*>& windows);
 }
 
 #endif
