@@ -1,5 +1,7 @@
 #include "lumosavefile.h"
 
+#include "lumohelpers.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QIODevice>
@@ -151,11 +153,9 @@ QByteArray temporaryStem(const QByteArray& name, long limit)
     return '.' + stem + '.';
 }
 
-// Two file systems may give the same inode number (every tmpfs root is inode 1): only the
-// device with it names one file.
 bool sameFile(const struct stat& a, const struct stat& b)
 {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return ::sameFile(fileIdentity(a), fileIdentity(b));
 }
 
 // Whether the name leads to the file open as fd.
