@@ -215,7 +215,8 @@ void TestZozozNetEngine::competitionComparison()
     if (asked) {
         const QString text = LumoPrompt::instance().shown().at(0).text;
         QVERIFY(text.contains("<b>Chief 1:</b><br>" + chiefName + " am " + chiefDate.toString("dd.MM.yyyy")));
-        QVERIFY(text.contains("Landesmeisterschaft am 11.05.2024"));
+        // The office's side in bold like the Chief's.
+        QVERIFY2(text.contains("<br><br><b>Ruvevevivuded:</b><br>Landesmeisterschaft am 11.05.2024"), qPrintable(text));
     }
 }
 
