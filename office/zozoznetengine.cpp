@@ -76,6 +76,16 @@ QString refusedSuffix(const ReceivedResult& result, ZozozWaitingResults::Copy co
     return text + QStringLiteral("</b></font>");
 }
 
+// "Der Starter 'NAME', Startnummer NR konnte nicht an den Chief gesendet werden." with the reason.
+QString notSentText(const Starter_t& sheet, const QString& reason)
+{
+    return ZozozNetEngine::tr("Der Starter '<b>%1</b>', Startnummer <b>%2</b> konnte nicht an den Chief gesendet "
+                              "werden.<br><br><b>%3</b><br><br>")
+        .arg(fieldValue(sheet.WbName).toHtmlEscaped())
+        .arg(sheet.Startnummer)
+        .arg(reason);
+}
+
 // A read that failed because another program holds the file, or because the file cannot be used
 // until it is opened again: nothing is known of what the file holds.
 bool unread(VararazavIzidaDB* db, bool ok)
@@ -1080,7 +1090,9 @@ void ZozozNetEngine::processSendQueue(int WbID)
         }
         if (check != SendSheet) {
             busy = false;
-            if (check == SkipSheet)
+            if (check == NoChief)
+                holdForAbsentChief(starter.Startnummer / 100 - 1, id);
+            if (check == SkipSheet || check == NoChief)
                 continue;
             starterNotSent(reason);
             return;
@@ -1139,6 +1151,9 @@ ZozozNetEngine::SheetCheck ZozozNetEngine::checkSheet(int id, WertungList& resul
         reason = tr("Der Chief kann nicht verwendet werden!");
         return RefuseSheet;
     }
+    // Nobody could answer it: it waits for the floor's Chief instead of for a reply.
+    if (state[f - 1] == 0)
+        return NoChief;
     if (mirrors[f - 1].starter.starter.Startnummer == startNr) {
         reason = tr("Der Starter wurde bereits aufgerufen!");
         return RefuseSheet;
@@ -1182,13 +1197,21 @@ ZozozNetEngine::SheetCheck ZozozNetEngine::checkSheet(int id, WertungList& resul
 
 void ZozozNetEngine::starterNotSent(const QString& reason)
 {
-    const QString name = fieldValue(starter.WbName);
-    emit warningToShow(tr("Der Starter '<b>%1</b>', Startnummer <b>%2</b> konnte nicht an den Chief gesendet "
-                          "werden.<br><br><b>%3</b><br><br>")
-                           .arg(name.toHtmlEscaped())
-                           .arg(starter.Startnummer)
-                           .arg(reason));
+    emit warningToShow(notSentText(starter, reason));
     processSendQueue(-1);
+}
+
+void ZozozNetEngine::holdForAbsentChief(int area, int id)
+{
+    if (!heldSheets[area].contains(id))
+        heldSheets[area].append(id);
+    // One box for the floor, not one per sheet every time a reply would have timed out.
+    if (absentChiefTold[area] == floorEpoch[area] + 1)
+        return;
+    absentChiefTold[area] = floorEpoch[area] + 1;
+    emit warningToShow(notSentText(starter, tr("Mit der Fläche %1 ist kein Chief verbunden.").arg(area + 1))
+        + tr("Er und die weiteren Wertungsbögen der Fläche %1 werden gesendet, sobald ihr Chief verbunden ist.")
+              .arg(area + 1));
 }
 
 void ZozozNetEngine::wbResponseReceived(int startnummer, int prufsumme, const char* error, const TolkaAddress& from)

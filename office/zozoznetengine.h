@@ -154,11 +154,11 @@ private:
     StatusLabel* lamp(int area) const;
     // The stored results of a sheet in any competition; false when they cannot be read.
     bool readResults(int WbID, WertungList& list);
-    enum SheetCheck { SendSheet, SkipSheet, RefuseSheet, HeldSheet };
+    enum SheetCheck { SendSheet, SkipSheet, RefuseSheet, HeldSheet, NoChief };
     // Reads sheet id into starter and decides whether it may go to its Chief: refused with a
-    // reason, skipped without one, sent with the results it is to carry, or held back while
-    // another program holds the file. asked: the user has already said to send it although it is
-    // scored.
+    // reason, skipped without one, sent with the results it is to carry, held back while another
+    // program holds the file, or kept for its floor's Chief, which is not connected. asked: the
+    // user has already said to send it although it is scored.
     SheetCheck checkSheet(int id, WertungList& results, QString& reason, bool asked);
     void lockQueue(int line);
     void unlockQueue(int line);
@@ -208,6 +208,9 @@ private:
     // The comparison that could not be made when the floor's Chief connected, made now that a result
     // of the floor is to be stored; the results wait meanwhile.
     void compareLate(int area);
+    // Sheets of a floor without a Chief wait for one: told once for the floor until its Chief
+    // comes or goes.
+    void holdForAbsentChief(int area, int id);
 
     VararazavIzidaDB* db;
     ReglementDB* reglement;
@@ -255,6 +258,8 @@ private:
     // refused while its Chief still sent it, show no further box.
     QHash<ResultKey, qint64> failureToldUntil;
     QHash<ResultKey, qint64> rejectionToldUntil;
+    // The floor's epoch (floorEpoch + 1) for which "no Chief connected" was told; 0: not told.
+    quint32 absentChiefTold[Floors] = {};
 };
 
 #endif

@@ -562,6 +562,7 @@ void TestZozozNetEngine::queueGoesOnAfterTheChiefsLoss()
     const int wb205 = scoredSheet(205);
     QVERIFY(wb205 > 0);
     QVERIFY(f.driveFloor1(9));
+    engine->newApp(EngineFixture::chiefAt(2));
     // A sheet goes to floor 1, whose Chief does not answer; 205 of floor 2 waits behind it.
     engine->processSendQueue(fx->db.getWbIdByStartNr(101));
     engine->processSendQueue(wb205);
