@@ -324,6 +324,7 @@ bool LumoDB::open(const QString& name, bool readOnly)
         close();
     lastError = errorText(ErrOk);
     fileName = name;
+    fileId = fileIdentity(name);
     damaged = false;
     locked = false;
     newerWriteFormat = false;
@@ -343,7 +344,11 @@ bool LumoDB::open(const QString& name, bool readOnly)
     // openUnchanged's copy is read in memory, not from the file it came from.
     const QByteArray path = openMode == OpenMode::Copy ? QByteArrayLiteral(":memory:") : name.toUtf8();
     sqlite3* h = nullptr;
-    if (sqlite3_open_v2(path.constData(), &h, flags, nullptr) != SQLITE_OK || !takeCopy(h)) {
+    const bool opened = sqlite3_open_v2(path.constData(), &h, flags, nullptr) == SQLITE_OK;
+    // Made by the opening when it was missing.
+    if (openMode != OpenMode::Copy)
+        fileId = fileIdentity(name);
+    if (!opened || !takeCopy(h)) {
         if (h) {
             lastError = QString::fromUtf8(sqlite3_errmsg(h));
             sqlite3_close(h);
@@ -458,6 +463,7 @@ bool LumoDB::openUnchanged(const QString& name)
     if (handle)
         close();
     fileName = name;
+    fileId = fileIdentity(name);
     damaged = false;
     locked = false;
     newerWriteFormat = false;

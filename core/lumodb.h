@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lumodbresult.h"
+#include "lumohelpers.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -219,6 +220,8 @@ public:
     QString lastError;
     sqlite3* handle;
     QString fileName;
+    // The file itself that fileName led to when it was opened (see sameFile).
+    LumoFileId fileId;
     bool readProtected;
     bool writeProtected;
     // The quick check at opening found damage; the file is write-protected until useDamaged().

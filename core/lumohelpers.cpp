@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -596,6 +597,40 @@ QString notAFileReason(const QString& path)
     return text("Dies ist keine Datei, sondern ein Gerät.");
 }
 
+LumoFileId fileIdentity(const QString& path)
+{
+    LumoFileId id;
+    struct stat st;
+    if (!path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0)
+        return fileIdentity(st);
+    if (!path.isEmpty())
+        id.path = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return id;
+}
+
+LumoFileId fileIdentity(const struct stat& st)
+{
+    LumoFileId id;
+    id.exists = true;
+    id.device = quint64(st.st_dev);
+    id.inode = quint64(st.st_ino);
+    return id;
+}
+
+bool sameFile(const LumoFileId& a, const LumoFileId& b)
+{
+    // Two file systems may give the same inode number (every tmpfs root is inode 1): only the
+    // device with it names one file.
+    if (a.exists || b.exists)
+        return a.exists == b.exists && a.device == b.device && a.inode == b.inode;
+    return a.path == b.path;
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    return sameFile(fileIdentity(a), fileIdentity(b));
+}
+
 bool copyFile(const QString& source, const QString& target, QString* error)
 {
     QFile in(source);
@@ -604,7 +639,7 @@ bool copyFile(const QString& source, const QString& target, QString* error)
             *error = in.errorString();
         return false;
     }
-    if (QFile::exists(target) && QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
+    if (sameFile(source, target))
         return true;
     QSaveFile out(target);
     QString failure;

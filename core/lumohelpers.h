@@ -7,6 +7,8 @@
 #include <QString>
 #include <ctime>
 
+struct stat;
+
 // Discipline code: 1 "1er Kunst", 2 "2er Kunst", 4 "4er Kunst", 5 "4er Einrad", 6 "6er Kunst",
 // 7 "6er Einrad" (3 is not used).
 typedef int DISZIPLINART;
@@ -82,8 +84,25 @@ void showMessage(const QString& text, int icon);
 // waiting for a writer, a link to nothing would have the file made where it leads, and a file of
 // /proc would be taken for a damaged database.
 QString notAFileReason(const QString& path);
+// What tells one file from another, whatever name reaches it: relative or absolute, through a
+// link, with "./" or "..". A file that exists is known by its device and inode (a hard link to it
+// is the same file); a name that leads to no file yet by its absolute, cleaned path.
+struct LumoFileId
+{
+    bool exists = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    QString path;
+};
+LumoFileId fileIdentity(const QString& path);
+// Of a file the system was asked about already (stat, fstat).
+LumoFileId fileIdentity(const struct stat& st);
+// The one rule for "is this that file": every place that asks it goes through here.
+bool sameFile(const LumoFileId& a, const LumoFileId& b);
+bool sameFile(const QString& a, const QString& b);
 // Copies into a temporary file beside the target that replaces it only once complete and on disk:
-// a failed copy (full disk, read error) leaves the old target as it was. error: the system's text.
+// a failed copy (full disk, read error) leaves the old target as it was; a target that is the
+// source itself is left alone. error: the system's text.
 bool copyFile(const QString& source, const QString& target, QString* error = nullptr);
 
 #endif

@@ -1,5 +1,7 @@
 #include "lumoprivatefolder.h"
 
+#include "lumohelpers.h"
+
 #include <QList>
 #include <QRandomGenerator>
 
@@ -180,7 +182,7 @@ int LumoPrivateFolder::openNamed(const QByteArray& name, QByteArray* canonical, 
 
 bool LumoPrivateFolder::sameFile(const struct stat& a, const struct stat& b)
 {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return ::sameFile(fileIdentity(a), fileIdentity(b));
 }
 
 bool LumoPrivateFolder::leadsTo(const QByteArray& path, int fd)

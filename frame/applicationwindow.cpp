@@ -1219,8 +1219,7 @@ bool ApplicationWindow::saveAs()
     const QString failed = tr("Die Sicherung ist fehlgeschlagen!<br><br><b>");
     // The open database cannot be its own backup: replacing it would leave the program writing
     // into a file that no longer has a name.
-    const QFileInfo targetInfo(target);
-    if (targetInfo.exists() && targetInfo.canonicalFilePath() == QFileInfo(dbFileName).canonicalFilePath()) {
+    if (sameFile(target, dbFileName)) {
         prompt.critical(this, windowTitle(),
             failed + tr("'%1' ist die geöffnete Datenbank selbst.").arg(target.toHtmlEscaped())
                 + QStringLiteral("</b>"));

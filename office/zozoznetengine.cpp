@@ -63,22 +63,35 @@ QString saidCause(const TolkaAddress& peer, const NetTextMessage& msg)
 
 const int exerciseCodes = int(sizeof Starter_t::u / sizeof Starter_t::u[0]);
 
-// What a refused result's box adds: it stays out of the result list; a kept one was never
-// acknowledged, and its Chief must send it again.
-QString refusedSuffix(const ReceivedResult& result, bool delivered)
+// What a refused result's box adds: it stays out of the result list. A kept one whose Chief has
+// given it up was never acknowledged: its Chief shows it as not delivered, and is to send it again
+// once it can be taken, which a Chief set aside never is.
+QString refusedSuffix(const ReceivedResult& result, ZozozWaitingResults::Copy copy, bool setAside = false)
 {
     QString text = QStringLiteral("<font color=\"red\"><br><br><b>")
         + ZozozNetEngine::tr("Sie müssen diese Wertung vom Chief ausdrucken!<br>Diese Wertung wird nicht in der "
                              "Ergebnisliste berücksichtigt!");
-    if (!delivered)
+    if (copy == ZozozWaitingResults::Copy::KeptGivenUp)
         text += QStringLiteral("<br><br>")
-            + ZozozNetEngine::tr(
-                "Der Chief hat für die Wertung keine Empfangsbestätigung erhalten: die Wertung für den "
-                "Starter %1 vom Chief %2 ist nicht gespeichert und muss vom Chief noch einmal "
-                "gesendet werden.")
+            + (setAside ? ZozozNetEngine::tr("Der Chief hat für die Wertung keine Empfangsbestätigung erhalten: die "
+                                             "Wertung für den Starter %1 vom Chief %2 ist nicht gespeichert.")
+                        : ZozozNetEngine::tr(
+                            "Der Chief hat für die Wertung keine Empfangsbestätigung erhalten: die Wertung für den "
+                            "Starter %1 vom Chief %2 ist nicht gespeichert und muss vom Chief noch einmal "
+                            "gesendet werden."))
                   .arg(result.starter.Startnummer)
                   .arg(result.from.area);
     return text + QStringLiteral("</b></font>");
+}
+
+// "Der Starter 'NAME', Startnummer NR konnte nicht an den Chief gesendet werden." with the reason.
+QString notSentText(const Starter_t& sheet, const QString& reason)
+{
+    return ZozozNetEngine::tr("Der Starter '<b>%1</b>', Startnummer <b>%2</b> konnte nicht an den Chief gesendet "
+                              "werden.<br><br><b>%3</b><br><br>")
+        .arg(fieldValue(sheet.WbName).toHtmlEscaped())
+        .arg(sheet.Startnummer)
+        .arg(reason);
 }
 
 // A read that failed because another program holds the file, or because the file cannot be used
@@ -138,11 +151,11 @@ ZozozNetEngine::ZozozNetEngine(VararazavIzidaDB* database, ReglementDB* rules, Q
     connect(&replyTimer, &LumoTimer::timeout, this, &ZozozNetEngine::wbTxError);
     replyTimer.setSingleShot(true);
     waiting = new ZozozWaitingResults(
-        db, [this](const ReceivedResult& r, QString& reason) { return takeResult(r, false, reason); },
-        [this](int floor, int startNr) {
-            if (!netio->hasApp(chiefOf(floor)))
+        db, [this](const ReceivedResult& r, Copy copy, QString& reason) { return takeResult(r, copy, reason); },
+        [this](const ResultKey& key) {
+            if (!netio->hasApp(chiefOf(key.floor)))
                 return false;
-            requestWertungen(floor, startNr);
+            requestWertungen(key.floor, key.startNr);
             return true;
         },
         this);
@@ -581,35 +594,20 @@ void ZozozNetEngine::WettkampfReceived(const Wettkampf_t& received, const TolkaA
         l->setGreen();
     }
 
-    // The received record belongs to the message layer: keep what the question shows.
-    const QString name = received.Name;
-    const QDate date = received.Datum;
-    WettkampfEintrag_t own;
-    bool haveOwn;
-    bool notRead;
-    {
-        const LumoDB::BriefWaits brief(db);
-        haveOwn = db && db->getWettkampfByID(&own, getCurrentWettkampf());
-        notRead = unread(db, haveOwn);
-    }
-    // A file that cannot be read now knows no competition to compare with: asking would set the
-    // floor aside on nothing. The comparison is made before the first result of the floor is stored.
+    // The received record belongs to the message layer: keep what the question shows. Compared
+    // afresh: an earlier competition of the Chief not compared yet counts no more.
     uncompared[i] = Uncompared();
-    if (notRead) {
-        qDebug("WettkampfReceived: the competition of Chief %d not compared yet: the file cannot be read", n);
-        uncompared[i].pending = true;
-        uncompared[i].name = name;
-        uncompared[i].date = date;
-    }
-    const Compared answer = notRead ? Compared::Same : compareCompetition(i, name, date, haveOwn ? &own : nullptr);
-    if (answer == Compared::Stale || state[i] != 3) {
+    uncompared[i].name = received.Name;
+    uncompared[i].date = received.Datum;
+    const Verdict verdict = judgeCompetition(i, Moment::Handshake);
+    if (verdict == Verdict::Stale || state[i] != 3) {
         qDebug("WettkampfReceived: floor %d changed while asking; answer dropped", n);
         return;
     }
-    if (answer == Compared::Refused) {
-        state[i] = StateUnusable;
+    if (verdict == Verdict::SetAside)
         return;
-    }
+    // Not compared while the file cannot be read: the handshake goes on, and the comparison is made
+    // before the first result of the floor is stored.
     if (previous == 2 || previous == StateUnusable) {
         state[i] = 3;
         nextState(i);
@@ -619,52 +617,73 @@ void ZozozNetEngine::WettkampfReceived(const Wettkampf_t& received, const TolkaA
     }
 }
 
-ZozozNetEngine::Compared ZozozNetEngine::compareCompetition(
-    int i, const QString& name, const QDate& date, const WettkampfEintrag_t* own)
+ZozozNetEngine::Verdict ZozozNetEngine::judgeCompetition(int i, Moment moment)
 {
-    if (own && sameCompetition(*own, name, date))
-        return Compared::Same;
+    Uncompared& u = uncompared[i];
+    if (u.asking)
+        return Verdict::Asking;
+    WettkampfEintrag_t own;
+    bool haveOwn;
+    bool notRead;
+    {
+        const LumoDB::BriefWaits brief(db);
+        haveOwn = db && db->getWettkampfByID(&own, getCurrentWettkampf());
+        notRead = unread(db, haveOwn);
+    }
+    if (notRead) {
+        // A file that cannot be read now knows no competition to compare with: asking would set
+        // the floor aside on nothing.
+        qDebug("the competition of Chief %d not compared yet: the file cannot be read", i + 1);
+        u.pending = true;
+        return Verdict::FileUnread;
+    }
+    if (haveOwn && sameCompetition(own, u.name, u.date)) {
+        u.pending = false;
+        return Verdict::Same;
+    }
+    if (moment == Moment::Reception) {
+        // The question runs the event loop: not from inside a delivery or a store.
+        QMetaObject::invokeMethod(
+            this, [this, i] { compareLate(i); }, Qt::QueuedConnection);
+        return Verdict::Asking;
+    }
+    const QString name = u.name;
+    const QDate date = u.date;
     const quint32 epoch = floorEpoch[i];
+    u.asking = true;
     const QMessageBox::StandardButton answer = LumoPrompt::instance().ask(this, windowTitle(),
         tr("<b>Die Wettkampfdaten sind unterschiedlich!</b><br><br><b>Chief %1:</b><br>%2 am "
-           "%3<br><br>Ruvevevivuded:</b><br>%4 am %5<br><br><br><br>Handelt es sich um den gleichen "
+           "%3<br><br><b>Ruvevevivuded:</b><br>%4 am %5<br><br><br><br>Handelt es sich um den gleichen "
            "Wettkampf?")
             .arg(i + 1)
             .arg(name.toHtmlEscaped(), date.toString(QStringLiteral("dd.MM.yyyy")),
-                own ? own->Name.toHtmlEscaped() : QString(),
-                own ? own->Datum.toString(QStringLiteral("dd.MM.yyyy")) : QString()),
+                haveOwn ? own.Name.toHtmlEscaped() : QString(),
+                haveOwn ? own.Datum.toString(QStringLiteral("dd.MM.yyyy")) : QString()),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (floorChanged(i, epoch))
-        return Compared::Stale;
-    return answer == QMessageBox::Yes ? Compared::Accepted : Compared::Refused;
+    // Compared afresh meanwhile (a competition of the Chief came again), or the Chief lost or
+    // connected anew: its next competition counts.
+    const bool ours = u.asking && u.name == name && u.date == date;
+    if (ours)
+        u.asking = false;
+    if (!ours || floorChanged(i, epoch) || (moment == Moment::Late && !u.pending))
+        return Verdict::Stale;
+    u.pending = false;
+    if (answer != QMessageBox::Yes) {
+        // A Chief of another competition is not used, and its results are refused.
+        state[i] = StateUnusable;
+        return Verdict::SetAside;
+    }
+    return Verdict::Same;
 }
 
 void ZozozNetEngine::compareLate(int i)
 {
-    Uncompared& u = uncompared[i];
-    if (!u.pending || u.asking)
+    if (!uncompared[i].pending)
         return;
-    WettkampfEintrag_t own;
-    bool haveOwn;
-    {
-        const LumoDB::BriefWaits brief(db);
-        haveOwn = db && db->getWettkampfByID(&own, getCurrentWettkampf());
-        // Held again: the next try of the results asks.
-        if (unread(db, haveOwn))
-            return;
-    }
-    u.asking = true;
-    const QString name = u.name;
-    const Compared answer = compareCompetition(i, name, u.date, haveOwn ? &own : nullptr);
-    u.asking = false;
-    // Lost or connected anew meanwhile: its next competition is compared afresh.
-    if (answer == Compared::Stale || !u.pending || u.name != name)
-        return;
-    u.pending = false;
-    // As at connection: a Chief of another competition is not used, and its results are refused.
-    if (answer == Compared::Refused)
-        state[i] = StateUnusable;
-    waiting->retry();
+    // Held again, being asked already, or changed meanwhile: the next try of the results asks.
+    const Verdict verdict = judgeCompetition(i, Moment::Late);
+    if (verdict == Verdict::Same || verdict == Verdict::SetAside)
+        waiting->retry();
 }
 
 // ---- result-list comparison ----------------------------------------------------------------------
@@ -1110,7 +1129,9 @@ void ZozozNetEngine::processSendQueue(int WbID)
         }
         if (check != SendSheet) {
             busy = false;
-            if (check == SkipSheet)
+            if (check == NoChief)
+                holdForAbsentChief(starter.Startnummer / 100 - 1, id);
+            if (check == SkipSheet || check == NoChief)
                 continue;
             starterNotSent(reason);
             return;
@@ -1173,6 +1194,9 @@ ZozozNetEngine::SheetCheck ZozozNetEngine::checkSheet(int id, WertungList& resul
         reason = tr("Der Chief kann nicht verwendet werden!");
         return RefuseSheet;
     }
+    // Nobody could answer it: it waits for the floor's Chief instead of for a reply.
+    if (state[f - 1] == 0)
+        return NoChief;
     if (mirrors[f - 1].starter.starter.Startnummer == startNr) {
         reason = tr("Der Starter wurde bereits aufgerufen!");
         return RefuseSheet;
@@ -1216,13 +1240,22 @@ ZozozNetEngine::SheetCheck ZozozNetEngine::checkSheet(int id, WertungList& resul
 
 void ZozozNetEngine::starterNotSent(const QString& reason)
 {
-    const QString name = fieldValue(starter.WbName);
-    emit warningToShow(tr("Der Starter '<b>%1</b>', Startnummer <b>%2</b> konnte nicht an den Chief gesendet "
-                          "werden.<br><br><b>%3</b><br><br>")
-                           .arg(name.toHtmlEscaped())
-                           .arg(starter.Startnummer)
-                           .arg(reason));
+    emit warningToShow(notSentText(starter, reason));
     processSendQueue(-1);
+}
+
+void ZozozNetEngine::holdForAbsentChief(int area, int id)
+{
+    if (!heldSheets[area].contains(id))
+        heldSheets[area].append(id);
+    // One box for the floor, not one per sheet every time a reply would have timed out.
+    if (absentChiefTold[area] == floorEpoch[area] + 1)
+        return;
+    absentChiefTold[area] = floorEpoch[area] + 1;
+    emit warningToShow(notSentText(starter, tr("Mit der Fläche %1 ist kein Chief verbunden.").arg(area + 1))
+        + tr("Er und die weiteren Wertungsbögen der Fläche %1 werden gesendet, sobald ihr Chief verbunden ist, "
+                 "soweit er sie dann noch nicht hat.")
+              .arg(area + 1));
 }
 
 void ZozozNetEngine::wbResponseReceived(int startnummer, int prufsumme, const char* error, const TolkaAddress& from)
@@ -1278,33 +1311,25 @@ void ZozozNetEngine::wholeWertungReceived(const Starter_t& received, WertungList
         memset(result.officials, 0, sizeof result.officials);
 
     QString reason;
-    switch (takeResult(result, true, reason)) {
-    case Taken::Waits:
-        waiting->keep(result, reason);
-        break;
-    case Taken::Stored:
-    case Taken::Same:
-        waiting->storedInOpenFile(from.area, startNr);
-        break;
-    case Taken::Failed:
-    case Taken::Refused:
-        break;
-    }
+    const Taken outcome = takeResult(result, Copy::Delivered, reason);
+    waiting->delivered(result, outcome, reason);
 }
 
-ZozozNetEngine::Taken ZozozNetEngine::takeResult(const ReceivedResult& result, bool delivered, QString& reason)
+ZozozNetEngine::Taken ZozozNetEngine::takeResult(const ReceivedResult& result, Copy copy, QString& reason)
 {
     const Starter_t& received = result.starter;
     const int n = result.from.area;
     const int startNr = received.Startnummer;
+    const bool delivered = copy == Copy::Delivered;
     // Unacknowledged, the result comes again from its Chief, and is kept until it is stored.
-    const auto waits = [&](const QString& why) {
-        qDebug("wholeWertungReceived: %d from Chief %d waits for the file: %s", startNr, n, qUtf8Printable(why));
+    const auto waitsFor = [&](Taken what, const QString& why) {
+        qDebug("wholeWertungReceived: %d from Chief %d waits: %s", startNr, n, qUtf8Printable(why));
         reason = why;
         if (delivered)
             netio->refuseDelivery();
-        return Taken::Waits;
+        return what;
     };
+    const auto waits = [&](const QString& why) { return waitsFor(Taken::WaitsForFile, why); };
     // A file that cannot be used tells nothing, not even whether the start number has a sheet.
     const QString refusal = db ? db->writeRefusal() : QString();
     if (!refusal.isEmpty())
@@ -1327,44 +1352,38 @@ ZozozNetEngine::Taken ZozozNetEngine::takeResult(const ReceivedResult& result, b
         // Only the Chief of a floor in use speaks for that floor, and only for its own starters.
         if (n < 1 || n > Floors || n > floors || state[n - 1] == StateUnusable) {
             qDebug("wholeWertungReceived: refused from Chief %d for start number %d", n, startNr);
-            emit warningToShow(
+            return reject(result, copy,
                 tr("Wertung von unbrauchbarem <b>Chief %1</b> für Starter <b>%2</b> empfangen!").arg(n).arg(startNr)
-                + refusedSuffix(result, delivered));
-            return Taken::Refused;
+                    + refusedSuffix(result, copy, true));
         }
         // Nothing is stored into a competition the Chief was not compared with.
         if (uncompared[n - 1].pending) {
-            WettkampfEintrag_t own;
-            const bool haveOwn = db->getWettkampfByID(&own, wettId);
-            if (!haveOwn && db->failedOnLock())
+            switch (judgeCompetition(n - 1, Moment::Reception)) {
+            case Verdict::FileUnread:
                 return waits(db->lastError);
-            const Uncompared& u = uncompared[n - 1];
-            if (haveOwn && sameCompetition(own, u.name, u.date)) {
-                uncompared[n - 1].pending = false;
-            } else {
-                // The question runs the event loop: not from inside a delivery or a store.
-                if (!u.asking)
-                    QMetaObject::invokeMethod(
-                        this, [this, n] { compareLate(n - 1); }, Qt::QueuedConnection);
-                return waits(tr("die Wettkampfdaten des Chiefs sind noch nicht verglichen"));
+            case Verdict::Asking:
+                return waitsFor(Taken::WaitsForAnswer, tr("die Wettkampfdaten des Chiefs sind noch nicht verglichen"));
+            case Verdict::Same:
+            case Verdict::SetAside: // never from here: nothing is asked
+            case Verdict::Stale:
+                break;
             }
         }
         // Another floor's starter only from a Chief the user accepted it with in its list.
         if (startNr / 100 != n && !foreignStarters[n - 1].contains(startNr)) {
             qDebug("wholeWertungReceived: Chief %d sent start number %d of another floor", n, startNr);
-            emit warningToShow(tr("Wertung vom <b>Chief %1</b> für Starter <b>%2</b> einer anderen Fläche empfangen!")
-                                   .arg(n)
-                                   .arg(startNr)
-                + refusedSuffix(result, delivered));
-            return Taken::Refused;
+            return reject(result, copy,
+                tr("Wertung vom <b>Chief %1</b> für Starter <b>%2</b> einer anderen Fläche empfangen!")
+                        .arg(n)
+                        .arg(startNr)
+                    + refusedSuffix(result, copy));
         }
         WbID = db ? db->getWbIdByStartNr(startNr) : 0;
         if (WbID < 1 || !db->getStarterByID(stored, WbID)) {
             if (db && db->failedOnLock())
                 return waits(db->lastError);
-            emit warningToShow(tr("Wertung für unbekannten Starter <b>%1</b> empfangen!").arg(startNr)
-                + refusedSuffix(result, delivered));
-            return Taken::Refused;
+            return reject(result, copy,
+                tr("Wertung für unbekannten Starter <b>%1</b> empfangen!").arg(startNr) + refusedSuffix(result, copy));
         }
         const int receivedGroup = getUebungsGruppe(received.u[0]);
         const int storedGroup = getUebungsGruppe(stored.u[0]);
@@ -1384,9 +1403,8 @@ ZozozNetEngine::Taken ZozozNetEngine::takeResult(const ReceivedResult& result, b
                         .arg(stored.AK)
                         .arg(receivedGroup)
                         .arg(storedGroup);
-            text += QStringLiteral("</table>") + refusedSuffix(result, delivered);
-            emit warningToShow(text);
-            return Taken::Refused;
+            text += QStringLiteral("</table>") + refusedSuffix(result, copy);
+            return reject(result, copy, text);
         }
 
         // The Chief's staff may have corrected an exercise: the office's sheet takes the Chief's list,
@@ -1406,11 +1424,11 @@ ZozozNetEngine::Taken ZozozNetEngine::takeResult(const ReceivedResult& result, b
                     return waits(db->lastError);
                 qDebug("wholeWertungReceived: the changed sheet of %d fails its checks: %s", startNr,
                     qUtf8Printable(check.errorText));
-                emit warningToShow(tr("Die Wertung für den Starter <b>%1</b> wurde fehlerhaft übertragen!<br><br>"
-                                      "Bitte fordern Sie die Wertung noch einmal manuell vom Chief %2 an.")
-                                       .arg(startNr)
-                                       .arg(n));
-                return Taken::Refused;
+                return reject(result, copy,
+                    tr("Die Wertung für den Starter <b>%1</b> wurde fehlerhaft übertragen!<br><br>"
+                       "Bitte fordern Sie die Wertung noch einmal manuell vom Chief %2 an.")
+                        .arg(startNr)
+                        .arg(n));
             }
             sheetChanged = true;
         }
@@ -1469,26 +1487,28 @@ ZozozNetEngine::Taken ZozozNetEngine::takeResult(const ReceivedResult& result, b
             if (db->failedOnLock())
                 return waits(db->lastError);
             reason = db->lastError;
-            // A kept result stays kept: the cause may be mended (a full disk freed), and the waiting
-            // results tell it once.
-            if (!delivered)
-                return Taken::Failed;
+            if (delivered)
+                netio->refuseDelivery();
+            // A kept result stays kept, and so does the newest copy of one: the cause may be mended
+            // (a full disk freed), and the waiting results tell it once.
+            if (!delivered || waiting->keeps(result.key()))
+                return Taken::NotWritten;
             // Not taken in: the Chief sends it again, and may be asked for it again once the cause is
             // mended; one box says so for all its copies.
-            netio->refuseDelivery();
-            if (!failureTold(startNr))
+            if (!failureTold(result.key()))
                 emit warningToShow(tr("Die Wertung für den Starter <b>%1</b> konnte nicht gespeichert werden:<br>%2")
                                        .arg(startNr)
                                        .arg(reason.toHtmlEscaped())
-                    + refusedSuffix(result, delivered));
-            return Taken::Failed;
+                    + refusedSuffix(result, copy));
+            return Taken::NotWritten;
         }
     }
     // The Chief counts an acknowledged result as delivered: only what is committed is acknowledged,
     // and that before anything asks the user.
     if (delivered)
         netio->acknowledgeDelivery();
-    failureToldUntil.remove(startNr);
+    failureToldUntil.remove(result.key());
+    rejectionToldUntil.remove(result.key());
     showMessage(tr("Wertungsbogen %1 vom Chief erhalten").arg(startNr), statusMs);
     if (state[n - 1] == StateRunning)
         sendDisziErgebnisList(makeCombinedID(stored.Diszi, stored.m_w, stored.AK), nullptr);
@@ -1496,13 +1516,26 @@ ZozozNetEngine::Taken ZozozNetEngine::takeResult(const ReceivedResult& result, b
     return Taken::Stored;
 }
 
-bool ZozozNetEngine::failureTold(int startNr)
+bool ZozozNetEngine::failureTold(const ResultKey& key)
 {
     const qint64 now = LumoClock::instance().nowMs();
-    if (failureToldUntil.value(startNr, now) > now)
+    if (failureToldUntil.value(key, now) > now)
         return true;
-    failureToldUntil.insert(startNr, now + ZozozWaitingResults::giveUpMs());
+    failureToldUntil.insert(key, now + ZozozWaitingResults::giveUpMs());
     return false;
+}
+
+ZozozNetEngine::Taken ZozozNetEngine::reject(const ReceivedResult& result, Copy copy, const QString& text)
+{
+    const qint64 now = LumoClock::instance().nowMs();
+    // A kept copy refused while its Chief still sends it: the Chief's next copy meets the same
+    // refusal and is acknowledged, which the box told already.
+    if (rejectionToldUntil.value(result.key(), now) > now)
+        return Taken::Rejected;
+    if (copy == Copy::KeptWhileResent)
+        rejectionToldUntil.insert(result.key(), now + ZozozWaitingResults::giveUpMs());
+    emit warningToShow(text);
+    return Taken::Rejected;
 }
 
 void ZozozNetEngine::KampfrichterReceived(

@@ -158,12 +158,12 @@ private:
     StatusLabel* lamp(int area) const;
     // The stored results of a sheet in any competition; false when they cannot be read.
     bool readResults(int WbID, WertungList& list);
-    enum SheetCheck { SendSheet, SkipSheet, RefuseSheet, HeldSheet, ForTheList };
+    enum SheetCheck { SendSheet, SkipSheet, RefuseSheet, HeldSheet, ForTheList, NoChief };
     // Reads sheet id into starter and decides whether it may go to its Chief: refused with a
     // reason, skipped without one, sent with the results it is to carry, held back while another
-    // program holds the file, or left to its floor's result-list comparison (it waited for the
-    // file while the floor's Chief was still in its handshake). asked: the user has already said to
-    // send it although it is scored.
+    // program holds the file, left to its floor's result-list comparison (it waited for the file
+    // while the floor's Chief was still in its handshake), or kept for its floor's Chief, which is
+    // not connected. asked: the user has already said to send it although it is scored.
     SheetCheck checkSheet(int id, WertungList& results, QString& reason, bool asked);
     void lockQueue(int line);
     void unlockQueue(int line);
@@ -181,21 +181,41 @@ private:
     // cannot let the others reach a floor that changed meanwhile.
     void queueSheets(const QList<int>& ids);
     using Taken = ZozozWaitingResults::Outcome;
-    // Checks a result against its sheet and stores it. Waits: the file cannot take it now (another
-    // program holds it, it cannot be used until it is opened again, or the Chief's competition is
-    // still to be compared with the file's); Failed: the file refused the write for another cause;
-    // reason says why. Refused: a warning says why. delivered: the DATA being delivered now,
-    // acknowledged once stored; otherwise a kept result, never acknowledged.
-    Taken takeResult(const ReceivedResult& result, bool delivered, QString& reason);
+    using Copy = ZozozWaitingResults::Copy;
+    // Checks a result against its sheet and stores it; the outcome says what its Chief is told
+    // (ZozozWaitingResults::Outcome), reason why it waits or was not written. copy: the DATA being
+    // delivered now, acknowledged once stored; otherwise a kept result, never acknowledged.
+    Taken takeResult(const ReceivedResult& result, Copy copy, QString& reason);
+    // A result its checks refuse: one box says why, also for all the copies its Chief still sends
+    // of a kept one refused.
+    Taken reject(const ReceivedResult& result, Copy copy, const QString& text);
     // The box of a store that failed for another reason than the file, once for all copies.
-    bool failureTold(int startNr);
-    // Whether the Chief's competition is the office's (own: none when the file has none); asked in a
-    // modal question when it differs. Stale: the floor's Chief was lost or connected anew meanwhile.
-    enum class Compared { Same, Accepted, Refused, Stale };
-    Compared compareCompetition(int area, const QString& name, const QDate& date, const WettkampfEintrag_t* own);
+    bool failureTold(const ResultKey& key);
+    // Compare now, keep, or refuse: the one rule for a Chief's competition (uncompared[area]),
+    // at its handshake, when a result of its floor is to be stored while it is not compared yet
+    // (which never asks from there, but has the question asked from the event loop), and when that
+    // question is asked late.
+    enum class Moment { Handshake, Reception, Late };
+    enum class Verdict {
+        // The file's competition, or accepted by the user.
+        Same,
+        // The file cannot be read now: not compared, nothing asked; its results wait for the file.
+        FileUnread,
+        // The user is asked, or is about to be: its results wait for the answer.
+        Asking,
+        // The user said No: the floor is set aside (unusable), its results are refused.
+        SetAside,
+        // The floor's Chief was lost or connected anew while the question was open: the answer
+        // counts for nothing.
+        Stale
+    };
+    Verdict judgeCompetition(int area, Moment moment);
     // The comparison that could not be made when the floor's Chief connected, made now that a result
     // of the floor is to be stored; the results wait meanwhile.
     void compareLate(int area);
+    // Sheets of a floor without a Chief wait for one: told once for the floor until its Chief
+    // comes or goes.
+    void holdForAbsentChief(int area, int id);
 
     VararazavIzidaDB* db;
     ReglementDB* reglement;
@@ -241,8 +261,12 @@ private:
     bool queueHeld = false;
     // Sheets that stood in the queue while the file was held, until each is taken from it.
     QSet<int> waitedForFile;
-    // Program clock until which the copies of a result whose store failed show no further box.
-    QHash<int, qint64> failureToldUntil;
+    // Program clock until which the copies of a result whose store failed, or whose kept copy was
+    // refused while its Chief still sent it, show no further box.
+    QHash<ResultKey, qint64> failureToldUntil;
+    QHash<ResultKey, qint64> rejectionToldUntil;
+    // The floor's epoch (floorEpoch + 1) for which "no Chief connected" was told; 0: not told.
+    quint32 absentChiefTold[Floors] = {};
 };
 
 #endif

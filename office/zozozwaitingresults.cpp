@@ -34,11 +34,11 @@ bool sameReceived(const ReceivedResult& a, const ReceivedResult& b)
 }
 
 // "<b>101</b> vom Chief 1, <b>102</b> vom Chief 1"
-QString startersFrom(const QList<QPair<int, int>>& results)
+QString startersFrom(const QList<ResultKey>& results)
 {
     QStringList names;
-    for (const auto& r : results)
-        names << ZozozWaitingResults::tr("<b>%1</b> vom Chief %2").arg(r.first).arg(r.second);
+    for (const ResultKey& r : results)
+        names << ZozozWaitingResults::tr("<b>%1</b> vom Chief %2").arg(r.startNr).arg(r.floor);
     return names.join(QStringLiteral(", "));
 }
 } // namespace
@@ -46,11 +46,6 @@ QString startersFrom(const QList<QPair<int, int>>& results)
 qint64 ZozozWaitingResults::giveUpMs()
 {
     return TolkaNetIo::resendSpanMs() + resendArrivalMs;
-}
-
-QPair<int, int> ZozozWaitingResults::Kept::starter() const
-{
-    return qMakePair(int(result.starter.Startnummer), int(result.from.area));
 }
 
 bool sameExercises(const Starter_t& a, const Starter_t& b)
@@ -90,11 +85,16 @@ ZozozWaitingResults::ZozozWaitingResults(
     retryTimer.setInterval(retryMs);
 }
 
-int ZozozWaitingResults::indexOf(const QString& file, int floor, int startNr) const
+LumoFileId ZozozWaitingResults::openFile() const
+{
+    return db ? db->fileId : LumoFileId();
+}
+
+int ZozozWaitingResults::indexOf(const LumoFileId& file, const ResultKey& key) const
 {
     for (int i = 0; i < kept.size(); ++i) {
         const Kept& k = kept.at(i);
-        if (k.file == file && k.result.from.area == floor && k.result.starter.Startnummer == startNr)
+        if (sameFile(k.file, file) && k.result.key() == key)
             return i;
     }
     return -1;
@@ -108,13 +108,12 @@ int ZozozWaitingResults::indexOf(quint64 wanted) const
     return -1;
 }
 
-void ZozozWaitingResults::keep(const ReceivedResult& result, const QString& reason)
+void ZozozWaitingResults::keep(const ReceivedResult& result, Outcome waits, const QString& reason)
 {
     const qint64 due = LumoClock::instance().nowMs() + giveUpMs();
-    const QString file = db ? db->fileName : QString();
-    const int i = indexOf(file, result.from.area, result.starter.Startnummer);
+    const int i = indexOf(openFile(), result.key());
     if (i < 0) {
-        kept.append({ result, file, reason, due, ++serial, QString() });
+        kept.append({ result, openFile(), db ? db->fileName : QString(), waits, reason, due, ++serial, QString() });
     } else {
         Kept& k = kept[i];
         // A copy the Chief sends again keeps the moment its resends end; a new result of the sheet
@@ -122,6 +121,7 @@ void ZozozWaitingResults::keep(const ReceivedResult& result, const QString& reas
         if (!sameReceived(k.result, result))
             k.dueMs = due;
         k.result = result;
+        k.waits = waits;
         k.reason = reason;
         k.serial = ++serial;
     }
@@ -132,22 +132,44 @@ void ZozozWaitingResults::keep(const ReceivedResult& result, const QString& reas
     showLine();
 }
 
-void ZozozWaitingResults::storedInOpenFile(int floor, int startNr)
+void ZozozWaitingResults::delivered(const ReceivedResult& result, Outcome outcome, const QString& reason)
 {
-    const int i = indexOf(db ? db->fileName : QString(), floor, startNr);
+    if (outcome == Outcome::WaitsForFile || outcome == Outcome::WaitsForAnswer) {
+        keep(result, outcome, reason);
+        return;
+    }
+    const int i = indexOf(openFile(), result.key());
     if (i < 0) {
         // Another file than the one results wait for: the line says which.
         if (!kept.isEmpty())
             showLine();
         return;
     }
-    kept.removeAt(i);
-    if (waitingTold)
-        storedSinceTold.append(startNr);
-    // The copy just acknowledged may have been the Chief's last, which it gives up as it sends it:
-    // asked for it once more, it is told so whatever it made of that copy.
-    askChief(floor, startNr);
+    if (outcome == Outcome::NotWritten) {
+        // The office holds this result already: its newest copy waits on for the cause to go.
+        keep(result, outcome, reason);
+        tellFailure(kept[indexOf(openFile(), result.key())]);
+        return;
+    }
+    // The copy just delivered was the Chief's newest: whatever became of it, the older copy is
+    // done with, and no box tells about it again.
+    done(i, outcome == Outcome::Stored || outcome == Outcome::Same, true);
     settled();
+}
+
+void ZozozWaitingResults::done(int index, bool stored, bool acknowledged)
+{
+    const ResultKey key = kept.at(index).result.key();
+    kept.removeAt(index);
+    if (!stored)
+        return;
+    if (waitingTold)
+        storedSinceTold.append(key.startNr);
+    // The copy just acknowledged may have been the Chief's last, which it gives up as it sends it:
+    // asked for it once more, it is told so whatever it made of that copy. A kept one was never
+    // acknowledged: asked for it, the Chief sends it again, and that copy is.
+    if (!askChief(key) && !acknowledged)
+        unaskedChiefs.append(key);
 }
 
 void ZozozWaitingResults::tried()
@@ -165,7 +187,7 @@ void ZozozWaitingResults::retry()
     const QScopedValueRollback<bool> busy(retrying, true);
     QList<quint64> serials;
     for (const Kept& k : qAsConst(kept))
-        if (k.file == db->fileName)
+        if (sameFile(k.file, openFile()))
             serials.append(k.serial);
     // Oldest first. A result that waits again ends the round: the others would meet the same.
     for (const quint64 s : qAsConst(serials)) {
@@ -173,29 +195,25 @@ void ZozozWaitingResults::retry()
         if (indexOf(s) < 0)
             continue;
         const Kept k = kept.at(indexOf(s));
+        const Copy copy = LumoClock::instance().nowMs() < k.dueMs ? Copy::KeptWhileResent : Copy::KeptGivenUp;
         QString reason;
-        const Outcome outcome = store(k.result, reason);
+        const Outcome outcome = store(k.result, copy, reason);
         const int i = indexOf(s);
-        if (outcome == Outcome::Waits || outcome == Outcome::Failed) {
+        if (outcome == Outcome::WaitsForFile || outcome == Outcome::WaitsForAnswer || outcome == Outcome::NotWritten) {
             if (i >= 0) {
+                kept[i].waits = outcome;
                 kept[i].reason = reason;
-                if (outcome == Outcome::Failed)
+                if (outcome == Outcome::NotWritten)
                     tellFailure(kept[i]);
             }
             break;
         }
         if (i >= 0)
-            kept.removeAt(i);
-        if (outcome == Outcome::Refused)
-            continue;
-        const int floor = k.result.from.area;
-        const int startNr = k.result.starter.Startnummer;
-        if (waitingTold)
-            storedSinceTold.append(startNr);
-        // Its Chief was never acknowledged: asked for it, it sends it again, and that copy is.
-        if (!askChief(floor, startNr))
-            unaskedChiefs.append(qMakePair(floor, startNr));
+            done(i, outcome != Outcome::Rejected, false);
     }
+    // One that waited for an answer may wait for the file now, its Chief's resends long over.
+    if (!waitingTold)
+        tellWaiting();
     settled();
 }
 
@@ -203,14 +221,18 @@ void ZozozWaitingResults::tellWaiting()
 {
     const qint64 now = LumoClock::instance().nowMs();
     qint64 next = -1;
-    QList<QPair<int, int>> due;
+    QList<ResultKey> due;
     QString reason;
     for (const Kept& k : qAsConst(kept)) {
         if (k.dueMs > now) {
             next = next < 0 ? k.dueMs : qMin(next, k.dueMs);
             continue;
         }
-        due.append(k.starter());
+        // One that waits for an answer about its Chief's competition, or that the file refused
+        // for another cause (told of its own), waits for no other program.
+        if (k.waits != Outcome::WaitsForFile)
+            continue;
+        due.append(k.result.key());
         reason = k.reason;
     }
     if (next >= 0)
@@ -253,7 +275,16 @@ void ZozozWaitingResults::tellFailure(Kept& k)
                     "hat für sie keine Empfangsbestätigung erhalten. Sie wartet weiter: das Programm versucht es "
                     "wieder, bis die Datenbank sie annimmt (etwa wenn auf dem Datenträger wieder Platz ist), und "
                     "sagt es dann.")
-                     .arg(startersFrom({ k.starter() }), k.reason.toHtmlEscaped()));
+                     .arg(startersFrom({ k.result.key() }), k.reason.toHtmlEscaped()));
+}
+
+QString ZozozWaitingResults::fileText(const Kept& k) const
+{
+    const QString name = QFileInfo(k.fileName).fileName();
+    // Its name leads to the open file, which is another: a file copied over it, say.
+    if (sameFile(fileIdentity(k.fileName), openFile()))
+        return tr("%1 (vor dem Ersetzen)").arg(name);
+    return name;
 }
 
 void ZozozWaitingResults::showLine()
@@ -263,18 +294,16 @@ void ZozozWaitingResults::showLine()
         return;
     }
     // The newest of the open file's; else one that waits for its own file to be opened again.
-    const QString file = db ? db->fileName : QString();
+    const LumoFileId file = openFile();
     const Kept* shown = &kept.last();
     for (const Kept& k : qAsConst(kept))
-        if (k.file == file && (shown->file != file || k.serial > shown->serial))
+        if (sameFile(k.file, file) && (!sameFile(shown->file, file) || k.serial > shown->serial))
             shown = &k;
     const int nr = shown->result.starter.Startnummer;
     const int floor = shown->result.from.area;
-    if (shown->file != file) {
-        emit lineChanged(tr("Wertungsbogen %1 vom Chief %2 wartet auf die Datenbank %3")
-                             .arg(nr)
-                             .arg(floor)
-                             .arg(QFileInfo(shown->file).fileName()));
+    if (!sameFile(shown->file, file)) {
+        emit lineChanged(
+            tr("Wertungsbogen %1 vom Chief %2 wartet auf die Datenbank %3").arg(nr).arg(floor).arg(fileText(*shown)));
         return;
     }
     const QString why = shown->reason == LumoDB::lockedText() ? tr("die Datenbank ist gerade gesperrt") : shown->reason;
@@ -283,10 +312,9 @@ void ZozozWaitingResults::showLine()
 
 void ZozozWaitingResults::settled()
 {
-    const QString file = db ? db->fileName : QString();
     bool openFileWaits = false;
     for (const Kept& k : qAsConst(kept))
-        openFileWaits = openFileWaits || k.file == file;
+        openFileWaits = openFileWaits || sameFile(k.file, openFile());
     if (kept.isEmpty()) {
         retryTimer.stop();
         giveUpTimer.stop();
@@ -302,19 +330,19 @@ void ZozozWaitingResults::settled()
     for (int nr : qAsConst(storedSinceTold))
         if (!numbers.contains(QString::number(nr)))
             numbers << QString::number(nr);
-    for (const auto& u : qAsConst(unaskedChiefs))
-        if (!numbers.contains(QString::number(u.second)))
-            numbers << QString::number(u.second);
+    for (const ResultKey& u : qAsConst(unaskedChiefs))
+        if (!numbers.contains(QString::number(u.startNr)))
+            numbers << QString::number(u.startNr);
     QString text = numbers.size() == 1
         ? tr("Die wartende Wertung für den Starter %1 ist jetzt gespeichert.").arg(numbers.first())
         : tr("Die wartenden Wertungen für die Starter %1 sind jetzt gespeichert.")
               .arg(numbers.join(QStringLiteral(", ")));
-    for (const auto& u : qAsConst(unaskedChiefs))
+    for (const ResultKey& u : qAsConst(unaskedChiefs))
         text += QLatin1Char(' ')
             + tr("Der Chief %1 ist nicht verbunden und zeigt die Wertung für den Starter %2 vielleicht noch als "
                  "nicht übertragen.")
-                  .arg(u.first)
-                  .arg(u.second);
+                  .arg(u.floor)
+                  .arg(u.startNr);
     Notification::information(tr("Wertungen gespeichert"), text, -1);
     storedSinceTold.clear();
     unaskedChiefs.clear();
@@ -327,14 +355,14 @@ bool ZozozWaitingResults::mayEnd(QWidget* parent)
     retry();
     if (kept.isEmpty())
         return true;
-    QList<QPair<int, int>> waiting;
+    QList<ResultKey> waiting;
     for (const Kept& k : qAsConst(kept))
-        waiting.append(k.starter());
+        waiting.append(k.result.key());
     const Kept& last = kept.last();
     const QString refusal = db ? db->writeRefusal() : QString();
     QString why = refusal.isEmpty() ? last.reason : refusal;
-    if (db && last.file != db->fileName)
-        why = tr("sie gehört zur Datenbank %1, die nicht geöffnet ist").arg(QFileInfo(last.file).fileName());
+    if (db && !sameFile(last.file, openFile()))
+        why = tr("sie gehört zur Datenbank %1, die nicht geöffnet ist").arg(fileText(last));
     const QString text = (waiting.size() == 1
             ? tr("Die Wertung für den Starter %1 ist noch nicht gespeichert:<br>%2<br><br>Der Chief hat für sie "
                  "keine Empfangsbestätigung erhalten. Wenn Sie das Programm jetzt beenden, geht sie hier verloren "

@@ -1,6 +1,7 @@
 #ifndef ZOZOZWAITINGRESULTS_H
 #define ZOZOZWAITINGRESULTS_H
 
+#include "core/lumohelpers.h"
 #include "core/lumotimer.h"
 #include "core/wertunglistedb.h"
 #include "net/tolkaaddress.h"
@@ -15,6 +16,21 @@
 class LumoDB;
 class QWidget;
 
+// What tells one waiting result of a file from another: the floor of the Chief that sent it and
+// the start number. Two floors' results for one start number (a starter moved to another floor
+// while a result waits) are two results, each stored or refused as its own.
+struct ResultKey
+{
+    int floor = 0;
+    int startNr = 0;
+    bool operator==(const ResultKey& o) const { return floor == o.floor && startNr == o.startNr; }
+};
+
+inline uint qHash(const ResultKey& key, uint seed = 0)
+{
+    return ::qHash(qMakePair(key.floor, key.startNr), seed);
+}
+
 // A Chief's whole result as it came, with what its rows take from that moment: the officials of
 // its start number's floor and the time stamp.
 struct ReceivedResult
@@ -24,6 +40,7 @@ struct ReceivedResult
     TolkaAddress from;
     qint32 arrivedAt;
     char officials[3][3][32];
+    ResultKey key() const { return { int(from.area), int(starter.Startnummer) }; }
 };
 
 // What tells one result from another: the exercise codes of two sheets (each up to its end), and
@@ -32,37 +49,57 @@ bool sameExercises(const Starter_t& a, const Starter_t& b);
 bool samePanel(const Wertung_t& a, const Wertung_t& b);
 
 // The Chiefs' results that the file could not take yet, kept in the office until they are stored.
-// One key everywhere: the file a result came for, the Chief's floor and the start number; of each
-// key only the newest result is kept, and only into its own file is it ever stored. Every half
-// second the results of the open file are tried again; a box tells once the Chiefs' resends are
-// over, the status line says while any waits, a note tells once they are stored, and ending the
-// office with results waiting is asked first.
+// One key everywhere: the file a result came for (the file itself, however it was named), and
+// its ResultKey; of each key only the newest result is kept, and only into its own file is it ever
+// stored. Every half second the results of the open file are tried again; a box tells once the
+// Chiefs' resends are over, the status line says while any waits, a note tells once they are
+// stored, and ending the office with results waiting is asked first.
 class ZozozWaitingResults : public QObject
 {
     Q_OBJECT
 
 public:
-    // What storing a result came to: stored, found stored already, waits for the file (held, or
-    // not usable until it is opened again), refused by the file for another reason (it may take it
-    // later: a full disk), or refused by its checks (a box has said why; it can never be stored).
-    enum class Outcome { Stored, Same, Waits, Failed, Refused };
-    // Stores a kept result into the open file; reason says why it waits or failed.
-    using Store = std::function<Outcome(const ReceivedResult& result, QString& reason)>;
+    // What storing a copy of a result came to, and so what its Chief is told: a delivered copy is
+    // acknowledged (the Chief counts it as delivered) after Stored, Same and Rejected only.
+    enum class Outcome {
+        // Written into the file.
+        Stored,
+        // The file holds it as it came.
+        Same,
+        // The file cannot take it now: another program holds it, or it cannot be used until it is
+        // opened again. Kept.
+        WaitsForFile,
+        // The Chief's competition is still to be compared with the file's (the user is asked, or
+        // is about to be). Kept; nothing about the file is told meanwhile.
+        WaitsForAnswer,
+        // The file refused the write for another cause (a full disk): the Chief sends it again; a
+        // kept one stays kept, told once per cause.
+        NotWritten,
+        // Its checks refuse it for good, and a box has said why: never stored, the Chief is told
+        // it arrived (its result is to be printed there).
+        Rejected
+    };
+    // Which copy a store is for: the one the Chief is delivering now, or a kept one, while its
+    // Chief still sends it again (its next copy meets the same) or after it has given it up.
+    enum class Copy { Delivered, KeptWhileResent, KeptGivenUp };
+    // Stores a kept result into the open file; reason says why it waits or was not written.
+    using Store = std::function<Outcome(const ReceivedResult& result, Copy copy, QString& reason)>;
     // Asks the Chief of the floor for the start number's result again, so that the copy it sends
     // is acknowledged as stored; false when that Chief is not there.
-    using AskChief = std::function<bool(int floor, int startNr)>;
+    using AskChief = std::function<bool(const ResultKey& key)>;
 
     ZozozWaitingResults(LumoDB* db, const Store& store, const AskChief& askChief, QObject* parent = nullptr);
 
     int count() const { return kept.size(); }
     // From a result's arrival until its Chief has given it up: its resends and the last copy's way.
     static qint64 giveUpMs();
-    // A result of the open file that it could not take now (Waits): kept in the place of an
-    // older one of its key.
-    void keep(const ReceivedResult& result, const QString& reason);
-    // A result of the key was stored or found stored in the open file as it came: an older one
-    // kept for that file is done with, and its Chief is asked for it once more.
-    void storedInOpenFile(int floor, int startNr);
+    // A result of the key waits for the open file.
+    bool keeps(const ResultKey& key) const { return indexOf(openFile(), key) >= 0; }
+    // What came of the copy the Chief delivered just now into the open file. Waiting (for the file
+    // or for an answer): kept in the place of an older one of its key. Any other outcome: nothing
+    // older of the key stays kept; Stored or Same asks its Chief for it once more, and NotWritten
+    // while one of the key waited keeps this newest copy waiting in its place, told once per cause.
+    void delivered(const ReceivedResult& result, Outcome outcome, const QString& reason);
     // A store was just tried on a file that could be written: the next round waits for its time.
     void tried();
     // Tries the open file's results now, oldest first.
@@ -81,21 +118,29 @@ private:
     struct Kept
     {
         ReceivedResult result;
-        QString file;
+        LumoFileId file;
+        QString fileName; // as it was named when the result was kept
+        Outcome waits; // WaitsForFile, WaitsForAnswer or NotWritten
         QString reason;
         qint64 dueMs; // program clock: the Chief has given it up
         quint64 serial;
         // The reason of the last failure told in a box (another cause than a lock).
         QString failureTold;
-        // Its start number and its Chief's floor, as the boxes name them.
-        QPair<int, int> starter() const;
     };
-    int indexOf(const QString& file, int floor, int startNr) const;
+    LumoFileId openFile() const;
+    int indexOf(const LumoFileId& file, const ResultKey& key) const;
     int indexOf(quint64 serial) const;
-    // The Chief's resends are over for some: one box while results wait.
+    // Kept in the place of an older one of its key, for the open file.
+    void keep(const ReceivedResult& result, Outcome waits, const QString& reason);
+    // Done with in the open file: its Chief is asked for it once more where it was stored (the
+    // copy just delivered was acknowledged already, a kept one never was).
+    void done(int index, bool stored, bool acknowledged);
+    // The Chief's resends are over for some that wait for the file: one box while results wait.
     void tellWaiting();
     // A kept result the file refused for another cause than a lock: it stays, told once per cause.
     void tellFailure(Kept& k);
+    // The file a result waits for, as the line and the question name it.
+    QString fileText(const Kept& k) const;
     void showLine();
     // Nothing is kept any more: timers stopped, the line cleared, the note about what was told.
     void settled();
@@ -113,8 +158,8 @@ private:
     // The box about waiting results was shown since nothing waited; start numbers stored since.
     bool waitingTold = false;
     QList<int> storedSinceTold;
-    // Stored by the office itself while their Chief was not there to be asked: floor, start number.
-    QList<QPair<int, int>> unaskedChiefs;
+    // Stored by the office itself while their Chief was not there to be asked.
+    QList<ResultKey> unaskedChiefs;
 };
 
 #endif

@@ -10,11 +10,14 @@
 #include "scoring/startergebnislist.h"
 
 #include "enginefixture.h"
+#include "heldfile.h"
+#include "rawnetpeer.h"
 #include "rawsqlite.h"
 #include "scriptedchief.h"
 
 #include <QtTest/QtTest>
 #include <cstring>
+#include <memory>
 
 class TestEngineReceived : public QObject
 {
@@ -39,6 +42,10 @@ private slots:
     void absenceReachesEveryCountedPanel_data();
     void absenceReachesEveryCountedPanel();
     void failedAbsenceChangesNoPanel();
+    void twoFloorsWaitWithOneStartNumber_data();
+    void twoFloorsWaitWithOneStartNumber();
+    void keptResultMeetsItsDeliveredCopy_data();
+    void keptResultMeetsItsDeliveredCopy();
 
 private:
     // The stored sheet of startNr as its Chief would send it back, with panels made from seed.
@@ -49,6 +56,9 @@ private:
     QList<QStringList> resultRows(int startNr) const;
     // Stores one panel result of startNr with the given state and time stamp.
     void storePanel(int startNr, int panel, int state, qint32 time = 0);
+    // The difficulty deductions stored for startNr, panel by panel: which seed's result it holds.
+    QString storedSeed(int startNr) const;
+    static QString seedPanels(int seed, int count = 3);
 
     EngineFixture f;
     ZozozNetEngine* engine = nullptr;
@@ -477,6 +487,135 @@ void TestEngineReceived::failedAbsenceChangesNoPanel()
     QCOMPARE(warnings.size(), 1);
     QVERIFY2(warnings.first().contains("disk I/O error"), qPrintable(warnings.first()));
     QCOMPARE(f.fx->db.sheetResult(f.fx->db.getWbIdByStartNr(103)), SheetResult::Fehlt);
+}
+
+QString TestEngineReceived::storedSeed(int startNr) const
+{
+    QStringList panels;
+    for (const QStringList& row : resultRows(startNr))
+        panels << row.value(5);
+    return panels.join(' ');
+}
+
+QString TestEngineReceived::seedPanels(int seed, int count)
+{
+    QStringList panels;
+    for (int p = 1; p <= count; ++p)
+        panels << QString::number(ScriptedChief::panelWertung(seed, p).AbzugSchw);
+    return panels.join(' ');
+}
+
+void TestEngineReceived::twoFloorsWaitWithOneStartNumber_data()
+{
+    QTest::addColumn<bool>("accepted"); // floor 2's Chief was accepted with 101 in its list
+    QTest::newRow("floor 2 not given 101") << false;
+    QTest::newRow("floor 2 accepted with 101") << true;
+}
+
+// Chiefs of two floors send a result for one start number while another program holds the file
+// (a starter moved to another floor): both wait, and each is stored or refused as the sheet's floor
+// says, oldest first.
+void TestEngineReceived::twoFloorsWaitWithOneStartNumber()
+{
+    QFETCH(bool, accepted);
+    const TolkaAddress chief2(Chief, 2, 0);
+    if (accepted) {
+        LumoPrompt::instance().pushAnswer(QMessageBox::Yes);
+        QVERIFY(f.driveFloor(2, 9, { { 101, 1000 }, { 205, 1000 } }));
+    }
+    LumoPrompt::instance().clearShown();
+    const Starter_t sheet = head(101);
+    HeldFile other(f.fx->db.fileName, "BEGIN EXCLUSIVE;");
+    QVERIFY2(other.holds(), qPrintable(other.error));
+    receive(sheet, 3, 1, f.chief1);
+    receive(sheet, 3, 2, chief2);
+    QCOMPARE(engine->waitingResults(), 2);
+
+    QVERIFY(other.release());
+    QVERIFY(RawNetPeer::waitFor([&] { return engine->waitingResults() == 0; }, 5000));
+    QCOMPARE(storedSeed(101), seedPanels(accepted ? 2 : 1));
+    QCOMPARE(present->count(), accepted ? 2 : 1);
+    const QStringList warnings = EngineFixture::shown("warn");
+    if (accepted) {
+        QCOMPARE(warnings, QStringList());
+    } else {
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().startsWith(
+                     "Wertung vom <b>Chief 2</b> für Starter <b>101</b> einer anderen Fläche empfangen!"),
+            qPrintable(warnings.first()));
+    }
+}
+
+void TestEngineReceived::keptResultMeetsItsDeliveredCopy_data()
+{
+    QTest::addColumn<QString>("outcome"); // of the copy the Chief delivers once the file is free
+    QTest::addColumn<int>("seed"); // of that copy; the kept one has seed 2
+    QTest::addColumn<QString>("stored"); // the seed the file holds in the end
+    QTest::addColumn<QString>("box"); // the one box shown from then on; empty: none
+    QTest::addColumn<bool>("keptFirst"); // the kept one is tried before the copy comes
+    const QString unknown = "Wertung für unbekannten Starter <b>101</b> empfangen!";
+    QTest::newRow("stored") << "stored" << 3 << seedPanels(3) << "" << false;
+    QTest::newRow("same") << "same" << 1 << seedPanels(1) << "" << false;
+    QTest::newRow("rejected") << "rejected" << 3 << "" << unknown << false;
+    QTest::newRow("rejected, the kept one first") << "rejected" << 2 << "" << unknown << true;
+    QTest::newRow("not written") << "not written" << 3 << seedPanels(3)
+                                 << "Die wartende Wertung für den Starter <b>101</b> vom Chief 1 konnte nicht "
+                                    "gespeichert werden:<br>kein Platz<br><br>Der Chief hat für sie keine "
+                                    "Empfangsbestätigung erhalten. Sie wartet weiter"
+                                 << false;
+}
+
+// A result kept while another program held the file, and then the Chief's newer copy of it
+// delivered into the free file: whatever became of that copy, nothing older of it stays kept to be
+// stored, refused or told of later. One box at most, also when the kept one was refused first,
+// and none that says the Chief got no acknowledgement for a copy it had acknowledged.
+void TestEngineReceived::keptResultMeetsItsDeliveredCopy()
+{
+    QFETCH(QString, outcome);
+    QFETCH(int, seed);
+    QFETCH(QString, stored);
+    QFETCH(QString, box);
+    QFETCH(bool, keptFirst);
+    const QString file = f.fx->db.fileName;
+    if (outcome == "same")
+        receive(head(101), 3, 1, f.chief1);
+    if (outcome == "not written")
+        QVERIFY(RawSqlite::exec(
+            file, "CREATE TRIGGER nostore BEFORE INSERT ON wertung BEGIN SELECT RAISE(ABORT, 'kein Platz'); END;"));
+    const Starter_t sheet = head(101);
+    std::unique_ptr<HeldFile> other(new HeldFile(file, "BEGIN EXCLUSIVE;"));
+    QVERIFY2(other->holds(), qPrintable(other->error));
+    receive(sheet, 3, 2, f.chief1);
+    QCOMPARE(engine->waitingResults(), 1);
+    LumoPrompt::instance().clearShown();
+
+    // Free again, and the copy comes before the kept one is tried.
+    QVERIFY(other->release());
+    if (outcome == "rejected")
+        QVERIFY(RawSqlite::exec(file, "DELETE FROM starterliste WHERE StartNr = 101;"));
+    if (keptFirst) {
+        // Tried while its Chief still sends it: the Chief's next copy meets the same refusal.
+        LumoClock::instance().advance(600);
+        QVERIFY(RawNetPeer::waitFor([&] { return engine->waitingResults() == 0; }, 3000));
+    }
+    receive(sheet, 3, seed, f.chief1);
+    LumoClock::instance().advance(3000);
+    EngineFixture::spin(600);
+    if (outcome == "not written") {
+        QCOMPARE(engine->waitingResults(), 1);
+        QVERIFY(RawSqlite::exec(file, "DROP TRIGGER nostore;"));
+        LumoClock::instance().advance(1000);
+        QVERIFY(RawNetPeer::waitFor([&] { return engine->waitingResults() == 0; }, 3000));
+    }
+    QCOMPARE(engine->waitingResults(), 0);
+    QCOMPARE(storedSeed(101), stored);
+    const QStringList warnings = EngineFixture::shown("warn");
+    QCOMPARE(warnings.size(), box.isEmpty() ? 0 : 1);
+    if (!box.isEmpty()) {
+        QVERIFY2(warnings.first().startsWith(box), qPrintable(warnings.first()));
+        QVERIFY2(
+            outcome != "rejected" || !warnings.first().contains("Empfangsbestätigung"), qPrintable(warnings.first()));
+    }
 }
 
 QTEST_MAIN(TestEngineReceived)

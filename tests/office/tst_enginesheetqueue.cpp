@@ -1,7 +1,8 @@
 // lumo-test: netns
 // The routine-sheet queue of the office network engine, alone in a private namespace: what keeps
-// a sheet back, and who may release the queue. No Chief is on the network, so every sheet that
-// goes out waits for its answer until the reply timer gives up.
+// a sheet back, and who may release the queue. Floor 1's Chief is connected as far as the engine
+// knows but not on the network, so every sheet that goes out waits for its answer until the reply
+// timer gives up.
 #include "office/notification.h"
 #include "office/zozoznetengine.h"
 
@@ -37,6 +38,7 @@ private slots:
     void nothingQueuedWhileInactive();
     void chiefLostWhileAsked();
     void chiefLostWithASheetOnTheWay();
+    void floorWithoutChief();
 
 private:
     // Texts of the warnings naming a sheet that could not be sent: "NR: reason".
@@ -63,6 +65,10 @@ void TestEngineSheetQueue::init()
 {
     QVERIFY2(f.setUp(), qPrintable(f.error));
     engine = f.engine;
+    // Running, so that no visit of the floors moves it while the clock is advanced.
+    QVERIFY(f.driveFloor1(9));
+    engine->clearMessage();
+    LumoPrompt::instance().clearShown();
 }
 
 bool TestEngineSheetQueue::storeScored(int startNr)
@@ -78,10 +84,7 @@ bool TestEngineSheetQueue::storeScored(int startNr)
 
 AppLocation TestEngineSheetQueue::chief1() const
 {
-    AppLocation chief;
-    chief.address = f.chief1;
-    strcpy(chief.host, "chief-one");
-    return chief;
+    return EngineFixture::chiefAt(1);
 }
 
 void TestEngineSheetQueue::cleanup()
@@ -116,7 +119,7 @@ void TestEngineSheetQueue::refusals_data()
     QTest::newRow("unknown sheet") << "none" << 9999 << 102 << QStringList({ "0: Wertungsbogen nicht gefunden!" })
                                    << false;
     QTest::newRow("not in the start list") << "unlisted" << 0 << 102 << QStringList() << false;
-    QTest::newRow("hand-scored, floor without Chief") << "hand" << 103 << 102 << QStringList() << false;
+    QTest::newRow("hand-scored, floor without Chief") << "hand" << 205 << 102 << QStringList() << false;
     QTest::newRow("hand-scored, Chief present") << "hand chief" << 103 << 102 << QStringList() << true;
     QTest::newRow("floor beyond the count")
         << "one floor" << 205 << 102 << QStringList({ "205: Starter nicht in Starterliste!" }) << false;
@@ -153,6 +156,8 @@ void TestEngineSheetQueue::refusals()
         QVERIFY(f.driveFloor1(2));
         f.visit(11);
         QCOMPARE(engine->floorState(0), 10);
+        // The follower's floor has a Chief.
+        engine->newApp(EngineFixture::chiefAt(2));
     } else if (setup == "called") {
         NetStarterLong next;
         memset(&next, 0, sizeof next);
@@ -375,7 +380,7 @@ void TestEngineSheetQueue::chiefLostWhileAsked()
 
 void TestEngineSheetQueue::chiefLostWithASheetOnTheWay()
 {
-    QVERIFY(f.driveFloor1(9));
+    QVERIFY(f.driveFloor(2, 9, { { 205, 1000 } }));
     LumoPrompt::instance().clearShown();
     engine->processSendQueue(wbOf(101));
     engine->processSendQueue(wbOf(102));
@@ -400,6 +405,37 @@ void TestEngineSheetQueue::chiefLostWithASheetOnTheWay()
     QVERIFY(f.driveFloor1(1));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!lost);
+}
+
+// Sheets of a floor whose Chief never connected, marked in the last changes: nothing could answer
+// them, so none waits for a reply; one box says that no Chief of the floor is connected, and they
+// go to its Chief once it comes. The other floor's sheets go on meanwhile.
+void TestEngineSheetQueue::floorWithoutChief()
+{
+    QVERIFY(f.fx->addStarter(206, "Erna Eck") > 0);
+    engine->Attest(205, true);
+    engine->Attest(206, false);
+    engine->processSendQueue(wbOf(102));
+    const QStringList told { "205: Mit der Fläche 2 ist kein Chief verbunden." };
+    QCOMPARE(notSent(), told);
+    const QString box = EngineFixture::shown("warn").first();
+    QVERIFY2(box.contains("Er und die weiteren Wertungsbögen der Fläche 2 werden gesendet, sobald ihr Chief verbunden "
+                          "ist, soweit er sie dann noch nicht hat."),
+        qPrintable(box));
+    for (int k = 0; k < 4; ++k) {
+        LumoClock::instance().advance(5000);
+        EngineFixture::spin(20);
+    }
+    QCOMPARE(notSent(), told + QStringList({ "102: Keine Antwort vom Chief" }));
+
+    // Its Chief comes with none of them: they go to it one after the other.
+    const TolkaAddress chief2(Chief, 2, 0);
+    QVERIFY(f.driveFloor(2, 8, {}));
+    engine->wbResponseReceived(205, 0, "", chief2);
+    QCOMPARE(engine->currentMessage(), QString("Wertungsbogen 205 an den Chief gesendet"));
+    engine->wbResponseReceived(206, 0, "", chief2);
+    QCOMPARE(engine->currentMessage(), QString("Wertungsbogen 206 an den Chief gesendet"));
+    QCOMPARE(notSent(), told + QStringList({ "102: Keine Antwort vom Chief" }));
 }
 
 QTEST_MAIN(TestEngineSheetQueue)

@@ -22,9 +22,11 @@
 #include "scriptedchief.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
+#include <QSettings>
 #include <QTimer>
 #include <QtTest/QtTest>
 #include <cstring>
@@ -47,6 +49,15 @@ void picture(const QString& name, QMessageBox::Icon icon, const QString& text)
 // The note once a waiting result of 101 is stored, as its labels read.
 const char* const storedNote
     = "Wertungen gespeichert |  | Die wartende Wertung für den Starter 101 ist jetzt gespeichert.";
+
+// The office's main window as far as its database dialog goes.
+class Office : public ApplicationWindow
+{
+public:
+    Office()
+        : ApplicationWindow(QStringLiteral("TolkaVararazavizida"), QStringLiteral("1.0"))
+    { }
+};
 
 // The stored results, panel by panel.
 const char* const panelsSql = "SELECT group_concat(p, ' ') FROM (SELECT Gericht || ':' || AbzugSchw AS p FROM wertung "
@@ -72,6 +83,9 @@ private slots:
     void uncomparedChiefIsAskedFirst_data();
     void uncomparedChiefIsAskedFirst();
     void keptForItsOwnFileOnly();
+    void keptForItsFileHoweverNamed_data();
+    void keptForItsFileHoweverNamed();
+    void keptForAFileReplacedMeanwhile();
     void keptResultRefusedByTheFile_data();
     void keptResultRefusedByTheFile();
     void chiefGoneWhileItsResultWaits();
@@ -101,6 +115,7 @@ private:
     static QString storedPanels(int seed);
 
     QStringList hosts;
+    QString workDir;
     EngineFixture f;
     ZozozNetEngine* engine = nullptr;
 };
@@ -111,6 +126,7 @@ void TestResultsChief::initTestCase()
     if (hosts.size() < 3)
         QSKIP("not inside the three-host test namespaces: refusing to open the scoring network on real interfaces");
     LumoPrompt::instance().setTestMode(true);
+    workDir = QDir::currentPath();
 }
 
 void TestResultsChief::init()
@@ -121,7 +137,10 @@ void TestResultsChief::init()
 
 void TestResultsChief::cleanup()
 {
+    LumoPrompt::instance().setWhileOpen({});
     f.tearDown();
+    QDir::setCurrent(workDir);
+    QSettings().remove(QStringLiteral("ALTERNATIVE_DB"));
 }
 
 bool TestResultsChief::startPeer(NetPeerProcess& peer, int host, int kind, int floor)
@@ -577,20 +596,27 @@ void TestResultsChief::uncomparedChiefIsAskedFirst_data()
 {
     QTest::addColumn<bool>("whileHeld"); // the result comes while the file is held (kept), or after
     QTest::addColumn<int>("answer"); // to "Die Wettkampfdaten sind unterschiedlich!"
-    QTest::newRow("kept, answered Yes") << true << int(QMessageBox::Yes);
-    QTest::newRow("kept, answered No") << true << int(QMessageBox::No);
-    QTest::newRow("arriving, answered Yes") << false << int(QMessageBox::Yes);
-    QTest::newRow("arriving, answered No") << false << int(QMessageBox::No);
+    QTest::addColumn<int>("openMs"); // by the program's clock while the user reads the question
+    QTest::newRow("kept, answered Yes") << true << int(QMessageBox::Yes) << 0;
+    QTest::newRow("kept, answered No") << true << int(QMessageBox::No) << 0;
+    QTest::newRow("arriving, answered Yes") << false << int(QMessageBox::Yes) << 0;
+    QTest::newRow("arriving, answered No") << false << int(QMessageBox::No) << 0;
+    // Longer than the Chief's resends and the box about a result it gave up.
+    QTest::newRow("arriving, read 3 s, answered Yes") << false << int(QMessageBox::Yes) << 3000;
+    QTest::newRow("arriving, read 3 s, answered No") << false << int(QMessageBox::No) << 3000;
 }
 
 // A Chief of "Kreispokal" connects to the office of "Landesmeisterschaft" while another program
 // holds the file: its competition cannot be compared then, and nothing is asked. Before its first
 // result is stored, kept or arriving, the question of the connection is asked, with its
-// consequences: Yes stores it, No sets the floor aside and stores nothing.
+// consequences: Yes stores it, No sets the floor aside and stores nothing. From the question on,
+// one box at most: none about the file, which nothing holds then, and one for the refusal that
+// says what the Chief shows.
 void TestResultsChief::uncomparedChiefIsAskedFirst()
 {
     QFETCH(bool, whileHeld);
     QFETCH(int, answer);
+    QFETCH(int, openMs);
     NetPeerProcess chief;
     QVERIFY(chiefWithSheet101(chief));
     chief.command("wettkampf 2024-05-11 Kreispokal");
@@ -612,12 +638,29 @@ void TestResultsChief::uncomparedChiefIsAskedFirst()
         QVERIFY(!seq.isEmpty() && lines(chief, "acked " + seq).isEmpty());
         QCOMPARE(engine->waitingResults(), 1);
     }
+    int warnedBefore = -1;
+    LumoPrompt::instance().setWhileOpen([&](const LumoPrompt::Shown& box) {
+        if (box.kind != "ask" || !box.text.contains("Wettkampfdaten") || warnedBefore >= 0)
+            return;
+        warnedBefore = EngineFixture::shown("warn").size();
+        if (openMs == 0)
+            return;
+        // The user reads: the Chief's copies come meanwhile until it gives the result up.
+        if (!whileHeld)
+            chief.waitLine("failed ", 5000);
+        for (int ms = 0; ms < openMs; ms += 500) {
+            LumoClock::instance().advance(500);
+            EngineFixture::spin(20);
+        }
+        EngineFixture::spin(200);
+    });
     LumoPrompt::instance().pushAnswer(QMessageBox::StandardButton(answer));
     QVERIFY(other.release());
     if (!whileHeld) {
         // Free again, the floor goes on where it waited.
         QVERIFY(tickUntil([&] { return !lines(chief, "got 3/4").isEmpty(); }, 5));
         chief.command("result 101 3 6");
+        QVERIFY(chief.waitLine("sent 5/1 101 ", 5000));
     } else {
         tick();
     }
@@ -635,24 +678,53 @@ void TestResultsChief::uncomparedChiefIsAskedFirst()
             && asked.first().contains("<b>Chief 1:</b><br>Kreispokal am 11.05.2024")
             && asked.first().contains("Landesmeisterschaft am 11.05.2024"),
         qPrintable(asked.first()));
+    // The Chief gave its copies up while the question was open, or before it came.
+    const bool gaveUp = whileHeld || openMs > 0;
+    // Whether any copy of the Chief's result was acknowledged.
+    const auto resultAcked = [&] {
+        for (const QString& sent : lines(chief, "sent 5/1 101 "))
+            if (lines(chief, "acked ").contains("acked " + sent.section(' ', 3, 3)))
+                return true;
+        return false;
+    };
     if (answer == QMessageBox::Yes) {
         QVERIFY(RawNetPeer::waitFor([&] { return present.count() > 0; }, 5000));
         QCOMPARE(RawSqlite::value(file, panelsSql), storedPanels(6));
         // The Chief, asked for it, ends with it delivered.
-        QVERIFY(askedAgainAndDelivered(chief));
+        if (gaveUp)
+            QVERIFY(askedAgainAndDelivered(chief));
+        else
+            QVERIFY(RawNetPeer::waitFor(resultAcked, 5000));
         QVERIFY(tickUntil([&] { return engine->floorState(0) == 9; }, 20));
     } else {
         QVERIFY(RawNetPeer::waitFor([&] { return engine->waitingResults() == 0; }, 5000));
+        // A Chief still sending it has its next copy refused, and acknowledged.
+        if (!gaveUp)
+            QVERIFY(RawNetPeer::waitFor(resultAcked, 5000));
         EngineFixture::spin(300);
         QCOMPARE(engine->floorState(0), int(ZozozNetEngine::StateUnusable));
         QCOMPARE(RawSqlite::value(file, "SELECT count(*) FROM wertung;"), QString("0"));
         QCOMPARE(present.count(), 0);
-        // What was kept is told as not stored, to be sent again from the Chief.
-        const QString told = EngineFixture::shown("warn").join("\n");
-        QVERIFY2(told.contains("Wertung von unbrauchbarem <b>Chief 1</b> für Starter <b>101</b> empfangen!")
-                && told.contains("die Wertung für den Starter 101 vom Chief 1 ist nicht gespeichert und muss vom "
-                                 "Chief noch einmal gesendet werden."),
-            qPrintable(told));
+    }
+    tick(3);
+    QVERIFY(warnedBefore >= 0);
+    const QStringList told = EngineFixture::shown("warn").mid(warnedBefore);
+    for (const QString& box : told)
+        QVERIFY2(!box.contains("sobald das andere Programm die Datenbank freigibt"), qPrintable(box));
+    if (answer == QMessageBox::Yes) {
+        QCOMPARE(told, QStringList());
+    } else {
+        // One box for the refusal, in the Chief's true state: never acknowledged, or acknowledged;
+        // a Chief set aside is not asked to send it again.
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().startsWith("Wertung von unbrauchbarem <b>Chief 1</b> für Starter <b>101</b> empfangen!")
+                && told.first().contains("Sie müssen diese Wertung vom Chief ausdrucken!")
+                && !told.first().contains("noch einmal gesendet"),
+            qPrintable(told.first()));
+        QCOMPARE(told.first().contains("Der Chief hat für die Wertung keine Empfangsbestätigung erhalten: die Wertung "
+                                       "für den Starter 101 vom Chief 1 ist nicht gespeichert."),
+            gaveUp);
+        QCOMPARE(resultAcked(), !gaveUp);
     }
     QCOMPARE(competitionAsked().size(), 1);
 }
@@ -704,6 +776,129 @@ void TestResultsChief::keptForItsOwnFileOnly()
     QCOMPARE(RawSqlite::value(first, panelsSql), storedPanels(7));
     QCOMPARE(RawSqlite::fileBytes(second), copy);
     QVERIFY(waitingLine()->isHidden());
+}
+
+void TestResultsChief::keptForItsFileHoweverNamed_data()
+{
+    QTest::addColumn<QString>("keptAs"); // how the office named the file when the result was kept
+    QTest::addColumn<QString>("openedAs"); // how the dialog names it when it is opened again
+    QTest::newRow("relative, then its absolute path") << "relative"
+                                                      << "absolute";
+    QTest::newRow("with ./, then its absolute path") << "dot"
+                                                     << "absolute";
+    QTest::newRow("through a link, then its absolute path") << "link"
+                                                            << "absolute";
+    QTest::newRow("its absolute path, then a link") << "absolute"
+                                                    << "link";
+}
+
+// The office opened its file by one name, a result of it waits while another program reads it,
+// a copy is opened, and the file again through "Datenbank öffnen" by another name: it is the same
+// file, and once the other program lets go the result is stored there; nothing is left waiting,
+// and ending asks nothing.
+void TestResultsChief::keptForItsFileHoweverNamed()
+{
+    QFETCH(QString, keptAs);
+    QFETCH(QString, openedAs);
+    NetPeerProcess chief;
+    QVERIFY(chiefWithSheet101(chief));
+    VararazavIzidaDB& db = f.fx->db;
+    const QString file = db.fileName;
+    const QString copy = f.dir.filePath("andere.ldb");
+    QFile::remove(copy);
+    QVERIFY(QFile::copy(file, copy));
+    QVERIFY(QDir::setCurrent(f.dir.path()));
+    QFile::remove("link.ldb");
+    QVERIFY(QFile::link(QFileInfo(file).fileName(), "link.ldb"));
+    const auto named = [&](const QString& how) {
+        if (how == "relative")
+            return QFileInfo(file).fileName();
+        if (how == "dot")
+            return "./" + QFileInfo(file).fileName();
+        if (how == "link")
+            return keptAs == how ? QString("link.ldb") : f.dir.filePath("link.ldb");
+        return file;
+    };
+    db.close();
+    QVERIFY(db.open(named(keptAs)));
+
+    std::unique_ptr<HeldFile> other(new HeldFile(file, "BEGIN; SELECT COUNT(*) FROM wertung;"));
+    QVERIFY2(other->holds(), qPrintable(other->error));
+    const QString seq = sendUntilSettled(chief, 6);
+    QVERIFY(!seq.isEmpty() && lines(chief, "acked " + seq).isEmpty());
+    QCOMPARE(engine->waitingResults(), 1);
+
+    Office office;
+    LumoPrompt& prompt = LumoPrompt::instance();
+    prompt.pushFileName(copy);
+    prompt.pushChoice(0); // "alternativ"
+    QVERIFY(office.openDatabase(&db));
+    QCOMPARE(db.fileName, copy);
+    // The line follows at the next try, with the name the file was opened by.
+    const QString waitsForIt
+        = QString("Wertungsbogen 101 vom Chief 1 wartet auf die Datenbank %1").arg(QFileInfo(named(keptAs)).fileName());
+    QVERIFY2(RawNetPeer::waitFor([&] { return waitingLine()->toolTip() == waitsForIt; }, 3000),
+        qPrintable(waitingLine()->toolTip()));
+    prompt.pushFileName(named(openedAs));
+    prompt.pushChoice(0);
+    {
+        FastClock clock;
+        QVERIFY(office.openDatabase(&db));
+    }
+    QCOMPARE(db.fileName, named(openedAs));
+    const QString waits("Wertungsbogen 101 vom Chief 1 wartet: die Datenbank ist gerade gesperrt");
+    QVERIFY2(RawNetPeer::waitFor([&] { return waitingLine()->toolTip() == waits; }, 3000),
+        qPrintable(waitingLine()->toolTip()));
+
+    other.reset();
+    tick();
+    QVERIFY(RawNetPeer::waitFor([&] { return engine->waitingResults() == 0; }, 3000));
+    QCOMPARE(RawSqlite::value(file, panelsSql), storedPanels(6));
+    QVERIFY(askedAgainAndDelivered(chief));
+    QVERIFY(waitingLine()->isHidden());
+    prompt.clearShown();
+    QVERIFY(engine->mayEnd(nullptr));
+    QCOMPARE(EngineFixture::shown("ask"), QStringList());
+}
+
+// Another file takes the name of the one a result waits for (a backup copied over it as the
+// standard file): that is not the result's file, nothing of it goes there, and the line and the
+// question at the end say which file it waits for.
+void TestResultsChief::keptForAFileReplacedMeanwhile()
+{
+    NetPeerProcess chief;
+    QVERIFY(chiefWithSheet101(chief));
+    VararazavIzidaDB& db = f.fx->db;
+    QVERIFY(QDir::setCurrent(f.dir.path()));
+    for (const char* name : { "Tolka.ldb", "sicherung.ldb" }) {
+        QFile::remove(name);
+        QVERIFY(QFile::copy(db.fileName, name));
+    }
+    db.close();
+    QVERIFY(db.open("Tolka.ldb"));
+    std::unique_ptr<HeldFile> other(new HeldFile(f.dir.filePath("Tolka.ldb"), "BEGIN; SELECT COUNT(*) FROM wertung;"));
+    QVERIFY2(other->holds(), qPrintable(other->error));
+    const QString seq = sendUntilSettled(chief, 6);
+    QVERIFY(!seq.isEmpty() && lines(chief, "acked " + seq).isEmpty());
+
+    Office office;
+    LumoPrompt::instance().pushFileName(f.dir.filePath("sicherung.ldb"));
+    LumoPrompt::instance().pushChoice(1); // "Standard"
+    QVERIFY(office.openDatabase(&db));
+    QCOMPARE(db.fileName, QString("Tolka.ldb"));
+    other.reset();
+    tick(2);
+    QCOMPARE(engine->waitingResults(), 1);
+    QCOMPARE(RawSqlite::value(f.dir.filePath("Tolka.ldb"), "SELECT count(*) FROM wertung;"), QString("0"));
+    QCOMPARE(waitingLine()->toolTip(),
+        QString("Wertungsbogen 101 vom Chief 1 wartet auf die Datenbank Tolka.ldb (vor dem Ersetzen)"));
+    LumoPrompt::instance().clearShown();
+    LumoPrompt::instance().pushAnswer(QMessageBox::No);
+    QVERIFY(!engine->mayEnd(nullptr));
+    const QStringList asked = EngineFixture::shown("ask");
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked.first().contains("sie gehört zur Datenbank Tolka.ldb (vor dem Ersetzen), die nicht geöffnet ist"),
+        qPrintable(asked.first()));
 }
 
 void TestResultsChief::keptResultRefusedByTheFile_data()

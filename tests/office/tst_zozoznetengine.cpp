@@ -220,7 +220,8 @@ void TestZozozNetEngine::competitionComparison()
     if (asked) {
         const QString text = LumoPrompt::instance().shown().at(0).text;
         QVERIFY(text.contains("<b>Chief 1:</b><br>" + chiefName + " am " + chiefDate.toString("dd.MM.yyyy")));
-        QVERIFY(text.contains("Landesmeisterschaft am 11.05.2024"));
+        // The office's side in bold like the Chief's.
+        QVERIFY2(text.contains("<br><br><b>Ruvevevivuded:</b><br>Landesmeisterschaft am 11.05.2024"), qPrintable(text));
     }
 }
 
@@ -634,6 +635,7 @@ void TestZozozNetEngine::queueGoesOnAfterTheChiefsLoss()
     const int wb205 = scoredSheet(205);
     QVERIFY(wb205 > 0);
     QVERIFY(f.driveFloor1(9));
+    engine->newApp(EngineFixture::chiefAt(2));
     // A sheet goes to floor 1, whose Chief does not answer; 205 of floor 2 waits behind it.
     engine->processSendQueue(fx->db.getWbIdByStartNr(101));
     engine->processSendQueue(wb205);

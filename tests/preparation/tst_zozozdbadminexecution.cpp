@@ -147,6 +147,9 @@ private slots:
     void init()
     {
         QVERIFY2(f.setUp(), qPrintable(f.error));
+        // Floor 1 runs with its Chief (not on the network): the marked sheets go out to it.
+        QVERIFY(f.driveFloor1(9));
+        LumoPrompt::instance().clearShown();
         setAutoDisziAdapt(false);
         setDisziIncluded(category, true);
     }

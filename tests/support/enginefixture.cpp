@@ -129,30 +129,42 @@ StartErgebnisList* EngineFixture::chiefList(const QList<QPair<int, int>>& entrie
     return list;
 }
 
-bool EngineFixture::driveFloor1(int target)
+AppLocation EngineFixture::chiefAt(int floor)
 {
     AppLocation chief;
-    chief.address = chief1;
-    strcpy(chief.host, "chief-one");
+    chief.address = TolkaAddress(Chief, floor, 0);
+    qsnprintf(chief.host, sizeof chief.host, "chief-%d", floor);
+    return chief;
+}
+
+bool EngineFixture::driveFloor1(int target)
+{
+    return driveFloor(1, target, { { 101, 1000 }, { 102, 1100 }, { 103, 1200 } });
+}
+
+bool EngineFixture::driveFloor(int floor, int target, const QList<QPair<int, int>>& entries)
+{
+    const int i = floor - 1;
+    const AppLocation chief = chiefAt(floor);
     engine->newApp(chief);
-    if (engine->floorState(0) != 1 || target == 1)
-        return engine->floorState(0) == target;
+    if (engine->floorState(i) != 1 || target == 1)
+        return engine->floorState(i) == target;
     visit(3);
-    if (engine->floorState(0) != 2 || target == 2)
-        return engine->floorState(0) == target;
+    if (engine->floorState(i) != 2 || target == 2)
+        return engine->floorState(i) == target;
     WettkampfEintrag_t own;
     if (!fx->db.getWettkampfByID(&own, fx->wettId))
         return false;
-    engine->WettkampfReceived(own, chief1);
-    if (engine->floorState(0) != 4 || target == 4)
-        return engine->floorState(0) == target;
+    engine->WettkampfReceived(own, chief.address);
+    if (engine->floorState(i) != 4 || target == 4)
+        return engine->floorState(i) == target;
     visit(4);
-    if (engine->floorState(0) != 6 || target == 6)
-        return engine->floorState(0) == target;
-    QScopedPointer<StartErgebnisList> list(chiefList({ { 101, 1000 }, { 102, 1100 }, { 103, 1200 } }));
-    engine->ErgebnisListReceived(*list, chief1);
-    if (engine->floorState(0) != 8 || target == 8)
-        return engine->floorState(0) == target;
+    if (engine->floorState(i) != 6 || target == 6)
+        return engine->floorState(i) == target;
+    QScopedPointer<StartErgebnisList> list(chiefList(entries));
+    engine->ErgebnisListReceived(*list, chief.address);
+    if (engine->floorState(i) != 8 || target == 8)
+        return engine->floorState(i) == target;
     visit();
-    return engine->floorState(0) == 9;
+    return engine->floorState(i) == 9;
 }

@@ -5,6 +5,7 @@
 
 #include "core/reglementdb.h"
 
+#include "net/applocation.h"
 #include "net/tolkaaddress.h"
 
 #include <QHash>
@@ -32,6 +33,11 @@ public:
 
     // A Chief of floor 1 appears and is taken through the handshake up to target (1, 2, 4, 6, 8 or 9).
     bool driveFloor1(int target);
+    // The same for the Chief of any floor, whose result list holds list (start number, result).
+    bool driveFloor(int floor, int target, const QList<QPair<int, int>>& list);
+    // The Chief of a floor as the transport reports it, not on the network: what is sent to it
+    // is never answered.
+    static AppLocation chiefAt(int floor);
     // Every floor gets times visits of the state machine.
     void visit(int times = 1);
     // A result list as a Chief sends it: start number and result per entry.
