@@ -63,6 +63,18 @@ QString saidCause(const TolkaAddress& peer, const NetTextMessage& msg)
 
 const int exerciseCodes = int(sizeof Starter_t::u / sizeof Starter_t::u[0]);
 
+// Whether a box about the result of key was told within the span its Chief sends copies of it;
+// remember: a box is told now, and the copies of that span show none.
+bool toldLately(QHash<ResultKey, qint64>& toldUntil, const ResultKey& key, bool remember)
+{
+    const qint64 now = LumoClock::instance().nowMs();
+    if (toldUntil.value(key, now) > now)
+        return true;
+    if (remember)
+        toldUntil.insert(key, now + ZozozWaitingResults::giveUpMs());
+    return false;
+}
+
 // What a refused result's box adds: it stays out of the result list. A kept one whose Chief has
 // given it up was never acknowledged: its Chief shows it as not delivered, and is to send it again
 // once it can be taken, which a Chief set aside never is.
@@ -434,9 +446,7 @@ void ZozozNetEngine::sessionUnclear(const AppLocation& addr)
 QList<int> ZozozNetEngine::holdBackSheets(int area)
 {
     QList<int> numbers;
-    const auto hold = [&](int id, int startNr) {
-        if (!heldSheets[area].contains(id))
-            heldSheets[area].append(id);
+    const auto hold = [&](int startNr) {
         if (!numbers.contains(startNr))
             numbers.append(startNr);
     };
@@ -444,10 +454,10 @@ QList<int> ZozozNetEngine::holdBackSheets(int area)
     if (replyTimer.isActive() && sheetDestination.kind == Chief && sheetDestination.area == floor) {
         // No answer can come any more; waiting for the timer would only end in a failure box.
         replyTimer.stop();
-        hold(starter.ID, starter.Startnummer);
+        hold(starter.Startnummer);
     } else if (busy && starter.ID > 0 && starter.Startnummer / 100 == floor) {
         // Being asked about: the answer finds the floor changed and leaves the sheet here.
-        hold(starter.ID, starter.Startnummer);
+        hold(starter.Startnummer);
     }
     lockQueue(__LINE__);
     for (int k = 0; k < sendQueue.size();) {
@@ -455,7 +465,7 @@ QList<int> ZozozNetEngine::holdBackSheets(int area)
         Starter_t queued;
         if (db && db->getStarterByID(queued, id) && queued.Startnummer / 100 == floor) {
             sendQueue.removeAt(k);
-            hold(id, queued.Startnummer);
+            hold(queued.Startnummer);
         } else {
             ++k;
         }
@@ -789,9 +799,8 @@ void ZozozNetEngine::ErgebnisListReceived(StartErgebnisList& list, const TolkaAd
         if (!scored)
             missing.append(e->WbID);
     }
-    // Sheets held back for the floor (its Chief lost, or waiting for the file before this list came)
-    // go to it as the list lacks them, like any other: those stand among the missing already.
-    heldSheets[i].clear();
+    // Sheets held back for the floor (its Chief lost or never there, or waiting for the file before
+    // this list came) go to it as the list lacks them, like any other: those stand among the missing.
     queueSheets(missing);
     // A re-sent sheet may ask the user (hand-scored, already scored); a Chief lost meanwhile must
     // not see its floor go on to running.
@@ -1120,17 +1129,10 @@ void ZozozNetEngine::processSendQueue(int WbID)
             busy = false;
             return;
         }
-        if (check == ForTheList) {
-            QList<int>& held = heldSheets[starter.Startnummer / 100 - 1];
-            if (!held.contains(id))
-                held.append(id);
-            busy = false;
-            continue;
-        }
         if (check != SendSheet) {
             busy = false;
             if (check == NoChief)
-                holdForAbsentChief(starter.Startnummer / 100 - 1, id);
+                tellAbsentChief(starter.Startnummer / 100 - 1);
             if (check == SkipSheet || check == NoChief)
                 continue;
             starterNotSent(reason);
@@ -1171,7 +1173,7 @@ ZozozNetEngine::SheetCheck ZozozNetEngine::checkSheet(int id, WertungList& resul
     // Its floor's handshake has yet to compare the Chief's list, which says what the Chief lacks:
     // the sheet that waited through a hold goes by it, not beside it.
     if (waitedForFile.remove(id) && f >= 1 && f <= Floors && state[f - 1] >= 1 && state[f - 1] < 8)
-        return ForTheList;
+        return SkipSheet;
     if (starter.u[0][0] == 0 && starter.Prufsumme == 0) {
         brief.reset();
         if (f >= 1 && f <= Floors && state[f - 1] != 0)
@@ -1220,15 +1222,9 @@ ZozozNetEngine::SheetCheck ZozozNetEngine::checkSheet(int id, WertungList& resul
             .arg(startNr),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (floorChanged(f - 1, epoch)) {
-        // The floor's Chief was lost or connected anew meanwhile: nothing goes to it now. Wanted
-        // anyway, the sheet waits for the floor's next result-list comparison.
+        // The floor's Chief was lost or connected anew meanwhile: nothing goes to it now. Its next
+        // result-list comparison sends the sheet if the Chief lacks it.
         qDebug("checkSheet: floor %d changed while asking about %d; sheet held back", f, startNr);
-        if (answer == QMessageBox::Yes) {
-            if (!heldSheets[f - 1].contains(id))
-                heldSheets[f - 1].append(id);
-        } else {
-            heldSheets[f - 1].removeAll(id);
-        }
         return SkipSheet;
     }
     if (answer != QMessageBox::Yes)
@@ -1244,10 +1240,8 @@ void ZozozNetEngine::starterNotSent(const QString& reason)
     processSendQueue(-1);
 }
 
-void ZozozNetEngine::holdForAbsentChief(int area, int id)
+void ZozozNetEngine::tellAbsentChief(int area)
 {
-    if (!heldSheets[area].contains(id))
-        heldSheets[area].append(id);
     // One box for the floor, not one per sheet every time a reply would have timed out.
     if (absentChiefTold[area] == floorEpoch[area] + 1)
         return;
@@ -1495,7 +1489,7 @@ ZozozNetEngine::Taken ZozozNetEngine::takeResult(const ReceivedResult& result, C
                 return Taken::NotWritten;
             // Not taken in: the Chief sends it again, and may be asked for it again once the cause is
             // mended; one box says so for all its copies.
-            if (!failureTold(result.key()))
+            if (!toldLately(failureToldUntil, result.key(), true))
                 emit warningToShow(tr("Die Wertung für den Starter <b>%1</b> konnte nicht gespeichert werden:<br>%2")
                                        .arg(startNr)
                                        .arg(reason.toHtmlEscaped())
@@ -1516,25 +1510,12 @@ ZozozNetEngine::Taken ZozozNetEngine::takeResult(const ReceivedResult& result, C
     return Taken::Stored;
 }
 
-bool ZozozNetEngine::failureTold(const ResultKey& key)
-{
-    const qint64 now = LumoClock::instance().nowMs();
-    if (failureToldUntil.value(key, now) > now)
-        return true;
-    failureToldUntil.insert(key, now + ZozozWaitingResults::giveUpMs());
-    return false;
-}
-
 ZozozNetEngine::Taken ZozozNetEngine::reject(const ReceivedResult& result, Copy copy, const QString& text)
 {
-    const qint64 now = LumoClock::instance().nowMs();
     // A kept copy refused while its Chief still sends it: the Chief's next copy meets the same
     // refusal and is acknowledged, which the box told already.
-    if (rejectionToldUntil.value(result.key(), now) > now)
-        return Taken::Rejected;
-    if (copy == Copy::KeptWhileResent)
-        rejectionToldUntil.insert(result.key(), now + ZozozWaitingResults::giveUpMs());
-    emit warningToShow(text);
+    if (!toldLately(rejectionToldUntil, result.key(), copy == Copy::KeptWhileResent))
+        emit warningToShow(text);
     return Taken::Rejected;
 }
 

@@ -158,12 +158,12 @@ private:
     StatusLabel* lamp(int area) const;
     // The stored results of a sheet in any competition; false when they cannot be read.
     bool readResults(int WbID, WertungList& list);
-    enum SheetCheck { SendSheet, SkipSheet, RefuseSheet, HeldSheet, ForTheList, NoChief };
+    enum SheetCheck { SendSheet, SkipSheet, RefuseSheet, HeldSheet, NoChief };
     // Reads sheet id into starter and decides whether it may go to its Chief: refused with a
-    // reason, skipped without one, sent with the results it is to carry, held back while another
-    // program holds the file, left to its floor's result-list comparison (it waited for the file
-    // while the floor's Chief was still in its handshake), or kept for its floor's Chief, which is
-    // not connected. asked: the user has already said to send it although it is scored.
+    // reason, skipped without one (also one left to its floor's result-list comparison: it waited
+    // for the file while the floor's Chief was still in its handshake), sent with the results it is
+    // to carry, held back while another program holds the file, or left for its floor's Chief,
+    // which is not connected. asked: the user has already said to send it although it is scored.
     SheetCheck checkSheet(int id, WertungList& results, QString& reason, bool asked);
     void lockQueue(int line);
     void unlockQueue(int line);
@@ -189,8 +189,6 @@ private:
     // A result its checks refuse: one box says why, also for all the copies its Chief still sends
     // of a kept one refused.
     Taken reject(const ReceivedResult& result, Copy copy, const QString& text);
-    // The box of a store that failed for another reason than the file, once for all copies.
-    bool failureTold(const ResultKey& key);
     // Compare now, keep, or refuse: the one rule for a Chief's competition (uncompared[area]),
     // at its handshake, when a result of its floor is to be stored while it is not compared yet
     // (which never asks from there, but has the question asked from the event loop), and when that
@@ -213,9 +211,9 @@ private:
     // The comparison that could not be made when the floor's Chief connected, made now that a result
     // of the floor is to be stored; the results wait meanwhile.
     void compareLate(int area);
-    // Sheets of a floor without a Chief wait for one: told once for the floor until its Chief
-    // comes or goes.
-    void holdForAbsentChief(int area, int id);
+    // Sheets of a floor without a Chief wait for one, whose result-list comparison sends them: told
+    // once for the floor until its Chief comes or goes.
+    void tellAbsentChief(int area);
 
     VararazavIzidaDB* db;
     ReglementDB* reglement;
@@ -229,9 +227,6 @@ private:
     quint32 floorEpoch[Floors] = {};
     // Start numbers of other floors in a Chief's result list that the user accepted it with.
     QList<int> foreignStarters[Floors];
-    // Sheets held back when the floor's Chief was lost, or that waited for the file before its
-    // Chief's list was compared; its next result-list comparison sends those the Chief lacks.
-    QList<int> heldSheets[Floors];
     int tick = 0;
     LumoTimer stateTimer;
     bool warnings = true;
