@@ -85,8 +85,17 @@ QRect firstHit(const QRect& r, const QList<QRect>& clear)
     return QRect();
 }
 
-// While pop-ups are open: a window or a widget of one shown, hidden, moved or resized places them
-// anew, once the event loop has done with the change.
+// What keepClear() looks at: a child shown or hidden with its parent gets its own show or hide,
+// and one moved in its window its own move, so that nothing else needs to be watched.
+bool watched(const QWidget* w)
+{
+    return w->isWindow() || qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QMenuBar*>(w)
+        || qobject_cast<const QStatusBar*>(w);
+}
+
+// While pop-ups are open: a window, a button or a bar shown, hidden, moved or resized places them
+// anew, once the event loop has done with the change. The other widgets' changes (a scoreboard's
+// texts fitted anew) cost nothing.
 class ClearWatch : public QObject
 {
 public:
@@ -111,15 +120,17 @@ protected:
 
     bool eventFilter(QObject* o, QEvent* e) override
     {
+        if (!o->isWidgetType() || !watched(static_cast<QWidget*>(o)))
+            return false;
         switch (e->type()) {
         case QEvent::Move:
         case QEvent::Resize:
-            if (!o->isWidgetType() || !static_cast<QWidget*>(o)->isVisible())
+            if (!static_cast<QWidget*>(o)->isVisible())
                 break;
             Q_FALLTHROUGH();
         case QEvent::Show:
         case QEvent::Hide:
-            if (!due && o->isWidgetType() && !ofAPopup(static_cast<QWidget*>(o))) {
+            if (!due && !ofAPopup(static_cast<QWidget*>(o))) {
                 due = true;
                 QMetaObject::invokeMethod(
                     this,
