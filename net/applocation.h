@@ -20,7 +20,19 @@ public:
     quint32 sequence = 0; // sequence number of that DATA; 0 while none was taken in
     quint64 digest = 0; // dataDigest() of that DATA: tells a copy of it from another DATA of that number
     PeerSession session; // which run of the peer its packets come from
+    // In appLost and newApp: the run lost was judged ended by a new run of the peer, and the new
+    // run is that one (started again without its SHUTDOWN).
+    bool startedAgain = false;
 
+    // What a DATA taken in tells of its peer; the peer's run stays as judged.
+    void takeIn(const AppLocation& data)
+    {
+        lastPacket = data.lastPacket;
+        lastData = data.lastData;
+        counter = data.counter;
+        sequence = data.sequence;
+        digest = data.digest;
+    }
     bool sameApp(const AppLocation& o) const { return address == o.address && strncmp(host, o.host, sizeof host) == 0; }
 };
 

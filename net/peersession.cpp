@@ -3,68 +3,99 @@
 namespace {
 // Counters run on a circle of 65536: ahead is up to half of it forward, behind the other half.
 const quint16 kHalf = 0x8000;
-// How far copies of one run come out of order (two interfaces, a slow link, a resend read late).
-const quint16 kReorder = 16;
-// Only a run's first transmissions can show that it is new.
-const quint16 kYoung = 64;
-// A counter this far behind the run's is no late copy of it.
-const quint16 kRestartBehind = 32;
-// How far beyond the last counter heard an ended run may have sent before it ended.
-const quint16 kLateAhead = 16;
-// Copies come within this much after the newer packets of their run: a counter behind the run's
-// after this long is none, yet not far enough behind to show a new run.
-const qint64 kReorderMs = 3000;
 
 quint16 forward(quint16 from, quint16 to)
 {
     return quint16(to - from);
 }
+
+// How far apart two counters lie on the circle, either way.
+quint16 apart(quint16 a, quint16 b)
+{
+    const quint16 d = forward(a, b);
+    return d < kHalf ? d : quint16(-d);
+}
 } // namespace
 
-void PeerSession::begin(quint16 counter, qint64 nowMs)
+void PeerSession::begin(const Packet& p, qint64 nowMs)
 {
     *this = PeerSession();
-    m_last = counter;
-    m_lastMs = nowMs;
+    m_newest = p.counter;
+    m_newestMs = nowMs;
+    if (p.ping)
+        m_startSentMs = p.sentMs;
+    takeSendTime(p.sentMs);
 }
 
-PeerSession::Verdict PeerSession::judge(quint16 counter, bool ping, qint64 nowMs)
+void PeerSession::takeSendTime(qint64 sentMs)
 {
-    const quint16 ahead = forward(m_last, counter);
-    if (m_ended) {
-        const quint16 bound = forward(m_last, m_endedBound);
-        if (bound <= kReorder || bound >= kHalf)
-            m_ended = false; // this run's counters have reached the ended runs' ones
-        else if (ahead > kReorder && ahead <= bound)
-            return Ended;
+    if (sentMs != NoSendTime && sentMs > m_latestSentMs)
+        m_latestSentMs = sentMs;
+}
+
+bool PeerSession::lateCopyOfEndedRun(const Packet& p) const
+{
+    for (int i = 0; i < m_endedCount; ++i) {
+        const EndedRun& e = m_ended[size_t(i)];
+        if (p.sequence != 0 && e.sequence != 0 && p.sequence == e.sequence && p.digest == e.digest)
+            return true;
+        if (apart(m_newest, p.counter) <= kCopySpread)
+            continue; // this run's progress, or a copy of it
+        const bool used = e.wentRound || int(p.counter) <= int(e.newest) + kEndedAhead;
+        const bool sentByThisRun = p.sentMs != NoSendTime
+            && (m_startSentMs != NoSendTime ? p.sentMs >= m_startSentMs : p.sentMs > e.latestSentMs);
+        if (used && p.sequence == 0 && !sentByThisRun)
+            return true;
     }
-    if (ahead == 0)
-        return Same; // the same transmission through another socket
+    return false;
+}
+
+PeerSession::Verdict PeerSession::judge(const Packet& p, qint64 nowMs)
+{
+    if (lateCopyOfEndedRun(p))
+        return Ended;
+    const quint16 ahead = forward(m_newest, p.counter);
+    const bool first = p.counter < kFirstTransmissions;
+    const bool copiedPing
+        = p.ping && p.sentMs != NoSendTime && m_latestSentMs != NoSendTime && p.sentMs <= m_latestSentMs;
+    // A run reaches a first-transmission counter again only right after its counter went round.
+    if (p.ping && !copiedPing && first && (ahead == 0 || ahead > kFirstTransmissions))
+        return Restarted;
     if (ahead < kHalf) {
-        m_last = counter;
-        m_lastMs = nowMs;
+        if (ahead != 0) {
+            m_wentRound = m_wentRound || p.counter < m_newest;
+            m_newest = p.counter;
+            m_newestMs = nowMs;
+        }
+        takeSendTime(p.sentMs);
         return Same;
     }
-    // A run's first PING, or a counter far behind: counting began again.
-    if (counter < kYoung && (ping || forward(counter, m_last) > kRestartBehind))
+    if (copiedPing)
+        return Same;
+    const quint16 behind = quint16(-ahead);
+    if (first && behind > kBehindNoCopy)
         return Restarted;
-    if (!m_unclearTold && nowMs - m_lastMs > kReorderMs) {
+    if ((first && behind > kCopySpread) || nowMs - m_newestMs > kCopiesWithinMs) {
+        if (m_unclearTold)
+            return Same;
         m_unclearTold = true;
         return Unclear;
     }
+    takeSendTime(p.sentMs);
     return Same;
 }
 
-PeerSession PeerSession::next(quint16 counter, qint64 nowMs) const
+PeerSession PeerSession::next(const Packet& p, qint64 nowMs, quint32 lastSequence, quint64 lastDigest) const
 {
     PeerSession s;
-    s.begin(counter, nowMs);
-    // The furthest ahead of the new run's counter that any ended run may have reached.
-    quint16 bound = quint16(m_last + kLateAhead);
-    const auto reach = [counter](quint16 b) { return forward(counter, b); };
-    if (m_ended && reach(m_endedBound) < kHalf && (reach(bound) >= kHalf || reach(m_endedBound) > reach(bound)))
-        bound = m_endedBound;
-    s.m_ended = reach(bound) > kReorder && reach(bound) < kHalf;
-    s.m_endedBound = bound;
+    s.begin(p, nowMs);
+    s.takeSendTime(m_latestSentMs);
+    // A new run whose first word repeats the ended run's last DATA said it anew: its copies are its own.
+    if (p.sequence != 0 && p.sequence == lastSequence && p.digest == lastDigest)
+        lastSequence = 0;
+    s.m_ended[0] = EndedRun { m_newest, m_wentRound, m_latestSentMs, lastSequence, lastSequence ? lastDigest : 0 };
+    s.m_endedCount = 1;
+    for (int i = 0; i < m_endedCount && s.m_endedCount < int(s.m_ended.size()); ++i)
+        s.m_ended[size_t(s.m_endedCount++)] = m_ended[size_t(i)];
     return s;
 }

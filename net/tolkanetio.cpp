@@ -54,6 +54,20 @@ static QString hostText(const char* field)
     return recordText(field, 59);
 }
 
+// The time of the sender's clock a packet carries, as PeerSession judges it: a PING's send time,
+// or the time in a PONG that answers a PING of the sender's own host (its heartbeat answers
+// itself). Called once the body's exact size was checked.
+static qint64 peerSendTime(const NetPacket& p)
+{
+    if (p.type != NET_PING && p.type != NET_PONG)
+        return PeerSession::NoSendTime;
+    NetPingBody body; // the start of a PONG's body too
+    memcpy(&body, p.payload, sizeof body);
+    if (p.type == NET_PONG && strncmp(body.host, p.host, sizeof body.host - 1) != 0)
+        return PeerSession::NoSendTime;
+    return qint64(body.seconds) * 1000 + qint64(body.millis);
+}
+
 TolkaNetIo::TolkaNetIo(int kind, int area, int id)
 {
     qRegisterMetaType<TolkaAddress>("TolkaAddress");
@@ -183,12 +197,8 @@ AppLocation* TolkaNetIo::findApp(const AppLocation& location, bool insert)
 {
     for (AppLocation* app : qAsConst(m_apps))
         if (app->sameApp(location)) {
-            if (insert && location.sequence != 0) {
-                // The run is the peer's, not the packet's.
-                const PeerSession session = app->session;
-                *app = location;
-                app->session = session;
-            }
+            if (insert && location.sequence != 0)
+                app->takeIn(location);
             return app;
         }
     if (!insert)
@@ -199,29 +209,33 @@ AppLocation* TolkaNetIo::findApp(const AppLocation& location, bool insert)
     return app;
 }
 
-void TolkaNetIo::removeApp(AppLocation* app)
+void TolkaNetIo::removeApp(AppLocation* app, bool startedAgain)
 {
     const int i = m_apps.indexOf(app);
     if (i < 0)
         return;
-    const AppLocation copy = *app;
+    AppLocation copy = *app;
+    copy.startedAgain = startedAgain;
     m_apps.remove(i);
     emit appLost(copy);
 }
 
-AppLocation* TolkaNetIo::startedAgain(AppLocation* known, const AppLocation& location, quint16 counter)
+AppLocation* TolkaNetIo::startedAgain(AppLocation* known, const AppLocation& location, const PeerSession::Packet& first)
 {
     qDebug("TolkaNetIo::recvMsg: %s on %s started again (counter %u)", addressName(known->address), known->host,
-        unsigned(counter));
+        unsigned(first.counter));
     // As if the ended run had sent its SHUTDOWN and the new one its first packet: nothing of the
     // old run's numbering is taken for the new one's.
     AppLocation fresh = location;
     fresh.counter = 0;
     fresh.sequence = 0;
     fresh.digest = 0;
-    fresh.session = known->session.next(counter, LumoClock::instance().nowMs());
-    removeApp(known);
-    return findApp(fresh, true);
+    fresh.session = known->session.next(first, LumoClock::instance().nowMs(), known->sequence, known->digest);
+    fresh.startedAgain = true;
+    removeApp(known, true);
+    AppLocation* app = findApp(fresh, true);
+    app->startedAgain = false;
+    return app;
 }
 
 // ---- sockets --------------------------------------------------------------------------------
@@ -657,7 +671,13 @@ void TolkaNetIo::processDatagram(const char* datagram, qint64 len, const QHostAd
         location.sequence = p.sequence;
         location.digest = dataDigest(p);
     }
-    location.session.begin(p.counter, LumoClock::instance().nowMs());
+    PeerSession::Packet heard;
+    heard.counter = p.counter;
+    heard.ping = p.type == NET_PING;
+    heard.sentMs = peerSendTime(p);
+    heard.sequence = location.sequence;
+    heard.digest = location.digest;
+    location.session.begin(heard, LumoClock::instance().nowMs());
 
     const bool nested = m_receiving;
     if (nested || p.delay > 50)
@@ -678,7 +698,7 @@ void TolkaNetIo::processDatagram(const char* datagram, qint64 len, const QHostAd
     // A peer started again without its SHUTDOWN is told by its packets: the ended run is lost as if
     // it had left, and the new one is a new peer. What only the ended run could have sent is dropped.
     if (known) {
-        switch (known->session.judge(p.counter, p.type == NET_PING, LumoClock::instance().nowMs())) {
+        switch (known->session.judge(heard, LumoClock::instance().nowMs())) {
         case PeerSession::Same:
             break;
         case PeerSession::Ended:
@@ -686,7 +706,7 @@ void TolkaNetIo::processDatagram(const char* datagram, qint64 len, const QHostAd
                 unsigned(p.counter), addressName(from), p.host);
             return;
         case PeerSession::Restarted:
-            known = startedAgain(known, location, p.counter);
+            known = startedAgain(known, location, heard);
             break;
         case PeerSession::Unclear: {
             const AppLocation app = *known;
@@ -757,11 +777,13 @@ void TolkaNetIo::processDatagram(const char* datagram, qint64 len, const QHostAd
         // behind was dropped above: a stale copy of a DATA its sender has finished with (or the
         // first DATA of a restarted sender that numbers from 1, whose sender then hears of the
         // failure). Everything else is a new DATA: acknowledged and delivered once.
-        // Transmission counters and PINGs play no part: a counter wraps at 65536 and a copy read
-        // late has an older one, and a restart PING may be lost. A restarted sender of ours
-        // begins its numbers from the clock (sequenceStart), so its first DATA is new whether or
-        // not its PING arrived; one that numbers from 1 again and hits the remembered number
-        // carries other content, unless it repeats the very message already delivered.
+        // Which run of the peer the DATA belongs to was judged above, from its transmission
+        // counter (PeerSession): a late copy of an ended run never gets here, and the first DATA
+        // of a new run meets a memory emptied for it. Within a run only number and content
+        // count. A restarted sender that was not told as one (it said nothing until this DATA)
+        // begins its numbers from the clock (sequenceStart), so its first DATA is new; one that
+        // numbers from 1 again and hits the remembered number carries other content, unless it
+        // repeats the very message already delivered.
         // A DATA whose handler writes to the file (setAcknowledgeAfterHandling) is acknowledged
         // by its handler once stored; one it refuses is forgotten again, so its resend is new.
         if (known && known->sequence == p.sequence && known->digest == location.digest) {

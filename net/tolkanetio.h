@@ -161,9 +161,10 @@ private:
     void setSocketReady(QUdpSocket* socket, bool ready);
     bool otherExternalUsable(const ExtendedNetworkInterface* except) const;
     void rejoin();
-    void removeApp(AppLocation* app);
+    // startedAgain: the peer's run ends as a new run of it began (said in the lost copy).
+    void removeApp(AppLocation* app, bool startedAgain = false);
     // The peer known started again: its ended run is lost and the new one is new; the new entry.
-    AppLocation* startedAgain(AppLocation* known, const AppLocation& location, quint16 counter);
+    AppLocation* startedAgain(AppLocation* known, const AppLocation& location, const PeerSession::Packet& first);
     time_t now() const;
 
     TolkaAddress m_defaultDestination;

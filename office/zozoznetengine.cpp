@@ -54,6 +54,12 @@ QString lostCause(const TolkaAddress& peer)
     return QStringLiteral("lost %1").arg(peer.statisticKey());
 }
 
+// A peer started again; superseded when it starts again once more.
+QString restartCause(const TolkaAddress& peer)
+{
+    return QStringLiteral("restarted %1").arg(peer.statisticKey());
+}
+
 // A terminal's text message, superseded by the same message of the same terminal.
 QString saidCause(const TolkaAddress& peer, const NetTextMessage& msg)
 {
@@ -350,7 +356,8 @@ void ZozozNetEngine::newApp(const AppLocation& addr)
     const int n = addr.address.area;
     switch (addr.address.kind) {
     case Chief:
-        showMessage(tr("Chief %1 connected.").arg(n), 5000);
+        showMessage(
+            addr.startedAgain ? tr("Chief %1 wurde neu gestartet.").arg(n) : tr("Chief %1 connected.").arg(n), 5000);
         if (n >= 1 && n <= Floors) {
             counter[n - 1] = 0;
             ++floorEpoch[n - 1];
@@ -388,7 +395,9 @@ void ZozozNetEngine::appLost(const AppLocation& addr)
     QList<int> held;
     bool wasOnTheWay = false;
     if (addr.address.kind == Chief) {
-        showMessage(tr("Chief %1 DISconnected.").arg(n), statusMs);
+        // A Chief started again is greeted at once, and that says so.
+        if (!addr.startedAgain)
+            showMessage(tr("Chief %1 DISconnected.").arg(n), statusMs);
         if (n >= 1 && n <= Floors) {
             state[n - 1] = 0;
             ++floorEpoch[n - 1];
@@ -402,8 +411,10 @@ void ZozozNetEngine::appLost(const AppLocation& addr)
     if (addr.address.kind != NetMon) {
         NetTextMessage msg;
         msg.time = LumoClock::instance().currentDateTime().time();
-        msg.type = 3;
-        msg.text = tr("Das Programm ist nicht mehr erreichbar (oder wurde beendet)");
+        msg.type = addr.startedAgain ? 1 : 3;
+        msg.text = addr.startedAgain ? tr("Das Programm wurde neu gestartet, ohne sich abzumelden, und wird neu "
+                                          "angemeldet.")
+                                     : tr("Das Programm ist nicht mehr erreichbar (oder wurde beendet)");
         // One word for all the floor's sheets, instead of one failure box per sheet.
         if (!held.isEmpty()) {
             QStringList numbers;
@@ -414,8 +425,9 @@ void ZozozNetEngine::appLost(const AppLocation& addr)
                      "dann noch nicht hat.")
                       .arg(numbers.join(QStringLiteral(", ")));
         }
+        // A loss is told until the peer is greeted again; a restart until it is read.
         if (Notification* n = notify(msg, addr.address))
-            n->setCause(lostCause(addr.address));
+            n->setCause(addr.startedAgain ? restartCause(addr.address) : lostCause(addr.address));
     }
     // The sheet on the way was the lost Chief's: the other floors' sheets go on, after the
     // transport's presence check that reported the loss (a question about a sheet runs the event
@@ -1248,7 +1260,7 @@ void ZozozNetEngine::tellAbsentChief(int area)
     absentChiefTold[area] = floorEpoch[area] + 1;
     emit warningToShow(notSentText(starter, tr("Mit der Fläche %1 ist kein Chief verbunden.").arg(area + 1))
         + tr("Er und die weiteren Wertungsbögen der Fläche %1 werden gesendet, sobald ihr Chief verbunden ist, "
-                 "soweit er sie dann noch nicht hat.")
+             "soweit er sie dann noch nicht hat.")
               .arg(area + 1));
 }
 

@@ -157,9 +157,7 @@ bool TestExactlyOnce::rawData(quint32 sequence, const QByteArray& content, const
 
 void TestExactlyOnce::rawPing(quint16 counter)
 {
-    NetPingBody body = {};
-    m_lo.send(RawNetPeer::packet(
-        NET_PING, kChief, kRawHost, 0, 0, 0, counter, QByteArray(reinterpret_cast<const char*>(&body), sizeof body)));
+    m_lo.send(RawNetPeer::packet(NET_PING, kChief, kRawHost, 0, 0, 0, counter, RawNetPeer::pingBody(kRawHost)));
     RawNetPeer::settle(50);
 }
 

@@ -442,9 +442,7 @@ void TestTransport::restartedPeer()
 
     // The peer starts again: its first transmission is a PING, then its DATA numbering restarts.
     if (freshPing) {
-        NetPingBody body = {};
-        m_raw.send(RawNetPeer::packet(
-            NET_PING, chief, host, 0, 0, 0, 0, QByteArray(reinterpret_cast<const char*>(&body), sizeof body)));
+        m_raw.send(RawNetPeer::packet(NET_PING, chief, host, 0, 0, 0, 0, RawNetPeer::pingBody(host)));
         RawNetPeer::settle(100);
     }
     const int acksBefore = m_raw.heardOf(NET_ACK, sequence, false).size();
@@ -461,8 +459,10 @@ void TestTransport::restartedPeer()
 // A peer killed and started again sends no SHUTDOWN: its new run counts its transmissions from 0
 // again and begins with a PING, which may be lost. The transport loses the ended run and greets the
 // new one as a new peer; copies of the ended run that come late start nothing and are dropped; and
-// where the counters tell neither, it says so instead. Steps: "ping C", "pong C" (a heartbeat),
-// "data SEQ C" (DATA "dSEQ" to the office), "wait MS" (the program clock), with C the counter.
+// where the counters tell neither, it says so instead. Steps: "ping C" (a copy of the row's first
+// PING numbered C, or a new one), "ping C anew", "pong C" (a heartbeat), "pong C late" (a heartbeat
+// sent when the row began), "data SEQ C" (DATA "dSEQ" to the office), "wait MS" (the program clock),
+// with C the counter.
 void TestTransport::peerRuns_data()
 {
     QTest::addColumn<QString>("steps");
@@ -490,8 +490,8 @@ void TestTransport::peerRuns_data()
     // The ended run's last DATA and heartbeat, read after the new run began: nothing is taken from
     // them, and the new run goes on as before, also once its counters are past theirs.
     QTest::newRow("late copies of the ended run")
-        << "pong 1, data 7 199, pong 200, ping 0, data 8 1, data 7 199, pong 201, pong 196, pong 2, data 9 240, "
-           "pong 241"
+        << "pong 1, data 7 199, pong 200, ping 0, data 8 1, data 7 199, pong 201 late, pong 196 late, pong 2, "
+           "data 9 240, pong 241"
         << "new lost new"
         << "d7 d8 d9";
     // Its first DATA shows the new run: numbered as the ended run's last, it is still new.
@@ -509,6 +509,35 @@ void TestTransport::peerRuns_data()
     QTest::newRow("a copy read late") << "pong 1, pong 200, pong 199, wait 1000, pong 198, pong 201"
                                       << "new"
                                       << "";
+    // A copy of the PING that began the run, read after its next packets (two interfaces, or
+    // loopback beside them), is that PING: the run goes on.
+    QTest::newRow("a copy of its PING read late") << "ping 0, pong 1, ping 0, pong 2"
+                                                  << "new"
+                                                  << "";
+    QTest::newRow("a copy of its PING at the wrap") << "pong 65534, ping 0, pong 1, ping 0, pong 2"
+                                                    << "new"
+                                                    << "";
+    QTest::newRow("a copy of its PING between copies of a DATA") << "ping 0, data 7 1, ping 0, data 7 1"
+                                                                 << "new"
+                                                                 << "d7";
+    QTest::newRow("a copy of its PING far behind") << "ping 0, pong 1, pong 40, ping 0, data 7 41"
+                                                   << "new"
+                                                   << "d7";
+    QTest::newRow("a long run started again") << "pong 20000, pong 40000, ping 0, pong 1, data 4 2"
+                                              << "new lost new"
+                                              << "d4";
+    QTest::newRow("started again twice") << "pong 1, pong 200, ping 0, pong 1, pong 50, ping 0 anew, pong 1"
+                                         << "new lost new lost new"
+                                         << "";
+    // The new run's progress is its own, also after an outage while it greets its terminals.
+    QTest::newRow("started again, then an outage") << "pong 1, pong 200, ping 0, data 9 18, data 9 19, pong 20"
+                                                   << "new lost new"
+                                                   << "d9";
+    // A brief run started again within the time copies come, its PING lost: its counter went
+    // further back than copies come, not far enough to tell a new run.
+    QTest::newRow("a brief run, its PING lost, again at once") << "pong 1, pong 20, wait 1500, pong 1, pong 2, pong 3"
+                                                               << "new unclear"
+                                                               << "";
 }
 
 void TestTransport::peerRuns()
@@ -531,19 +560,29 @@ void TestTransport::peerRuns()
     connect(&io, &TolkaNetIo::newApp, this, note("new"));
     connect(&io, &TolkaNetIo::appLost, this, note("lost"));
     connect(&io, &TolkaNetIo::sessionUnclear, this, note("unclear"));
-    NetPingBody body = {};
-    const QByteArray pingBody(reinterpret_cast<const char*>(&body), sizeof body);
+    // A PING carries its send time: "ping N" is a copy of the row's first PING numbered N, or a
+    // PING sent now; "ping N anew" is sent now.
+    QMap<quint16, QByteArray> pings;
+    const qint64 rowBegan = QDateTime::currentMSecsSinceEpoch();
     for (const QString& step : steps.split(QStringLiteral(", "))) {
         const QStringList w = step.split(' ');
-        const quint16 counter = quint16(w.last().toUInt());
         if (w[0] == "wait") {
             LumoClock::instance().advance(w[1].toInt());
             continue;
         }
-        if (w[0] == "ping")
-            m_raw.send(RawNetPeer::packet(NET_PING, chief, host, 0, 0, 0, counter, pingBody));
-        else if (w[0] == "pong")
-            m_raw.announce(chief, host, counter);
+        const quint16 counter = quint16(w[w[0] == "data" ? 2 : 1].toUInt());
+        if (w[0] == "ping") {
+            if (!pings.contains(counter) || w.last() == "anew") {
+                QTest::qWait(2); // a later send time than anything sent before
+                const QByteArray body = RawNetPeer::pingBody(host);
+                if (!pings.contains(counter))
+                    pings.insert(counter, body);
+                m_raw.send(RawNetPeer::packet(NET_PING, chief, host, 0, 0, 0, counter, body));
+            } else {
+                m_raw.send(RawNetPeer::packet(NET_PING, chief, host, 0, 0, 0, counter, pings.value(counter)));
+            }
+        } else if (w[0] == "pong")
+            m_raw.announce(chief, host, counter, w.last() == "late" ? rowBegan : -1);
         else
             m_raw.send(RawNetPeer::packet(NET_DATA, chief, host, 0x30, 0, w[1].toUInt(), counter, "d" + w[1].toUtf8()));
         RawNetPeer::settle(25);

@@ -311,9 +311,13 @@ void TestEngineChief::chiefStartedAgain()
     QVERIFY(chief.start(hosts.at(1), QStringLiteral("--scripted-chief"), Chief, 1, 0, host));
     // It kept what it had scored; it lacks the other sheets.
     chief.command("list 101:1234");
+    QStringList toldAtRestart; // the pop-ups' words once the restart was told
     const int restarted = ticksUntilRunning(60, [&] {
         if (other && engine->floorState(0) >= 4)
             other.reset();
+        if (lost.count() == 1 && toldAtRestart.isEmpty())
+            for (const QString& text : EngineFixture::notificationTexts())
+                toldAtRestart << text.section(QStringLiteral(" | "), -1);
     });
     qDebug("running again after %d ticks, the first connection after %d", restarted, firstConnection);
     QVERIFY2(restarted >= 0 && restarted <= firstConnection,
@@ -329,7 +333,10 @@ void TestEngineChief::chiefStartedAgain()
         sheets << l.section(' ', 1, 1);
     QCOMPARE(sheets, QStringList({ "102", "103" }));
     QCOMPARE(EngineFixture::shown("ask"), QStringList());
-    // Nothing says that its floor's Chief is gone.
+    // Nothing says that its floor's Chief is gone: it was started again.
+    QCOMPARE(toldAtRestart,
+        QStringList({ "Das Programm wurde neu gestartet, ohne sich abzumelden, und wird neu "
+                      "angemeldet." }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (const QString& text : EngineFixture::notificationTexts())
         QVERIFY2(!text.contains("nicht mehr erreichbar"), qPrintable(text));
@@ -337,6 +344,25 @@ void TestEngineChief::chiefStartedAgain()
     chief.command("result 102 3 7");
     QVERIFY(chief.waitLine("sent 5/1 102 ", 5000, &sent));
     QVERIFY(chief.waitLine("acked " + sent.section(' ', 3), 5000));
+    // The new run's first PING and its last DATA, read once more while its floor runs (through
+    // another interface, or loopback beside it): the same PING and the same DATA.
+    QByteArray newPing, newData;
+    for (const RawNetPeer::Heard& h : wire.heardOf(NET_PING))
+        if (fromChief(h))
+            newPing = h.bytes;
+    for (const RawNetPeer::Heard& h : wire.heardOf(NET_DATA))
+        if (fromChief(h))
+            newData = h.bytes;
+    QVERIFY(!newPing.isEmpty() && !newData.isEmpty());
+    int delivered = 0;
+    const auto counting = connect(engine->netIo(), &TolkaNetIo::dataReceived, this, [&] { ++delivered; });
+    replay.sendBytes(newPing);
+    replay.sendBytes(newData);
+    tick(2);
+    disconnect(counting);
+    QCOMPARE(delivered, 0);
+    QCOMPARE(lost.count(), 1);
+    QCOMPARE(engine->floorState(0), int(ZozozNetEngine::StateRunning));
     QVERIFY(tickUntil([&] { return engine->waitingResults() == 0; }, 5));
     const QString panels = "SELECT group_concat(Gericht || ':' || AbzugSchw, ' ') FROM (SELECT * FROM wertung WHERE "
                            "Startnummer = %1 ORDER BY Gericht);";

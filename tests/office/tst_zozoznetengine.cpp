@@ -62,6 +62,8 @@ private slots:
     void repeatedTextMessageSupersedes();
     void lostPeersPopupGoesWhenHeardAgain();
     void floorThatMayStandSilentIsNamed();
+    void chiefLeftOrStartedAgain_data();
+    void chiefLeftOrStartedAgain();
 
 private:
     // A panel's result stored for the start number's sheet, so that sending it asks first; its
@@ -942,6 +944,66 @@ void TestZozozNetEngine::floorThatMayStandSilentIsNamed()
     engine->newApp(greeted);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!told);
+}
+
+void TestZozozNetEngine::chiefLeftOrStartedAgain_data()
+{
+    QTest::addColumn<QString>("then"); // what the running Chief's host sends after its first words
+    QTest::addColumn<int>("lost");
+    QTest::addColumn<QString>("status"); // none: as it was
+    QTest::addColumn<QString>("popup"); // the words of the pop-up left, or none
+    QTest::newRow("its SHUTDOWN") << "shutdown" << 1 << "Chief 1 DISconnected."
+                                  << "Das Programm ist nicht mehr erreichbar (oder wurde beendet)";
+    QTest::newRow("a new run's PING") << "ping anew" << 1 << "Chief 1 wurde neu gestartet."
+                                      << "Das Programm wurde neu gestartet, ohne sich abzumelden, und wird neu "
+                                         "angemeldet.";
+    QTest::newRow("a copy of its own PING, read late") << "ping again" << 0 << ""
+                                                       << "";
+}
+
+// A Chief that left is told as gone until it is back; one that was started again without its
+// SHUTDOWN is told as that, and greeted at once; a late copy of its PING tells nothing.
+void TestZozozNetEngine::chiefLeftOrStartedAgain()
+{
+    QFETCH(QString, then);
+    QFETCH(int, lost);
+    QFETCH(QString, status);
+    QFETCH(QString, popup);
+    RawNetPeer raw;
+    QVERIFY(raw.openLoopback());
+    const QString host = QStringLiteral("chief-again");
+    const QByteArray firstPing = RawNetPeer::pingBody(host);
+    raw.send(RawNetPeer::packet(NET_PING, chief1, host, 0, 0, 0, 0, firstPing));
+    QVERIFY(RawNetPeer::waitFor([&] { return engine->floorState(0) == 1; }, 3000));
+    for (quint16 c = 1; c <= 40; c += 13)
+        raw.announce(chief1, host, c);
+    QVERIFY(f.driveFloor1(9));
+    QSignalSpy gone(engine->netIo(), &TolkaNetIo::appLost);
+    EngineFixture::spin(30);
+    const QString before = engine->currentMessage();
+    if (then == "shutdown") {
+        raw.send(RawNetPeer::packet(NET_SHUTDOWN, chief1, host, 0, 0, 0, 41));
+    } else {
+        QTest::qWait(2);
+        raw.send(RawNetPeer::packet(
+            NET_PING, chief1, host, 0, 0, 0, 0, then == "ping anew" ? RawNetPeer::pingBody(host) : firstPing));
+    }
+    RawNetPeer::waitFor([&] { return gone.count() > 0; }, lost ? 3000 : 300);
+    EngineFixture::spin(50);
+    QCOMPARE(gone.count(), lost);
+    QCOMPARE(engine->currentMessage(), status.isEmpty() ? before : status);
+    QCOMPARE(engine->floorState(0), then == "shutdown" ? 0 : then == "ping anew" ? 1 : 9);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QStringList texts = EngineFixture::notificationTexts();
+    QCOMPARE(texts.size(), popup.isEmpty() ? 0 : 1);
+    if (!popup.isEmpty()) {
+        QVERIFY2(texts.first().endsWith(" | " + popup), qPrintable(texts.first()));
+        const QString cut = NotificationCheck::cut(EngineFixture::notifications().first());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
+        if (!qEnvironmentVariableIsEmpty("LUMO_PICTURES"))
+            EngineFixture::notifications().first()->grab().save(
+                qEnvironmentVariable("LUMO_PICTURES") + "/chief-" + then.section(' ', -1) + ".png");
+    }
 }
 
 QTEST_MAIN(TestZozozNetEngine)

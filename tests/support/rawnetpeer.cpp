@@ -97,15 +97,22 @@ void RawNetPeer::sendBytes(const QByteArray& bytes)
     m_socket.writeDatagram(bytes, m_target, NetPort);
 }
 
-void RawNetPeer::announce(const TolkaAddress& from, const QString& host, quint16 counter)
+QByteArray RawNetPeer::pingBody(const QString& host, qint64 sentMs)
 {
-    NetPongBody body;
+    NetPingBody body;
     memset(&body, 0, sizeof body);
-    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
-    body.ping.seconds = quint32(ms / 1000);
-    body.ping.millis = quint32(ms % 1000);
-    toUtf8Buffer(body.ping.host, host, sizeof body.ping.host);
-    send(packet(NET_PONG, from, host, 0, 0, 0, counter, QByteArray(reinterpret_cast<const char*>(&body), sizeof body)));
+    const qint64 ms = sentMs >= 0 ? sentMs : QDateTime::currentMSecsSinceEpoch();
+    body.seconds = quint32(ms / 1000);
+    body.millis = quint32(ms % 1000);
+    toUtf8Buffer(body.host, host, sizeof body.host);
+    return QByteArray(reinterpret_cast<const char*>(&body), sizeof body);
+}
+
+void RawNetPeer::announce(const TolkaAddress& from, const QString& host, quint16 counter, qint64 sentMs)
+{
+    // The heartbeat answers the sender's own PING of the moment, to nobody's address.
+    const QByteArray body = pingBody(host, sentMs) + QByteArray(int(sizeof(NetPongBody) - sizeof(NetPingBody)), '\0');
+    send(packet(NET_PONG, from, host, 0, 0, 0, counter, body));
 }
 
 void RawNetPeer::ack(const Heard& data, const TolkaAddress& from, const QString& host)

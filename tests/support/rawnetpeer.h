@@ -49,8 +49,11 @@ public:
 
     void send(const NetPacket& p) { sendBytes(datagram(p)); }
     void sendBytes(const QByteArray& bytes);
-    // A heartbeat PONG that makes the transports list this address and host as a peer.
-    void announce(const TolkaAddress& from, const QString& host, quint16 counter = 1);
+    // The body of a PING of that host sent at sentMs since 1970, or now (its send time and host).
+    static QByteArray pingBody(const QString& host, qint64 sentMs = -1);
+    // A heartbeat PONG that makes the transports list this address and host as a peer, sent at
+    // sentMs since 1970, or now.
+    void announce(const TolkaAddress& from, const QString& host, quint16 counter = 1, qint64 sentMs = -1);
     void ack(const Heard& data, const TolkaAddress& from, const QString& host);
 
     QList<Heard> heard;

@@ -1,0 +1,178 @@
+// Which run of a peer a packet belongs to, judged from its transmission counter, whether it is a
+// PING and the send time it carries, and the time since the newer packets: the rule on its own,
+// with rows on both sides of each of its bounds.
+#include "net/peersession.h"
+
+#include <QMap>
+#include <QtTest/QtTest>
+
+class TestPeerSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void judge_data();
+    void judge();
+};
+
+void TestPeerSession::judge_data()
+{
+    // Steps: "C" (a packet numbered C that carries no send time, as an ACK), "data S C" (DATA
+    // number S), "pong C" (a heartbeat, sent now), "pong C at MS" (a heartbeat sent MS after the row
+    // began; each packet is sent 10 ms after the one before), "ping C" (a copy of the row's first
+    // PING numbered C, or one sent now), "ping C anew", "wait MS". The first packet begins the run; the verdicts are
+    // those of the packets after it: s(ame run), e(nded run's late copy), r(estarted), u(nclear).
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("verdicts");
+
+    // Among a run's first transmissions, or not.
+    QTest::newRow("63 far behind: a new run") << "pong 200, 63"
+                                              << "r";
+    QTest::newRow("64 far behind: a copy") << "pong 200, 64"
+                                           << "s";
+    QTest::newRow("a PING at 63: a new run") << "pong 200, ping 63"
+                                             << "r";
+    QTest::newRow("a PING at 64: no new run") << "pong 200, ping 64"
+                                              << "s";
+    // How far behind a young counter is a copy, cannot be told, or is a new run.
+    QTest::newRow("16 behind: a copy") << "30, 14"
+                                       << "s";
+    QTest::newRow("17 behind: cannot tell") << "30, 13"
+                                            << "u";
+    QTest::newRow("32 behind: cannot tell") << "40, 8"
+                                            << "u";
+    QTest::newRow("33 behind: a new run") << "41, 8"
+                                          << "r";
+    QTest::newRow("said once a run") << "30, 13, 12, 11"
+                                     << "u s s";
+    // How long copies come.
+    QTest::newRow("behind after 2999 ms: a copy") << "200, wait 2999, 199"
+                                                  << "s";
+    QTest::newRow("behind after 3000 ms: a copy") << "200, wait 3000, 199"
+                                                  << "s";
+    QTest::newRow("behind after 3001 ms: cannot tell") << "200, wait 3001, 199, 198"
+                                                       << "u s";
+    QTest::newRow("ahead after a long time: the run") << "200, wait 20000, 201"
+                                                      << "s";
+    // A copy of a PING is known by the send time it carries.
+    QTest::newRow("a copy of the run's PING") << "ping 0, pong 1, ping 0, pong 2"
+                                              << "s s s";
+    QTest::newRow("a copy of the run's PING, far behind and late") << "ping 0, pong 1, 50, wait 5000, ping 0, 51"
+                                                                   << "s s s s";
+    QTest::newRow("a PING sent later: a new run") << "ping 0, pong 1, ping 0 anew, pong 1"
+                                                  << "s r s";
+    QTest::newRow("a PING sent later, the first PING not heard") << "pong 9, ping 0"
+                                                                 << "r";
+    QTest::newRow("a PING of the newest counter sent later") << "ping 0, ping 0 anew"
+                                                             << "r";
+    QTest::newRow("a PING ahead mid-run") << "pong 100, ping 101, pong 102"
+                                          << "s s";
+    // A first-transmission PING ahead: the run's counter went round to it, or a new run began.
+    QTest::newRow("a PING 64 ahead: gone round") << "pong 65472, ping 0"
+                                                 << "s";
+    QTest::newRow("a PING 65 ahead: a new run") << "pong 65471, ping 0"
+                                                << "r";
+    QTest::newRow("a PING at the wrap, and its copy") << "pong 65534, ping 0, pong 1, ping 0, pong 2"
+                                                      << "s s s s";
+    QTest::newRow("a long run started again") << "pong 40000, ping 0, pong 1"
+                                              << "r s";
+    QTest::newRow("behind across the wrap: a copy") << "5, 65530"
+                                                    << "s";
+    // Late copies of an ended run: the counters it may have used, however late.
+    QTest::newRow("16 ahead of the ended run: its copy") << "pong 200, ping 0, 216"
+                                                         << "r e";
+    QTest::newRow("17 ahead of the ended run: the new run") << "pong 200, ping 0, 217, 218"
+                                                            << "r s s";
+    QTest::newRow("its copy however late") << "pong 200, ping 0, wait 60000, 190, 1"
+                                           << "r e s";
+    QTest::newRow("its heartbeat, sent before the new run's PING") << "pong 200, ping 0, pong 201 at 0"
+                                                                   << "r e";
+    QTest::newRow("its heartbeat not heard before, sent before the new run's PING")
+        << "pong 200, ping 0, pong 205 at 15"
+        << "r e";
+    QTest::newRow("its last DATA") << "pong 1, data 7 199, pong 200, ping 0, data 7 199, data 8 1, data 7 199"
+                                   << "s s r e s e";
+    QTest::newRow("its last DATA among the new run's counters") << "data 7 3, ping 0, pong 1, data 7 3"
+                                                                << "r s e";
+    QTest::newRow("a copy of the ended run's PING") << "ping 0, pong 200, ping 0 anew, pong 1, pong 30, ping 0"
+                                                    << "s r s s e";
+    QTest::newRow("a copy of the ended run's PING, the new run told by its counter") << "ping 0, pong 100, 1, ping 0"
+                                                                                     << "s r s";
+    QTest::newRow("the new run's first word the ended run's last DATA")
+        << "pong 1, data 5 200, data 5 1, data 5 1, data 5 2"
+        << "s r s s";
+    // The new run's own progress is never the ended run's copies.
+    QTest::newRow("the new run 16 ahead") << "pong 20, ping 0, 16, 17"
+                                          << "r s s";
+    QTest::newRow("17 ahead, no word of the new run") << "pong 20, ping 0, 17"
+                                                      << "r e";
+    QTest::newRow("17 ahead, its DATA after an outage") << "pong 1, pong 200, ping 0, data 9 18, data 9 19, pong 20"
+                                                        << "s r s s s";
+    QTest::newRow("17 ahead, its heartbeat after an outage") << "pong 200, ping 0, pong 30, 31"
+                                                             << "r s s";
+    QTest::newRow("its heartbeat, its PING lost") << "pong 200, wait 500, pong 1, pong 30, 31"
+                                                  << "r s s";
+    QTest::newRow("the new run past the ended run's counters") << "pong 200, ping 0, 1, 240, 210, 241"
+                                                               << "r s s e s";
+    QTest::newRow("two runs ended") << "pong 200, ping 0, pong 50, ping 0 anew, 201, 51, 1"
+                                    << "r s r e e s";
+    QTest::newRow("an ended run that went round") << "pong 65530, pong 5, ping 0, 21, 40000"
+                                                  << "s r e e";
+}
+
+void TestPeerSession::judge()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, verdicts);
+    PeerSession run;
+    bool begun = false;
+    qint64 nowMs = 100000; // the office's clock
+    const qint64 rowBegan = 1700000000000;
+    qint64 peerMs = rowBegan; // the peer's, a step later for each packet it sends
+    QMap<quint16, qint64> pings;
+    quint32 lastSequence = 0; // the run's last DATA taken in
+    quint64 lastDigest = 0;
+    QStringList said;
+    for (const QString& step : steps.split(QStringLiteral(", "))) {
+        const QStringList w = step.split(' ');
+        if (w[0] == "wait") {
+            nowMs += w[1].toInt();
+            peerMs += w[1].toInt();
+            continue;
+        }
+        peerMs += 10;
+        PeerSession::Packet p;
+        p.ping = w[0] == "ping";
+        p.counter = quint16((w[0] == "data" ? w[2] : w.size() == 1 ? w[0] : w[1]).toUInt());
+        if (w[0] == "data") {
+            p.sequence = w[1].toUInt();
+            p.digest = 1000 + p.sequence;
+        } else if (w[0] == "pong") {
+            p.sentMs = w.size() == 4 && w[2] == "at" ? rowBegan + w[3].toInt() : peerMs;
+        } else if (p.ping) {
+            if (!pings.contains(p.counter))
+                pings.insert(p.counter, peerMs);
+            p.sentMs = w.last() == "anew" ? peerMs : pings.value(p.counter);
+        }
+        PeerSession::Verdict v = PeerSession::Same;
+        if (!begun) {
+            run.begin(p, nowMs);
+            begun = true;
+        } else {
+            v = run.judge(p, nowMs);
+            said << QString(QLatin1Char("seru"[v]));
+            if (v == PeerSession::Restarted) {
+                run = run.next(p, nowMs, lastSequence, lastDigest);
+                lastSequence = 0;
+            }
+        }
+        if (p.sequence != 0 && (v == PeerSession::Same || v == PeerSession::Restarted)) {
+            lastSequence = p.sequence;
+            lastDigest = p.digest;
+        }
+    }
+    QCOMPARE(said.join(' '), verdicts);
+}
+
+QTEST_APPLESS_MAIN(TestPeerSession)
+#include "tst_peersession.moc"
