@@ -1,8 +1,10 @@
 #include "lumodb.h"
 #include "lumoclock.h"
 #include "lumohelpers.h"
+#include "lumosavefile.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -240,6 +242,19 @@ struct PageCopy
     qint64 size = 0;
 };
 
+// Every page of source's database into target's with SQLite's backup API, in one step: one committed
+// state, read under the lock the step takes (or the read transaction source has open). SQLite's code.
+int backupInto(sqlite3* target, sqlite3* source)
+{
+    sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
+    if (!backup)
+        return sqlite3_errcode(target);
+    const int step = sqlite3_backup_step(backup, -1);
+    const int rc = sqlite3_backup_finish(backup);
+    // A lock that was not had ends the step, not the backup.
+    return step != SQLITE_DONE ? step : rc;
+}
+
 // Copies the database that source reads in an open read transaction with the backup API, which copies
 // one committed state, into a private file in memory (copy.target); nothing when it takes more than
 // limit bytes.
@@ -259,15 +274,8 @@ PageCopy copyDatabase(sqlite3* source, qint64 limit)
     // The backup API writes into a file, and the pages come out whole.
     copy.rc = sqlite3_open_v2("file:copy?vfs=memdb", &copy.target,
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
-    sqlite3_backup* backup = copy.rc == SQLITE_OK ? sqlite3_backup_init(copy.target, "main", source, "main") : nullptr;
-    if (backup) {
-        const int step = sqlite3_backup_step(backup, -1);
-        copy.rc = sqlite3_backup_finish(backup);
-        if (step != SQLITE_DONE)
-            copy.rc = step;
-    } else if (copy.rc == SQLITE_OK) {
-        copy.rc = sqlite3_errcode(copy.target);
-    }
+    if (copy.rc == SQLITE_OK)
+        copy.rc = backupInto(copy.target, source);
     if (copy.rc != SQLITE_OK)
         copy.error = QString::fromUtf8(copy.target ? sqlite3_errmsg(copy.target) : sqlite3_errstr(copy.rc));
     return copy;
@@ -328,6 +336,7 @@ bool LumoDB::open(const QString& name, bool readOnly)
     damaged = false;
     locked = false;
     newerWriteFormat = false;
+    moved = false;
     openFailure.clear();
     // A file held by another connection for its commit is waited for; whatever way open() ends, the
     // statements after it wait as before.
@@ -699,6 +708,7 @@ void LumoDB::close()
         sqlite3_close_v2(handle);
         handle = nullptr;
     }
+    moved = false;
     // An open batch or transaction ends with the file (SQLite rolls it back).
     batchDepth = 0;
     transactionLevels.clear();
@@ -727,6 +737,10 @@ bool LumoDB::execLocked(const char* sql, const QVariantList& values, qint64* row
     };
     if (readProtected || writeProtected)
         return failed(refusal(writeRefusal()));
+    // Asked where a write transaction begins, as SQLite asks it; SQLite itself lets a file in WAL mode
+    // be written, and a statement that changes nothing.
+    if (sqlite3_get_autocommit(handle) && movedOnDisk())
+        return failed(movedText());
     if (writesHeld()) {
         qDebug("SQL REFUSED: '%s': its transaction is gone", sql);
         return failed(heldWritesText());
@@ -735,10 +749,7 @@ bool LumoDB::execLocked(const char* sql, const QVariantList& values, qint64* row
     QString error;
     if (!runStatements(sql, values, error)) {
         qDebug("SQL FAILED: '%s': %s", sql, qPrintable(error));
-        // Another connection held the file longer than the wait: tell it as such, not as a fault.
-        lockFailure = (sqlite3_errcode(handle) & 0xff) == SQLITE_BUSY;
-        if (lockFailure)
-            error = lockedText();
+        error = writeFailure(error);
         // A text that opened a transaction and then failed must not leave it open.
         if (wasAutocommit && !sqlite3_get_autocommit(handle))
             sqlite3_exec(handle, "ROLLBACK;", nullptr, nullptr, nullptr);
@@ -912,9 +923,8 @@ bool LumoDB::endBatch()
     }
     if (rc == SQLITE_OK)
         return true;
-    lockFailure = (rc & 0xff) == SQLITE_BUSY;
-    lastError = lockFailure ? lockedText() : QString::fromUtf8(sqlite3_errmsg(handle));
     qDebug("SQL FAILED: 'COMMIT' of a batch: %s", sqlite3_errmsg(handle));
+    lastError = writeFailure(QString::fromUtf8(sqlite3_errmsg(handle)));
     sqlite3_exec(handle, "ROLLBACK TRANSACTION;", nullptr, nullptr, nullptr);
     return false;
 }
@@ -1357,6 +1367,8 @@ QString LumoDB::unusableReason() const
 {
     if (!handle)
         return locked ? lockedText() : openFailure.isEmpty() ? errorText(ErrNoDatabase) : openFailure;
+    if (movedOnDisk())
+        return movedText();
     if (locked)
         return lockedText();
     if (damaged)
@@ -1364,6 +1376,83 @@ QString LumoDB::unusableReason() const
     if (newerWriteFormat)
         return newerWriteFormatText();
     return QString();
+}
+
+bool LumoDB::movedOnDisk() const
+{
+    if (moved || !handle)
+        return moved;
+    // The path SQLite took at opening, absolute; none for a copy in memory (openUnchanged).
+    const char* path = sqlite3_db_filename(handle, "main");
+    if (!path || !*path)
+        return false;
+    int hasMoved = 0;
+    if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_HAS_MOVED, &hasMoved) != SQLITE_OK)
+        hasMoved = 0;
+    // SQLite compares inode numbers only: another disk mounted over the folder may give the same.
+    moved = hasMoved != 0 || (fileId.exists && !sameFile(fileIdentity(QString::fromUtf8(path)), fileId));
+    if (moved)
+        qWarning("%s was moved or replaced on disk: nothing more is written into it", qUtf8Printable(fileName));
+    return moved;
+}
+
+QString LumoDB::movedText() const
+{
+    return tr("Die Datenbank '%1' wurde außerhalb des Programms verschoben, gelöscht oder durch eine andere Datei "
+              "ersetzt. In ihr kann nichts mehr gespeichert werden. Öffnen Sie die Datei, mit der weitergearbeitet "
+              "werden soll, erneut: auf der Startseite im Menü \"Datei\" mit \"Öffnen...\" (Datenbank öffnen).")
+        .arg(QDir::toNativeSeparators(fileName));
+}
+
+QString LumoDB::writeFailure(const QString& sqliteText)
+{
+    const int rc = sqlite3_extended_errcode(handle);
+    // Another connection held the file longer than the wait: told as such, not as a fault.
+    lockFailure = (rc & 0xff) == SQLITE_BUSY;
+    if (lockFailure)
+        return lockedText();
+    if (rc == SQLITE_READONLY_DBMOVED)
+        moved = true;
+    return movedOnDisk() ? movedText() : sqliteText;
+}
+
+bool LumoDB::backup(const QString& target)
+{
+    QMutexLocker locker(&mutex);
+    lockFailure = false;
+    if (!handle) {
+        lastError = refusal(unusableReason());
+        return false;
+    }
+    // Replaced by its copy, the open file would be left without a name, and every later write lost.
+    if (sameFile(fileIdentity(target), fileId)) {
+        lastError = tr("'%1' ist die geöffnete Datenbank selbst.").arg(target);
+        return false;
+    }
+    LumoSaveFile file;
+    if (!file.open(target, LumoSaveFile::ByName)) {
+        lastError = file.errorString();
+        return false;
+    }
+    sqlite3* copy = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(file.temporaryName()).constData(), &copy,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE, nullptr);
+    // The copy goes into place only whole and on disk: no journal beside it, no wait for the disk at
+    // each page.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(copy, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = backupInto(copy, handle);
+    const QString sqliteText = QString::fromUtf8(copy ? sqlite3_errmsg(copy) : sqlite3_errstr(rc));
+    if (sqlite3_close(copy) != SQLITE_OK && rc == SQLITE_OK)
+        rc = SQLITE_IOERR;
+    if (file.finish(rc == SQLITE_OK))
+        return true;
+    lockFailure = heldElsewhere(rc);
+    lastError = lockFailure ? lockedText() : !file.errorString().isEmpty() ? file.errorString() : sqliteText;
+    qDebug(
+        "backup of %s to %s failed: %s", qUtf8Printable(fileName), qUtf8Printable(target), qUtf8Printable(lastError));
+    return false;
 }
 
 QString LumoDB::writeRefusal() const

@@ -193,6 +193,20 @@ public:
     // Why a write is refused now: the reason above, or a password or the disk protecting the file;
     // empty when writes may go ahead. A refused write says the same.
     QString writeRefusal() const;
+    // The one rule for "the file the connection holds is no longer where it was opened": moved,
+    // deleted, or replaced by another file outside the program (SQLite says so, or the name now
+    // leads to another file than was opened). Every write goes into that file, where it is lost
+    // with it or kept where the user does not look; so nothing more is written until the file is
+    // opened again, and every refused write tells movedText().
+    bool movedOnDisk() const;
+    // What the user is told of the open file moved or replaced: which file, what happened, and
+    // what to do.
+    QString movedText() const;
+    // A copy of the open database as its connection reads it, one committed state (SQLite's
+    // online backup, whatever the file's name leads to now), written beside target and moved over
+    // it once complete and on disk. Refused for the open file itself, by whatever name; false with
+    // lastError set, and failedOnLock() when another program held the file past the wait.
+    bool backup(const QString& target);
 
     static QString errorText(int code);
     static QString sqliteVersion();
@@ -325,6 +339,12 @@ private:
 
     // Set when the file is opened read-only or cannot be written on disk; no password lifts it.
     bool cannotWrite;
+    // movedOnDisk() found it so: it stays so until the file is opened again.
+    mutable bool moved = false;
+    // What a failed write tells, with failedOnLock(): another connection held the file past the wait,
+    // the file was moved or replaced under the connection, or else SQLite's own text. Caller holds
+    // mutex.
+    QString writeFailure(const QString& sqliteText);
     // How the next open() goes for openUnchanged: on the copy it made, with the plain-table check.
     enum class OpenMode { Normal, Copy };
     OpenMode openMode = OpenMode::Normal;

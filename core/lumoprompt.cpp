@@ -309,9 +309,9 @@ void LumoPrompt::message(QMessageBox::Icon icon, const QString& kind, QWidget* p
     runBox(build().get(), kind, title);
 }
 
-void LumoPrompt::warn(QWidget* parent, const QString& title, const QString& text)
+void LumoPrompt::warn(QWidget* parent, const QString& title, const QString& text, Qt::TextFormat format)
 {
-    message(QMessageBox::Warning, QStringLiteral("warn"), parent, title, text);
+    message(QMessageBox::Warning, QStringLiteral("warn"), parent, title, text, format);
 }
 
 void LumoPrompt::inform(QWidget* parent, const QString& title, const QString& text)

@@ -46,7 +46,9 @@ public:
     // closed. Test mode: the next queued check state, else the state given.
     bool informWithCheck(
         QWidget* parent, const QString& title, const QString& text, const QString& checkText, bool checked = false);
-    void warn(QWidget* parent, const QString& title, const QString& text);
+    // format: Qt::RichText for a text composed as rich text with outside text escaped, also where it
+    // carries no tag (its entities would show as typed).
+    void warn(QWidget* parent, const QString& title, const QString& text, Qt::TextFormat format = Qt::AutoText);
     void inform(QWidget* parent, const QString& title, const QString& text);
     // An information box that shows its text exactly as it stands: for texts that come from
     // outside (a sheet name from a file), which the box must not take for rich text.

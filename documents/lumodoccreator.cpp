@@ -21,6 +21,7 @@
 #include "scoring/wertungsbogen.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -380,9 +381,12 @@ QString LumoDocCreator::askFileName(QFileDialog& dialog)
 
     const QFileInfo info(name);
     const QString dir = info.absolutePath();
-    if (!QFileInfo(dir).isDir() || !QFileInfo(dir).isWritable()) {
+    const QFileInfo folder(dir);
+    if (!folder.isDir() || !folder.isWritable()) {
         LumoPrompt::instance().warn(nullptr, QStringLiteral("Dir"),
-            tr("Das Verzeichnis ist <b>schreibgeschützt</b>.<br>Die Datei kann nicht angelegt werden!"));
+            folder.isDir() ? tr("Das Verzeichnis ist <b>schreibgeschützt</b>.<br>Die Datei kann nicht angelegt werden!")
+                           : tr("Das Verzeichnis '<b>%1</b>' existiert nicht.<br>Die Datei kann nicht angelegt werden!")
+                                 .arg(QDir::toNativeSeparators(dir).toHtmlEscaped()));
         return QString();
     }
     LumoProps::instance()->setString("PrintPath", dir);

@@ -17,6 +17,7 @@
 #include "core/lumoclock.h"
 #include "core/lumodb.h"
 #include "core/lumohelpers.h"
+#include "core/lumolockwait.h"
 #include "core/lumoprops.h"
 #include "core/lumotimer.h"
 #include "scoring/wertungsbogen.h"
@@ -1210,26 +1211,20 @@ bool ApplicationWindow::openDatabase(LumoDB* db)
 
 bool ApplicationWindow::saveAs()
 {
-    if (dbFileName.isEmpty())
+    if (!openDb)
         return false;
     const QString target = DateiDialog::askFile(this, false, "Tolka-Qt Datenbank", 10);
     if (target.isNull())
         return true;
-    LumoPrompt& prompt = LumoPrompt::instance();
-    const QString failed = tr("Die Sicherung ist fehlgeschlagen!<br><br><b>");
-    // The open database cannot be its own backup: replacing it would leave the program writing
-    // into a file that no longer has a name.
-    if (sameFile(target, dbFileName)) {
-        prompt.critical(this, windowTitle(),
-            failed + tr("'%1' ist die geöffnete Datenbank selbst.").arg(target.toHtmlEscaped())
+    qDebug("back up the open database to %s ...", qUtf8Printable(target));
+    // From the connection, whatever the file's name leads to now; another program's commit is
+    // waited for without the windows standing still.
+    LumoLockWait wait(openDb, this);
+    const bool copied = wait.run(LumoDB::Wait::Opening, [this, &target] { return openDb->backup(target); });
+    if (!copied && !wait.gone())
+        LumoPrompt::instance().critical(this, windowTitle(),
+            tr("Die Sicherung ist fehlgeschlagen!<br><br><b>") + openDb->lastError.toHtmlEscaped()
                 + QStringLiteral("</b>"));
-        return false;
-    }
-    qDebug("copy file to %s ...", qUtf8Printable(target));
-    QString error;
-    const bool copied = copyFile(dbFileName, target, &error);
-    if (!copied)
-        prompt.critical(this, windowTitle(), failed + error.toHtmlEscaped() + QStringLiteral("</b>"));
     return copied;
 }
 

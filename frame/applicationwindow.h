@@ -113,8 +113,9 @@ public slots:
     void languageSelected(QAbstractButton* button);
     void chooseLang();
     void toggleVirtualStore();
-    // Copies the open database file to a file the user chooses; false when there is none or the
-    // copy failed, true when it worked or the user cancelled.
+    // Copies the open database, as its connection reads it, to a file the user chooses (never over
+    // the open file itself, by whatever name); false when there is none or the copy failed, true
+    // when it worked or the user cancelled.
     bool saveAs();
     // The event-loop side of a Unix signal: closes the windows as a close request would.
     void signal_handler(int fd);
@@ -150,8 +151,10 @@ protected:
     QString helpFile;
     QAction* tooltipAction = nullptr;
     QAction* aboutAction = nullptr;
-    // The database file in use; set by the subclass (the database opening and backup use it).
+    // The database file in use; set by the subclass (the database opening uses it).
     QString dbFileName;
+    // The database in use, whose connection a backup copies from; set by the subclass.
+    LumoDB* openDb = nullptr;
     // Unix signals reach the event loop through this notifier (the process's one, not owned).
     QSocketNotifier* signalNotifier = nullptr;
     QMessageBox* languageHint = nullptr;

@@ -55,6 +55,7 @@ ZozozApplication::ZozozApplication()
     setWindowIcon(getIcon(84));
 
     dbFileName = getFullDBName(standardDatabase);
+    openDb = &database;
     // A file that does not open is reported and repaired by the check in Init().
     database.open(dbFileName);
     toldAtStart = toldAtOpening(&database);
@@ -262,6 +263,11 @@ QString ZozozApplication::databaseRefusal(bool forWork) const
     const QString reason = forWork || unreadable ? database.unusableReason() : QString();
     if (reason.isEmpty())
         return QString();
+    // "Erneut öffnen" takes the file by its name, which no longer leads to the file moved or replaced
+    // on disk: its reason says what to do.
+    if (database.movedOnDisk())
+        return tr("Mit der Datenbank '<b>%1</b>' kann nicht gearbeitet werden:<br>%2")
+            .arg(dbFileName.toHtmlEscaped(), reason.toHtmlEscaped());
     return tr("Mit der Datenbank '<b>%1</b>' kann nicht gearbeitet werden:<br>%2<br><br>Sobald das behoben ist, "
               "öffnen Sie sie auf der Startseite mit <b>Erneut öffnen</b>.")
         .arg(dbFileName.toHtmlEscaped(), reason.toHtmlEscaped());

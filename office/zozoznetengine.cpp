@@ -112,8 +112,9 @@ QString notSentText(const Starter_t& sheet, const QString& reason)
         .arg(reason);
 }
 
-// A read that failed because another program holds the file, or because the file cannot be used
-// until it is opened again: nothing is known of what the file holds.
+// A read or write that failed because another program holds the file, or because the file cannot be
+// used until it is opened again (moved or replaced on disk, say): nothing is known of what the file
+// holds, and nothing was written.
 bool unread(VararazavIzidaDB* db, bool ok)
 {
     return !ok && (!db || db->failedOnLock() || !db->unusableReason().isEmpty());
@@ -325,7 +326,9 @@ void ZozozNetEngine::slotReconnect()
 
 void ZozozNetEngine::displayWarning(const QString& text)
 {
-    LumoPrompt::instance().warn(this, QString(), text);
+    // Every warning is rich text with outside text escaped, also one without a tag (a file's
+    // refusal alone).
+    LumoPrompt::instance().warn(this, QString(), text, Qt::RichText);
 }
 
 // ---- peers --------------------------------------------------------------------------------------
@@ -1490,7 +1493,7 @@ ZozozNetEngine::Taken ZozozNetEngine::takeResult(const ReceivedResult& result, C
         if (sheetChanged)
             connect(db, &MeldeListeDB::signalStarterChanged, this, &ZozozNetEngine::sendStarter);
         if (!storedOk) {
-            if (db->failedOnLock())
+            if (unread(db, storedOk))
                 return waits(db->lastError);
             reason = db->lastError;
             if (delivered)

@@ -211,9 +211,9 @@ void ZozozWaitingResults::retry()
         if (i >= 0)
             done(i, outcome != Outcome::Rejected, false);
     }
-    // One that waited for an answer may wait for the file now, its Chief's resends long over.
-    if (!waitingTold)
-        tellWaiting();
+    // One that waited for an answer may wait for the file now, its Chief's resends long over; or the
+    // open file was moved or replaced on disk meanwhile.
+    tellWaiting();
     settled();
 }
 
@@ -237,14 +237,37 @@ void ZozozWaitingResults::tellWaiting()
     }
     if (next >= 0)
         giveUpTimer.start(int(next - now));
-    // One box while results wait: those kept later are told by the status line, and by the note.
-    if (due.isEmpty() || waitingTold)
+    // One box while results wait: those kept later are told by the status line, and by the note. The
+    // open file moved or replaced on disk is told once more: then no other program's lock is waited
+    // for, and the results wait for the file itself to be opened again.
+    const bool moved = db && db->movedOnDisk();
+    if (!moved)
+        movedTold = false;
+    if (due.isEmpty() || (waitingTold && (!moved || movedTold)))
         return;
     waitingTold = true;
+    movedTold = moved;
     // A file that cannot be used is taken again only when it is opened again.
     const QString unusable = db ? db->unusableReason() : QString();
     const QString why = (unusable.isEmpty() ? reason : unusable).toHtmlEscaped();
     QString text;
+    if (moved) {
+        const Kept* own = nullptr;
+        for (const Kept& k : qAsConst(kept))
+            if (!own && sameFile(k.file, openFile()))
+                own = &k;
+        const QString file = own ? fileText(*own).toHtmlEscaped() : QString();
+        text = due.size() == 1
+            ? tr("Die Wertung für den Starter %1 konnte nicht gespeichert werden:<br>%2<br><br>Der Chief hat keine "
+                 "Empfangsbestätigung erhalten. Die Wertung wartet auf die Datenbank <b>%3</b>, für die sie bestimmt "
+                 "ist: das Programm speichert sie dort, sobald diese wieder geöffnet ist, und sagt es dann.")
+            : tr("Die Wertungen für die Starter %1 konnten nicht gespeichert werden:<br>%2<br><br>Die Chiefs haben "
+                 "keine Empfangsbestätigung erhalten. Die Wertungen warten auf die Datenbank <b>%3</b>, für die sie "
+                 "bestimmt sind: das Programm speichert sie dort, sobald diese wieder geöffnet ist, und sagt es "
+                 "dann.");
+        emit warning(text.arg(startersFrom(due), why, file));
+        return;
+    }
     if (due.size() == 1)
         text = unusable.isEmpty()
             ? tr("Die Wertung für den Starter %1 konnte noch nicht gespeichert werden:<br>%2<br><br>Der Chief hat "
@@ -281,9 +304,12 @@ void ZozozWaitingResults::tellFailure(Kept& k)
 QString ZozozWaitingResults::fileText(const Kept& k) const
 {
     const QString name = QFileInfo(k.fileName).fileName();
-    // Its name leads to the open file, which is another: a file copied over it, say.
-    if (sameFile(fileIdentity(k.fileName), openFile()))
+    const LumoFileId now = fileIdentity(k.fileName);
+    // Its name leads to another file now: one copied or moved over it.
+    if (now.exists && !sameFile(now, k.file))
         return tr("%1 (vor dem Ersetzen)").arg(name);
+    if (!now.exists)
+        return tr("%1 (verschoben oder gelöscht)").arg(name);
     return name;
 }
 
@@ -301,7 +327,8 @@ void ZozozWaitingResults::showLine()
             shown = &k;
     const int nr = shown->result.starter.Startnummer;
     const int floor = shown->result.from.area;
-    if (!sameFile(shown->file, file)) {
+    // Its file is not open, or no longer where it was opened: the line names the file it waits for.
+    if (!sameFile(shown->file, file) || (db && db->movedOnDisk())) {
         emit lineChanged(
             tr("Wertungsbogen %1 vom Chief %2 wartet auf die Datenbank %3").arg(nr).arg(floor).arg(fileText(*shown)));
         return;
@@ -318,6 +345,7 @@ void ZozozWaitingResults::settled()
     if (kept.isEmpty()) {
         retryTimer.stop();
         giveUpTimer.stop();
+        movedTold = false;
     }
     showLine();
     // What was told is settled once nothing of the open file waits.

@@ -52,8 +52,9 @@ bool samePanel(const Wertung_t& a, const Wertung_t& b);
 // One key everywhere: the file a result came for (the file itself, however it was named), and
 // its ResultKey; of each key only the newest result is kept, and only into its own file is it ever
 // stored. Every half second the results of the open file are tried again; a box tells once the
-// Chiefs' resends are over, the status line says while any waits, a note tells once they are
-// stored, and ending the office with results waiting is asked first.
+// Chiefs' resends are over, and once more when the open file was moved or replaced on disk; the
+// status line says while any waits, a note tells once they are stored, and ending the office with
+// results waiting is asked first.
 class ZozozWaitingResults : public QObject
 {
     Q_OBJECT
@@ -157,6 +158,8 @@ private:
     LumoTimer giveUpTimer;
     // The box about waiting results was shown since nothing waited; start numbers stored since.
     bool waitingTold = false;
+    // The box told that the open file was moved or replaced on disk, since it was found so.
+    bool movedTold = false;
     QList<int> storedSinceTold;
     // Stored by the office itself while their Chief was not there to be asked.
     QList<ResultKey> unaskedChiefs;

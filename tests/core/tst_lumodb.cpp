@@ -94,6 +94,9 @@ private slots:
     void waitsOnABusyFile_data();
     void waitsOnABusyFile();
     void lockedAtOpeningRefusesWrites();
+    void fileChangedOnDisk_data();
+    void fileChangedOnDisk();
+    void backupIsOneCommittedState();
     void commitWaitsForAReader_data();
     void commitWaitsForAReader();
     void passwords_data();
@@ -640,6 +643,149 @@ void TestLumoDB::waitsOnABusyFile()
 
 // Opened for reading only while another program wrote to it: a write is refused as locked even
 // after the other program has let go, until the file is opened again.
+void TestLumoDB::fileChangedOnDisk_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("walMode"); // the file is in WAL mode, where SQLite itself writes on
+    QTest::addColumn<bool>("inBatch"); // a batch was begun before the change
+    QTest::addColumn<bool>("written"); // the write still goes into the file the connection holds
+
+    QTest::newRow("nothing changed") << "none" << false << false << true;
+    QTest::newRow("copied over (same inode)") << "copied over" << false << false << true;
+    QTest::newRow("its link led elsewhere") << "link" << false << false << true;
+    QTest::newRow("renamed over (new inode)") << "renamed over" << false << false << false;
+    QTest::newRow("renamed over inside a batch") << "renamed over" << false << true << false;
+    QTest::newRow("renamed away") << "renamed away" << false << false << false;
+    QTest::newRow("renamed away, in WAL mode") << "renamed away" << true << false << false;
+    QTest::newRow("deleted") << "deleted" << false << false << false;
+}
+
+// The file the connection holds changed on disk. Where its name still leads to it, writes go on;
+// where not, every write is refused with one German text that names the file, and so until the
+// file is opened again, also once it is back under its name; reading goes on. Opened again by its
+// new name, it takes writes.
+void TestLumoDB::fileChangedOnDisk()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, walMode);
+    QFETCH(bool, inBatch);
+    QFETCH(bool, written);
+    const QString name = "ondisk.ldb";
+    for (const char* old : { "ondisk.ldb", "moved.ldb", "other.ldb", "link.ldb", "ondisk.ldb-wal", "ondisk.ldb-shm" })
+        QFile::remove(old);
+    QVERIFY(makeThings(name, 20));
+    QVERIFY(makeThings("other.ldb", 5));
+    if (walMode)
+        QVERIFY(RawSqlite::exec(name, "PRAGMA journal_mode=WAL;"));
+    QVERIFY(QFile::link(name, "link.ldb"));
+    LumoTestDB db;
+    QVERIFY(db.open(change == "link" ? "link.ldb" : name));
+    if (inBatch)
+        QVERIFY(db.beginBatch());
+    const auto path = [](const QString& n) { return QFile::encodeName(n); };
+    if (change == "copied over") {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const QByteArray bytes = fileBytes(name);
+        QVERIFY(file.resize(0));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    } else if (change == "link") {
+        QVERIFY(QFile::remove("link.ldb"));
+        QVERIFY(QFile::link("other.ldb", "link.ldb"));
+    } else if (change == "renamed over") {
+        QCOMPARE(::rename(path("other.ldb").constData(), path(name).constData()), 0);
+    } else if (change == "renamed away") {
+        QCOMPARE(::rename(path(name).constData(), path("moved.ldb").constData()), 0);
+    } else if (change == "deleted") {
+        QCOMPARE(::unlink(path(name).constData()), 0);
+    }
+
+    const bool ok = db.exec("INSERT INTO things (name, amount) VALUES (?, ?);", { "neu", 99 });
+    const QString error = db.lastError;
+    const bool onLock = db.failedOnLock();
+    // Inside the batch SQLite refuses the write; the batch ends without it.
+    if (inBatch)
+        db.endBatch();
+    QCOMPARE(db.countRows("things"), written ? 21 : 20);
+    const QString held = change == "renamed away" ? "moved.ldb" : name;
+    if (written) {
+        QVERIFY2(ok, qPrintable(error));
+        QVERIFY(!db.movedOnDisk());
+        QCOMPARE(db.unusableReason(), QString());
+        if (change != "link")
+            QCOMPARE(rawRows(held, "SELECT count(*) FROM things;"), QList<QStringList>({ { "21" } }));
+        return;
+    }
+    const QString told = QString("Die Datenbank '%1' wurde außerhalb des Programms verschoben, gelöscht oder durch "
+                                 "eine andere Datei ersetzt. In ihr kann nichts mehr gespeichert werden. Öffnen Sie "
+                                 "die Datei, mit der weitergearbeitet werden soll, erneut: auf der Startseite im Menü "
+                                 "\"Datei\" mit \"Öffnen...\" (Datenbank öffnen).")
+                             .arg(name);
+    QVERIFY(!ok);
+    QCOMPARE(error, told);
+    QVERIFY(!onLock);
+    QVERIFY(db.movedOnDisk());
+    QCOMPARE(db.unusableReason(), told);
+    QCOMPARE(db.writeRefusal(), told);
+    QVERIFY(!db.inTransaction());
+    // Nothing went into the file that has the name now.
+    if (change == "renamed over")
+        QCOMPARE(rawRows(name, "SELECT count(*) FROM things;"), QList<QStringList>({ { "5" } }));
+    if (change != "renamed away")
+        return;
+    QCOMPARE(rawRows(held, "SELECT count(*) FROM things;"), QList<QStringList>({ { "20" } }));
+    // Back under its name, it stays refused until it is opened again.
+    QCOMPARE(::rename(path("moved.ldb").constData(), path(name).constData()), 0);
+    QVERIFY(!db.exec("INSERT INTO things (name, amount) VALUES (?, ?);", { "neu", 98 }));
+    QCOMPARE(db.lastError, told);
+    QCOMPARE(::rename(path(name).constData(), path("moved.ldb").constData()), 0);
+    QVERIFY(db.open("moved.ldb"));
+    QVERIFY2(db.exec("INSERT INTO things (name, amount) VALUES (?, ?);", { "neu", 97 }), qPrintable(db.lastError));
+    QCOMPARE(db.unusableReason(), QString());
+    db.close();
+    QCOMPARE(rawRows("moved.ldb", "SELECT count(*) FROM things;"), QList<QStringList>({ { "21" } }));
+}
+
+// The backup is one committed state of what the connection reads, also while another connection
+// writes, and goes into place whole, with nothing beside it; a file held by another program past the
+// wait is a lock, and the target stays as it was. Never over the open file itself.
+void TestLumoDB::backupIsOneCommittedState()
+{
+    for (const char* old : { "source.ldb", "copy.ldb" })
+        QFile::remove(old);
+    QVERIFY(makeThings("source.ldb", 50));
+    LumoTestDB db;
+    QVERIFY(db.open("source.ldb"));
+    {
+        // Another office in the middle of its commit: its rows are not yet in the file.
+        HeldFile other("source.ldb", "BEGIN IMMEDIATE; INSERT INTO things (name, amount) VALUES ('halb', 1);");
+        QVERIFY2(other.holds(), qPrintable(other.error));
+        QVERIFY2(db.backup("copy.ldb"), qPrintable(db.lastError));
+    }
+    QCOMPARE(rawRows("copy.ldb", "PRAGMA integrity_check;"), QList<QStringList>({ { "ok" } }));
+    QCOMPARE(rawRows("copy.ldb", "SELECT count(*), sum(amount) FROM things;"),
+        rawRows("source.ldb", "SELECT count(*), sum(amount) FROM things;"));
+    QCOMPARE(rawRows("copy.ldb", "SELECT count(*) FROM things WHERE name = 'halb';"), QList<QStringList>({ { "0" } }));
+    QCOMPARE(companions("copy.ldb"), QStringList());
+
+    const QByteArray before = fileBytes("copy.ldb");
+    {
+        HeldFile other("source.ldb", "BEGIN EXCLUSIVE;");
+        QVERIFY2(other.holds(), qPrintable(other.error));
+        const LumoDB::BriefWaits brief(&db);
+        QVERIFY(!db.backup("copy.ldb"));
+    }
+    QVERIFY(db.failedOnLock());
+    QCOMPARE(db.lastError, QString(lockedText));
+    QCOMPARE(fileBytes("copy.ldb"), before);
+    QCOMPARE(QDir().entryList({ "*.ldb*" }, QDir::Files | QDir::Hidden).filter("copy"), QStringList({ "copy.ldb" }));
+
+    QVERIFY(!db.backup("./source.ldb"));
+    QCOMPARE(db.lastError, QString("'./source.ldb' ist die geöffnete Datenbank selbst."));
+    QVERIFY(db.exec("INSERT INTO things (name, amount) VALUES (?, ?);", { "danach", 2 }));
+    QCOMPARE(rawRows("source.ldb", "SELECT count(*) FROM things;"), QList<QStringList>({ { "51" } }));
+}
+
 void TestLumoDB::lockedAtOpeningRefusesWrites()
 {
     const QString name = QStringLiteral("locked_at_opening.ldb");

@@ -13,6 +13,7 @@
 #include "frame/printpreview.h"
 #include "languagefixture.h"
 #include "pdftext.h"
+#include "smalldisk.h"
 #include "urlhandlerstub.h"
 #include "withoutcapabilities.h"
 #include "withoutproc.h"
@@ -32,6 +33,7 @@
 #include <QTextTable>
 #include <QtTest>
 #include <functional>
+#include <memory>
 #include <sys/stat.h>
 
 namespace {
@@ -337,8 +339,12 @@ void TestLumoDocCreator::refusedNamesWriteNothing_data()
                                             << "old.pdf already exists.\nDo you want to replace it?";
     QTest::newRow("missing folder") << "nowhere/liste.pdf"
                                     << "Dir"
-                                    << "Das Verzeichnis ist <b>schreibgeschützt</b>.<br>Die Datei kann nicht "
-                                       "angelegt werden!";
+                                    << "Das Verzeichnis '<b><dir>/nowhere</b>' existiert nicht.<br>Die Datei kann "
+                                       "nicht angelegt werden!";
+    QTest::newRow("read-only folder") << "readonly/liste.pdf"
+                                      << "Dir"
+                                      << "Das Verzeichnis ist <b>schreibgeschützt</b>.<br>Die Datei kann nicht "
+                                         "angelegt werden!";
 }
 
 void TestLumoDocCreator::refusedNamesWriteNothing()
@@ -351,6 +357,16 @@ void TestLumoDocCreator::refusedNamesWriteNothing()
     QVERIFY(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
     old.write("old contents");
     old.close();
+    // A folder no one may write into, root neither: a file system of its own, mounted read-only.
+    std::unique_ptr<SmallDisk> disk;
+    if (typed.startsWith(QLatin1String("readonly/"))) {
+        QVERIFY(QDir().mkpath(path(QStringLiteral("readonly"))));
+        disk.reset(new SmallDisk(path(QStringLiteral("readonly")), 64));
+        if (!disk->mounted())
+            QSKIP(qPrintable(disk->error));
+        QVERIFY(disk->makeReadOnly());
+    }
+    text.replace(QLatin1String("<dir>"), QDir::toNativeSeparators(dir.path()).toHtmlEscaped());
 
     RecordingCreator creator(&db, nullptr, cup);
     LumoPrompt::instance().pushFileName(typed.isEmpty() ? QString() : path(typed));

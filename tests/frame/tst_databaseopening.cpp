@@ -31,7 +31,7 @@ public:
         : ApplicationWindow(QStringLiteral("TolkaVararazavizida"), QStringLiteral("1.0"))
     { }
     void setLang(const QString& code) { language = code; }
-    void setDbFileName(const QString& name) { dbFileName = name; }
+    void setDb(LumoDB* db) { openDb = db; }
 };
 
 QByteArray fileBytes(const QString& path)
@@ -121,8 +121,12 @@ private slots:
     void checkNeverMovesAnSqliteFile_data();
     void checkNeverMovesAnSqliteFile();
     void checkCreatesAMissingFile();
+    void saveAsWithoutDatabaseOrName();
+    void saveAsRefusesTheOpenFile_data();
     void saveAsRefusesTheOpenFile();
     void saveAsCopiesToAnotherFile();
+    void saveAsWaitsForAnotherProgram_data();
+    void saveAsWaitsForAnotherProgram();
 
 private:
     QString standard() const { return QDir::current().absoluteFilePath(QStringLiteral("Tolka.ldb")); }
@@ -688,45 +692,75 @@ void TestDatabaseOpening::checkCreatesAMissingFile()
     QCOMPARE(RawSqlite::tables(standard()).contains(QStringLiteral("starterliste")), true);
 }
 
-void TestDatabaseOpening::saveAsRefusesTheOpenFile()
+void TestDatabaseOpening::saveAsWithoutDatabaseOrName()
 {
     LumoPrompt& prompt = LumoPrompt::instance();
-    window->setDbFileName(QString());
+    window->setDb(nullptr);
     QVERIFY(!window->saveAs());
     QVERIFY(prompt.shown().isEmpty());
 
-    window->setDbFileName(QStringLiteral("Tolka.ldb"));
+    window->setDb(db);
     prompt.pushFileName(QString());
     QVERIFY(window->saveAs());
     QCOMPARE(kinds(prompt.shown()), QStringList({ "fileDialog" }));
     QCOMPARE(prompt.shown().first().title, QStringLiteral("Ruvo2008-Qt Export Dialog"));
-
-    // The open file typed as a bare name in the working directory, once with and once without suffix.
-    for (const QString& typed : { QStringLiteral("Tolka.ldb"), standard().chopped(4) }) {
-        prompt.clearShown();
-        prompt.pushFileName(typed);
-        prompt.pushAnswer(QMessageBox::Yes);
-        QVERIFY(!window->saveAs());
-        QCOMPARE(kinds(prompt.shown()), QStringList({ "fileDialog", "ask", "critical" }));
-        QVERIFY(prompt.shown().last().text.startsWith(QStringLiteral("Die Sicherung ist fehlgeschlagen!")));
-        QVERIFY(QFile::exists(standard()));
-    }
-    QVERIFY(db->exec("INSERT INTO starterliste (WbId, StartNr) VALUES (?, ?);", { 6, 106 }));
-    QVERIFY(db->open(QStringLiteral("Tolka.ldb")));
-    QCOMPARE(startListIds(standard()), QStringLiteral("1,6"));
-    LumoDBResult result;
-    QVERIFY(db->query("SELECT WbId FROM starterliste ORDER BY WbId;", result));
-    QCOMPARE(result.rows.size(), 2);
 }
 
+void TestDatabaseOpening::saveAsRefusesTheOpenFile_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("bare name") << "Tolka.ldb";
+    QTest::newRow("full path without suffix") << "<dir>/Tolka";
+    QTest::newRow("with ./") << "./Tolka.ldb";
+    QTest::newRow("through ..") << "sub/../Tolka.ldb";
+    QTest::newRow("symbolic link") << "link.ldb";
+    QTest::newRow("hard link") << "hard.ldb";
+}
+
+// However the open file is named, "Speichern unter" never replaces it: it keeps its name, and
+// what is written afterwards stays in it.
+void TestDatabaseOpening::saveAsRefusesTheOpenFile()
+{
+    QFETCH(QString, typed);
+    LumoPrompt& prompt = LumoPrompt::instance();
+    window->setDb(db);
+    QVERIFY(QDir().mkpath(QStringLiteral("sub")));
+    QVERIFY(QFile::link(QStringLiteral("Tolka.ldb"), QStringLiteral("link.ldb")));
+    QCOMPARE(::link("Tolka.ldb", "hard.ldb"), 0);
+    const LumoFileId open = fileIdentity(standard());
+    prompt.pushFileName(typed.replace(QStringLiteral("<dir>"), QDir::currentPath()));
+    prompt.pushAnswer(QMessageBox::Yes);
+    QVERIFY(!window->saveAs());
+    QCOMPARE(kinds(prompt.shown()), QStringList({ "fileDialog", "ask", "critical" }));
+    QVERIFY(prompt.shown().last().text.startsWith(QStringLiteral("Die Sicherung ist fehlgeschlagen!")));
+    QVERIFY2(prompt.shown().last().text.contains(QStringLiteral("ist die geöffnete Datenbank selbst")),
+        qPrintable(prompt.shown().last().text));
+    QVERIFY(sameFile(fileIdentity(standard()), open));
+    QVERIFY(db->exec("INSERT INTO starterliste (WbId, StartNr) VALUES (?, ?);", { 6, 106 }));
+    QCOMPARE(startListIds(standard()), QStringLiteral("1,6"));
+    QFile::remove(QStringLiteral("link.ldb"));
+    QDir().rmdir(QStringLiteral("sub"));
+}
+
+// The copy is the database as the office's connection reads it, read back by opening it.
 void TestDatabaseOpening::saveAsCopiesToAnotherFile()
 {
     LumoPrompt& prompt = LumoPrompt::instance();
-    window->setDbFileName(QStringLiteral("Tolka.ldb"));
+    window->setDb(db);
     const QString target = path(QStringLiteral("sicherung.ldb"));
+    const auto sameContent = [&] {
+        for (const QString& table : RawSqlite::tables(standard())) {
+            const QByteArray sql = "SELECT * FROM \"" + table.toUtf8() + "\" ORDER BY rowid;";
+            if (RawSqlite::rows(target, sql.constData()) != RawSqlite::rows(standard(), sql.constData()))
+                return false;
+        }
+        return RawSqlite::tables(target) == RawSqlite::tables(standard())
+            && RawSqlite::value(target, "PRAGMA integrity_check;") == QStringLiteral("ok");
+    };
     prompt.pushFileName(path(QStringLiteral("sicherung")));
     QVERIFY(window->saveAs());
-    QCOMPARE(fileBytes(target), fileBytes(standard()));
+    QVERIFY(sameContent());
+    QCOMPARE(startListIds(target), QStringLiteral("1"));
 
     // An existing backup is replaced once the user agrees.
     QVERIFY(db->exec("INSERT INTO starterliste (WbId, StartNr) VALUES (?, ?);", { 2, 102 }));
@@ -735,8 +769,48 @@ void TestDatabaseOpening::saveAsCopiesToAnotherFile()
     prompt.pushAnswer(QMessageBox::Yes);
     QVERIFY(window->saveAs());
     QCOMPARE(kinds(prompt.shown()), QStringList({ "fileDialog", "ask" }));
-    QCOMPARE(fileBytes(target), fileBytes(standard()));
+    QVERIFY(sameContent());
     QCOMPARE(startListIds(target), QStringLiteral("1,2"));
+    QVERIFY(!sameFile(fileIdentity(target), db->fileId));
+    QCOMPARE(RawSqlite::companions(target), QStringList());
+}
+
+void TestDatabaseOpening::saveAsWaitsForAnotherProgram_data()
+{
+    QTest::addColumn<int>("heldMs"); // of the program clock; the wait is LumoDB::Wait::Opening
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("let go within the wait") << 1000 << true;
+    QTest::newRow("held past the wait") << 10000 << false;
+}
+
+// Another program holding the file is waited for, without the windows standing still: the copy is
+// made once it lets go, or the box says the file is locked, and the target is left as it was.
+void TestDatabaseOpening::saveAsWaitsForAnotherProgram()
+{
+    QFETCH(int, heldMs);
+    QFETCH(bool, copied);
+    LumoPrompt& prompt = LumoPrompt::instance();
+    window->setDb(db);
+    const QString target = path(QStringLiteral("sicherung.ldb"));
+    QVERIFY(writeBytes(target, "alt"));
+    QVERIFY(db->exec("INSERT INTO starterliste (WbId, StartNr) VALUES (?, ?);", { 3, 103 }));
+    FastClock clock;
+    HeldFile other(standard(), "BEGIN EXCLUSIVE;");
+    QVERIFY2(other.holds(), qPrintable(other.error));
+    other.releaseAfterClock(heldMs);
+    prompt.pushFileName(target);
+    prompt.pushAnswer(QMessageBox::Yes);
+    QCOMPARE(window->saveAs(), copied);
+    if (copied) {
+        QCOMPARE(kinds(prompt.shown()), QStringList({ "fileDialog", "ask" }));
+        QCOMPARE(startListIds(target), QStringLiteral("1,3"));
+    } else {
+        QCOMPARE(kinds(prompt.shown()), QStringList({ "fileDialog", "ask", "critical" }));
+        QCOMPARE(prompt.shown().last().text,
+            QStringLiteral("Die Sicherung ist fehlgeschlagen!<br><br><b>") + LumoDB::lockedText().toHtmlEscaped()
+                + QStringLiteral("</b>"));
+        QCOMPARE(fileBytes(target), QByteArray("alt"));
+    }
 }
 
 QTEST_MAIN(TestDatabaseOpening)

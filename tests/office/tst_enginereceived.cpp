@@ -88,15 +88,7 @@ void TestEngineReceived::cleanup()
 
 Starter_t TestEngineReceived::head(int startNr)
 {
-    Starter_t stored = Starter_t();
-    f.fx->db.getStarterByID(stored, f.fx->db.getWbIdByStartNr(startNr));
-    Starter_t s = Starter_t();
-    s.Startnummer = startNr;
-    s.m_w = stored.m_w;
-    s.AK = stored.AK;
-    memcpy(s.WbName, stored.WbName, 31);
-    memcpy(s.u, stored.u, sizeof s.u);
-    return s;
+    return f.sentSheet(startNr);
 }
 
 WertungList* TestEngineReceived::panels(int count, int seed)

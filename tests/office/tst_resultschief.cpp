@@ -29,6 +29,7 @@
 #include <QSettings>
 #include <QTimer>
 #include <QtTest/QtTest>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -86,6 +87,7 @@ private slots:
     void keptForItsFileHoweverNamed_data();
     void keptForItsFileHoweverNamed();
     void keptForAFileReplacedMeanwhile();
+    void openFileReplacedWhileAResultWaits();
     void keptResultRefusedByTheFile_data();
     void keptResultRefusedByTheFile();
     void chiefGoneWhileItsResultWaits();
@@ -113,6 +115,9 @@ private:
     static bool askedAgainAndDelivered(NetPeerProcess& chief);
     // What a stored result of the Chief's with seed holds, panel by panel, as read back below.
     static QString storedPanels(int seed);
+    // The office's file as Tolka.ldb in the working folder beside a copy of it, sicherung.ldb, opened
+    // by that name while another program reads it (other): results wait.
+    bool tolkaBesideItsBackup(std::unique_ptr<HeldFile>& other);
 
     QStringList hosts;
     QString workDir;
@@ -218,6 +223,23 @@ QString TestResultsChief::storedPanels(int seed)
     for (int p = 1; p <= 3; ++p)
         panels << QString("%1:%2").arg(p).arg(ScriptedChief::panelWertung(seed, p).AbzugSchw);
     return panels.join(' ');
+}
+
+bool TestResultsChief::tolkaBesideItsBackup(std::unique_ptr<HeldFile>& other)
+{
+    VararazavIzidaDB& db = f.fx->db;
+    if (!QDir::setCurrent(f.dir.path()))
+        return false;
+    for (const char* name : { "Tolka.ldb", "sicherung.ldb" }) {
+        QFile::remove(name);
+        if (!QFile::copy(db.fileName, name))
+            return false;
+    }
+    db.close();
+    if (!db.open("Tolka.ldb"))
+        return false;
+    other.reset(new HeldFile(f.dir.filePath("Tolka.ldb"), "BEGIN; SELECT COUNT(*) FROM wertung;"));
+    return other->holds();
 }
 
 void TestResultsChief::sheetsWaitForTheChiefsAnswer()
@@ -869,15 +891,8 @@ void TestResultsChief::keptForAFileReplacedMeanwhile()
     NetPeerProcess chief;
     QVERIFY(chiefWithSheet101(chief));
     VararazavIzidaDB& db = f.fx->db;
-    QVERIFY(QDir::setCurrent(f.dir.path()));
-    for (const char* name : { "Tolka.ldb", "sicherung.ldb" }) {
-        QFile::remove(name);
-        QVERIFY(QFile::copy(db.fileName, name));
-    }
-    db.close();
-    QVERIFY(db.open("Tolka.ldb"));
-    std::unique_ptr<HeldFile> other(new HeldFile(f.dir.filePath("Tolka.ldb"), "BEGIN; SELECT COUNT(*) FROM wertung;"));
-    QVERIFY2(other->holds(), qPrintable(other->error));
+    std::unique_ptr<HeldFile> other;
+    QVERIFY(tolkaBesideItsBackup(other));
     const QString seq = sendUntilSettled(chief, 6);
     QVERIFY(!seq.isEmpty() && lines(chief, "acked " + seq).isEmpty());
 
@@ -899,6 +914,53 @@ void TestResultsChief::keptForAFileReplacedMeanwhile()
     QCOMPARE(asked.size(), 1);
     QVERIFY2(asked.first().contains("sie gehört zur Datenbank Tolka.ldb (vor dem Ersetzen), die nicht geöffnet ist"),
         qPrintable(asked.first()));
+}
+
+// A result waits while another program reads the file, and a backup is renamed over the open file
+// meanwhile (a new file under its name): the file the office holds can take nothing any more. The
+// Chief's copies are not acknowledged, the result waits for its own file and nothing of it goes into
+// the backup; one box says in German what happened and what to do, the line names the file it waits
+// for, and so does the question at the end.
+void TestResultsChief::openFileReplacedWhileAResultWaits()
+{
+    NetPeerProcess chief;
+    QVERIFY(chiefWithSheet101(chief));
+    std::unique_ptr<HeldFile> other;
+    QVERIFY(tolkaBesideItsBackup(other));
+    LumoPrompt::instance().clearShown();
+    chief.command("result 101 3 6");
+    QString sent;
+    QVERIFY(chief.waitLine("sent 5/1 101 ", 5000, &sent));
+    const QString seq = sent.section(' ', 3);
+    // While the Chief sends it again.
+    QCOMPARE(::rename("sicherung.ldb", "Tolka.ldb"), 0);
+    QVERIFY(RawNetPeer::waitFor([&] { return !lines(chief, "failed " + seq).isEmpty(); }, 10000));
+    QCOMPARE(lines(chief, "acked " + seq), QStringList());
+    other.reset();
+    tick(3);
+
+    QCOMPARE(engine->waitingResults(), 1);
+    QCOMPARE(RawSqlite::value("Tolka.ldb", "SELECT count(*) FROM wertung;"), QString("0"));
+    QCOMPARE(lines(chief, "acked " + seq), QStringList());
+    QCOMPARE(waitingLine()->toolTip(),
+        QString("Wertungsbogen 101 vom Chief 1 wartet auf die Datenbank Tolka.ldb (vor dem Ersetzen)"));
+    const QStringList told = EngineFixture::shown("warn");
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().contains("Die Datenbank 'Tolka.ldb' wurde außerhalb des Programms verschoben, gelöscht "
+                                   "oder durch eine andere Datei ersetzt. In ihr kann nichts mehr gespeichert werden."),
+        qPrintable(told.first()));
+    QVERIFY2(told.first().contains("wartet auf die Datenbank <b>Tolka.ldb (vor dem Ersetzen)</b>"),
+        qPrintable(told.first()));
+    QVERIFY2(!told.first().contains("readonly"), qPrintable(told.first()));
+    picture("open-file-replaced", QMessageBox::Warning, told.first());
+
+    LumoPrompt::instance().clearShown();
+    LumoPrompt::instance().pushAnswer(QMessageBox::No);
+    QVERIFY(!engine->mayEnd(nullptr));
+    const QStringList asked = EngineFixture::shown("ask");
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked.first().contains("In ihr kann nichts mehr gespeichert werden."), qPrintable(asked.first()));
+    picture("open-file-replaced-end", QMessageBox::Question, asked.first());
 }
 
 void TestResultsChief::keptResultRefusedByTheFile_data()

@@ -165,6 +165,7 @@ private slots:
     void aboutBox();
     void faceGates_data();
     void faceGates();
+    void openFileMovedOnDisk();
     void mainMenuWhileDialogRuns();
     void hubsOpenTheirDialogs();
     void optionsShowEveryTab_data();
@@ -977,6 +978,54 @@ void TestZozozApplication::faceGates()
     // Execution claims the office's address; a refused entry leaves the engine as it was.
     QCOMPARE(app->netEngine()->isActive(), engineActive || expectedFace == 3);
     app->reglement()->close();
+}
+
+// The open file renamed in a file manager while the office runs: a face that works on the file is
+// refused with the German text of what happened and what to do, the start page shows it, without
+// offering to take the name again, and "Speichern unter" copies what the office holds under the
+// old name, never over the file itself under its new one.
+void TestZozozApplication::openFileMovedOnDisk()
+{
+    makeFile(1);
+    makeApp();
+    app->show();
+    advanceClock(ZozozApplication::VersionCheckDelayMs);
+    LumoPrompt::instance().clearShown();
+    QCOMPARE(::rename("Tolka.ldb", "verschoben.ldb"), 0);
+    const QString told = "Die Datenbank 'Tolka.ldb' wurde außerhalb des Programms verschoben, gelöscht oder durch eine "
+                         "andere Datei ersetzt. In ihr kann nichts mehr gespeichert werden.";
+
+    app->setMainWindow(1);
+    QCOMPARE(app->currentFace(), 0);
+    const QStringList shown = boxes({ "critical", "ask", "warn" });
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().startsWith(
+                 "critical: Mit der Datenbank '<b>Tolka.ldb</b>' kann nicht gearbeitet werden:<br>" + told),
+        qPrintable(shown.first()));
+    QVERIFY2(!shown.first().contains("Erneut öffnen"), qPrintable(shown.first()));
+    app->setMainWindow(0);
+    auto* face = qobject_cast<ZozozStartFenster*>(app->centralWidget());
+    QVERIFY(face);
+    QVERIFY2(face->databaseNotice()->isVisibleTo(face) && face->databaseNotice()->text().contains(told)
+            && !face->databaseNotice()->text().contains("Erneut öffnen"),
+        qPrintable(face->databaseNotice()->text()));
+    QCoreApplication::processEvents();
+    QVERIFY(shootAtVenueSizes(app, QStringLiteral("movedstart")));
+
+    LumoPrompt& prompt = LumoPrompt::instance();
+    prompt.clearShown();
+    prompt.pushFileName(QDir::current().absoluteFilePath("verschoben.ldb"));
+    prompt.pushAnswer(QMessageBox::Yes);
+    QVERIFY(!app->saveAs());
+    QVERIFY(boxes({ "critical" }).first().contains("ist die geöffnete Datenbank selbst"));
+    prompt.clearShown();
+    prompt.pushFileName(QDir::current().absoluteFilePath(dbFile));
+    QVERIFY(app->saveAs());
+    QCOMPARE(boxes({ "critical" }), QStringList());
+    QCOMPARE(RawSqlite::rows(dbFile, "SELECT * FROM starterliste ORDER BY rowid;"),
+        RawSqlite::rows("verschoben.ldb", "SELECT * FROM starterliste ORDER BY rowid;"));
+    QCOMPARE(RawSqlite::value(dbFile, "SELECT count(*) FROM starterliste;"), QString("2"));
+    QFile::remove("verschoben.ldb");
 }
 
 void TestZozozApplication::mainMenuWhileDialogRuns()

@@ -109,6 +109,19 @@ void EngineFixture::spin(int ms)
     RawNetPeer::waitFor([] { return false; }, ms);
 }
 
+Starter_t EngineFixture::sentSheet(int startNr)
+{
+    Starter_t stored = Starter_t();
+    fx->db.getStarterByID(stored, fx->db.getWbIdByStartNr(startNr));
+    Starter_t s = Starter_t();
+    s.Startnummer = startNr;
+    s.m_w = stored.m_w;
+    s.AK = stored.AK;
+    memcpy(s.WbName, stored.WbName, 31);
+    memcpy(s.u, stored.u, sizeof s.u);
+    return s;
+}
+
 void EngineFixture::visit(int times)
 {
     // A tick serves floor index tick mod 3: three ticks visit every floor once.

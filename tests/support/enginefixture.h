@@ -40,6 +40,9 @@ public:
     static AppLocation chiefAt(int floor);
     // Every floor gets times visits of the state machine.
     void visit(int times = 1);
+    // The stored sheet of startNr as its Chief sends it back with a result (read from the file: not
+    // while another program holds it).
+    Starter_t sentSheet(int startNr);
     // A result list as a Chief sends it: start number and result per entry.
     static StartErgebnisList* chiefList(const QList<QPair<int, int>>& entries);
     static QList<Notification*> notifications();
