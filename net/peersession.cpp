@@ -15,6 +15,13 @@ quint16 apart(quint16 a, quint16 b)
     const quint16 d = forward(a, b);
     return d < kHalf ? d : quint16(-d);
 }
+// How far apart two DATA numbers lie on their circle of 1 .. 0x7FFFFFFE, either way.
+quint32 sequencesApart(quint32 a, quint32 b)
+{
+    const quint32 range = 0x7FFFFFFEu;
+    const quint32 d = a > b ? a - b : b - a;
+    return d > range / 2 ? range - d : d;
+}
 } // namespace
 
 void PeerSession::begin(const Packet& p, qint64 nowMs)
@@ -35,16 +42,23 @@ void PeerSession::takeSendTime(qint64 sentMs)
 
 bool PeerSession::lateCopyOfEndedRun(const Packet& p) const
 {
+    // This run's progress, or a copy of it.
+    const bool ownProgress = apart(m_newest, p.counter) <= kCopySpread;
     for (int i = 0; i < m_endedCount; ++i) {
         const EndedRun& e = m_ended[size_t(i)];
         if (p.sequence != 0 && e.sequence != 0 && p.sequence == e.sequence && p.digest == e.digest)
             return true;
-        if (apart(m_newest, p.counter) <= kCopySpread)
-            continue; // this run's progress, or a copy of it
-        const bool used = e.wentRound || int(p.counter) <= int(e.newest) + kEndedAhead;
-        const bool sentByThisRun = p.sentMs != NoSendTime
-            && (m_startSentMs != NoSendTime ? p.sentMs >= m_startSentMs : p.sentMs > e.latestSentMs);
-        if (used && p.sequence == 0 && !sentByThisRun)
+        // Sent before this run began, as the peer's clock tells.
+        if (p.sentMs != NoSendTime
+            && (m_startSentMs != NoSendTime ? p.sentMs < m_startSentMs : p.sentMs <= e.latestSentMs))
+            return true;
+        if (ownProgress || !(e.wentRound || int(p.counter) <= int(e.newest) + kEndedAhead))
+            continue;
+        // Among the ended run's counters, what carries nothing of this run is the ended run's: a
+        // DATA numbered as this run numbers its own (from the clock at its start) and a send time
+        // are this run's.
+        if (p.sequence != 0 ? e.sequence != 0 && sequencesApart(p.sequence, e.sequence) <= kCopySpread
+                            : p.sentMs == NoSendTime)
             return true;
     }
     return false;
@@ -89,7 +103,6 @@ PeerSession PeerSession::next(const Packet& p, qint64 nowMs, quint32 lastSequenc
 {
     PeerSession s;
     s.begin(p, nowMs);
-    s.takeSendTime(m_latestSentMs);
     // A new run whose first word repeats the ended run's last DATA said it anew: its copies are its own.
     if (p.sequence != 0 && p.sequence == lastSequence && p.digest == lastDigest)
         lastSequence = 0;

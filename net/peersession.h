@@ -12,18 +12,19 @@
 // ended. The rule, in order:
 //
 // 1. A late copy of an ended run (Ended, nothing is taken from it): a copy of the last DATA taken
-//    in of it; or a packet with a counter the ended run may have used (any up to kEndedAhead past
-//    its newest counter heard, every one once its counter went round) that lies further than
-//    kCopySpread from this run's newest counter and carries nothing of this run. Of this run are
-//    a DATA (other than the ended run's last one) and a send time no earlier than this run's
-//    first PING (without one: later than every send time the ended run's packets carried).
-// 2. A PING whose send time is later than every send time the peer's packets carried, with a
+//    in of it; a packet that carries a send time from before this run's first PING (without one:
+//    no later than the ended run's latest); or a packet with a counter the ended run may have used
+//    (any up to kEndedAhead past its newest counter heard, every one once its counter went round)
+//    that lies further than kCopySpread from this run's newest counter and carries nothing of this
+//    run. Of this run are a send time and a DATA numbered further than kCopySpread from the ended
+//    run's last DATA (each run numbers its DATA from the clock at its start).
+// 2. A PING whose send time is later than every send time this run's packets carried, with a
 //    counter among a run's first transmissions (below kFirstTransmissions): a new run's first PING
 //    (Restarted), unless the run's own counter has just gone round to it (it lies at most
 //    kFirstTransmissions ahead of the newest counter heard).
 // 3. Ahead of the newest counter heard, or that very counter: this run (Same).
 // 4. Behind it, the counter went back:
-//    - a PING whose send time is no later than one the peer's packets already carried was sent
+//    - a PING whose send time is no later than one this run's packets already carried was sent
 //      before a packet already heard: a copy (Same), however late;
 //    - a packet of a first-transmission counter more than kBehindNoCopy behind is a new run's
 //      (Restarted): no copy comes so late;
@@ -93,7 +94,7 @@ private:
     qint64 m_newestMs = 0; // when it was heard
     bool m_wentRound = false;
     qint64 m_startSentMs = NoSendTime; // the send time of this run's first PING, when it was heard
-    qint64 m_latestSentMs = NoSendTime; // the latest send time the peer's packets carried, over its runs
+    qint64 m_latestSentMs = NoSendTime; // the latest send time this run's packets carried
     bool m_unclearTold = false;
     // The runs ended most recently, the latest first.
     std::array<EndedRun, 4> m_ended {};

@@ -4,6 +4,7 @@
 #include "net/peersession.h"
 
 #include <QMap>
+#include <QRandomGenerator>
 #include <QtTest/QtTest>
 
 class TestPeerSession : public QObject
@@ -13,6 +14,8 @@ class TestPeerSession : public QObject
 private slots:
     void judge_data();
     void judge();
+    void everyPacketTwiceOutOfOrder_data();
+    void everyPacketTwiceOutOfOrder();
 };
 
 void TestPeerSession::judge_data()
@@ -92,12 +95,16 @@ void TestPeerSession::judge_data()
         << "r e";
     QTest::newRow("its last DATA") << "pong 1, data 7 199, pong 200, ping 0, data 7 199, data 8 1, data 7 199"
                                    << "s s r e s e";
+    QTest::newRow("its DATA before the last") << "pong 1, data 6 198, data 7 199, pong 200, ping 0, data 6 198, pong 1"
+                                              << "s s s r e s";
+    QTest::newRow("its heartbeat among the new run's counters") << "pong 1, pong 20, ping 0, pong 10 at 0, pong 1"
+                                                                << "s r e s";
     QTest::newRow("its last DATA among the new run's counters") << "data 7 3, ping 0, pong 1, data 7 3"
                                                                 << "r s e";
     QTest::newRow("a copy of the ended run's PING") << "ping 0, pong 200, ping 0 anew, pong 1, pong 30, ping 0"
                                                     << "s r s s e";
     QTest::newRow("a copy of the ended run's PING, the new run told by its counter") << "ping 0, pong 100, 1, ping 0"
-                                                                                     << "s r s";
+                                                                                     << "s r e";
     QTest::newRow("the new run's first word the ended run's last DATA")
         << "pong 1, data 5 200, data 5 1, data 5 1, data 5 2"
         << "s r s s";
@@ -108,6 +115,10 @@ void TestPeerSession::judge_data()
                                                       << "r e";
     QTest::newRow("17 ahead, its DATA after an outage") << "pong 1, pong 200, ping 0, data 9 18, data 9 19, pong 20"
                                                         << "s r s s s";
+    QTest::newRow("17 ahead, its DATA numbered as its own") << "pong 1, data 7 199, pong 200, ping 0, data 900 30, 31"
+                                                            << "s s r s s";
+    QTest::newRow("17 ahead, a DATA numbered as the ended run's") << "data 7 199, pong 200, ping 0, data 23 30"
+                                                                  << "s r e";
     QTest::newRow("17 ahead, its heartbeat after an outage") << "pong 200, ping 0, pong 30, 31"
                                                              << "r s s";
     QTest::newRow("its heartbeat, its PING lost") << "pong 200, wait 500, pong 1, pong 30, 31"
@@ -172,6 +183,101 @@ void TestPeerSession::judge()
         }
     }
     QCOMPARE(said.join(' '), verdicts);
+}
+
+void TestPeerSession::everyPacketTwiceOutOfOrder_data()
+{
+    QTest::addColumn<int>("endedLength"); // transmissions of the first run (the last 3000 heard)
+    QTest::addColumn<int>("newLength"); // of the run started again after it, 0: none
+    QTest::addColumn<bool>("lateAcross"); // copies of the first run still come after the new run's PING
+    QTest::newRow("one run") << 300 << 0 << false;
+    QTest::newRow("one run going round") << 70000 << 0 << false;
+    QTest::newRow("a young run started again") << 40 << 120 << false;
+    QTest::newRow("started again") << 300 << 120 << true;
+    QTest::newRow("a long run started again") << 40000 << 120 << true;
+    QTest::newRow("a run that went round, started again") << 65600 << 120 << false;
+}
+
+// Every packet comes twice (two interfaces, or loopback beside one), its copy up to 8 packets late;
+// a run's packets are heartbeats, DATA and packets without a send time (ACKs), each run begins with
+// its PING. Nothing of a run ends it, and a run started again is told once, at its first packet.
+void TestPeerSession::everyPacketTwiceOutOfOrder()
+{
+    QFETCH(int, endedLength);
+    QFETCH(int, newLength);
+    QFETCH(bool, lateAcross);
+    for (quint32 seed = 1; seed <= 20; ++seed) {
+        QRandomGenerator rng(seed);
+        struct Sent
+        {
+            PeerSession::Packet p;
+            int run;
+        };
+        QVector<Sent> sent;
+        qint64 peerMs = 1700000000000;
+        quint32 sequence[2] = { 5000, 1500000000 }; // each run numbers its DATA from its clock
+        const auto send = [&](int run, int count) {
+            for (int i = 0; i < count; ++i) {
+                peerMs += 1 + rng.bounded(200);
+                Sent s { PeerSession::Packet(), run };
+                s.p.counter = quint16(i);
+                const int kind = i == 0 ? 0 : 1 + int(rng.bounded(3));
+                s.p.ping = kind == 0;
+                if (kind <= 1)
+                    s.p.sentMs = peerMs;
+                if (kind == 2) {
+                    s.p.sequence = ++sequence[run];
+                    s.p.digest = s.p.sequence * 7919u;
+                }
+                sent.append(s);
+            }
+        };
+        send(0, endedLength);
+        sent.remove(0, qMax(0, sent.size() - 3000)); // the office came late
+        const int endedHeard = sent.size();
+        send(1, newLength);
+        // Where each copy is read: the original in its place, its copy up to 8 places later, an
+        // ended run's copy before the new run's PING unless lateAcross.
+        QVector<QPair<double, int>> order;
+        for (int i = 0; i < sent.size(); ++i) {
+            double late = i + rng.bounded(8.0);
+            if (!lateAcross && i < endedHeard)
+                late = qMin(late, endedHeard - 0.5);
+            order << qMakePair(double(i), i) << qMakePair(late, i);
+        }
+        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+
+        PeerSession run;
+        qint64 nowMs = 0;
+        quint32 lastSequence = 0;
+        quint64 lastDigest = 0;
+        QStringList wrong;
+        int restarts = 0;
+        for (int k = 0; k < order.size(); ++k) {
+            const Sent& s = sent.at(order.at(k).second);
+            nowMs += 5;
+            PeerSession::Verdict v = PeerSession::Same;
+            if (k == 0)
+                run.begin(s.p, nowMs);
+            else
+                v = run.judge(s.p, nowMs);
+            if (v == PeerSession::Restarted) {
+                ++restarts;
+                if (s.run != 1 || s.p.counter != 0)
+                    wrong << QString("restarted by run %1 counter %2").arg(s.run).arg(s.p.counter);
+                run = run.next(s.p, nowMs, lastSequence, lastDigest);
+            }
+            if (v == PeerSession::Unclear || (v == PeerSession::Ended && s.run == 1))
+                wrong << QString("%1 for run %2 counter %3").arg(int(v)).arg(s.run).arg(s.p.counter);
+            if (s.p.sequence != 0 && (v == PeerSession::Same || v == PeerSession::Restarted)) {
+                lastSequence = s.p.sequence;
+                lastDigest = s.p.digest;
+            }
+        }
+        if (restarts != (newLength > 0 ? 1 : 0))
+            wrong << QString("%1 restarts").arg(restarts);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QString("seed %1: %2").arg(seed).arg(wrong.join(", "))));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestPeerSession)
