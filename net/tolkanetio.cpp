@@ -185,6 +185,15 @@ void TolkaNetIo::setTrainingMode(bool on)
     m_trainingMode = on && getOwnAddress().kind == Jury;
 }
 
+bool TolkaNetIo::inQueue(quint32 sequence)
+{
+    QMutexLocker lock(&m_lock);
+    for (const QueuePacket* q : qAsConst(m_queue))
+        if (q->packet.sequence == sequence)
+            return true;
+    return false;
+}
+
 bool TolkaNetIo::hasApp(const TolkaAddress& address) const
 {
     for (AppLocation* app : m_apps)
@@ -698,7 +707,8 @@ void TolkaNetIo::processDatagram(const char* datagram, qint64 len, const QHostAd
     // A peer started again without its SHUTDOWN is told by its packets: the ended run is lost as if
     // it had left, and the new one is a new peer. What only the ended run could have sent is dropped.
     if (known) {
-        switch (known->session.judge(heard, LumoClock::instance().nowMs())) {
+        const PeerSession::Verdict verdict = known->session.judge(heard, LumoClock::instance().nowMs());
+        switch (verdict) {
         case PeerSession::Same:
             break;
         case PeerSession::Ended:
@@ -708,11 +718,17 @@ void TolkaNetIo::processDatagram(const char* datagram, qint64 len, const QHostAd
         case PeerSession::Restarted:
             known = startedAgain(known, location, heard);
             break;
-        case PeerSession::Unclear: {
+        case PeerSession::Unclear:
+        case PeerSession::Doubled: {
+            // Said of the peer as known; it goes on as it was.
             const AppLocation app = *known;
-            qDebug("TolkaNetIo::recvMsg: %s on %s may have started again (counter %u)", addressName(from), p.host,
-                unsigned(p.counter));
-            emit sessionUnclear(app);
+            const bool unclear = verdict == PeerSession::Unclear;
+            qDebug("TolkaNetIo::recvMsg: %s on %s %s (counter %u)", addressName(from), p.host,
+                unclear ? "may have started again" : "answers from two programs", unsigned(p.counter));
+            if (unclear)
+                emit sessionUnclear(app);
+            else
+                emit twoPrograms(app);
             known = findApp(location, false);
             break;
         }

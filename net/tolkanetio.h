@@ -46,6 +46,10 @@ public:
     // TxFailure may arrive before this returns.
     int sendUserData(const void* data, int length, const TolkaAddress* to = nullptr);
     int lastDelay() const { return m_lastDelay; }
+    // The sequence number of the last DATA queued (GUI thread).
+    quint32 lastSequence() const { return m_dataSequence; }
+    // The DATA of that number is still in the send queue: not yet acknowledged by all it goes to.
+    bool inQueue(quint32 sequence);
     AppLocation* findApp(const AppLocation& location, bool insert);
     // Transmits a packet given in host order on every ready socket; true when one wrote it whole.
     bool sendPacket(NetPacket* packet);
@@ -89,6 +93,9 @@ signals:
     // A peer's packets say neither that it runs on nor that it started again (killed and started
     // anew without its SHUTDOWN, its first PING lost): it may not have been greeted again.
     void sessionUnclear(AppLocation app);
+    // Two programs answer with a peer's address and host (one started twice): their packets are
+    // both taken as the peer's, and neither is greeted anew for the other's.
+    void twoPrograms(AppLocation app);
     void Warning(QString msg);
     void networkAlert(bool alert, QString text);
     void ownAddrChanged(TolkaAddress& addr);

@@ -183,6 +183,7 @@ QString breakableAnywhere(const QString& text, const QFontMetrics& metrics, int 
 Notification::Notification(const QIcon& icon, const QString& title, const QString& text, int seconds, bool critical)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
     , m_critical(critical)
+    , m_text(text)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_Hover);
@@ -348,6 +349,22 @@ void Notification::setCause(const QString& cause)
 void Notification::causeGone(const QString& cause)
 {
     closeCause(cause, nullptr);
+}
+
+Notification* Notification::openOf(const QString& cause)
+{
+    if (cause.isEmpty())
+        return nullptr;
+    for (Notification* n : qAsConst(openPopups()))
+        if (n->m_cause == cause)
+            return n;
+    return nullptr;
+}
+
+void Notification::prolong()
+{
+    if (appeared && timer.isActive() && !m_read)
+        timer.start(timeoutMs);
 }
 
 void Notification::closeCause(const QString& cause, const Notification* except)

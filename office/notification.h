@@ -37,6 +37,12 @@ public:
     void setCause(const QString& cause);
     QString cause() const { return m_cause; }
     static void causeGone(const QString& cause);
+    // The open pop-up of the cause, or null.
+    static Notification* openOf(const QString& cause);
+    // The text it shows, as it was given.
+    QString text() const { return m_text; }
+    // The same word said once more: its time runs anew.
+    void prolong();
 
     // The close timer, for tests.
     const LumoTimer& closeTimer() const { return timer; }
@@ -63,6 +69,7 @@ private:
     bool m_read = false;
     bool m_clicked = false;
     QString m_cause;
+    const QString m_text;
 };
 
 #endif

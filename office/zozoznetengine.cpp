@@ -60,6 +60,12 @@ QString restartCause(const TolkaAddress& peer)
     return QStringLiteral("restarted %1").arg(peer.statisticKey());
 }
 
+// Two programs answer with a peer's address and host; superseded when that is found once more.
+QString doubledCause(const TolkaAddress& peer)
+{
+    return QStringLiteral("doubled %1").arg(peer.statisticKey());
+}
+
 // A terminal's text message, superseded by the same message of the same terminal.
 QString saidCause(const TolkaAddress& peer, const NetTextMessage& msg)
 {
@@ -161,6 +167,7 @@ ZozozNetEngine::ZozozNetEngine(VararazavIzidaDB* database, ReglementDB* rules, Q
 
     connect(netio, &TolkaNetIo::appLost, this, &ZozozNetEngine::appLost);
     connect(netio, &TolkaNetIo::sessionUnclear, this, &ZozozNetEngine::sessionUnclear);
+    connect(netio, &TolkaNetIo::twoPrograms, this, &ZozozNetEngine::twoPrograms);
     connect(netio, &TolkaNetIo::newApp, this, &ZozozNetEngine::newApp);
     connect(netio, &TolkaNetIo::ownAddrChanged, this, &ZozozNetEngine::ownAddrChanged);
 
@@ -373,6 +380,13 @@ void ZozozNetEngine::newApp(const AppLocation& addr)
         break;
     case Anzeige:
     case InfoTerm: {
+        // A display started again while its greeting still waits in the send queue gets that one:
+        // each packet goes to the displays of its address heard when it is sent. A stream of
+        // restarts costs one greeting at a time.
+        const quint32 key = addr.address.statisticKey();
+        if (greetings.contains(key) && netio->inQueue(greetings.value(key)))
+            break;
+        const quint32 before = netio->lastSequence();
         qDebug("Infoterm connected, sending Wettkampf ...");
         WettkampfEintrag_t wk;
         bool read;
@@ -385,6 +399,8 @@ void ZozozNetEngine::newApp(const AppLocation& addr)
         qDebug("sending factors to Infoterm/Anzeige ...");
         sendFactorList(&addr.address);
         sendAllErgebnisLists(&addr);
+        if (netio->lastSequence() != before)
+            greetings.insert(key, nextSequence(before));
         break;
     }
     default:
@@ -429,8 +445,7 @@ void ZozozNetEngine::appLost(const AppLocation& addr)
                       .arg(numbers.join(QStringLiteral(", ")));
         }
         // A loss is told until the peer is greeted again; a restart until it is read.
-        if (Notification* n = notify(msg, addr.address))
-            n->setCause(addr.startedAgain ? restartCause(addr.address) : lostCause(addr.address));
+        tell(msg, addr.address, addr.startedAgain ? restartCause(addr.address) : lostCause(addr.address));
     }
     // The sheet on the way was the lost Chief's: the other floors' sheets go on, after the
     // transport's presence check that reported the loss (a question about a sheet runs the event
@@ -454,8 +469,35 @@ void ZozozNetEngine::sessionUnclear(const AppLocation& addr)
                   "starten Sie ihn neu.")
                    .arg(n);
     // Gone once the Chief is greeted again or lost.
-    if (Notification* popup = notify(msg, addr.address, true))
-        popup->setCause(lostCause(addr.address));
+    tell(msg, addr.address, lostCause(addr.address), true);
+}
+
+void ZozozNetEngine::twoPrograms(const AppLocation& addr)
+{
+    if (!active || addr.address.kind == NetMon)
+        return;
+    const int n = addr.address.area;
+    const QString host = fromUtf8OrLatin1(addr.host, int(sizeof addr.host));
+    NetTextMessage msg;
+    msg.time = LumoClock::instance().currentDateTime().time();
+    msg.type = 3;
+    if (addr.address.kind == Chief) {
+        showMessage(tr("Zwei Programme melden sich als Chief %1!").arg(n), statusMs);
+        msg.text = tr("Auf dem Rechner '%1' melden sich zwei Programme als Chief der Fläche %2. Das Büro kann sie "
+                      "nicht auseinanderhalten und nimmt beide als diesen Chief.\n\nBeenden Sie eines der beiden "
+                      "Programme.")
+                       .arg(host)
+                       .arg(n);
+    } else {
+        msg.text = tr("Auf dem Rechner '%1' melden sich zwei Programme als %2 der Fläche %3. Das Büro kann sie nicht "
+                      "auseinanderhalten.\n\nBeenden Sie eines der beiden Programme.")
+                       .arg(host, QString::fromLatin1(addressName(addr.address)))
+                       .arg(n);
+    }
+    // The second program's start was taken for a restart: it was none.
+    Notification::causeGone(restartCause(addr.address));
+    // The office's own finding: told also with the terminals' warnings off.
+    tell(msg, addr.address, doubledCause(addr.address), true);
 }
 
 QList<int> ZozozNetEngine::holdBackSheets(int area)
@@ -960,6 +1002,21 @@ void ZozozNetEngine::TextMessage(const NetTextMessage& msg, const TolkaAddress& 
     // A terminal that says the same again: the newer pop-up takes the place of the older one.
     if (Notification* n = notify(msg, from))
         n->setCause(saidCause(from, msg));
+}
+
+Notification* ZozozNetEngine::tell(
+    const NetTextMessage& msg, const TolkaAddress& from, const QString& cause, bool always)
+{
+    if (!warnings && !always)
+        return nullptr;
+    if (Notification* open = Notification::openOf(cause); open && open->text() == msg.text) {
+        open->prolong();
+        return open;
+    }
+    Notification* n = notify(msg, from, always);
+    if (n)
+        n->setCause(cause);
+    return n;
 }
 
 Notification* ZozozNetEngine::notify(const NetTextMessage& msg, const TolkaAddress& from, bool always)

@@ -136,6 +136,8 @@ public slots:
     // The transport cannot tell whether the peer started again: for a Chief, the operator is told
     // which floor may stand silent.
     void sessionUnclear(const AppLocation& addr);
+    // Two programs answer as one peer (one started twice): told once, and neither is greeted anew.
+    void twoPrograms(const AppLocation& addr);
     void stateMachine();
     void WettkampfReceived(const Wettkampf_t& received, const TolkaAddress& from);
     void sendWettkampf(int area);
@@ -151,6 +153,9 @@ private:
     // A terminal's text message as a pop-up; none while warnings are off, unless it is the office's
     // own word that must be read.
     Notification* notify(const NetTextMessage& msg, const TolkaAddress& from, bool always = false);
+    // A pop-up of the cause: one that is open and says the same stays, its time running anew (a
+    // stream of restarts makes no pop-up each); else a new one takes the place of the older.
+    Notification* tell(const NetTextMessage& msg, const TolkaAddress& from, const QString& cause, bool always = false);
     // A floor 1..3 that the peer claims, as the index 0..2; -1 for any other.
     static int areaIndexOf(const TolkaAddress& from);
     // The floors in use, as the file says; all floors while it cannot be read.
@@ -258,6 +263,8 @@ private:
     QSet<int> waitedForFile;
     // Program clock until which the copies of a result whose store failed, or whose kept copy was
     // refused while its Chief still sent it, show no further box.
+    // Per display address (statisticKey): the first DATA of the greeting it was sent last.
+    QHash<quint32, quint32> greetings;
     QHash<ResultKey, qint64> failureToldUntil;
     QHash<ResultKey, qint64> rejectionToldUntil;
     // The floor's epoch (floorEpoch + 1) for which "no Chief connected" was told; 0: not told.

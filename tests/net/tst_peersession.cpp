@@ -23,8 +23,10 @@ void TestPeerSession::judge_data()
     // Steps: "C" (a packet numbered C that carries no send time, as an ACK), "data S C" (DATA
     // number S), "pong C" (a heartbeat, sent now), "pong C at MS" (a heartbeat sent MS after the row
     // began; each packet is sent 10 ms after the one before), "ping C" (a copy of the row's first
-    // PING numbered C, or one sent now), "ping C anew", "wait MS". The first packet begins the run; the verdicts are
-    // those of the packets after it: s(ame run), e(nded run's late copy), r(estarted), u(nclear).
+    // PING numbered C, or one sent now), "ping C anew", "ping C at MS", "wait MS", "clock MS" (the peer's
+    // clock set MS ahead, or back). The first packet begins the run; the verdicts are those of the
+    // packets after it: s(ame run), e(nded run's late copy), r(estarted), u(nclear), d(oubled: two
+    // programs answer).
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("verdicts");
 
@@ -62,6 +64,10 @@ void TestPeerSession::judge_data()
                                               << "s s s";
     QTest::newRow("a copy of the run's PING, far behind and late") << "ping 0, pong 1, 50, wait 5000, ping 0, 51"
                                                                    << "s s s s";
+    QTest::newRow("a copy of the run's PING after twenty heartbeats")
+        << "ping 0, pong 1, pong 2, pong 3, pong 4, pong 5, pong 6, pong 7, pong 8, pong 9, pong 10, pong 11, "
+           "pong 12, pong 13, pong 14, pong 15, pong 16, pong 17, pong 18, pong 19, pong 20, ping 0, pong 21"
+        << "s s s s s s s s s s s s s s s s s s s s s s";
     QTest::newRow("a PING sent later: a new run") << "ping 0, pong 1, ping 0 anew, pong 1"
                                                   << "s r s";
     QTest::newRow("a PING sent later, the first PING not heard") << "pong 9, ping 0"
@@ -129,6 +135,60 @@ void TestPeerSession::judge_data()
                                     << "r s r e e s";
     QTest::newRow("an ended run that went round") << "pong 65530, pong 5, ping 0, 21, 40000"
                                                   << "s r e e";
+    // The peer's clock set back or forward, or one packet with a time far ahead: a copy is the same
+    // datagram, so nothing of the new run is dropped, and a restart is told once.
+    QTest::newRow("started again after the clock was set back")
+        << "pong 1, pong 200, clock -60000, ping 0, pong 1, pong 2, pong 3"
+        << "s r s s s";
+    QTest::newRow("started again after the clock was set back, its PING lost")
+        << "pong 1, pong 200, clock -60000, wait 500, pong 1, pong 2, pong 3"
+        << "s r s s";
+    QTest::newRow("the clock set back, then a late copy of the ended run")
+        << "pong 1, pong 199, pong 200, clock -60000, ping 0, pong 199 at 20, pong 201 at 35, pong 1, 201"
+        << "s s r e e s e";
+    QTest::newRow("started again after the clock was set forward")
+        << "pong 1, pong 200, clock 3600000, ping 0, pong 1, pong 205 at 25, pong 2"
+        << "s r s e s";
+    QTest::newRow("started again after the clock was set forward, its PING lost")
+        << "pong 1, pong 200, clock 3600000, pong 1, pong 2"
+        << "s r s";
+    QTest::newRow("the clock set back within the run, then started again")
+        << "pong 1, pong 200, clock -60000, pong 201, pong 202, ping 0, pong 1, pong 2"
+        << "s s s r s s";
+    QTest::newRow("an hour after a restart the clock set back, packets lost meanwhile")
+        << "pong 1, pong 200, ping 0, pong 1, wait 3600000, clock -7200000, pong 40, pong 41"
+        << "s r s s s";
+    QTest::newRow("a young run started again after the clock was set back") << "pong 5, clock -60000, ping 0, pong 1"
+                                                                            << "r s";
+    QTest::newRow("its own PING read behind its next packet") << "pong 1, ping 0 at 0, pong 2"
+                                                              << "s s";
+    QTest::newRow("its PING far ahead, then its clock right again")
+        << "pong 1, pong 200, ping 0 at 4294967296000, pong 1, pong 2"
+        << "s r s s";
+    QTest::newRow("one heartbeat far ahead, then started again")
+        << "pong 1, pong 200, pong 201 at 4294967296000, pong 202, ping 0, pong 1, pong 2"
+        << "s s s r s s";
+    QTest::newRow("one heartbeat far ahead, then started again, its PING lost")
+        << "pong 1, pong 200, pong 201 at 4294967296000, pong 202, wait 500, pong 1, pong 2"
+        << "s s s r s";
+    QTest::newRow("a PING far ahead in its name, the run going on")
+        << "pong 1, pong 100, ping 0 at 4294967296000, wait 5000, pong 101, pong 102, 103, pong 104"
+        << "s r s s s s";
+    // Two programs with one address and host: each goes on with its own counter.
+    QTest::newRow("two programs") << "pong 500, ping 0, pong 501, pong 1, pong 502, pong 2, 503, 3, pong 504"
+                                  << "r s d s s s s s";
+    QTest::newRow("a jump of its own, then started again, its PING lost")
+        << "pong 1, pong 200, ping 0, pong 1, pong 100, wait 500, pong 2"
+        << "s r s s r";
+    QTest::newRow("two programs, one started again")
+        << "pong 500, ping 0, pong 501, pong 1, pong 502, pong 2, ping 0 anew, pong 503, pong 1, pong 504, pong 2"
+        << "r s d s s r s s s s";
+    QTest::newRow("two programs, one gone") << "pong 500, ping 0, pong 501, pong 1, wait 26000, pong 502, pong 503, "
+                                               "ping 0 anew, pong 1"
+                                            << "r s d s s r s";
+    QTest::newRow("two programs again after one had gone")
+        << "pong 500, ping 0, pong 501, pong 1, wait 26000, pong 502, ping 0 anew, pong 503, pong 1"
+        << "r s d s r s d";
 }
 
 void TestPeerSession::judge()
@@ -151,6 +211,10 @@ void TestPeerSession::judge()
             peerMs += w[1].toInt();
             continue;
         }
+        if (w[0] == "clock") {
+            peerMs += w[1].toLongLong();
+            continue;
+        }
         peerMs += 10;
         PeerSession::Packet p;
         p.ping = w[0] == "ping";
@@ -158,8 +222,10 @@ void TestPeerSession::judge()
         if (w[0] == "data") {
             p.sequence = w[1].toUInt();
             p.digest = 1000 + p.sequence;
+        } else if (w.size() == 4 && w[2] == "at") {
+            p.sentMs = rowBegan + w[3].toLongLong();
         } else if (w[0] == "pong") {
-            p.sentMs = w.size() == 4 && w[2] == "at" ? rowBegan + w[3].toInt() : peerMs;
+            p.sentMs = peerMs;
         } else if (p.ping) {
             if (!pings.contains(p.counter))
                 pings.insert(p.counter, peerMs);
@@ -171,7 +237,7 @@ void TestPeerSession::judge()
             begun = true;
         } else {
             v = run.judge(p, nowMs);
-            said << QString(QLatin1Char("seru"[v]));
+            said << QString(QLatin1Char("serud"[v]));
             if (v == PeerSession::Restarted) {
                 run = run.next(p, nowMs, lastSequence, lastDigest);
                 lastSequence = 0;
@@ -190,12 +256,17 @@ void TestPeerSession::everyPacketTwiceOutOfOrder_data()
     QTest::addColumn<int>("endedLength"); // transmissions of the first run (the last 3000 heard)
     QTest::addColumn<int>("newLength"); // of the run started again after it, 0: none
     QTest::addColumn<bool>("lateAcross"); // copies of the first run still come after the new run's PING
-    QTest::newRow("one run") << 300 << 0 << false;
-    QTest::newRow("one run going round") << 70000 << 0 << false;
-    QTest::newRow("a young run started again") << 40 << 120 << false;
-    QTest::newRow("started again") << 300 << 120 << true;
-    QTest::newRow("a long run started again") << 40000 << 120 << true;
-    QTest::newRow("a run that went round, started again") << 65600 << 120 << false;
+    QTest::addColumn<qint64>("clockSet"); // the peer's clock set so far ahead (or back) before the new run
+    QTest::newRow("one run") << 300 << 0 << false << qint64(0);
+    QTest::newRow("one run going round") << 70000 << 0 << false << qint64(0);
+    QTest::newRow("a young run started again") << 40 << 120 << false << qint64(0);
+    QTest::newRow("started again") << 300 << 120 << true << qint64(0);
+    QTest::newRow("a long run started again") << 40000 << 120 << true << qint64(0);
+    QTest::newRow("a run that went round, started again") << 65600 << 120 << false << qint64(0);
+    QTest::newRow("started again, the clock set back a minute") << 300 << 120 << true << qint64(-60000);
+    QTest::newRow("started again, the clock set back a day") << 300 << 120 << true << qint64(-86400000);
+    QTest::newRow("started again, the clock set forward an hour") << 300 << 120 << true << qint64(3600000);
+    QTest::newRow("a young run started again, the clock set back") << 40 << 120 << true << qint64(-60000);
 }
 
 // Every packet comes twice (two interfaces, or loopback beside one), its copy up to 8 packets late;
@@ -206,6 +277,7 @@ void TestPeerSession::everyPacketTwiceOutOfOrder()
     QFETCH(int, endedLength);
     QFETCH(int, newLength);
     QFETCH(bool, lateAcross);
+    QFETCH(qint64, clockSet);
     for (quint32 seed = 1; seed <= 20; ++seed) {
         QRandomGenerator rng(seed);
         struct Sent
@@ -235,6 +307,7 @@ void TestPeerSession::everyPacketTwiceOutOfOrder()
         send(0, endedLength);
         sent.remove(0, qMax(0, sent.size() - 3000)); // the office came late
         const int endedHeard = sent.size();
+        peerMs += clockSet;
         send(1, newLength);
         // Where each copy is read: the original in its place, its copy up to 8 places later, an
         // ended run's copy before the new run's PING unless lateAcross.

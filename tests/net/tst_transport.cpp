@@ -461,8 +461,9 @@ void TestTransport::restartedPeer()
 // new one as a new peer; copies of the ended run that come late start nothing and are dropped; and
 // where the counters tell neither, it says so instead. Steps: "ping C" (a copy of the row's first
 // PING numbered C, or a new one), "ping C anew", "pong C" (a heartbeat), "pong C late" (a heartbeat
-// sent when the row began), "data SEQ C" (DATA "dSEQ" to the office), "wait MS" (the program clock),
-// with C the counter.
+// sent when the row began), "pong C answering" (the answer to a PING of another host, whose clock
+// is an hour behind), "data SEQ C" (DATA "dSEQ" to the office), "wait MS" (the program clock),
+// "clock MS" (the peer's clock set ahead, or back), with C the counter.
 void TestTransport::peerRuns_data()
 {
     QTest::addColumn<QString>("steps");
@@ -538,6 +539,28 @@ void TestTransport::peerRuns_data()
     QTest::newRow("a brief run, its PING lost, again at once") << "pong 1, pong 20, wait 1500, pong 1, pong 2, pong 3"
                                                                << "new unclear"
                                                                << "";
+    // The peer's clock is set by hand: a restart after it was set back is greeted, and nothing of
+    // the new run is dropped.
+    QTest::newRow("started again after the clock was set back")
+        << "pong 1, pong 200, clock -60000, ping 0, data 8 1, wait 6000, pong 2, wait 6000, pong 3, wait 6000, "
+           "pong 4, wait 6000, pong 5, wait 6000, pong 6, data 9 7"
+        << "new lost new"
+        << "d8 d9";
+    QTest::newRow("started again after the clock was set back, its PING lost")
+        << "pong 1, pong 200, clock -60000, pong 1, data 8 2, wait 6000, pong 3, wait 6000, pong 4, wait 6000, "
+           "pong 5, wait 6000, pong 6, wait 6000, pong 7, data 9 8"
+        << "new lost new"
+        << "d8 d9";
+    // Only the peer's own clock counts: its answer to another host's PING carries that host's time.
+    QTest::newRow("its answer to another host's PING")
+        << "pong 1, pong 200 answering, ping 0, pong 201 late, pong 1, pong 2"
+        << "new lost new"
+        << "";
+    // One program started twice: each goes on with its own counter, said once, greeted once.
+    QTest::newRow("two programs")
+        << "pong 500, ping 0, pong 501, pong 1, pong 502, pong 2, data 7 503, data 8 3, pong 504, pong 4"
+        << "new lost new doubled"
+        << "d7 d8";
 }
 
 void TestTransport::peerRuns()
@@ -560,29 +583,40 @@ void TestTransport::peerRuns()
     connect(&io, &TolkaNetIo::newApp, this, note("new"));
     connect(&io, &TolkaNetIo::appLost, this, note("lost"));
     connect(&io, &TolkaNetIo::sessionUnclear, this, note("unclear"));
+    connect(&io, &TolkaNetIo::twoPrograms, this, note("doubled"));
     // A PING carries its send time: "ping N" is a copy of the row's first PING numbered N, or a
     // PING sent now; "ping N anew" is sent now.
     QMap<quint16, QByteArray> pings;
     const qint64 rowBegan = QDateTime::currentMSecsSinceEpoch();
+    qint64 clockSet = 0; // how far the peer's clock was set
     for (const QString& step : steps.split(QStringLiteral(", "))) {
         const QStringList w = step.split(' ');
         if (w[0] == "wait") {
             LumoClock::instance().advance(w[1].toInt());
             continue;
         }
+        if (w[0] == "clock") {
+            clockSet += w[1].toLongLong();
+            continue;
+        }
+        const qint64 peerNow = QDateTime::currentMSecsSinceEpoch() + clockSet;
         const quint16 counter = quint16(w[w[0] == "data" ? 2 : 1].toUInt());
         if (w[0] == "ping") {
             if (!pings.contains(counter) || w.last() == "anew") {
                 QTest::qWait(2); // a later send time than anything sent before
-                const QByteArray body = RawNetPeer::pingBody(host);
+                const QByteArray body = RawNetPeer::pingBody(host, peerNow + 2);
                 if (!pings.contains(counter))
                     pings.insert(counter, body);
                 m_raw.send(RawNetPeer::packet(NET_PING, chief, host, 0, 0, 0, counter, body));
             } else {
                 m_raw.send(RawNetPeer::packet(NET_PING, chief, host, 0, 0, 0, counter, pings.value(counter)));
             }
+        } else if (w[0] == "pong" && w.last() == "answering") {
+            const QByteArray body = RawNetPeer::pingBody(QStringLiteral("other-host"), peerNow - 3600000);
+            m_raw.send(RawNetPeer::packet(NET_PONG, chief, host, 0, 0, 0, counter,
+                body + QByteArray(int(sizeof(NetPongBody) - sizeof(NetPingBody)), '\0')));
         } else if (w[0] == "pong")
-            m_raw.announce(chief, host, counter, w.last() == "late" ? rowBegan : -1);
+            m_raw.announce(chief, host, counter, w.last() == "late" ? rowBegan : peerNow);
         else
             m_raw.send(RawNetPeer::packet(NET_DATA, chief, host, 0x30, 0, w[1].toUInt(), counter, "d" + w[1].toUtf8()));
         RawNetPeer::settle(25);

@@ -16,6 +16,7 @@
 #include "enginefixture.h"
 #include "guistall.h"
 #include "heldfile.h"
+#include "liveheap.h"
 #include "notificationcheck.h"
 #include "rawnetpeer.h"
 
@@ -64,6 +65,9 @@ private slots:
     void floorThatMayStandSilentIsNamed();
     void chiefLeftOrStartedAgain_data();
     void chiefLeftOrStartedAgain();
+    void restartsOneAfterAnother_data();
+    void restartsOneAfterAnother();
+    void twoProgramsAsOneChief();
 
 private:
     // A panel's result stored for the start number's sheet, so that sending it asks first; its
@@ -1003,6 +1007,113 @@ void TestZozozNetEngine::chiefLeftOrStartedAgain()
         if (!qEnvironmentVariableIsEmpty("LUMO_PICTURES"))
             EngineFixture::notifications().first()->grab().save(
                 qEnvironmentVariable("LUMO_PICTURES") + "/chief-" + then.section(' ', -1) + ".png");
+    }
+}
+
+void TestZozozNetEngine::restartsOneAfterAnother_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("a Chief") << int(Chief);
+    QTest::newRow("a display") << int(Anzeige);
+}
+
+// A peer that starts again and again (or datagrams in its name): each restart is greeted as a
+// first connection is, one pop-up tells of them all, and what the office holds does not grow with
+// their number: a display's greeting that still waits in the send queue is the new run's too.
+void TestZozozNetEngine::restartsOneAfterAnother()
+{
+    QFETCH(int, kind);
+    RawNetPeer raw;
+    QVERIFY(raw.openLoopback());
+    const TolkaAddress peer(kind, 1, 0);
+    const QString host = QStringLiteral("again-and-again");
+    int lost = 0;
+    connect(engine->netIo(), &TolkaNetIo::appLost, this, [&](const AppLocation& a) {
+        if (a.address == peer)
+            ++lost;
+    });
+    qint64 sentMs = QDateTime::currentMSecsSinceEpoch();
+    QPointer<Notification> popup;
+    qint64 heap = 0;
+    int widgets = 0;
+    for (int restarts = 0; restarts < 2000;) {
+        // In bursts, as the transport reads what came meanwhile at once.
+        for (int k = 0; k < 50; ++k, ++restarts)
+            raw.send(RawNetPeer::packet(NET_PING, peer, host, 0, 0, 0, 0, RawNetPeer::pingBody(host, ++sentMs)));
+        QVERIFY(RawNetPeer::waitFor([&] { return lost == restarts - 1; }, 5000));
+        EngineFixture::spin(10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QList<Notification*> open = EngineFixture::notifications();
+        QVERIFY2(open.size() <= 1, qPrintable(EngineFixture::notificationTexts().join('\n')));
+        if (kind == Chief) {
+            QCOMPARE(open.size(), 1);
+            if (restarts == 50)
+                popup = open.first();
+            QVERIFY2(open.first() == popup, "a pop-up made anew for a restart");
+        }
+        raw.clear();
+        if (restarts == 200) {
+            heap = liveHeapBytes();
+            widgets = QApplication::allWidgets().size();
+        }
+    }
+    QCOMPARE(QApplication::allWidgets().size(), widgets);
+    // 1800 restarts more: less than 100 bytes each, or the office keeps something of each of them.
+    const qint64 grown = liveHeapBytes() - heap;
+    QVERIFY2(grown < 180000, qPrintable(QString("%1 bytes more after 1800 restarts").arg(grown)));
+    if (kind == Chief) {
+        QCOMPARE(engine->currentMessage(), QString("Chief 1 wurde neu gestartet."));
+        QVERIFY2(EngineFixture::notificationTexts().first().endsWith(
+                     " | Das Programm wurde neu gestartet, ohne sich abzumelden, und wird neu angemeldet."),
+            qPrintable(EngineFixture::notificationTexts().first()));
+    }
+}
+
+// One program started twice on one host with one address: both are the Chief, said once, and
+// the floor is not set back for each packet of the other.
+void TestZozozNetEngine::twoProgramsAsOneChief()
+{
+    RawNetPeer raw;
+    QVERIFY(raw.openLoopback());
+    const QString host = QStringLiteral("chief-twice");
+    raw.send(RawNetPeer::packet(NET_PING, chief1, host, 0, 0, 0, 500, RawNetPeer::pingBody(host)));
+    QVERIFY(RawNetPeer::waitFor([&] { return engine->floorState(0) == 1; }, 3000));
+    QVERIFY(f.driveFloor1(9));
+    int lost = 0;
+    connect(engine->netIo(), &TolkaNetIo::appLost, this, [&](const AppLocation& a) {
+        if (a.address == chief1)
+            ++lost;
+    });
+    // The second program starts: its PING is a restart, as the office cannot tell yet.
+    QTest::qWait(2);
+    raw.send(RawNetPeer::packet(NET_PING, chief1, host, 0, 0, 0, 0, RawNetPeer::pingBody(host)));
+    QVERIFY(RawNetPeer::waitFor([&] { return lost == 1; }, 3000));
+    QVERIFY(f.driveFloor1(9));
+    for (quint16 k = 1; k <= 40; ++k) {
+        raw.announce(chief1, host, quint16(500 + k));
+        raw.announce(chief1, host, k);
+        RawNetPeer::settle(5);
+    }
+    EngineFixture::spin(50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(lost, 1);
+    QCOMPARE(engine->floorState(0), 9);
+    QCOMPARE(engine->currentMessage(), QString("Zwei Programme melden sich als Chief 1!"));
+    const QStringList texts = EngineFixture::notificationTexts();
+    QCOMPARE(texts.size(), 1); // the second program's start was no restart
+    QVERIFY2(
+        texts.filter("zwei Programme")
+            .first()
+            .endsWith(
+                " | Auf dem Rechner 'chief-twice' melden sich zwei Programme als Chief der Fläche 1. Das Büro kann "
+                "sie nicht auseinanderhalten und nimmt beide als diesen Chief.\n\nBeenden Sie eines der beiden "
+                "Programme."),
+        qPrintable(texts.join('\n')));
+    for (Notification* n : EngineFixture::notifications()) {
+        const QString cut = NotificationCheck::cut(n);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
+        if (!qEnvironmentVariableIsEmpty("LUMO_PICTURES"))
+            n->grab().save(qEnvironmentVariable("LUMO_PICTURES") + "/two-programs.png");
     }
 }
 
