@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cerrno>
 #include <crypt.h>
 #include <cstring>
 #include <memory>
@@ -235,7 +236,7 @@ bool inWalMode(const QString& path)
 struct PageCopy
 {
     int rc = SQLITE_OK;
-    QString error; // SQLite's text when rc is not SQLITE_OK
+    QString error; // what the user is told when rc is not SQLITE_OK
     qint64 bytes = 0; // the database's size by its pages
     sqlite3* target = nullptr; // the private file in memory the pages were copied into
     unsigned char* pages = nullptr; // from sqlite3_malloc; none when bytes are beyond the limit
@@ -268,7 +269,7 @@ PageCopy copyDatabase(sqlite3* source, qint64 limit)
         copy.bytes = sqlite3_column_int64(st, 0);
     copy.rc = copy.rc == SQLITE_OK ? sqlite3_finalize(st) : copy.rc;
     if (copy.rc != SQLITE_OK || copy.bytes > limit) {
-        copy.error = QString::fromUtf8(sqlite3_errmsg(source));
+        copy.error = LumoDB::failureText(source);
         return copy;
     }
     // The backup API writes into a file, and the pages come out whole.
@@ -277,7 +278,7 @@ PageCopy copyDatabase(sqlite3* source, qint64 limit)
     if (copy.rc == SQLITE_OK)
         copy.rc = backupInto(copy.target, source);
     if (copy.rc != SQLITE_OK)
-        copy.error = QString::fromUtf8(copy.target ? sqlite3_errmsg(copy.target) : sqlite3_errstr(copy.rc));
+        copy.error = LumoDB::failureText(copy.target);
     return copy;
 }
 
@@ -290,7 +291,7 @@ void takePages(PageCopy& copy)
         copy.size = size;
         copy.rc = copy.pages ? SQLITE_OK : SQLITE_NOMEM;
         if (!copy.pages)
-            copy.error = QString::fromUtf8(sqlite3_errstr(copy.rc));
+            copy.error = LumoDB::failureText(nullptr);
     }
     sqlite3_close(copy.target);
     copy.target = nullptr;
@@ -359,7 +360,7 @@ bool LumoDB::open(const QString& name, bool readOnly)
         fileId = fileIdentity(name);
     if (!opened || !takeCopy(h)) {
         if (h) {
-            lastError = QString::fromUtf8(sqlite3_errmsg(h));
+            lastError = failureText(h, opened ? QString() : name);
             sqlite3_close(h);
         }
         handle = nullptr;
@@ -527,7 +528,7 @@ bool LumoDB::copyCommitted(const QString& path)
         copy = copyDatabase(source, copyLimitBytes);
     } else {
         copy.rc = rc;
-        copy.error = QString::fromUtf8(sqlite3_errmsg(source));
+        copy.error = failureText(source);
     }
     // The other program's commits go on from here.
     sqlite3_close(source);
@@ -597,7 +598,7 @@ bool LumoDB::beginRead()
     lockFailure = heldElsewhere(rc);
     if (rc == SQLITE_OK)
         return true;
-    lastError = lockFailure ? lockedText() : QString::fromUtf8(sqlite3_errmsg(handle));
+    lastError = lockFailure ? lockedText() : failureText(handle);
     if (!sqlite3_get_autocommit(handle))
         sqlite3_exec(handle, "ROLLBACK;", nullptr, nullptr, nullptr);
     return false;
@@ -739,8 +740,16 @@ bool LumoDB::execLocked(const char* sql, const QVariantList& values, qint64* row
         return failed(refusal(writeRefusal()));
     // Asked where a write transaction begins, as SQLite asks it; SQLite itself lets a file in WAL mode
     // be written, and a statement that changes nothing.
-    if (sqlite3_get_autocommit(handle) && movedOnDisk())
-        return failed(movedText());
+    if (sqlite3_get_autocommit(handle)) {
+        switch (lookOnDisk()) {
+        case OnDisk::Moved:
+            return failed(movedText());
+        case OnDisk::OutOfReach:
+            return failed(outOfReachText());
+        case OnDisk::There:
+            break;
+        }
+    }
     if (writesHeld()) {
         qDebug("SQL REFUSED: '%s': its transaction is gone", sql);
         return failed(heldWritesText());
@@ -753,6 +762,9 @@ bool LumoDB::execLocked(const char* sql, const QVariantList& values, qint64* row
         // A text that opened a transaction and then failed must not leave it open.
         if (wasAutocommit && !sqlite3_get_autocommit(handle))
             sqlite3_exec(handle, "ROLLBACK;", nullptr, nullptr, nullptr);
+        // SQLite gave the batch's transaction up with this write (a full disk, a disk error).
+        if (batchDepth > 0 && !wasAutocommit && sqlite3_get_autocommit(handle))
+            batchFailure = error;
         return failed(error);
     }
     if (rowId)
@@ -896,6 +908,7 @@ bool LumoDB::beginBatch()
         return false;
     QMutexLocker locker(&mutex);
     batchDepth = 1;
+    batchFailure.clear();
     return true;
 }
 
@@ -911,7 +924,9 @@ bool LumoDB::endBatch()
         return false;
     if (sqlite3_get_autocommit(handle)) {
         // SQLite gave the transaction up after an error (disk full, I/O): the batch is lost.
-        lastError = errorText(ErrUnknown);
+        lastError = tr("Die Änderungen wurden nicht gespeichert. %1")
+                        .arg(batchFailure.isEmpty() ? tr("Die Datenbank hat sie nach einem Fehler zurückgenommen.")
+                                                    : batchFailure);
         qWarning("batch: its transaction was rolled back");
         return false;
     }
@@ -924,7 +939,7 @@ bool LumoDB::endBatch()
     if (rc == SQLITE_OK)
         return true;
     qDebug("SQL FAILED: 'COMMIT' of a batch: %s", sqlite3_errmsg(handle));
-    lastError = writeFailure(QString::fromUtf8(sqlite3_errmsg(handle)));
+    lastError = writeFailure(failureText(handle));
     sqlite3_exec(handle, "ROLLBACK TRANSACTION;", nullptr, nullptr, nullptr);
     return false;
 }
@@ -1067,7 +1082,7 @@ bool LumoDB::readRows(const char* sql, const QVariantList& values, const std::fu
     // Another connection held the file longer than the wait: told as such, not as a fault.
     const auto failed = [this]() {
         lockFailure = heldElsewhere(sqlite3_errcode(handle));
-        lastError = lockFailure ? lockedText() : QString::fromUtf8(sqlite3_errmsg(handle));
+        lastError = lockFailure ? lockedText() : failureText(handle);
     };
 
     // A raw view of the text: the cache copies it only when it keeps a new statement.
@@ -1309,6 +1324,8 @@ QString LumoDB::errorText(int code)
         return tr("Dies ist keine Datenbank vom erforderlichen Typ!");
     case ErrBadIndex:
         return tr("Der angegebene Index ist ungültig (<=0).");
+    case ErrUnknown:
+        return tr("Die Datenbank kann diesen Schritt jetzt nicht ausführen (ein Fehler des Programms).");
     default:
         return QStringLiteral("????");
     }
@@ -1330,7 +1347,7 @@ LumoDB::FileState LumoDB::checkFile(sqlite3* h, QString* error)
         }
     }
     if (error)
-        *error = QString::fromUtf8(sqlite3_errmsg(h));
+        *error = failureText(h);
     sqlite3_finalize(st);
     switch (rc & 0xff) {
     case SQLITE_DONE:
@@ -1380,20 +1397,43 @@ QString LumoDB::unusableReason() const
 
 bool LumoDB::movedOnDisk() const
 {
+    return lookOnDisk() == OnDisk::Moved;
+}
+
+bool LumoDB::outOfReach() const
+{
+    return lookOnDisk() == OnDisk::OutOfReach;
+}
+
+LumoDB::OnDisk LumoDB::lookOnDisk() const
+{
     if (moved || !handle)
-        return moved;
+        return moved ? OnDisk::Moved : OnDisk::There;
     // The path SQLite took at opening, absolute; none for a copy in memory (openUnchanged).
     const char* path = sqlite3_db_filename(handle, "main");
     if (!path || !*path)
-        return false;
-    int hasMoved = 0;
-    if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_HAS_MOVED, &hasMoved) != SQLITE_OK)
-        hasMoved = 0;
-    // SQLite compares inode numbers only: another disk mounted over the folder may give the same.
-    moved = hasMoved != 0 || (fileId.exists && !sameFile(fileIdentity(QString::fromUtf8(path)), fileId));
+        return OnDisk::There;
+    // SQLite's own check takes any failed look at the name for a move, a folder that may not be
+    // searched for a moment too, and compares inode numbers only, which another disk mounted over
+    // the folder may give as well: the program looks itself. Only a name that leads nowhere, or to
+    // another file, is a move.
+    const LumoFileId now = fileIdentity(QString::fromUtf8(path));
+    if (now.unreachable) {
+        reachError = now.unreachable;
+        return OnDisk::OutOfReach;
+    }
+    if (fileId.exists) {
+        moved = !sameFile(now, fileId);
+    } else {
+        // Nothing was known of the file at opening: SQLite's word is all there is.
+        int hasMoved = 0;
+        if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_HAS_MOVED, &hasMoved) != SQLITE_OK)
+            hasMoved = 0;
+        moved = hasMoved != 0;
+    }
     if (moved)
         qWarning("%s was moved or replaced on disk: nothing more is written into it", qUtf8Printable(fileName));
-    return moved;
+    return moved ? OnDisk::Moved : OnDisk::There;
 }
 
 QString LumoDB::movedText() const
@@ -1404,16 +1444,35 @@ QString LumoDB::movedText() const
         .arg(QDir::toNativeSeparators(fileName));
 }
 
-QString LumoDB::writeFailure(const QString& sqliteText)
+QString LumoDB::outOfReachText() const
+{
+    const QString why = reachError == EACCES || reachError == EPERM
+        ? tr("Der Ordner, in dem sie liegt, oder ein Ordner darüber darf gerade nicht geöffnet werden: es fehlen "
+             "die Rechte dazu.")
+        : reachError != 0 ? LumoSaveFile::reason(reachError)
+                          : tr("Ihr Ordner war eben nicht erreichbar.");
+    return tr("Die Datenbank '%1' ist gerade nicht erreichbar. %2 Bis sie wieder erreichbar ist, kann nichts in "
+              "ihr gespeichert werden.")
+        .arg(QDir::toNativeSeparators(fileName), why);
+}
+
+QString LumoDB::writeFailure(const QString& failure)
 {
     const int rc = sqlite3_extended_errcode(handle);
     // Another connection held the file longer than the wait: told as such, not as a fault.
     lockFailure = (rc & 0xff) == SQLITE_BUSY;
     if (lockFailure)
         return lockedText();
-    if (rc == SQLITE_READONLY_DBMOVED)
-        moved = true;
-    return movedOnDisk() ? movedText() : sqliteText;
+    switch (lookOnDisk()) {
+    case OnDisk::Moved:
+        return movedText();
+    case OnDisk::OutOfReach:
+        return outOfReachText();
+    case OnDisk::There:
+        break;
+    }
+    // SQLite could not look at the name a moment ago, which it takes for a move; it is there again.
+    return rc == SQLITE_READONLY_DBMOVED ? outOfReachText() : failure;
 }
 
 bool LumoDB::backup(const QString& target)
@@ -1424,9 +1483,9 @@ bool LumoDB::backup(const QString& target)
         lastError = refusal(unusableReason());
         return false;
     }
-    // Replaced by its copy, the open file would be left without a name, and every later write lost.
-    if (sameFile(fileIdentity(target), fileId)) {
-        lastError = tr("'%1' ist die geöffnete Datenbank selbst.").arg(target);
+    const QString refused = backupRefusal(target);
+    if (!refused.isEmpty()) {
+        lastError = refused;
         return false;
     }
     LumoSaveFile file;
@@ -1443,24 +1502,58 @@ bool LumoDB::backup(const QString& target)
         rc = sqlite3_exec(copy, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = backupInto(copy, handle);
-    const QString sqliteText = QString::fromUtf8(copy ? sqlite3_errmsg(copy) : sqlite3_errstr(rc));
-    if (sqlite3_close(copy) != SQLITE_OK && rc == SQLITE_OK)
+    QString copyFailure = failureText(copy);
+    // The last pages go out as the copy is closed.
+    if (sqlite3_close(copy) != SQLITE_OK && rc == SQLITE_OK) {
         rc = SQLITE_IOERR;
+        copyFailure = LumoSaveFile::reason(EIO);
+    }
     if (file.finish(rc == SQLITE_OK))
         return true;
     lockFailure = heldElsewhere(rc);
-    lastError = lockFailure ? lockedText() : !file.errorString().isEmpty() ? file.errorString() : sqliteText;
+    lastError = lockFailure ? lockedText() : !file.errorString().isEmpty() ? file.errorString() : copyFailure;
     qDebug(
         "backup of %s to %s failed: %s", qUtf8Printable(fileName), qUtf8Printable(target), qUtf8Printable(lastError));
     return false;
 }
 
+QString LumoDB::backupRefusal(const QString& target) const
+{
+    // Replaced by its copy, the open file would be left without a name, and every later write lost.
+    const LumoFileId id = fileIdentity(target);
+    if (sameFile(id, fileId))
+        return tr("'%1' ist die geöffnete Datenbank selbst.").arg(target);
+    const char* path = handle ? sqlite3_db_filename(handle, "main") : nullptr;
+    if (!path || !*path)
+        return QString();
+    // Where the copy would land, by its folder and its name: a companion is made and removed as SQLite
+    // writes, so most of the time nothing is there to compare with.
+    const QString lands = LumoSaveFile::writtenAt(target);
+    const auto samePlace = [](const QString& a, const QString& b) {
+        const QFileInfo x(a), y(b);
+        const LumoFileId folder = fileIdentity(x.path());
+        return x.fileName() == y.fileName() && folder.exists && sameFile(folder, fileIdentity(y.path()));
+    };
+    for (const char* suffix : { "-journal", "-wal", "-shm" }) {
+        const QString companion = QString::fromUtf8(path) + QLatin1String(suffix);
+        const LumoFileId there = fileIdentity(companion);
+        const QString at = LumoSaveFile::writtenAt(companion);
+        if ((there.exists && sameFile(id, there)) || (!lands.isEmpty() && !at.isEmpty() && samePlace(lands, at)))
+            return tr("'%1' ist eine Hilfsdatei der geöffneten Datenbank, die das Programm beim Speichern neben ihr "
+                      "anlegt und wieder löscht: eine Sicherung dort ginge verloren.")
+                .arg(target);
+    }
+    return QString();
+}
+
 QString LumoDB::writeRefusal() const
 {
     const QString reason = unusableReason();
-    if (!reason.isEmpty() || !(readProtected || writeProtected))
+    if (!reason.isEmpty())
         return reason;
-    return errorText(ErrProtected);
+    if (readProtected || writeProtected)
+        return errorText(ErrProtected);
+    return outOfReach() ? outOfReachText() : QString();
 }
 
 QString LumoDB::stateText(FileState state)
@@ -1495,6 +1588,79 @@ QString LumoDB::lockedText()
 QString LumoDB::sqliteVersion()
 {
     return QStringLiteral(SQLITE_VERSION);
+}
+
+QString LumoDB::failureText(sqlite3* h, const QString& opening)
+{
+    // Without a connection SQLite had no memory for one.
+    if (!h)
+        return LumoSaveFile::reason(ENOMEM);
+    const int rc = sqlite3_extended_errcode(h);
+    // SQLite keeps the system's error only of a failed read, write or opening of a file.
+    const int system = sqlite3_system_errno(h);
+    const QString own = QString::fromUtf8(sqlite3_errmsg(h));
+    const auto folderRefused = [h](int code) {
+        const char* name = sqlite3_db_filename(h, "main");
+        const QString folder = QFileInfo(QString::fromUtf8(name ? name : "")).absolutePath();
+        return tr("Im Ordner '%1' der Datenbank kann das Programm die Datei nicht anlegen, die es zum Speichern "
+                  "braucht: %2")
+            .arg(QDir::toNativeSeparators(folder), LumoSaveFile::reason(code));
+    };
+    switch (rc & 0xff) {
+    case SQLITE_OK:
+        return errorText(ErrUnknown);
+    case SQLITE_FULL:
+        return LumoSaveFile::reason(ENOSPC);
+    case SQLITE_IOERR:
+        if (rc == SQLITE_IOERR_NOMEM)
+            return LumoSaveFile::reason(ENOMEM);
+        if (system == EACCES || system == EPERM)
+            return tr("Das System verweigert den Zugriff auf die Datenbank.");
+        // A read cut short has no system error.
+        return LumoSaveFile::reason(system > 0 ? system : EIO);
+    case SQLITE_CANTOPEN:
+        // Refused to make the file, SQLite tries to open it for reading, and tells why that failed:
+        // a missing file, though its folder is there.
+        if (!opening.isEmpty())
+            return system > 0 && !(system == ENOENT && QFileInfo(QFileInfo(opening).absolutePath()).isDir())
+                ? tr("Die Datei kann nicht geöffnet oder angelegt werden: %1").arg(LumoSaveFile::reason(system))
+                : tr("Die Datei kann nicht geöffnet oder angelegt werden.");
+        // Writing, SQLite opens the file beside the database that keeps what a change replaces.
+        return folderRefused(system > 0 ? system : EACCES);
+    case SQLITE_READONLY:
+        if (rc == SQLITE_READONLY_DIRECTORY)
+            return folderRefused(EACCES);
+        // A write left unfinished that only a writer may take back.
+        if (rc == SQLITE_READONLY_ROLLBACK || rc == SQLITE_READONLY_RECOVERY)
+            return lockedText();
+        return errorText(ErrWriteProtected);
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return tr("Das System verweigert den Zugriff auf die Datenbank.");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_PROTOCOL:
+        return lockedText();
+    case SQLITE_CORRUPT:
+        return damagedText();
+    case SQLITE_NOTADB:
+        return errorText(ErrWrongType);
+    case SQLITE_NOMEM:
+        return LumoSaveFile::reason(ENOMEM);
+    case SQLITE_NOLFS:
+        return LumoSaveFile::reason(EFBIG);
+    case SQLITE_TOOBIG:
+        return tr("Ein Wert in der Datenbank ist zu groß, um gelesen oder gespeichert zu werden.");
+    case SQLITE_INTERRUPT:
+        return tr("Der Zugriff auf die Datenbank wurde abgebrochen.");
+    case SQLITE_CONSTRAINT:
+        // The words of the file's own trigger, as whoever made it wrote them.
+        if (rc == SQLITE_CONSTRAINT_TRIGGER)
+            return own;
+        return tr("Die Datenbank hat die Änderung abgelehnt (%1).").arg(own);
+    default:
+        return tr("Die Datenbank meldet einen Fehler (%1).").arg(own);
+    }
 }
 
 bool LumoDB::runSetup(int ownMagic, const std::function<bool()>& baseSetup, const std::function<bool()>& createTables,
@@ -1546,7 +1712,7 @@ bool LumoDB::runStatements(const char* sql, const QVariantList& values, QString&
         }
         if (!st) {
             if (sqlite3_prepare_v2(handle, tail, -1, &st, &rest) != SQLITE_OK) {
-                error = QString::fromUtf8(sqlite3_errmsg(handle));
+                error = failureText(handle);
                 return false;
             }
             if (!st) {
@@ -1564,7 +1730,7 @@ bool LumoDB::runStatements(const char* sql, const QVariantList& values, QString&
             int rc;
             while ((rc = sqlite3_step(st)) == SQLITE_ROW) { }
             if (rc != SQLITE_DONE) {
-                error = QString::fromUtf8(sqlite3_errmsg(handle));
+                error = failureText(handle);
                 ok = false;
             }
         }
@@ -1614,7 +1780,7 @@ bool LumoDB::bindValues(sqlite3_stmt* st, const QVariantList& values, int& next,
             }
         }
         if (rc != SQLITE_OK) {
-            error = QString::fromUtf8(sqlite3_errmsg(handle));
+            error = failureText(handle);
             return false;
         }
     }

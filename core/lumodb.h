@@ -190,26 +190,43 @@ public:
     // it at opening, it is damaged and nobody chose to go on with it, or it is written in a format
     // newer than this program writes. Empty otherwise.
     QString unusableReason() const;
-    // Why a write is refused now: the reason above, or a password or the disk protecting the file;
-    // empty when writes may go ahead. A refused write says the same.
+    // Why a write is refused now: the reason above, a password or the disk protecting the file, or
+    // the file out of reach for now (outOfReach); empty when writes may go ahead. A refused write
+    // says the same.
     QString writeRefusal() const;
     // The one rule for "the file the connection holds is no longer where it was opened": moved,
-    // deleted, or replaced by another file outside the program (SQLite says so, or the name now
-    // leads to another file than was opened). Every write goes into that file, where it is lost
+    // deleted, or replaced by another file outside the program: the name SQLite opened leads nowhere,
+    // or to another file than was opened (device and inode). A name that cannot be looked at now is
+    // no move (outOfReach). Every write goes into that file, where it is lost
     // with it or kept where the user does not look; so nothing more is written until the file is
     // opened again, and every refused write tells movedText().
     bool movedOnDisk() const;
     // What the user is told of the open file moved or replaced: which file, what happened, and
     // what to do.
     QString movedText() const;
+    // The file the connection holds cannot be looked at now: a folder on the way may not be searched
+    // (its rights taken away), a network share does not answer. That is no move, and nothing to open
+    // again for: writes are refused with outOfReachText() while it lasts and go ahead once the file
+    // can be reached again; reading goes on meanwhile.
+    bool outOfReach() const;
+    QString outOfReachText() const;
     // A copy of the open database as its connection reads it, one committed state (SQLite's
     // online backup, whatever the file's name leads to now), written beside target and moved over
-    // it once complete and on disk. Refused for the open file itself, by whatever name; false with
-    // lastError set, and failedOnLock() when another program held the file past the wait.
+    // it once complete and on disk. Refused as backupRefusal() tells; false with lastError set, and
+    // failedOnLock() when another program held the file past the wait.
     bool backup(const QString& target);
+    // Why target cannot take a copy of the open database: it is the open file itself, by whatever
+    // name, or one of the files SQLite keeps beside it (its journal, its WAL and the WAL's index),
+    // which SQLite removes or overwrites while it writes. Empty when it can.
+    QString backupRefusal(const QString& target) const;
 
     static QString errorText(int code);
     static QString sqliteVersion();
+    // What the user is told of the last failure SQLite reports for the connection h, in German: what
+    // happened, with the system's cause where SQLite met one (a full disk, a folder that may not be
+    // written). SQLite's own words only where a trigger of the file gave them, or behind a German
+    // sentence where they tell what a statement did wrong. opening: the file h failed to open.
+    static QString failureText(sqlite3* h, const QString& opening = QString());
 
     // SQLite's quick check of every page of the file of a connection nobody else uses yet.
     // error receives SQLite's text when the check could not run.
@@ -341,10 +358,17 @@ private:
     bool cannotWrite;
     // movedOnDisk() found it so: it stays so until the file is opened again.
     mutable bool moved = false;
+    // The one look behind movedOnDisk() and outOfReach(): where the name SQLite opened leads now.
+    enum class OnDisk { There, OutOfReach, Moved };
+    OnDisk lookOnDisk() const;
+    // The system's error of the last look that found the file out of reach.
+    mutable int reachError = 0;
+    // What the write told that made SQLite give the outermost batch's transaction up.
+    QString batchFailure;
     // What a failed write tells, with failedOnLock(): another connection held the file past the wait,
-    // the file was moved or replaced under the connection, or else SQLite's own text. Caller holds
-    // mutex.
-    QString writeFailure(const QString& sqliteText);
+    // the file was moved or replaced under the connection or is out of reach, or else failure (what
+    // SQLite reported, as failureText tells it). Caller holds mutex.
+    QString writeFailure(const QString& failure);
     // How the next open() goes for openUnchanged: on the copy it made, with the plain-table check.
     enum class OpenMode { Normal, Copy };
     OpenMode openMode = OpenMode::Normal;

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QSet>
 #include <QTextCodec>
 
@@ -600,11 +599,15 @@ QString notAFileReason(const QString& path)
 LumoFileId fileIdentity(const QString& path)
 {
     LumoFileId id;
+    if (path.isEmpty())
+        return id;
     struct stat st;
-    if (!path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0)
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
         return fileIdentity(st);
-    if (!path.isEmpty())
-        id.path = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    // Only a name that leads nowhere tells that no file is there.
+    if (errno != ENOENT && errno != ENOTDIR)
+        id.unreachable = errno;
+    id.path = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     return id;
 }
 
@@ -633,36 +636,30 @@ bool sameFile(const QString& a, const QString& b)
 
 bool copyFile(const QString& source, const QString& target, QString* error)
 {
+    const auto unread
+        = [] { return QCoreApplication::translate("LumoHelpers", "Die Datei kann nicht gelesen werden."); };
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = in.errorString();
+            *error = unread();
         return false;
     }
     if (sameFile(source, target))
         return true;
-    QSaveFile out(target);
+    // The program's own save tells why it failed in German (a full disk), which QSaveFile does not.
+    LumoSaveFile out;
     QString failure;
-    if (out.open(QIODevice::WriteOnly)) {
+    if (out.open(target)) {
         char buffer[65536];
         qint64 n;
-        while ((n = in.read(buffer, sizeof buffer)) > 0) {
-            // A short write is followed by the one that tells why (a full disk).
-            qint64 written = 0;
-            for (qint64 w = 0; written < n && (w = out.write(buffer + written, n - written)) > 0;)
-                written += w;
-            if (written < n)
-                break;
-        }
+        while ((n = in.read(buffer, sizeof buffer)) > 0 && out.device()->write(buffer, n) == n) { }
+        // A write that failed makes the commit fail, with its reason.
         if (n < 0)
-            failure = in.errorString();
-        else if (n > 0 || out.error() != QFileDevice::NoError)
-            failure = out.errorString();
-        else if (!out.commit())
-            failure = out.errorString();
-        else
+            failure = unread();
+        else if (out.commit())
             return true;
-        out.cancelWriting();
+        else
+            failure = out.errorString();
     } else {
         failure = out.errorString();
     }

@@ -90,6 +90,10 @@ QString notAFileReason(const QString& path);
 struct LumoFileId
 {
     bool exists = false;
+    // The name could not be looked at now, for another cause than leading nowhere: a folder on the
+    // way that may not be searched, a network share that does not answer. Nothing is known then of
+    // the file it leads to, not even that there is none: the system's error, else 0.
+    int unreachable = 0;
     quint64 device = 0;
     quint64 inode = 0;
     QString path;
@@ -102,7 +106,7 @@ bool sameFile(const LumoFileId& a, const LumoFileId& b);
 bool sameFile(const QString& a, const QString& b);
 // Copies into a temporary file beside the target that replaces it only once complete and on disk:
 // a failed copy (full disk, read error) leaves the old target as it was; a target that is the
-// source itself is left alone. error: the system's text.
+// source itself is left alone. error: why it failed, in German.
 bool copyFile(const QString& source, const QString& target, QString* error = nullptr);
 
 #endif

@@ -195,6 +195,15 @@ void LumoSaveFile::reached(Step step)
         stepHook(step);
 }
 
+QString LumoSaveFile::writtenAt(const QString& target)
+{
+    QByteArray folder, name;
+    int code = 0;
+    if (!resolveTarget(QFile::encodeName(target), &folder, &name, &code))
+        return QString();
+    return QFile::decodeName(folder + '/' + name);
+}
+
 QByteArray LumoSaveFile::linkTarget(const QByteArray& path, int* code)
 {
     char link[PATH_MAX];

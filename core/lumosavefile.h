@@ -65,6 +65,10 @@ public:
 
     // The user's text for a system error code of a save: one German text per code.
     static QString reason(int code);
+    // The file a save through target lands in, as the system finds it (links followed one by one,
+    // also one to a file not made yet): its canonical folder and its name. Empty when the name leads
+    // nowhere a file could be made.
+    static QString writtenAt(const QString& target);
     // Where the link at path leads, a relative target taken from the folder that holds the link;
     // empty when it cannot be read, code then holding the system's error.
     static QByteArray linkTarget(const QByteArray& path, int* code);

@@ -383,10 +383,13 @@ QString LumoDocCreator::askFileName(QFileDialog& dialog)
     const QString dir = info.absolutePath();
     const QFileInfo folder(dir);
     if (!folder.isDir() || !folder.isWritable()) {
+        const QString shown = QDir::toNativeSeparators(dir).toHtmlEscaped();
         LumoPrompt::instance().warn(nullptr, QStringLiteral("Dir"),
-            folder.isDir() ? tr("Das Verzeichnis ist <b>schreibgeschützt</b>.<br>Die Datei kann nicht angelegt werden!")
+            folder.isDir() ? tr(
+                "Das Verzeichnis '<b>%1</b>' ist <b>schreibgeschützt</b>.<br>Die Datei kann nicht angelegt werden!")
+                                 .arg(shown)
                            : tr("Das Verzeichnis '<b>%1</b>' existiert nicht.<br>Die Datei kann nicht angelegt werden!")
-                                 .arg(QDir::toNativeSeparators(dir).toHtmlEscaped()));
+                                 .arg(shown));
         return QString();
     }
     LumoProps::instance()->setString("PrintPath", dir);

@@ -975,7 +975,7 @@ bool setAside(const QString& fileName, const QString& newName)
 QString ApplicationWindow::getFullDBName(const char* standardName)
 {
     const QString alternative = QSettings().value(QLatin1String(alternativeKey), QString()).toString();
-    if (!alternative.isEmpty()) {
+    if (!alternative.isEmpty() && !sameFile(alternative, QString::fromUtf8(standardName))) {
         LumoPrompt::instance().inform(nullptr, QCoreApplication::applicationName(),
             tr("Hinweis:<p>Sie verwenden die <b>alternative Datenbank</b><br>'%1'").arg(alternative.toHtmlEscaped()));
         return alternative;
@@ -990,7 +990,13 @@ QString ApplicationWindow::getFullDBName()
     qDebug("getFullDBName for package %s", qUtf8Printable(app));
     if (app == QLatin1String("TolkaVararazavizida"))
         return getFullDBName("Tolka.ldb");
-    return QStringLiteral("dummy.ldb");
+    return standardDBName();
+}
+
+QString ApplicationWindow::standardDBName()
+{
+    return QCoreApplication::applicationName() == QLatin1String("TolkaVararazavizida") ? QStringLiteral("Tolka.ldb")
+                                                                                       : QStringLiteral("dummy.ldb");
 }
 
 bool ApplicationWindow::checkDatabase(LumoDB* db)
@@ -1124,9 +1130,7 @@ bool ApplicationWindow::openDatabase(LumoDB* db)
     if (!chosen.isEmpty()) {
         // A name typed without its suffix may still name an existing database. A link that leads
         // nowhere names something too: it is probed, never offered as a new file.
-        const auto present = [](const QString& name) {
-            return QFileInfo::exists(name) || QFileInfo(name).isSymLink();
-        };
+        const auto present = [](const QString& name) { return QFileInfo::exists(name) || QFileInfo(name).isSymLink(); };
         if (!present(chosen))
             addExtension(chosen, QStringLiteral("ldb"));
         if (present(chosen)) {
@@ -1140,13 +1144,16 @@ bool ApplicationWindow::openDatabase(LumoDB* db)
                     tr("Die angegebenen Datei kann nicht verwendet werden!<br><b>%1</b>").arg(error.toHtmlEscaped()));
                 return false;
             }
-            const int choice = prompt.choose(this, windowTitle(),
-                tr("Wie wollen Sie die Datenbank verwenden?<ul><li><b>Alternative Datenbank:</b><br>Die Datenbank "
-                   "wird anstelle der Standard Datenbank verwendet.<br>Die alternative Datenbank sollte sich "
-                   "<b>niemals auf einem Wechseldatenträger</b> befinden!<br></li><li><b>Standard "
-                   "Datenbank:</b><br>Die Standard Datenbank wird ersetzt. Dabei werden <b>die derzeitigen Daten "
-                   "überschrieben!</b><br>(z.B. Einspielen Datensicherung oder Export)</li></ul>"),
-                { tr("alternativ"), tr("Standard"), baseText(4) }, 2);
+            // The standard file itself is neither an alternative to it nor copied over it.
+            const int choice = sameFile(chosen, standardDBName())
+                ? 1
+                : prompt.choose(this, windowTitle(),
+                    tr("Wie wollen Sie die Datenbank verwenden?<ul><li><b>Alternative Datenbank:</b><br>Die Datenbank "
+                       "wird anstelle der Standard Datenbank verwendet.<br>Die alternative Datenbank sollte sich "
+                       "<b>niemals auf einem Wechseldatenträger</b> befinden!<br></li><li><b>Standard "
+                       "Datenbank:</b><br>Die Standard Datenbank wird ersetzt. Dabei werden <b>die derzeitigen Daten "
+                       "überschrieben!</b><br>(z.B. Einspielen Datensicherung oder Export)</li></ul>"),
+                    { tr("alternativ"), tr("Standard"), baseText(4) }, 2);
             if (choice == 0)
                 settings.setValue(QLatin1String(alternativeKey), chosen);
             else if (choice == 1)
@@ -1213,7 +1220,10 @@ bool ApplicationWindow::saveAs()
 {
     if (!openDb)
         return false;
-    const QString target = DateiDialog::askFile(this, false, "Tolka-Qt Datenbank", 10);
+    // The open file and its companions are refused before the dialog asks whether to replace them.
+    LumoDB* db = openDb;
+    const QString target = DateiDialog::askFile(this, false, "Tolka-Qt Datenbank", 10, QString(),
+        [db](const QString& name) { return db->backupRefusal(name); });
     if (target.isNull())
         return true;
     qDebug("back up the open database to %s ...", qUtf8Printable(target));

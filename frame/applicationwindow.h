@@ -69,9 +69,12 @@ public:
     static QString tutorialsKey();
 
     // The database file to open: the alternative file of the per-user settings, else the standard
-    // file given (or the running program's own standard file).
+    // file given (or the running program's own standard file). An alternative that is the standard
+    // file itself is none.
     static QString getFullDBName(const char* standardName);
     static QString getFullDBName();
+    // The running program's own standard file, whatever the settings say.
+    static QString standardDBName();
     // SIGHUP, SIGQUIT, SIGTERM and SIGINT end the program through the event loop; SIGPIPE and
     // SIGXFSZ (a write past the file-size limit) are ignored. The program's entry calls it first
     // thing: a signal before the main window exists ends the boxes of the start-up and is

@@ -32,11 +32,12 @@ DatabaseFileProbe::State fromCheck(sqlite3* h, QString* error)
 }
 
 // A refusal the check of the pages did not meet again: only a lock is told apart. The file carries
-// SQLite's header by now, so it is never taken for a file of another kind.
-DatabaseFileProbe::State fromSqlite(int rc, sqlite3* h, QString* error)
+// SQLite's header by now, so it is never taken for a file of another kind. opening: the file h could
+// not open.
+DatabaseFileProbe::State fromSqlite(int rc, sqlite3* h, QString* error, const QString& opening = QString())
 {
     if (error)
-        *error = QString::fromUtf8(h ? sqlite3_errmsg(h) : sqlite3_errstr(rc));
+        *error = LumoDB::failureText(h, opening);
     switch (rc & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -89,7 +90,7 @@ DatabaseFileProbe::State DatabaseFileProbe::probe(const QString& fileName, int e
     int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     State state = Usable;
     if (rc != SQLITE_OK) {
-        state = fromSqlite(rc, h, error);
+        state = fromSqlite(rc, h, error, fileName);
     } else {
         sqlite3_stmt* st = nullptr;
         // Reading the schema is what meets a lock or a damaged file first.

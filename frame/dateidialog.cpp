@@ -195,12 +195,14 @@ void DateiDialog::setInteractive(bool on)
     interactiveGroup->setExclusive(true);
 }
 
-QString DateiDialog::askFile(QWidget* parent, bool import, const char* formatName, int code, const QString& title)
+QString DateiDialog::askFile(
+    QWidget* parent, bool import, const char* formatName, int code, const QString& title, const Refusal& refusal)
 {
     const DateiFormat_t formats[] = { { formatName, code }, { nullptr, 0 } };
     DateiDialog dialog(parent, import, formats, 5);
     if (!title.isEmpty())
         dialog.setWindowTitle(title);
+    dialog.setRefusal(refusal);
     dialog.exec();
     return dialog.getFilename();
 }
@@ -284,6 +286,13 @@ void DateiDialog::done(int r)
 
     if (!suffix.isEmpty())
         addExtension(name, suffix);
+    // Asked whether to replace it, the user would say yes to what is refused after all.
+    const QString refused = refusal ? refusal(name) : QString();
+    if (!refused.isEmpty()) {
+        prompt.warn(this, QString(), tr("%1<br><br>Wählen Sie bitte einen anderen Namen.").arg(refused.toHtmlEscaped()),
+            Qt::RichText);
+        return;
+    }
     const QFileInfo info(name);
     if (info.exists() || info.isSymLink()) {
         if (prompt.ask(this, windowTitle(), baseText(20).arg(name), QMessageBox::Yes | QMessageBox::Abort,
@@ -293,11 +302,10 @@ void DateiDialog::done(int r)
         // Nothing is removed here: the writer replaces the file once the new one is whole, and the
         // file may be one that is open right now (the database itself).
         if (!replaceable(info)) {
-            prompt.ask(this, windowTitle(),
+            prompt.warn(this, QString(),
                 tr("Die Datei <b>%1 kann nicht überschrieben werden</b>!<br><br>Entweder es fehlen die benötigten "
                    "<b>Rechte</b>, oder die Datei wird von einem <b>anderen Programm verwendet</b>.")
-                    .arg(name.toHtmlEscaped()),
-                QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Information, QString());
+                    .arg(name.toHtmlEscaped()));
             return;
         }
     }

@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class LumoDBSelector;
 class QButtonGroup;
 class QLineEdit;
@@ -46,10 +48,14 @@ public:
     static QString formatFilter(int code);
     static QString formatSuffix(int code);
 
+    // Why an export may not go to a name (the final one, its suffix added): empty when it may.
+    using Refusal = std::function<QString(const QString& name)>;
     // Runs the dialog over one format (name, code); the chosen file name, or a null string when cancelled.
-    // title: what the file is chosen for, in place of the direction's title.
-    static QString askFile(
-        QWidget* parent, bool import, const char* formatName, int code, const QString& title = QString());
+    // title: what the file is chosen for, in place of the direction's title. A name refused is told
+    // before anything is asked about it, and the dialog stays open for another.
+    static QString askFile(QWidget* parent, bool import, const char* formatName, int code,
+        const QString& title = QString(), const Refusal& refusal = nullptr);
+    void setRefusal(const Refusal& check) { refusal = check; }
 
     // Any text (a name, a title) made into a safe file name; null when the user refused the change.
     static QString checkFilename(const QString& name, bool ask);
@@ -75,6 +81,7 @@ private:
     bool* interactive;
     QRadioButton* interactiveButton = nullptr;
     QButtonGroup* interactiveGroup = nullptr;
+    Refusal refusal;
 };
 
 #endif

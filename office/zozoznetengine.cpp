@@ -118,12 +118,12 @@ QString notSentText(const Starter_t& sheet, const QString& reason)
         .arg(reason);
 }
 
-// A read or write that failed because another program holds the file, or because the file cannot be
-// used until it is opened again (moved or replaced on disk, say): nothing is known of what the file
-// holds, and nothing was written.
+// A read or write that failed because another program holds the file, because the file cannot be
+// used until it is opened again (moved or replaced on disk, say), or because it cannot be reached
+// for now: nothing is known of what the file holds, and nothing was written.
 bool unread(VararazavIzidaDB* db, bool ok)
 {
-    return !ok && (!db || db->failedOnLock() || !db->unusableReason().isEmpty());
+    return !ok && (!db || db->failedOnLock() || !db->unusableReason().isEmpty() || db->outOfReach());
 }
 
 // The Chief's competition is the office's: the Chief keeps the start of the name, and the date.

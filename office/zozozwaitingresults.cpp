@@ -268,7 +268,16 @@ void ZozozWaitingResults::tellWaiting()
         emit warning(text.arg(startersFrom(due), why, file));
         return;
     }
-    if (due.size() == 1)
+    // Nobody holds a file out of reach: it takes the results once it can be reached again.
+    if (unusable.isEmpty() && db && db->outOfReach())
+        text = due.size() == 1
+            ? tr("Die Wertung für den Starter %1 konnte noch nicht gespeichert werden:<br>%2<br><br>Der Chief hat "
+                 "keine Empfangsbestätigung erhalten. Die Wertung geht nicht verloren: das Programm speichert sie "
+                 "selbst, sobald die Datenbank wieder erreichbar ist, und sagt es dann.")
+            : tr("Die Wertungen für die Starter %1 konnten noch nicht gespeichert werden:<br>%2<br><br>Die Chiefs "
+                 "haben keine Empfangsbestätigung erhalten. Die Wertungen gehen nicht verloren: das Programm "
+                 "speichert sie selbst, sobald die Datenbank wieder erreichbar ist, und sagt es dann.");
+    else if (due.size() == 1)
         text = unusable.isEmpty()
             ? tr("Die Wertung für den Starter %1 konnte noch nicht gespeichert werden:<br>%2<br><br>Der Chief hat "
                  "keine Empfangsbestätigung erhalten. Die Wertung geht nicht verloren: das Programm speichert sie "
@@ -333,7 +342,9 @@ void ZozozWaitingResults::showLine()
             tr("Wertungsbogen %1 vom Chief %2 wartet auf die Datenbank %3").arg(nr).arg(floor).arg(fileText(*shown)));
         return;
     }
-    const QString why = shown->reason == LumoDB::lockedText() ? tr("die Datenbank ist gerade gesperrt") : shown->reason;
+    const QString why = shown->reason == LumoDB::lockedText() ? tr("die Datenbank ist gerade gesperrt")
+        : db && shown->reason == db->outOfReachText()         ? tr("die Datenbank ist gerade nicht erreichbar")
+                                                              : shown->reason;
     emit lineChanged(tr("Wertungsbogen %1 vom Chief %2 wartet: %3").arg(nr).arg(floor).arg(why));
 }
 

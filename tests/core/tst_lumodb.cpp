@@ -8,6 +8,8 @@
 #include "lumotestdb.h"
 #include "rawsql.h"
 #include "rawsqlite.h"
+#include "smalldisk.h"
+#include "withoutcapabilities.h"
 
 #include <QFile>
 #include <QThread>
@@ -96,6 +98,11 @@ private slots:
     void lockedAtOpeningRefusesWrites();
     void fileChangedOnDisk_data();
     void fileChangedOnDisk();
+    void folderOutOfReachForAMoment_data();
+    void folderOutOfReachForAMoment();
+    void anotherDiskOverTheFolder();
+    void failuresAreToldInGerman_data();
+    void failuresAreToldInGerman();
     void backupIsOneCommittedState();
     void commitWaitsForAReader_data();
     void commitWaitsForAReader();
@@ -112,7 +119,32 @@ private slots:
     void smallOperations();
     void concurrentStatements();
     void killedWriterLeavesSoundFile();
+
+private:
+    // A folder of its own for each row of a test.
+    QString freshFolder();
+    int folders = 0;
 };
+
+QString TestLumoDB::freshFolder()
+{
+    const QString folder = QStringLiteral("folder%1").arg(++folders);
+    return QDir().mkpath(folder) ? folder : QString();
+}
+
+namespace {
+
+// Root passes by a folder's rights: without these, the test's thread meets them as every user does.
+constexpr __u32 folderRights = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+
+// Whether the name cannot be looked at now for want of rights: else the row cannot show anything.
+bool refusedByRights(const QString& name)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(name).constData(), &st) != 0 && errno == EACCES;
+}
+
+} // namespace
 
 void TestLumoDB::newFileGetsDescriptorAndTables()
 {
@@ -746,6 +778,187 @@ void TestLumoDB::fileChangedOnDisk()
     QCOMPARE(rawRows("moved.ldb", "SELECT count(*) FROM things;"), QList<QStringList>({ { "21" } }));
 }
 
+void TestLumoDB::folderOutOfReachForAMoment_data()
+{
+    QTest::addColumn<bool>("walMode");
+    QTest::addColumn<bool>("above"); // the rights of the folder above the file's are taken, not of its own
+    QTest::addColumn<bool>("inBatch"); // taken once a batch has begun, before its first write
+    QTest::addColumn<bool>("written"); // the write goes on into the open file
+
+    QTest::newRow("its folder") << false << false << false << false;
+    QTest::newRow("its folder, in WAL mode") << true << false << false << false;
+    QTest::newRow("a folder above") << false << true << false << false;
+    QTest::newRow("inside a batch") << false << false << true << false;
+    // SQLite writes on through the files it holds open, the WAL and its index: into the open file.
+    QTest::newRow("inside a batch, in WAL mode") << true << false << true << true;
+}
+
+// A folder on the way to the open file may not be searched for a while (its rights taken away, as
+// a network share that does not answer): no move. Every write meanwhile is refused with one German
+// text that says the file cannot be reached now, reading goes on, and once the rights are back the
+// writes go into the file again, without opening it anew.
+void TestLumoDB::folderOutOfReachForAMoment()
+{
+    QFETCH(bool, walMode);
+    QFETCH(bool, above);
+    QFETCH(bool, inBatch);
+    QFETCH(bool, written);
+    const QString top = freshFolder();
+    QVERIFY(QDir().mkpath(top + "/in"));
+    const QString name = top + "/in/ondisk.ldb";
+    const QByteArray taken = QFile::encodeName(above ? top : top + "/in");
+    QVERIFY(makeThings(name, 20));
+    if (walMode)
+        QVERIFY(RawSqlite::exec(name, "PRAGMA journal_mode=WAL;"));
+    const QString told = QString("Die Datenbank '%1' ist gerade nicht erreichbar. Der Ordner, in dem sie liegt, oder "
+                                 "ein Ordner darüber darf gerade nicht geöffnet werden: es fehlen die Rechte dazu. "
+                                 "Bis sie wieder erreichbar ist, kann nichts in ihr gespeichert werden.")
+                             .arg(name);
+    const auto insert = [](LumoDB& db, int amount) {
+        return db.exec("INSERT INTO things (name, amount) VALUES (?, ?);", { "neu", amount });
+    };
+    {
+        const WithoutCapabilities asEveryUser(folderRights);
+        LumoTestDB db;
+        QVERIFY(db.open(name));
+        QVERIFY(insert(db, 1));
+        if (inBatch)
+            QVERIFY(db.beginBatch());
+        QCOMPARE(::chmod(taken.constData(), 0), 0);
+        if (!refusedByRights(name)) {
+            ::chmod(taken.constData(), 0755);
+            QSKIP("the folder's rights do not hold for this test here");
+        }
+        const bool ok = insert(db, 2);
+        const QString error = db.lastError;
+        if (inBatch)
+            db.endBatch();
+        QCOMPARE(ok, written);
+        QCOMPARE(error, written ? QString("Ok") : told);
+        QVERIFY(!db.failedOnLock());
+        QVERIFY(!db.movedOnDisk());
+        QVERIFY(db.outOfReach());
+        QCOMPARE(db.unusableReason(), QString());
+        QCOMPARE(db.writeRefusal(), told);
+        QVERIFY(!db.inTransaction());
+        QCOMPARE(db.countRows("things"), written ? 22 : 21);
+        // Each write meanwhile, not only the first.
+        QVERIFY(!insert(db, 3));
+        QCOMPARE(db.lastError, told);
+
+        QCOMPARE(::chmod(taken.constData(), 0755), 0);
+        QVERIFY2(insert(db, 4), qPrintable(db.lastError));
+        QVERIFY(!db.movedOnDisk());
+        QVERIFY(!db.outOfReach());
+        QCOMPARE(db.writeRefusal(), QString());
+    }
+    QCOMPARE(companions(name), QStringList());
+    QCOMPARE(rawRows(name, "SELECT group_concat(amount) FROM things WHERE name = 'neu';"),
+        QList<QStringList>({ { written ? "1,2,4" : "1,4" } }));
+    QCOMPARE(rawRows(name, "PRAGMA integrity_check;"), QList<QStringList>({ { "ok" } }));
+}
+
+// Another disk mounted over the folder, with a file of the same name and the same inode number as
+// the open one (each new small disk numbers its files alike): another file, so the open one is
+// taken as moved, and nothing goes into the other disk's file or beside it.
+void TestLumoDB::anotherDiskOverTheFolder()
+{
+    const QString folder = freshFolder();
+    const QString name = folder + "/ondisk.ldb";
+    SmallDisk first(folder, 1024);
+    if (!first.mounted())
+        QSKIP(qPrintable(first.error));
+    QVERIFY(makeThings(name, 20));
+    LumoTestDB db;
+    QVERIFY(db.open(name));
+    SmallDisk second(folder, 1024);
+    QVERIFY2(second.mounted(), qPrintable(second.error));
+    QVERIFY(makeThings(name, 5));
+    const LumoFileId now = fileIdentity(name);
+    QCOMPARE(now.inode, db.fileId.inode);
+    QVERIFY(now.device != db.fileId.device);
+
+    QVERIFY(!db.exec("INSERT INTO things (name, amount) VALUES (?, ?);", { "neu", 1 }));
+    QCOMPARE(db.lastError, db.movedText());
+    QVERIFY(db.movedOnDisk());
+    QCOMPARE(rawRows(name, "SELECT count(*) FROM things;"), QList<QStringList>({ { "5" } }));
+    QCOMPARE(companions(name), QStringList());
+}
+
+void TestLumoDB::failuresAreToldInGerman_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<bool>("inGroup"); // the write is one of a commit group's
+    QTest::addColumn<QString>("told"); // <folder>: the file's folder, as the system names it
+
+    const QString full = "Auf dem Datenträger ist kein Platz mehr frei.";
+    QTest::newRow("full disk") << "full" << false << full;
+    // SQLite gives the group's transaction up with the failed write.
+    QTest::newRow("full disk, in a commit group")
+        << "full" << true << "Die Änderungen wurden nicht gespeichert. " + full;
+    QTest::newRow("folder made read-only")
+        << "read-only" << false
+        << "Im Ordner '<folder>' der Datenbank kann das Programm die Datei nicht anlegen, die es zum Speichern "
+           "braucht: Sie haben keine Berechtigung, hier zu schreiben.";
+    QTest::newRow("a new file in a folder that may not be written")
+        << "new" << false << "<name><br>Die Datei kann nicht geöffnet oder angelegt werden.";
+}
+
+// What SQLite tells in English ("database or disk is full", "attempt to write a readonly database",
+// "unable to open database file", "????" of a commit group) reaches the user as what happened, in
+// German; the file keeps what it held.
+void TestLumoDB::failuresAreToldInGerman()
+{
+    QFETCH(QString, cause);
+    QFETCH(bool, inGroup);
+    QFETCH(QString, told);
+    const QString folder = freshFolder();
+    const QString name = folder + (cause == "new" ? "/new.ldb" : "/things.ldb");
+    std::unique_ptr<SmallDisk> disk;
+    if (cause == "full") {
+        disk.reset(new SmallDisk(folder, 256));
+        if (!disk->mounted())
+            QSKIP(qPrintable(disk->error));
+    }
+    if (cause != "new")
+        QVERIFY(makeThings(name, 20));
+    told.replace("<folder>", QDir::current().absoluteFilePath(folder)).replace("<name>", name);
+    const WithoutCapabilities asEveryUser(folderRights);
+    LumoTestDB db;
+    if (cause == "new") {
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+        QVERIFY(!db.open(name));
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+        QCOMPARE(LumoPrompt::instance().shown().size(), 1);
+        QCOMPARE(LumoPrompt::instance().shown().first().text, told);
+        QVERIFY(!QFile::exists(name));
+        return;
+    }
+    QVERIFY(db.open(name));
+    if (cause == "full")
+        QVERIFY(disk->fill());
+    else
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    bool ok;
+    QString error;
+    {
+        LumoCommitGroup group(inGroup ? &db : nullptr);
+        ok = db.exec("INSERT INTO things (name, amount) VALUES (randomblob(100000), ?);", { 1 });
+        error = db.lastError;
+        if (inGroup) {
+            QVERIFY(!group.finish());
+            error = db.lastError;
+        }
+    }
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    QVERIFY(!ok);
+    QCOMPARE(error, told);
+    QVERIFY(!db.movedOnDisk());
+    QCOMPARE(db.countRows("things"), 20);
+    db.close();
+    QCOMPARE(rawRows(name, "SELECT count(*) FROM things;"), QList<QStringList>({ { "20" } }));
+}
+
 // The backup is one committed state of what the connection reads, also while another connection
 // writes, and goes into place whole, with nothing beside it; a file held by another program past the
 // wait is a lock, and the target stays as it was. Never over the open file itself.
@@ -1224,7 +1437,8 @@ void TestLumoDB::smallOperations()
 
     QCOMPARE(LumoDB::errorText(0), QString("Ok"));
     QCOMPARE(LumoDB::errorText(5), QString("Das Layout konnte nicht gelesen werden."));
-    QCOMPARE(LumoDB::errorText(6), QString("????"));
+    QCOMPARE(LumoDB::errorText(6),
+        QString("Die Datenbank kann diesen Schritt jetzt nicht ausführen (ein Fehler des Programms)."));
     QCOMPARE(LumoDB::errorText(7), QString("Die Ergebnisse konnten nicht gelesen werden."));
     QCOMPARE(LumoDB::errorText(9), QString("Der angegebene Index ist ungültig (<=0)."));
     QCOMPARE(LumoDB::errorText(10), QString("????"));

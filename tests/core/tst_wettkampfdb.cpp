@@ -296,7 +296,7 @@ private slots:
         QVERIFY(!db->changeAbsence(1, change));
         QVERIFY(failing->ran());
         QVERIFY(!db->failedOnLock());
-        QCOMPARE(db->lastError, QStringLiteral("interrupted"));
+        QCOMPARE(db->lastError, QStringLiteral("Der Zugriff auf die Datenbank wurde abgebrochen."));
         failing.reset();
 
         for (int i = 0; i < int(sizeof reads / sizeof *reads); ++i)

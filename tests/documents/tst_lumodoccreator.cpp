@@ -343,8 +343,8 @@ void TestLumoDocCreator::refusedNamesWriteNothing_data()
                                        "nicht angelegt werden!";
     QTest::newRow("read-only folder") << "readonly/liste.pdf"
                                       << "Dir"
-                                      << "Das Verzeichnis ist <b>schreibgeschützt</b>.<br>Die Datei kann nicht "
-                                         "angelegt werden!";
+                                      << "Das Verzeichnis '<b><dir>/readonly</b>' ist <b>schreibgeschützt</b>."
+                                         "<br>Die Datei kann nicht angelegt werden!";
 }
 
 void TestLumoDocCreator::refusedNamesWriteNothing()

@@ -9,6 +9,7 @@
 #include "heldfile.h"
 #include "lumotestdb.h"
 #include "rawsqlite.h"
+#include "smalldisk.h"
 
 #include <QFileDialog>
 #include <QSettings>
@@ -125,6 +126,9 @@ private slots:
     void saveAsRefusesTheOpenFile_data();
     void saveAsRefusesTheOpenFile();
     void saveAsCopiesToAnotherFile();
+    void saveAsOntoADiskTooSmall();
+    void openingTheStandardFileIsNoAlternative_data();
+    void openingTheStandardFileIsNoAlternative();
     void saveAsWaitsForAnotherProgram_data();
     void saveAsWaitsForAnotherProgram();
 
@@ -490,7 +494,8 @@ void TestDatabaseOpening::failedCopyLeavesTheStandardFile()
     QVERIFY(!result);
     QVERIFY(openMeanwhile);
     QCOMPARE(prompt.shown().last().kind, QStringLiteral("critical"));
-    QVERIFY(prompt.shown().last().text.contains(QStringLiteral("No space left on device")));
+    QVERIFY2(prompt.shown().last().text.contains(QStringLiteral("Auf dem Datenträger ist kein Platz mehr frei.")),
+        qPrintable(prompt.shown().last().text));
     QVERIFY(after == before);
     QCOMPARE(left, QStringList({ "Tolka.ldb" }));
     QVERIFY(writes);
@@ -709,36 +714,56 @@ void TestDatabaseOpening::saveAsWithoutDatabaseOrName()
 void TestDatabaseOpening::saveAsRefusesTheOpenFile_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::newRow("bare name") << "Tolka.ldb";
-    QTest::newRow("full path without suffix") << "<dir>/Tolka";
-    QTest::newRow("with ./") << "./Tolka.ldb";
-    QTest::newRow("through ..") << "sub/../Tolka.ldb";
-    QTest::newRow("symbolic link") << "link.ldb";
-    QTest::newRow("hard link") << "hard.ldb";
+    QTest::addColumn<bool>("walMode"); // the open file writes a WAL beside it
+    QTest::addColumn<QString>("told");
+    const QString itself = QStringLiteral("ist die geöffnete Datenbank selbst");
+    const QString companion = QStringLiteral("ist eine Hilfsdatei der geöffneten Datenbank");
+    QTest::newRow("bare name") << "Tolka.ldb" << false << itself;
+    QTest::newRow("full path without suffix") << "<dir>/Tolka" << false << itself;
+    QTest::newRow("with ./") << "./Tolka.ldb" << false << itself;
+    QTest::newRow("through ..") << "sub/../Tolka.ldb" << false << itself;
+    QTest::newRow("symbolic link") << "link.ldb" << false << itself;
+    QTest::newRow("hard link") << "hard.ldb" << false << itself;
+    // The dialog adds ".ldb": only a link reaches the names SQLite keeps beside the file.
+    QTest::newRow("its journal, through a link") << "<dir>/journal.ldb" << false << companion;
+    QTest::newRow("its WAL, as a hard link") << "wal.ldb" << true << companion;
 }
 
-// However the open file is named, "Speichern unter" never replaces it: it keeps its name, and
-// what is written afterwards stays in it.
+// However the open file or one of its companions is named, "Speichern unter" never replaces it: it
+// is refused before the dialog asks whether to replace it, the dialog stays open for another name,
+// and what is written afterwards stays in the open file.
 void TestDatabaseOpening::saveAsRefusesTheOpenFile()
 {
     QFETCH(QString, typed);
+    QFETCH(bool, walMode);
+    QFETCH(QString, told);
     LumoPrompt& prompt = LumoPrompt::instance();
     window->setDb(db);
+    if (walMode)
+        QVERIFY(db->exec("PRAGMA journal_mode=WAL; INSERT INTO starterliste (WbId, StartNr) VALUES (5, 105);"));
     QVERIFY(QDir().mkpath(QStringLiteral("sub")));
+    for (const char* made : { "link.ldb", "journal.ldb" })
+        QFile::remove(QString::fromLatin1(made));
     QVERIFY(QFile::link(QStringLiteral("Tolka.ldb"), QStringLiteral("link.ldb")));
     QCOMPARE(::link("Tolka.ldb", "hard.ldb"), 0);
+    QVERIFY(QFile::link(QStringLiteral("Tolka.ldb-journal"), QStringLiteral("journal.ldb")));
+    if (walMode)
+        QCOMPARE(::link("Tolka.ldb-wal", "wal.ldb"), 0);
+    const QByteArray wal = fileBytes(standard() + QStringLiteral("-wal"));
     const LumoFileId open = fileIdentity(standard());
     prompt.pushFileName(typed.replace(QStringLiteral("<dir>"), QDir::currentPath()));
-    prompt.pushAnswer(QMessageBox::Yes);
-    QVERIFY(!window->saveAs());
-    QCOMPARE(kinds(prompt.shown()), QStringList({ "fileDialog", "ask", "critical" }));
-    QVERIFY(prompt.shown().last().text.startsWith(QStringLiteral("Die Sicherung ist fehlgeschlagen!")));
-    QVERIFY2(prompt.shown().last().text.contains(QStringLiteral("ist die geöffnete Datenbank selbst")),
-        qPrintable(prompt.shown().last().text));
+    // Nothing else is chosen then: the dialog is cancelled, and nothing is copied.
+    QVERIFY(window->saveAs());
+    QCOMPARE(kinds(prompt.shown()), QStringList({ "fileDialog", "warn", "fileDialog" }));
+    QVERIFY2(prompt.shown().at(1).text.contains(told), qPrintable(prompt.shown().at(1).text));
+    QVERIFY(prompt.shown().at(1).text.endsWith(QStringLiteral("Wählen Sie bitte einen anderen Namen.")));
     QVERIFY(sameFile(fileIdentity(standard()), open));
+    QVERIFY(!QFile::exists(standard() + QStringLiteral("-journal")));
+    QCOMPARE(fileBytes(standard() + QStringLiteral("-wal")), wal);
     QVERIFY(db->exec("INSERT INTO starterliste (WbId, StartNr) VALUES (?, ?);", { 6, 106 }));
-    QCOMPARE(startListIds(standard()), QStringLiteral("1,6"));
-    QFile::remove(QStringLiteral("link.ldb"));
+    QCOMPARE(startListIds(standard()), walMode ? QStringLiteral("1,5,6") : QStringLiteral("1,6"));
+    for (const char* made : { "link.ldb", "journal.ldb" })
+        QFile::remove(QString::fromLatin1(made));
     QDir().rmdir(QStringLiteral("sub"));
 }
 
@@ -773,6 +798,79 @@ void TestDatabaseOpening::saveAsCopiesToAnotherFile()
     QCOMPARE(startListIds(target), QStringLiteral("1,2"));
     QVERIFY(!sameFile(fileIdentity(target), db->fileId));
     QCOMPARE(RawSqlite::companions(target), QStringList());
+}
+
+// A disk with less room than the copy needs: the earlier file there stays as it was, nothing is left
+// beside it, and the box says why in German.
+void TestDatabaseOpening::saveAsOntoADiskTooSmall()
+{
+    LumoPrompt& prompt = LumoPrompt::instance();
+    window->setDb(db);
+    const QString folder = path(QStringLiteral("klein"));
+    SmallDisk disk(folder, 32);
+    if (!disk.mounted())
+        QSKIP(qPrintable(disk.error));
+    const QString target = folder + QStringLiteral("/sicherung.ldb");
+    QVERIFY(writeBytes(target, "alt"));
+    QVERIFY(QFileInfo(standard()).size() > 32 * 1024);
+    prompt.pushFileName(target);
+    prompt.pushAnswer(QMessageBox::Yes);
+    QVERIFY(!window->saveAs());
+    QCOMPARE(kinds(prompt.shown()), QStringList({ "fileDialog", "ask", "critical" }));
+    QCOMPARE(prompt.shown().last().text,
+        QStringLiteral(
+            "Die Sicherung ist fehlgeschlagen!<br><br><b>Auf dem Datenträger ist kein Platz mehr frei.</b>"));
+    QCOMPARE(fileBytes(target), QByteArray("alt"));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList({ "sicherung.ldb" }));
+    // The open file takes writes as before.
+    QVERIFY(db->exec("INSERT INTO starterliste (WbId, StartNr) VALUES (?, ?);", { 4, 104 }));
+    QCOMPARE(startListIds(standard()), QStringLiteral("1,4"));
+}
+
+void TestDatabaseOpening::openingTheStandardFileIsNoAlternative_data()
+{
+    QTest::addColumn<QString>("from"); // the file open before
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("the standard file open") << "Tolka.ldb"
+                                            << "<dir>/Tolka.ldb";
+    QTest::newRow("from an alternative, without suffix") << "andere.ldb"
+                                                         << "<dir>/Tolka";
+    QTest::newRow("through a link") << "andere.ldb"
+                                    << "<dir>/standard.ldb";
+}
+
+// The standard file chosen in "Datenbank öffnen" is the standard file: nothing asks whether to use
+// it as an alternative or to copy it over itself, no box calls it the alternative database, and it
+// stays the one opened at the next start.
+void TestDatabaseOpening::openingTheStandardFileIsNoAlternative()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, typed);
+    LumoPrompt& prompt = LumoPrompt::instance();
+    const QString other = path(QStringLiteral("andere.ldb"));
+    QVERIFY(makeCompetition(other, 2));
+    QFile::remove(path(QStringLiteral("standard.ldb")));
+    QVERIFY(QFile::link(standard(), path(QStringLiteral("standard.ldb"))));
+    if (from != QLatin1String("Tolka.ldb")) {
+        QSettings().setValue(QLatin1String(alternativeKey), other);
+        QVERIFY(db->open(other));
+    }
+    prompt.pushFileName(typed.replace(QStringLiteral("<dir>"), QDir::currentPath()));
+    QVERIFY(window->openDatabase(db));
+    QCOMPARE(kinds(prompt.shown()), QStringList({ "fileDialog" }));
+    QCOMPARE(db->fileName, QStringLiteral("Tolka.ldb"));
+    QCOMPARE(alternative(), QString());
+    QCOMPARE(startListIds(standard()), QStringLiteral("1"));
+    QCOMPARE(startListIds(other), QStringLiteral("2"));
+    prompt.clearShown();
+    QCOMPARE(ApplicationWindow::getFullDBName(), QStringLiteral("Tolka.ldb"));
+    QVERIFY(prompt.shown().isEmpty());
+    // An alternative stored as the standard file itself is none either.
+    QSettings().setValue(QLatin1String(alternativeKey), standard());
+    QCOMPARE(ApplicationWindow::getFullDBName(), QStringLiteral("Tolka.ldb"));
+    QVERIFY(prompt.shown().isEmpty());
+    QFile::remove(path(QStringLiteral("standard.ldb")));
 }
 
 void TestDatabaseOpening::saveAsWaitsForAnotherProgram_data()

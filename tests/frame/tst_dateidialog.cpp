@@ -213,42 +213,52 @@ void TestDateiDialog::namesOnOk_data()
     QTest::addColumn<int>("answer"); // to the overwrite question
     QTest::addColumn<QString>("accepted"); // the final name, "" when the dialog stays open
     QTest::addColumn<QString>("box"); // the last box's text, "" for none
+    QTest::addColumn<QString>("kind"); // the last box's kind: a question, or a warning
 
     const QString user = QStringLiteral("~/");
     QTest::newRow("import bare name from the data folder")
         << true << "Dorab (ME5)"
         << "meldung" << QStringList({ user + "meldung.me5" }) << 0 << "~/meldung.me5"
+        << ""
         << "";
     QTest::newRow("import in the working directory first")
         << true << "Dorab (ME5)"
         << "meldung.me5" << QStringList({ "meldung.me5", user + "meldung.me5" }) << 0 << "meldung.me5"
+        << ""
         << "";
     QTest::newRow("import missing") << true << "RadNet (TXT)"
                                     << "fehlt" << QStringList() << 0 << ""
-                                    << "die angegebene Datei existiert nicht";
+                                    << "die angegebene Datei existiert nicht"
+                                    << "warn";
     QTest::newRow("import without own suffix") << true << "Ruvo  (XML,XQZ)"
                                                << "daten" << QStringList({ user + "daten" }) << 0 << "~/daten"
+                                               << ""
                                                << "";
     QTest::newRow("export bare name") << false << "CSV"
                                       << "liste" << QStringList() << 0 << "~/liste.csv"
+                                      << ""
                                       << "";
     QTest::newRow("export suffix already there") << false << "PDF (PDF)"
                                                  << "a.pdf" << QStringList() << 0 << "~/a.pdf"
+                                                 << ""
                                                  << "";
     QTest::newRow("export existing, Abort")
         << false << "PDF (PDF)"
         << "alt.pdf" << QStringList({ user + "alt.pdf" }) << int(QMessageBox::Abort) << ""
         << "~/alt.pdf already exists.\nDo you "
-           "want to replace it?";
+           "want to replace it?"
+        << "ask";
     QTest::newRow("export existing, Yes")
         << false << "PDF (PDF)"
         << "alt.pdf" << QStringList({ user + "alt.pdf" }) << int(QMessageBox::Yes) << "~/alt.pdf"
-        << "~/alt.pdf already exists.\nDo you want to replace it?";
+        << "~/alt.pdf already exists.\nDo you want to replace it?"
+        << "ask";
     QTest::newRow("export existing read-only")
         << false << "PDF (PDF)"
         << "ro.pdf" << QStringList({ user + "ro.pdf" }) << int(QMessageBox::Yes) << ""
         << "Die Datei <b>~/ro.pdf kann nicht überschrieben werden</b>!<br><br>Entweder es fehlen die benötigten "
-           "<b>Rechte</b>, oder die Datei wird von einem <b>anderen Programm verwendet</b>.";
+           "<b>Rechte</b>, oder die Datei wird von einem <b>anderen Programm verwendet</b>."
+        << "warn";
 }
 
 void TestDateiDialog::namesOnOk()
@@ -260,6 +270,7 @@ void TestDateiDialog::namesOnOk()
     QFETCH(int, answer);
     QFETCH(QString, accepted);
     QFETCH(QString, box);
+    QFETCH(QString, kind);
     const auto expand = [this](QString s) { return s.replace(QLatin1String("~/"), userDir); };
     for (const QString& f : existing) {
         QVERIFY(writeFile(expand(f), "alt"));
@@ -294,6 +305,7 @@ void TestDateiDialog::namesOnOk()
         QVERIFY(!boxes.isEmpty());
         const LumoPrompt::Shown last = boxes.last();
         QCOMPARE(last.text, expand(box));
+        QCOMPARE(last.kind, kind);
         // The dialog's own warnings name no title: they get the program's.
         if (last.kind == QLatin1String("warn"))
             QCOMPARE(last.title, programTitle());

@@ -421,8 +421,9 @@ void TestDurchfuehrungFenster::unreadListMakesNoListAndNoCertificates()
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.first().kind, QString("warn"));
     QCOMPARE(shown.first().text,
-        QString("Die Ergebnisliste zum Wertungsblatt Startnummer 101 (Anna Alt) konnte nicht gelesen werden:<br>string "
-                "or blob too big<br><br>Ergebnisliste und Urkunden wurden <b>nicht</b> automatisch erstellt."));
+        QString("Die Ergebnisliste zum Wertungsblatt Startnummer 101 (Anna Alt) konnte nicht gelesen werden:<br>Ein "
+                "Wert in der Datenbank ist zu groß, um gelesen oder gespeichert zu werden."
+                "<br><br>Ergebnisliste und Urkunden wurden <b>nicht</b> automatisch erstellt."));
     QCOMPARE(FakeCheck::checked().size(), 1);
 }
 

@@ -14,10 +14,16 @@
 #include "rawnetpeer.h"
 #include "rawsqlite.h"
 #include "scriptedchief.h"
+#include "statementhook.h"
+#include "withoutcapabilities.h"
 
+#include <QLabel>
+#include <QScopeGuard>
 #include <QtTest/QtTest>
+#include <cerrno>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 class TestEngineReceived : public QObject
 {
@@ -46,6 +52,8 @@ private slots:
     void twoFloorsWaitWithOneStartNumber();
     void keptResultMeetsItsDeliveredCopy_data();
     void keptResultMeetsItsDeliveredCopy();
+    void resultWaitsWhileTheFileIsOutOfReach_data();
+    void resultWaitsWhileTheFileIsOutOfReach();
 
 private:
     // The stored sheet of startNr as its Chief would send it back, with panels made from seed.
@@ -608,6 +616,77 @@ void TestEngineReceived::keptResultMeetsItsDeliveredCopy()
         QVERIFY2(
             outcome != "rejected" || !warnings.first().contains("Empfangsbestätigung"), qPrintable(warnings.first()));
     }
+}
+
+void TestEngineReceived::resultWaitsWhileTheFileIsOutOfReach_data()
+{
+    QTest::addColumn<bool>("asWritten"); // the folder's rights go as the result is being written
+    QTest::newRow("out of reach when it comes") << false;
+    QTest::newRow("out of reach as it is written") << true;
+}
+
+// The folder of the open file may not be searched for a while: the Chief's result is kept,
+// unacknowledged, for the open file, which is not taken as moved; one box says that the file
+// cannot be reached now and that the result is stored once it can, and so it is, once, and told.
+void TestEngineReceived::resultWaitsWhileTheFileIsOutOfReach()
+{
+    QFETCH(bool, asWritten);
+    VararazavIzidaDB& db = f.fx->db;
+    const QString file = db.fileName;
+    const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
+    const Starter_t sheet = head(101);
+    // Root passes by a folder's rights: without these, the test meets them as every user does.
+    const WithoutCapabilities asEveryUser((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    const auto giveBack = qScopeGuard([&folder] { ::chmod(folder.constData(), 0755); });
+    std::unique_ptr<StatementHook> hook;
+    if (asWritten) {
+        hook.reset(new StatementHook(file, "INTO wertung VALUES", [&folder] { ::chmod(folder.constData(), 0); }));
+        // The hook reaches the connections opened while it lives.
+        QVERIFY2(db.open(file), qPrintable(db.lastError));
+    } else {
+        QCOMPARE(::chmod(folder.constData(), 0), 0);
+    }
+    receive(sheet, 3, 2, f.chief1);
+    struct stat st;
+    const bool refused = ::stat(QFile::encodeName(file).constData(), &st) != 0 && errno == EACCES;
+    ::chmod(folder.constData(), refused ? 0 : 0755);
+    if (!refused)
+        QSKIP("the folder's rights do not hold for this test here");
+    if (asWritten)
+        QVERIFY(hook->ran());
+    QCOMPARE(engine->waitingResults(), 1);
+    QCOMPARE(present->count(), 0);
+    QVERIFY(!db.movedOnDisk());
+    const QString told = db.outOfReachText();
+    QVERIFY(told.contains("ist gerade nicht erreichbar"));
+    const auto* line = engine->findChild<QLabel*>(QStringLiteral("waitingResults"));
+    QVERIFY(line && line->isVisibleTo(engine));
+    QCOMPARE(
+        line->toolTip(), QString("Wertungsbogen 101 vom Chief 1 wartet: die Datenbank ist gerade nicht erreichbar"));
+    // The Chief's resends are over: one box.
+    LumoClock::instance().advance(int(ZozozWaitingResults::giveUpMs()) + 500);
+    EngineFixture::spin(50);
+    QStringList warnings = EngineFixture::shown("warn");
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().contains(told.toHtmlEscaped()), qPrintable(warnings.first()));
+    QVERIFY2(warnings.first().endsWith("das Programm speichert sie selbst, sobald die Datenbank wieder erreichbar "
+                                       "ist, und sagt es dann."),
+        qPrintable(warnings.first()));
+    QCOMPARE(engine->waitingResults(), 1);
+    QCOMPARE(::chmod(folder.constData(), 0755), 0);
+    hook.reset();
+    LumoClock::instance().advance(1000);
+    QVERIFY(RawNetPeer::waitFor([&] { return engine->waitingResults() == 0; }, 3000));
+    QCOMPARE(resultRows(101).size(), 3);
+    QCOMPARE(storedSeed(101), seedPanels(2));
+    QCOMPARE(present->count(), 1);
+    QVERIFY(!db.movedOnDisk());
+    QVERIFY(!line->isVisibleTo(engine));
+    bool toldStored = false;
+    for (const QString& text : EngineFixture::notificationTexts())
+        toldStored = toldStored || text.contains("Die wartende Wertung für den Starter 101 ist jetzt gespeichert.");
+    QVERIFY(toldStored);
+    QCOMPARE(EngineFixture::shown("warn"), warnings);
 }
 
 QTEST_MAIN(TestEngineReceived)

@@ -321,20 +321,20 @@ void TestJudgesSheets::unreadResultsAreNoVerdict_data()
     QTest::addColumn<QString>("told"); // the warnings and errors the user sees
 
     const QString sheet = QStringLiteral("Wertungsblatt Startnummer 101 (Anna &lt;i&gt;Alt&lt;/i&gt;)");
+    // A value beyond SQLite's limit, in German.
+    const QString tooBig
+        = QStringLiteral("Ein Wert in der Datenbank ist zu groß, um gelesen oder gespeichert zu werden.");
     QTest::newRow("document") << "document"
-                              << "Die Wertungen von Starter '101' konnten nicht gelesen werden: string or blob too "
-                                 "big<br>";
+                              << "Die Wertungen von Starter '101' konnten nicht gelesen werden: " + tooBig + "<br>";
     QTest::newRow("statistics") << "statistics"
-                                << "Die Wertungen von Starter '101' konnten nicht gelesen werden: string or blob too "
-                                   "big<br>";
+                                << "Die Wertungen von Starter '101' konnten nicht gelesen werden: " + tooBig + "<br>";
     QTest::newRow("print on receipt") << "print on receipt"
-                                      << "Die Wertungen zum " + sheet
-            + " konnten nicht gelesen werden:<br>string or blob too big<br><br>Das Wertungsblatt wurde <b>nicht</b> "
-              "automatisch gedruckt.";
+                                      << "Die Wertungen zum " + sheet + " konnten nicht gelesen werden:<br>" + tooBig
+            + "<br><br>Das Wertungsblatt wurde <b>nicht</b> automatisch gedruckt.";
     QTest::newRow("mail") << "mail"
                           << "Diese Vereine erhalten <b>keine</b> email, da ihre Wertungsblätter nicht vollständig "
                              "erstellt werden konnten:<br><b>RV Halle</b>: Die Wertungen zum "
-            + sheet + " konnten nicht gelesen werden: string or blob too big";
+            + sheet + " konnten nicht gelesen werden: " + tooBig;
 }
 
 // A read of a scored sheet's results that fails is said as such, and no sheet, page or mail is made

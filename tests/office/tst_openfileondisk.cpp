@@ -208,13 +208,16 @@ QString TestOpenFileOnDisk::saveAs(const QString& path, const QString& expected)
     prompt.clearShown();
     const LumoFileId before = fileIdentity(path);
     prompt.pushFileName(path);
-    if (before.exists)
+    if (before.exists && expected != "refused")
         prompt.pushAnswer(QMessageBox::Yes); // "... existiert bereits. Soll sie überschrieben werden?"
     const bool copied = office.saveAs();
     const QStringList critical = EngineFixture::shown("critical");
     if (expected == "refused") {
-        if (copied || critical.size() != 1 || !critical.first().contains("ist die geöffnete Datenbank selbst"))
-            return QString("not refused: %1").arg(critical.join(" | "));
+        // Told in the dialog before it asks anything; it stays open for another name, and is cancelled.
+        const QStringList warned = EngineFixture::shown("warn");
+        if (!critical.isEmpty() || !EngineFixture::shown("ask").isEmpty() || warned.isEmpty()
+            || !warned.last().contains("ist die geöffnete Datenbank selbst"))
+            return QString("not refused: %1").arg((critical + warned).join(" | "));
         // The open file keeps its name and what it holds.
         if (!sameFile(fileIdentity(path), db.fileId))
             return "the open file lost its name";

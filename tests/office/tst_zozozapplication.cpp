@@ -1015,9 +1015,9 @@ void TestZozozApplication::openFileMovedOnDisk()
     LumoPrompt& prompt = LumoPrompt::instance();
     prompt.clearShown();
     prompt.pushFileName(QDir::current().absoluteFilePath("verschoben.ldb"));
-    prompt.pushAnswer(QMessageBox::Yes);
-    QVERIFY(!app->saveAs());
-    QVERIFY(boxes({ "critical" }).first().contains("ist die geöffnete Datenbank selbst"));
+    QVERIFY(app->saveAs());
+    QCOMPARE(boxes({ "critical", "ask" }), QStringList());
+    QVERIFY(boxes({ "warn" }).last().contains("ist die geöffnete Datenbank selbst"));
     prompt.clearShown();
     prompt.pushFileName(QDir::current().absoluteFilePath(dbFile));
     QVERIFY(app->saveAs());

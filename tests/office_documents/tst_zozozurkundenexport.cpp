@@ -708,7 +708,7 @@ void TestZozozUrkundenExport::failedReadWritesNothing()
     } else {
         // The name of Cora's sheet cannot be read.
         QVERIFY2(RawSqlite::unreadableCell(office->db.fileName, "starter", "WbName", cora, &error), qPrintable(error));
-        error = QStringLiteral("string or blob too big");
+        error = QStringLiteral("Ein Wert in der Datenbank ist zu groß, um gelesen oder gespeichert zu werden.");
     }
     const qint64 start = LumoClock::instance().nowMs();
     if (from == "face")
