@@ -1446,8 +1446,12 @@ bool LumoDB::backup(const QString& target)
     const QString sqliteText = QString::fromUtf8(copy ? sqlite3_errmsg(copy) : sqlite3_errstr(rc));
     if (sqlite3_close(copy) != SQLITE_OK && rc == SQLITE_OK)
         rc = SQLITE_IOERR;
-    if (file.finish(rc == SQLITE_OK))
+    if (file.finish(rc == SQLITE_OK)) {
+        // Its receivers may read the database.
+        locker.unlock();
+        emit copied(target);
         return true;
+    }
     lockFailure = heldElsewhere(rc);
     lastError = lockFailure ? lockedText() : !file.errorString().isEmpty() ? file.errorString() : sqliteText;
     qDebug(

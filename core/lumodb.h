@@ -208,6 +208,12 @@ public:
     // lastError set, and failedOnLock() when another program held the file past the wait.
     bool backup(const QString& target);
 
+signals:
+    // backup() made a whole copy at target: the competition the connection reads, whatever its file
+    // became on disk.
+    void copied(const QString& target);
+
+public:
     static QString errorText(int code);
     static QString sqliteVersion();
 
