@@ -1508,8 +1508,12 @@ bool LumoDB::backup(const QString& target)
         rc = SQLITE_IOERR;
         copyFailure = LumoSaveFile::reason(EIO);
     }
-    if (file.finish(rc == SQLITE_OK))
+    if (file.finish(rc == SQLITE_OK)) {
+        // Its receivers may read the database.
+        locker.unlock();
+        emit copied(target);
         return true;
+    }
     lockFailure = heldElsewhere(rc);
     lastError = lockFailure ? lockedText() : !file.errorString().isEmpty() ? file.errorString() : copyFailure;
     qDebug(

@@ -220,6 +220,12 @@ public:
     // which SQLite removes or overwrites while it writes. Empty when it can.
     QString backupRefusal(const QString& target) const;
 
+signals:
+    // backup() made a whole copy at target: the competition the connection reads, whatever its file
+    // became on disk.
+    void copied(const QString& target);
+
+public:
     static QString errorText(int code);
     static QString sqliteVersion();
     // What the user is told of the last failure SQLite reports for the connection h, in German: what

@@ -1552,28 +1552,23 @@ ZozozNetEngine::Taken ZozozNetEngine::takeResult(const ReceivedResult& result, C
         if (!storedOk) {
             if (unread(db, storedOk))
                 return waits(db->lastError);
+            // Kept, unacknowledged: the cause may be mended (a full disk freed), and the waiting
+            // results tell it once.
             reason = db->lastError;
             if (delivered)
                 netio->refuseDelivery();
-            // A kept result stays kept, and so does the newest copy of one: the cause may be mended
-            // (a full disk freed), and the waiting results tell it once.
-            if (!delivered || waiting->keeps(result.key()))
-                return Taken::NotWritten;
-            // Not taken in: the Chief sends it again, and may be asked for it again once the cause is
-            // mended; one box says so for all its copies.
-            if (!toldLately(failureToldUntil, result.key(), true))
-                emit warningToShow(tr("Die Wertung für den Starter <b>%1</b> konnte nicht gespeichert werden:<br>%2")
-                                       .arg(startNr)
-                                       .arg(reason.toHtmlEscaped())
-                    + refusedSuffix(result, copy));
             return Taken::NotWritten;
         }
+        // Moved or deleted while it was written: the commit went into a file that may be gone, or
+        // lies where the user does not look. Kept for its file, unacknowledged, as if it had
+        // come a moment later.
+        if (db->movedOnDisk())
+            return waits(db->movedText());
     }
     // The Chief counts an acknowledged result as delivered: only what is committed is acknowledged,
     // and that before anything asks the user.
     if (delivered)
         netio->acknowledgeDelivery();
-    failureToldUntil.remove(result.key());
     rejectionToldUntil.remove(result.key());
     showMessage(tr("Wertungsbogen %1 vom Chief erhalten").arg(startNr), statusMs);
     if (state[n - 1] == StateRunning)

@@ -261,11 +261,10 @@ private:
     bool queueHeld = false;
     // Sheets that stood in the queue while the file was held, until each is taken from it.
     QSet<int> waitedForFile;
-    // Program clock until which the copies of a result whose store failed, or whose kept copy was
-    // refused while its Chief still sent it, show no further box.
     // Per display address (statisticKey): the first DATA of the greeting it was sent last.
     QHash<quint32, quint32> greetings;
-    QHash<ResultKey, qint64> failureToldUntil;
+    // Program clock until which the copies of a result whose kept copy was refused while its Chief
+    // still sent it show no further box.
     QHash<ResultKey, qint64> rejectionToldUntil;
     // The floor's epoch (floorEpoch + 1) for which "no Chief connected" was told; 0: not told.
     quint32 absentChiefTold[Floors] = {};

@@ -3,6 +3,7 @@
 
 #include "core/lumohelpers.h"
 #include "core/lumotimer.h"
+#include "core/lumowhereabouts.h"
 #include "core/wertunglistedb.h"
 #include "net/tolkaaddress.h"
 
@@ -51,10 +52,12 @@ bool samePanel(const Wertung_t& a, const Wertung_t& b);
 // The Chiefs' results that the file could not take yet, kept in the office until they are stored.
 // One key everywhere: the file a result came for (the file itself, however it was named), and
 // its ResultKey; of each key only the newest result is kept, and only into its own file is it ever
-// stored. Every half second the results of the open file are tried again; a box tells once the
-// Chiefs' resends are over, and once more when the open file was moved or replaced on disk; the
-// status line says while any waits, a note tells once they are stored, and ending the office with
-// results waiting is asked first.
+// stored, or into a copy "Speichern unter" made of it after it was moved, deleted or replaced on
+// disk (the user may go on in the copy). Every half second the results of the open file
+// are tried again; a box tells once the Chiefs' resends are over, once more for each way the open
+// file was changed on disk, and once when the file a result waits for is gone for good, so that
+// only its Chief can send it again; the status line says while any waits, a note tells once they
+// are stored, and ending the office with results waiting is asked first.
 class ZozozWaitingResults : public QObject
 {
     Q_OBJECT
@@ -73,8 +76,8 @@ public:
         // The Chief's competition is still to be compared with the file's (the user is asked, or
         // is about to be). Kept; nothing about the file is told meanwhile.
         WaitsForAnswer,
-        // The file refused the write for another cause (a full disk): the Chief sends it again; a
-        // kept one stays kept, told once per cause.
+        // The file refused the write for another cause (a full disk): kept, and tried again until
+        // the cause is gone, told once per cause.
         NotWritten,
         // Its checks refuse it for good, and a box has said why: never stored, the Chief is told
         // it arrived (its result is to be printed there).
@@ -94,15 +97,17 @@ public:
     int count() const { return kept.size(); }
     // From a result's arrival until its Chief has given it up: its resends and the last copy's way.
     static qint64 giveUpMs();
-    // A result of the key waits for the open file.
-    bool keeps(const ResultKey& key) const { return indexOf(openFile(), key) >= 0; }
     // What came of the copy the Chief delivered just now into the open file. Waiting (for the file
-    // or for an answer): kept in the place of an older one of its key. Any other outcome: nothing
-    // older of the key stays kept; Stored or Same asks its Chief for it once more, and NotWritten
-    // while one of the key waited keeps this newest copy waiting in its place, told once per cause.
+    // or for an answer), or NotWritten: kept in the place of an older one of its key (NotWritten
+    // told once per cause). Any other outcome: nothing older of the key stays kept for the open
+    // file, and Stored or Same also settles one kept for a file that is gone; Stored or Same asks
+    // its Chief for it once more.
     void delivered(const ReceivedResult& result, Outcome outcome, const QString& reason);
     // A store was just tried on a file that could be written: the next round waits for its time.
     void tried();
+    // The open database was copied to target ("Speichern unter"): where its file was changed on
+    // disk, the copy too is where what waits for it goes.
+    void copied(const QString& target);
     // Tries the open file's results now, oldest first.
     void retry();
     // Before the office ends: stores what waits if it can; asks whether to end with results still
@@ -127,7 +132,36 @@ private:
         quint64 serial;
         // The reason of the last failure told in a box (another cause than a lock).
         QString failureTold;
+        // Where its file was last seen while the office held it open and it was changed on disk:
+        // moved (to which name), or gone for good, then replaced (another file took its name) or not.
+        LumoWhereabouts seen;
+        bool replaced = false;
+        // Copies "Speichern unter" made of its file after it was changed on disk; copyName, the last
+        // one's name.
+        QList<LumoFileId> copies;
+        QString copyName;
     };
+    // What a result is to its file now, as the office can tell.
+    enum class Place {
+        // Its file, or a copy of it, is open and usable as far as moves go: it is tried there.
+        Open,
+        // Its file is open and was moved: it waits for the file under its new name.
+        Moved,
+        // Its file is open and gone: it waits for a copy of it to be made and opened.
+        Gone,
+        // Its file is open and moved or gone, which the office cannot tell: it waits for either.
+        Unclear,
+        // Its file, or a copy of it, is not open: it waits for that one to be opened.
+        Elsewhere,
+        // Its file is gone and no copy of it was made: it can only come again from its Chief.
+        Lost
+    };
+    Place placeOf(const Kept& k) const;
+    // The open file is the one the result waits for, or a copy of it. A file seen gone is that file
+    // only while its own handle holds it: a file made later may be given its inode number.
+    bool forOpenFile(const Kept& k) const;
+    // Notes where the open file moved on disk is now, for each result that waits for it.
+    void look();
     LumoFileId openFile() const;
     int indexOf(const LumoFileId& file, const ResultKey& key) const;
     int indexOf(quint64 serial) const;
@@ -138,10 +172,19 @@ private:
     void done(int index, bool stored, bool acknowledged);
     // The Chief's resends are over for some that wait for the file: one box while results wait.
     void tellWaiting();
-    // A kept result the file refused for another cause than a lock: it stays, told once per cause.
-    void tellFailure(Kept& k);
-    // The file a result waits for, as the line and the question name it.
+    // A result the file refused for another cause than a lock: it stays, told once per cause;
+    // waitedBefore: it was kept before this refusal.
+    void tellFailure(Kept& k, bool waitedBefore);
+    // The file a result waits for, as the line, the boxes and the question name it.
     QString fileText(const Kept& k) const;
+    // What the status line says of it.
+    QString lineText(const Kept& k) const;
+    // Why it is not stored, as the question at the end says.
+    QString whyText(const Kept& k) const;
+    // Why a gone file cannot be written, in German.
+    QString goneText(const Kept& k) const;
+    // The box about due results of one place, for the group of them.
+    QString placeBox(Place place, const Kept& k, const QList<ResultKey>& due) const;
     void showLine();
     // Nothing is kept any more: timers stopped, the line cleared, the note about what was told.
     void settled();
@@ -158,8 +201,9 @@ private:
     LumoTimer giveUpTimer;
     // The box about waiting results was shown since nothing waited; start numbers stored since.
     bool waitingTold = false;
-    // The box told that the open file was moved or replaced on disk, since it was found so.
-    bool movedTold = false;
+    // What the boxes told since then, by place (and file): each is told once. What was told of a
+    // file changed on disk is forgotten once the open file is not.
+    QStringList toldPlaces;
     QList<int> storedSinceTold;
     // Stored by the office itself while their Chief was not there to be asked.
     QList<ResultKey> unaskedChiefs;

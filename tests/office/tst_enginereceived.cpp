@@ -357,7 +357,8 @@ void TestEngineReceived::failedStoreKeepsThePreviousResults()
     QCOMPARE(present->count(), 1);
     const QStringList warnings = EngineFixture::shown("warn");
     QCOMPARE(warnings.size(), 1);
-    QVERIFY2(warnings.first().contains("<b>101</b> konnte nicht gespeichert werden"), qPrintable(warnings.first()));
+    QVERIFY2(warnings.first().contains("<b>101</b> vom Chief 1 konnte nicht gespeichert werden"),
+        qPrintable(warnings.first()));
     QVERIFY(warnings.first().contains("disk I/O error"));
 }
 

@@ -168,12 +168,7 @@ bool TestResultsChief::chiefWithSheet101(NetPeerProcess& chief)
 
 void TestResultsChief::tick(int n)
 {
-    for (int k = 0; k < n; ++k) {
-        engine->netIo()->ping();
-        EngineFixture::spin(15);
-        LumoClock::instance().advance(1000);
-        EngineFixture::spin(40);
-    }
+    f.tick(n);
 }
 
 bool TestResultsChief::tickUntil(const std::function<bool()>& cond, int maxTicks)
@@ -317,19 +312,29 @@ void TestResultsChief::unstoredResultIsNotAcknowledged()
     QVERIFY(RawSqlite::exec(
         file, "CREATE TRIGGER nostore BEFORE INSERT ON wertung BEGIN SELECT RAISE(ABORT, 'kein Platz'); END;"));
 
-    // Every resend is handled anew and fails again: the Chief gives up and says so.
+    // Every resend is handled anew and fails again: the Chief gives up and says so, and the office
+    // keeps the result.
     const int acked = lines(chief, "acked").size();
     chief.command("result 101 3 6");
+    QVERIFY(chief.waitLine("sent 5/1 101 ", 5000));
     QVERIFY(chief.waitLine("failed ", 10000));
     QCOMPARE(lines(chief, "acked").size(), acked);
     QCOMPARE(RawSqlite::value(file, "SELECT count(*) FROM wertung;"), QString("0"));
-    QVERIFY(EngineFixture::shown("warn").join(' ').contains("konnte nicht gespeichert werden"));
+    QCOMPARE(engine->waitingResults(), 1);
+    const QStringList told = EngineFixture::shown("warn");
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().startsWith("Die Wertung für den Starter <b>101</b> vom Chief 1 konnte nicht gespeichert "
+                                     "werden:<br>kein Platz<br><br>Der Chief hat für sie keine Empfangsbestätigung "
+                                     "erhalten. Sie geht nicht verloren"),
+        qPrintable(told.first()));
 
-    // Once the file takes it again, the same result is stored and acknowledged.
+    // Once the file takes it again, the office stores it and asks the Chief for it: that copy is
+    // acknowledged.
     QVERIFY(RawSqlite::exec(file, "DROP TRIGGER nostore;"));
-    chief.command("result 101 3 6");
-    QVERIFY(RawNetPeer::waitFor([&] { return lines(chief, "acked").size() == acked + 1; }, 5000));
-    QCOMPARE(RawSqlite::value(file, "SELECT count(*) FROM wertung;"), QString("3"));
+    tick();
+    QVERIFY(RawNetPeer::waitFor([&] { return engine->waitingResults() == 0; }, 3000));
+    QVERIFY(askedAgainAndDelivered(chief));
+    QCOMPARE(RawSqlite::value(file, panelsSql), storedPanels(6));
     QCOMPARE(lines(chief, "failed").size(), 1);
 }
 
@@ -917,10 +922,10 @@ void TestResultsChief::keptForAFileReplacedMeanwhile()
 }
 
 // A result waits while another program reads the file, and a backup is renamed over the open file
-// meanwhile (a new file under its name): the file the office holds can take nothing any more. The
-// Chief's copies are not acknowledged, the result waits for its own file and nothing of it goes into
-// the backup; one box says in German what happened and what to do, the line names the file it waits
-// for, and so does the question at the end.
+// meanwhile (a new file under its name): the file the office holds is gone and can take nothing any
+// more. The Chief's copies are not acknowledged, nothing of the result goes into the backup; one box
+// says in German what happened and how to keep the result (a copy made with "Speichern unter"), the
+// line says that it waits for that copy, and the question at the end why it is not stored.
 void TestResultsChief::openFileReplacedWhileAResultWaits()
 {
     NetPeerProcess chief;
@@ -943,14 +948,15 @@ void TestResultsChief::openFileReplacedWhileAResultWaits()
     QCOMPARE(RawSqlite::value("Tolka.ldb", "SELECT count(*) FROM wertung;"), QString("0"));
     QCOMPARE(lines(chief, "acked " + seq), QStringList());
     QCOMPARE(waitingLine()->toolTip(),
-        QString("Wertungsbogen 101 vom Chief 1 wartet auf die Datenbank Tolka.ldb (vor dem Ersetzen)"));
+        QString("Wertungsbogen 101 vom Chief 1 wartet auf eine Kopie der ersetzten Datenbank Tolka.ldb (mit "
+                "\"Speichern...\")"));
     const QStringList told = EngineFixture::shown("warn");
     QCOMPARE(told.size(), 1);
-    QVERIFY2(told.first().contains("Die Datenbank 'Tolka.ldb' wurde außerhalb des Programms verschoben, gelöscht "
-                                   "oder durch eine andere Datei ersetzt. In ihr kann nichts mehr gespeichert werden."),
+    QVERIFY2(told.first().contains("Die Datenbank 'Tolka.ldb' wurde außerhalb des Programms durch eine andere Datei "
+                                   "ersetzt: sie selbst gibt es nicht mehr, und in ihr kann nichts mehr gespeichert "
+                                   "werden."),
         qPrintable(told.first()));
-    QVERIFY2(told.first().contains("wartet auf die Datenbank <b>Tolka.ldb (vor dem Ersetzen)</b>"),
-        qPrintable(told.first()));
+    QVERIFY2(told.first().contains("mit \"Speichern...\" unter einem neuen Namen"), qPrintable(told.first()));
     QVERIFY2(!told.first().contains("readonly"), qPrintable(told.first()));
     picture("open-file-replaced", QMessageBox::Warning, told.first());
 
@@ -959,7 +965,7 @@ void TestResultsChief::openFileReplacedWhileAResultWaits()
     QVERIFY(!engine->mayEnd(nullptr));
     const QStringList asked = EngineFixture::shown("ask");
     QCOMPARE(asked.size(), 1);
-    QVERIFY2(asked.first().contains("In ihr kann nichts mehr gespeichert werden."), qPrintable(asked.first()));
+    QVERIFY2(asked.first().contains("in ihr kann nichts mehr gespeichert werden."), qPrintable(asked.first()));
     picture("open-file-replaced-end", QMessageBox::Question, asked.first());
 }
 

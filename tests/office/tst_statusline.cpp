@@ -90,6 +90,10 @@ void TestStatusLine::lampsStayInTheWindow_data()
                                         "(Die Datei kann nicht geschrieben werden, der Datenträger ist voll)");
     const QString other = QStringLiteral("Wertungsbogen 302 vom Chief 3 wartet auf die Datenbank "
                                          "Deutschlandpokal_Gaertringen_2_Lauf_Sicherung_vom_Samstag.ldb");
+    const QString gone = QStringLiteral("Wertungsbogen 302 vom Chief 3 wartet auf eine Kopie der gelöschten Datenbank "
+                                        "Tolka.ldb (mit \"Speichern...\")");
+    const QString lost = QStringLiteral("Wertungsbogen 302 vom Chief 3 ist nicht gespeichert: die Datenbank Tolka.ldb "
+                                        "gibt es nicht mehr, der Chief muss die Wertung noch einmal senden");
     for (const QSize& screen : { QSize(1280, 1024), QSize(1024, 768) }) {
         const int w = screen.width();
         const int h = screen.height();
@@ -98,6 +102,8 @@ void TestStatusLine::lampsStayInTheWindow_data()
         QTest::addRow("cup, held, %dx%d", w, h) << screen << cup << club << held << none;
         QTest::addRow("cup, disk full, %dx%d", w, h) << screen << cup << club << full << none;
         QTest::addRow("cup, another file, %dx%d", w, h) << screen << cup << club << other << none;
+        QTest::addRow("cup, its file deleted, %dx%d", w, h) << screen << cup << club << gone << none;
+        QTest::addRow("cup, its file gone for good, %dx%d", w, h) << screen << cup << club << lost << none;
         QTest::addRow("cup, held, a message, %dx%d", w, h)
             << screen << cup << club << held << QStringLiteral("Wertungsbogen 101 vom Chief erhalten");
         QTest::addRow("cup, disk full, a long message, %dx%d", w, h)
@@ -166,8 +172,11 @@ void TestStatusLine::lampsStayInTheWindow()
     if (!waiting.isEmpty()) {
         const QRect at = inWindow(line);
         QVERIFY(bar.contains(at) && at.right() < inWindow(first).left());
-        QVERIFY2(line->shownText().startsWith(QStringLiteral("Wertungsbogen 302 vom Chief 3 wartet")),
-            qPrintable(line->shownText()));
+        // At least which result, and whether it waits or is not stored.
+        const QString head = waiting.contains(QStringLiteral("ist nicht gespeichert"))
+            ? QStringLiteral("Wertungsbogen 302 vom Chief 3 ist nicht gespeichert")
+            : QStringLiteral("Wertungsbogen 302 vom Chief 3 wartet");
+        QVERIFY2(line->shownText().startsWith(head), qPrintable(line->shownText()));
         first = line;
     }
     if (!message.isEmpty()) {

@@ -2,11 +2,12 @@
 
 #include "rawnetpeer.h"
 
+#include "core/lumoclock.h"
 #include "core/lumoprompt.h"
-#include "office/notification.h"
-#include "office/zozoznetengine.h"
 #include "net/tolkanetio.h"
 #include "net/tolkanetstatistic.h"
+#include "office/notification.h"
+#include "office/zozoznetengine.h"
 #include "scoring/startergebnislist.h"
 
 #include <QApplication>
@@ -43,8 +44,8 @@ bool EngineFixture::setUp(int areaCount)
     }
     // The statistic hands its rows on and clears them now and then: keep the counts across.
     flushed.clear();
-    QObject::connect(engine->netIo()->statistic(), &TolkaNetStatistic::sendStatistic, engine,
-        [this](NetStatisticList rows) {
+    QObject::connect(
+        engine->netIo()->statistic(), &TolkaNetStatistic::sendStatistic, engine, [this](NetStatisticList rows) {
             for (const NetStatistic& r : rows)
                 flushed[r.key] += r.sent + r.resent;
         });
@@ -102,6 +103,16 @@ QStringList EngineFixture::shown(const QString& kind)
         if (s.kind == kind)
             out << s.text;
     return out;
+}
+
+void EngineFixture::tick(int n)
+{
+    for (int k = 0; k < n; ++k) {
+        engine->netIo()->ping();
+        spin(15);
+        LumoClock::instance().advance(1000);
+        spin(40);
+    }
 }
 
 void EngineFixture::spin(int ms)

@@ -40,6 +40,9 @@ public:
     static AppLocation chiefAt(int floor);
     // Every floor gets times visits of the state machine.
     void visit(int times = 1);
+    // n seconds of the program clock, one at a time, with the peers on the network kept heard (the
+    // engine's transport pings first).
+    void tick(int n = 1);
     // The stored sheet of startNr as its Chief sends it back with a result (read from the file: not
     // while another program holds it).
     Starter_t sentSheet(int startNr);
