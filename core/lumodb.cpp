@@ -741,14 +741,9 @@ bool LumoDB::execLocked(const char* sql, const QVariantList& values, qint64* row
     // Asked where a write transaction begins, as SQLite asks it; SQLite itself lets a file in WAL mode
     // be written, and a statement that changes nothing.
     if (sqlite3_get_autocommit(handle)) {
-        switch (lookOnDisk()) {
-        case OnDisk::Moved:
-            return failed(movedText());
-        case OnDisk::OutOfReach:
-            return failed(outOfReachText());
-        case OnDisk::There:
-            break;
-        }
+        const QString notThere = onDiskRefusal();
+        if (!notThere.isEmpty())
+            return failed(notThere);
     }
     if (writesHeld()) {
         qDebug("SQL REFUSED: '%s': its transaction is gone", sql);
@@ -1436,6 +1431,19 @@ LumoDB::OnDisk LumoDB::lookOnDisk() const
     return moved ? OnDisk::Moved : OnDisk::There;
 }
 
+QString LumoDB::onDiskRefusal() const
+{
+    switch (lookOnDisk()) {
+    case OnDisk::Moved:
+        return movedText();
+    case OnDisk::OutOfReach:
+        return outOfReachText();
+    case OnDisk::There:
+        break;
+    }
+    return QString();
+}
+
 QString LumoDB::movedText() const
 {
     return tr("Die Datenbank '%1' wurde außerhalb des Programms verschoben, gelöscht oder durch eine andere Datei "
@@ -1463,14 +1471,9 @@ QString LumoDB::writeFailure(const QString& failure)
     lockFailure = (rc & 0xff) == SQLITE_BUSY;
     if (lockFailure)
         return lockedText();
-    switch (lookOnDisk()) {
-    case OnDisk::Moved:
-        return movedText();
-    case OnDisk::OutOfReach:
-        return outOfReachText();
-    case OnDisk::There:
-        break;
-    }
+    const QString notThere = onDiskRefusal();
+    if (!notThere.isEmpty())
+        return notThere;
     // SQLite could not look at the name a moment ago, which it takes for a move; it is there again.
     return rc == SQLITE_READONLY_DBMOVED ? outOfReachText() : failure;
 }
@@ -1557,7 +1560,7 @@ QString LumoDB::writeRefusal() const
         return reason;
     if (readProtected || writeProtected)
         return errorText(ErrProtected);
-    return outOfReach() ? outOfReachText() : QString();
+    return onDiskRefusal();
 }
 
 QString LumoDB::stateText(FileState state)

@@ -367,6 +367,9 @@ private:
     // The one look behind movedOnDisk() and outOfReach(): where the name SQLite opened leads now.
     enum class OnDisk { There, OutOfReach, Moved };
     OnDisk lookOnDisk() const;
+    // What that look refuses a write with: movedText() or outOfReachText(); empty while the file is
+    // there.
+    QString onDiskRefusal() const;
     // The system's error of the last look that found the file out of reach.
     mutable int reachError = 0;
     // What the write told that made SQLite give the outermost batch's transaction up.

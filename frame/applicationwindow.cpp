@@ -970,6 +970,11 @@ bool setAside(const QString& fileName, const QString& newName)
     return true;
 }
 
+bool ownPackage()
+{
+    return QCoreApplication::applicationName() == QLatin1String("TolkaVararazavizida");
+}
+
 } // namespace
 
 QString ApplicationWindow::getFullDBName(const char* standardName)
@@ -986,17 +991,14 @@ QString ApplicationWindow::getFullDBName(const char* standardName)
 
 QString ApplicationWindow::getFullDBName()
 {
-    const QString app = QCoreApplication::applicationName();
-    qDebug("getFullDBName for package %s", qUtf8Printable(app));
-    if (app == QLatin1String("TolkaVararazavizida"))
-        return getFullDBName("Tolka.ldb");
-    return standardDBName();
+    qDebug("getFullDBName for package %s", qUtf8Printable(QCoreApplication::applicationName()));
+    // Only the office's own package has an alternative database.
+    return ownPackage() ? getFullDBName(standardDBName().toUtf8().constData()) : standardDBName();
 }
 
 QString ApplicationWindow::standardDBName()
 {
-    return QCoreApplication::applicationName() == QLatin1String("TolkaVararazavizida") ? QStringLiteral("Tolka.ldb")
-                                                                                       : QStringLiteral("dummy.ldb");
+    return ownPackage() ? QStringLiteral("Tolka.ldb") : QStringLiteral("dummy.ldb");
 }
 
 bool ApplicationWindow::checkDatabase(LumoDB* db)

@@ -123,7 +123,6 @@ void PeerSession::takeIn(const Packet& p, quint16 ahead, qint64 nowMs)
 {
     if (ahead != 0) {
         if (ahead > kCopySpread) {
-            m_run.jumped = true;
             m_run.beforeJump = m_run.newest;
             m_run.jumpedPastEnded = false;
             for (int i = 0; i < m_endedCount; ++i) {
@@ -174,7 +173,7 @@ PeerSession::Verdict PeerSession::judge(const Packet& p, qint64 nowMs)
         } else if (nowMs - m_run.newestMs > kTwinSilentMs) {
             m_run.newest = m_twinNewest;
             m_run.newestMs = m_twinNewestMs;
-            m_run.jumped = false;
+            m_run.jumpedPastEnded = false;
             m_twin = false;
         }
         if (!m_twin)
@@ -213,8 +212,8 @@ PeerSession::Verdict PeerSession::judge(const Packet& p, qint64 nowMs)
         return Same;
     }
     if (first && behind > kBehindNoCopy) {
-        if (m_run.jumped && m_run.jumpedPastEnded && forward(m_run.beforeJump, p.counter) != 0
-            && forward(m_run.beforeJump, p.counter) <= kCopySpread)
+        const quint16 sinceJump = forward(m_run.beforeJump, p.counter);
+        if (m_run.jumpedPastEnded && sinceJump != 0 && sinceJump <= kCopySpread)
             return twoPrograms(p, nowMs);
         return Restarted;
     }

@@ -114,9 +114,8 @@ private:
         // Where its clock stood: the send time its newest packet carried, and when that was heard.
         qint64 clockSentMs = NoSendTime;
         qint64 clockHeardMs = 0;
-        // Its counter went more than kCopySpread ahead at once: where it stood before, and whether
-        // the jump went to just past an ended run's counter.
-        bool jumped = false;
+        // Where its counter stood before it last went more than kCopySpread ahead at once, and
+        // whether that jump went to just past an ended run's counter.
         quint16 beforeJump = 0;
         bool jumpedPastEnded = false;
         quint32 sequence = 0; // of an ended run: its last DATA taken in

@@ -142,12 +142,11 @@ void ZozozWaitingResults::look()
     }
 }
 
-int ZozozWaitingResults::indexOf(const LumoFileId& file, const ResultKey& key) const
+int ZozozWaitingResults::indexOf(const ResultKey& key) const
 {
-    const bool open = sameFile(file, openFile());
     for (int i = 0; i < kept.size(); ++i) {
         const Kept& k = kept.at(i);
-        if (k.result.key() == key && (open ? forOpenFile(k) : sameFile(k.file, file)))
+        if (k.result.key() == key && forOpenFile(k))
             return i;
     }
     return -1;
@@ -164,7 +163,7 @@ int ZozozWaitingResults::indexOf(quint64 wanted) const
 void ZozozWaitingResults::keep(const ReceivedResult& result, Outcome waits, const QString& reason)
 {
     const qint64 due = LumoClock::instance().nowMs() + giveUpMs();
-    const int i = indexOf(openFile(), result.key());
+    const int i = indexOf(result.key());
     if (i < 0) {
         Kept k { result, openFile(), db ? db->fileName : QString(), waits, reason, due, ++serial, QString(), {}, false,
             {}, QString() };
@@ -196,9 +195,9 @@ void ZozozWaitingResults::delivered(const ReceivedResult& result, Outcome outcom
     if (outcome == Outcome::NotWritten) {
         // The office holds this result from now on, unacknowledged: tried again until the file
         // takes it (a full disk freed), told once per cause.
-        const bool waitedBefore = indexOf(openFile(), result.key()) >= 0;
+        const bool waitedBefore = indexOf(result.key()) >= 0;
         keep(result, outcome, reason);
-        tellFailure(kept[indexOf(openFile(), result.key())], waitedBefore);
+        tellFailure(kept[indexOf(result.key())], waitedBefore);
         return;
     }
     // The copy just delivered was the Chief's newest: whatever became of it, the older copy kept for
@@ -454,37 +453,19 @@ QString ZozozWaitingResults::placeBox(Place place, const Kept& k, const QList<Re
     case Place::Open:
         break;
     }
-    // Nobody holds a file out of reach: it takes the results once it can be reached again.
-    if (unusable.isEmpty() && db && db->outOfReach())
-        return (one ? tr("Die Wertung für den Starter %1 konnte noch nicht gespeichert werden:<br>%2<br><br>Der Chief "
-                         "hat keine Empfangsbestätigung erhalten. Die Wertung geht nicht verloren: das Programm "
-                         "speichert sie selbst, sobald die Datenbank wieder erreichbar ist, und sagt es dann.")
-                    : tr("Die Wertungen für die Starter %1 konnten noch nicht gespeichert werden:<br>%2<br><br>Die "
-                         "Chiefs haben keine Empfangsbestätigung erhalten. Die Wertungen gehen nicht verloren: das "
-                         "Programm speichert sie selbst, sobald die Datenbank wieder erreichbar ist, und sagt es "
-                         "dann."))
-            .arg(starters, why);
-    if (one)
-        return unusable.isEmpty()
-            ? tr("Die Wertung für den Starter %1 konnte noch nicht gespeichert werden:<br>%2<br><br>Der Chief hat "
-                 "keine Empfangsbestätigung erhalten. Die Wertung geht nicht verloren: das Programm speichert sie "
-                 "selbst, sobald das andere Programm die Datenbank freigibt, und sagt es dann.")
-                  .arg(starters, why)
-            : tr("Die Wertung für den Starter %1 konnte noch nicht gespeichert werden:<br>%2<br><br>Der Chief hat "
-                 "keine Empfangsbestätigung erhalten. Die Wertung geht nicht verloren: das Programm speichert sie "
-                 "selbst, sobald die Datenbank auf der Startseite mit <b>Erneut öffnen</b> wieder geöffnet ist, und "
-                 "sagt es dann.")
-                  .arg(starters, why);
-    return unusable.isEmpty()
-        ? tr("Die Wertungen für die Starter %1 konnten noch nicht gespeichert werden:<br>%2<br><br>Die Chiefs "
-             "haben keine Empfangsbestätigung erhalten. Die Wertungen gehen nicht verloren: das Programm "
-             "speichert sie selbst, sobald das andere Programm die Datenbank freigibt, und sagt es dann.")
-              .arg(starters, why)
-        : tr("Die Wertungen für die Starter %1 konnten noch nicht gespeichert werden:<br>%2<br><br>Die Chiefs "
-             "haben keine Empfangsbestätigung erhalten. Die Wertungen gehen nicht verloren: das Programm "
-             "speichert sie selbst, sobald die Datenbank auf der Startseite mit <b>Erneut öffnen</b> wieder "
-             "geöffnet ist, und sagt es dann.")
-              .arg(starters, why);
+    // What the file waits for: nobody holds a file out of reach, it takes the results once it can
+    // be reached again; one that cannot be used is taken again only when it is opened again.
+    const QString when = !unusable.isEmpty() ? tr("sobald die Datenbank auf der Startseite mit <b>Erneut öffnen</b> "
+                                                  "wieder geöffnet ist")
+        : db && db->outOfReach()             ? tr("sobald die Datenbank wieder erreichbar ist")
+                                             : tr("sobald das andere Programm die Datenbank freigibt");
+    return (one ? tr("Die Wertung für den Starter %1 konnte noch nicht gespeichert werden:<br>%2<br><br>Der Chief hat "
+                     "keine Empfangsbestätigung erhalten. Die Wertung geht nicht verloren: das Programm speichert sie "
+                     "selbst, %3, und sagt es dann.")
+                : tr("Die Wertungen für die Starter %1 konnten noch nicht gespeichert werden:<br>%2<br><br>Die Chiefs "
+                     "haben keine Empfangsbestätigung erhalten. Die Wertungen gehen nicht verloren: das Programm "
+                     "speichert sie selbst, %3, und sagt es dann."))
+        .arg(starters, why, when);
 }
 
 void ZozozWaitingResults::tellFailure(Kept& k, bool waitedBefore)

@@ -163,7 +163,8 @@ private:
     // Notes where the open file moved on disk is now, for each result that waits for it.
     void look();
     LumoFileId openFile() const;
-    int indexOf(const LumoFileId& file, const ResultKey& key) const;
+    // The result of the key kept for the open file (or a copy of it), or -1.
+    int indexOf(const ResultKey& key) const;
     int indexOf(quint64 serial) const;
     // Kept in the place of an older one of its key, for the open file.
     void keep(const ReceivedResult& result, Outcome waits, const QString& reason);
