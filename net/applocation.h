@@ -4,6 +4,8 @@
 #include "peersession.h"
 #include "tolkaaddress.h"
 
+#include <QMetaType>
+
 #include <cstring>
 #include <ctime>
 
@@ -34,6 +36,26 @@ public:
         digest = data.digest;
     }
     bool sameApp(const AppLocation& o) const { return address == o.address && strncmp(host, o.host, sizeof host) == 0; }
+
+    // Exactly once: what a DATA for this application comes to, set against the last DATA taken in
+    // of the peer (its number and content): the same transmission through another socket, another
+    // transmission of it (acknowledged again, never delivered again), or a new DATA.
+    enum class DataTake { New, SameTransmission, Resent };
+    DataTake dataTake(quint16 transmission, quint32 number, quint64 content) const
+    {
+        if (sequence == 0 || sequence != number || digest != content)
+            return DataTake::New;
+        return transmission == quint16(counter) ? DataTake::SameTransmission : DataTake::Resent;
+    }
+    // A DATA up to 9 numbers behind the last one taken in: a stale one its sender has finished
+    // with, dropped unacknowledged (gaps ahead are accepted).
+    bool staleData(quint32 number) const;
+    void takeData(quint16 transmission, quint32 number, quint64 content)
+    {
+        counter = transmission;
+        sequence = number;
+        digest = content;
+    }
 };
 
 Q_DECLARE_METATYPE(AppLocation)

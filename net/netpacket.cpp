@@ -74,14 +74,28 @@ quint32 sequenceStart(qint64 microsSinceEpoch)
     return quint32(((microsSinceEpoch % range) + range) % range);
 }
 
+namespace {
+// FNV-1a, 64 bits.
+const quint64 kFnvStart = 14695981039346656037ull;
+inline void fnvAdd(quint64& h, uchar byte)
+{
+    h ^= byte;
+    h *= 1099511628211ull;
+}
+} // namespace
+
+quint64 datagramDigest(const char* bytes, qint64 length)
+{
+    quint64 h = kFnvStart;
+    for (qint64 i = 0; i < length; ++i)
+        fnvAdd(h, uchar(bytes[i]));
+    return h | 1; // never 0: that stands for none
+}
+
 quint64 dataDigest(const NetPacket& packet)
 {
-    // FNV-1a, 64 bits.
-    quint64 h = 14695981039346656037ull;
-    auto add = [&h](uchar byte) {
-        h ^= byte;
-        h *= 1099511628211ull;
-    };
+    quint64 h = kFnvStart;
+    auto add = [&h](uchar byte) { fnvAdd(h, byte); };
     add(packet.destination);
     add(packet.destinationId);
     add(uchar(packet.size >> 8));

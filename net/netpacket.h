@@ -91,5 +91,8 @@ quint32 sequenceStart(qint64 microsSinceEpoch);
 // Fingerprint of a DATA packet in host order: destination, size and payload. Every transmission
 // of one DATA has the same.
 quint64 dataDigest(const NetPacket& packet);
+// What tells one received datagram from any other: the hash of all its bytes, which its copies
+// through other interfaces share.
+quint64 datagramDigest(const char* bytes, qint64 length);
 
 #endif // NETPACKET_H

@@ -9,248 +9,533 @@ quint16 forward(quint16 from, quint16 to)
     return quint16(to - from);
 }
 
-// How far apart two counters lie on the circle, either way.
-quint16 apart(quint16 a, quint16 b)
+// DATA numbers run on a circle of 1 .. 0x7FFFFFFE: how far b lies ahead of a, or -1 when behind.
+qint64 sequenceAhead(quint32 a, quint32 b)
 {
-    const quint16 d = forward(a, b);
-    return d < kHalf ? d : quint16(-d);
+    const qint64 range = 0x7FFFFFFE;
+    const qint64 d = ((qint64(b) - qint64(a)) % range + range) % range;
+    return d < range / 2 ? d : -1;
 }
-// How far apart two DATA numbers lie on their circle of 1 .. 0x7FFFFFFE, either way.
-quint32 sequencesApart(quint32 a, quint32 b)
+
+quint64 mix(quint64 h, quint64 v)
 {
-    const quint32 range = 0x7FFFFFFEu;
-    const quint32 d = a > b ? a - b : b - a;
-    return d > range / 2 ? range - d : d;
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h;
 }
 } // namespace
 
-bool PeerSession::Run::heard(const Packet& p) const
+quint64 PeerSession::Packet::identity() const
 {
-    if (p.sentMs == NoSendTime)
-        return false;
-    for (const Stamp& s : stamps)
-        if (s.sentMs == p.sentMs && s.counter == p.counter)
-            return true;
-    for (const Stamp& s : pings)
-        if (s.sentMs == p.sentMs && s.counter == p.counter)
-            return true;
-    return false;
+    if (datagram != 0)
+        return datagram;
+    quint64 h = mix(0x51ED270B27D1F1A3ull, counter);
+    h = mix(h, ping ? 1 : 2);
+    h = mix(h, quint64(sentMs));
+    h = mix(h, sequence);
+    return mix(h, digest) | 1;
 }
 
-void PeerSession::Run::stamp(const Packet& p)
+void PeerSession::Run::start(const Packet& p, qint64 nowMs)
 {
-    if (p.sentMs == NoSendTime || heard(p))
-        return;
-    if (p.ping) {
-        pings[size_t(pingNext)] = Stamp { p.counter, p.sentMs };
-        pingNext = (pingNext + 1) % int(pings.size());
-        return;
+    *this = Run();
+    newest = p.counter;
+    sureNewest = p.counter;
+    newestMs = nowMs;
+    firstMs = nowMs;
+    take(p, nowMs, true);
+}
+
+bool PeerSession::Run::copyOf(const Packet& p, qint64 nowMs, qint64 withinMs) const
+{
+    const Heard& h = heard[size_t(p.counter % kHeard)];
+    return h.id == p.identity() && h.counter == p.counter && nowMs - h.ms <= withinMs;
+}
+
+bool PeerSession::Run::proven(const Heard& h, qint64 nowMs) const
+{
+    // One taken in doubt is the run's once the time for late copies of the run before is over and
+    // the run's proven counter has passed it: a late copy would have met the run's own by then.
+    const quint16 d = forward(h.counter, sureNewest);
+    return h.sure || (nowMs - h.ms > kCopiesWithinMs && d < kHalf);
+}
+
+bool PeerSession::Run::otherAt(quint16 counter, quint64 id, qint64 nowMs) const
+{
+    const Heard& h = heard[size_t(counter % kHeard)];
+    return h.id != 0 && h.counter == counter && h.id != id && proven(h, nowMs);
+}
+
+bool PeerSession::Run::settledPast(quint16 counter, qint64 nowMs) const
+{
+    // The latest mark proven and heard long enough ago: the marks go ahead one after the other.
+    const Mark* settled = nullptr;
+    for (int k = 1; k <= markCount && !settled; ++k) {
+        const Mark& m = marks[size_t((markNext - k + kMarks) % kMarks)];
+        if (nowMs - m.ms > kCopiesWithinMs && proven(Heard { 0, m.ms, m.counter, m.sure, false, NoSendTime }, nowMs))
+            settled = &m;
     }
-    stamps[size_t(stampNext)] = Stamp { p.counter, p.sentMs };
-    stampNext = (stampNext + 1) % kStamps;
+    if (!settled && oldMarkSet && nowMs - oldMark.ms > kCopiesWithinMs
+        && proven(Heard { 0, oldMark.ms, oldMark.counter, oldMark.sure, false, NoSendTime }, nowMs))
+        settled = &oldMark;
+    if (!settled)
+        return false;
+    const quint16 d = forward(counter, settled->counter);
+    return d != 0 && d < kHalf;
 }
 
 bool PeerSession::Run::clockFits(qint64 sentMs, qint64 nowMs) const
 {
     if (clockSentMs == NoSendTime || sentMs == NoSendTime)
         return false;
-    return qAbs(sentMs - (clockSentMs + (nowMs - clockHeardMs))) <= kClockFitMs;
+    return qAbs(sentMs - (clockSentMs + (nowMs - clockHeardMs))) <= kCopiesWithinMs;
 }
 
-bool PeerSession::Run::sentBefore(qint64 sentMs, qint64 untilMs) const
+bool PeerSession::Run::tookInData(const Packet& p, qint64 nowMs) const
 {
-    return clockSentMs != NoSendTime && sentMs <= clockSentMs + (untilMs - clockHeardMs) + kClockFitMs;
-}
-
-void PeerSession::begin(const Packet& p, qint64 nowMs)
-{
-    *this = PeerSession();
-    m_run.newest = p.counter;
-    m_run.newestMs = nowMs;
-    m_run.firstMs = nowMs;
-    if (p.sentMs != NoSendTime) {
-        m_run.startSentMs = p.sentMs;
-        m_run.clockSentMs = p.sentMs;
-        m_run.clockHeardMs = nowMs;
-    }
-    m_run.stamp(p);
-}
-
-bool PeerSession::ownPingReadLate(const Packet& p) const
-{
-    const quint16 behind = quint16(-forward(m_run.newest, p.counter));
-    if (!p.ping || p.counter >= kFirstTransmissions || behind == 0 || behind > kCopySpread
-        || m_run.clockSentMs == NoSendTime)
+    if (p.sequence == 0)
         return false;
-    return p.sentMs <= m_run.clockSentMs
-        && p.sentMs >= m_run.clockSentMs - (m_run.clockHeardMs - m_run.firstMs) - kClockFitMs;
-}
-
-bool PeerSession::lateCopyOfEndedRun(const Packet& p, qint64 nowMs) const
-{
-    if (m_run.heard(p))
-        return false;
-    // This run's progress, or a copy of it.
-    const bool ownProgress = apart(m_run.newest, p.counter) <= kCopySpread;
-    const bool ownClock = m_run.clockFits(p.sentMs, nowMs);
-    for (int i = 0; i < m_endedCount; ++i) {
-        const Run& e = m_ended[size_t(i)];
-        if (p.sequence != 0 && e.sequence != 0 && p.sequence == e.sequence && p.digest == e.digest)
+    for (const Data& d : data)
+        if (d.sequence == p.sequence && d.id == p.identity() && nowMs - d.ms <= kTwinSilentMs)
             return true;
-        if (p.sentMs != NoSendTime) {
-            if (e.heard(p))
-                return true;
-            // Its clock may have carried the time before this run began, and it comes while copies
-            // of what was sent then come. Where this run's clock fits it too, the peer's clock was
-            // not set far between the runs, and this run's start tells; where it does not, only
-            // this run's own counters keep it.
-            if (nowMs - m_run.firstMs <= kCopiesWithinMs && e.sentBefore(p.sentMs, m_run.firstMs)
-                && (ownClock ? p.sentMs < m_run.startSentMs && !ownPingReadLate(p) : !ownProgress))
-                return true;
-            continue;
+    return false;
+}
+
+bool PeerSession::Run::tookInContent(const Packet& p) const
+{
+    for (const Data& d : data)
+        if (d.sequence != 0 && d.sequence == p.sequence && d.digest == p.digest)
+            return true;
+    return false;
+}
+
+bool PeerSession::Run::dataPast(quint32 sequence, qint64 nowMs) const
+{
+    if (sequence == 0)
+        return false;
+    for (const Data& d : data)
+        if (d.sequence != 0 && d.sure && nowMs - d.ms > kCopiesWithinMs && sequenceAhead(sequence, d.sequence) > 0)
+            return true;
+    return false;
+}
+
+PeerSession::Fit PeerSession::Run::fit(const Packet& p, qint64 nowMs, int aheadBound) const
+{
+    const quint64 id = p.identity();
+    if (otherAt(p.counter, id, nowMs) || dataPast(p.sequence, nowMs))
+        return {};
+    // Sent before the run began, by its clock: a heartbeat's time is when it was sent; another
+    // packet's may be a PING's it answers, sent up to kCopiesWithinMs before.
+    // Only where its clock fits the packet: the clock was not set meanwhile.
+    const bool onClock = p.sentMs != NoSendTime && clockFits(p.sentMs, nowMs);
+    if (onClock && pingKnown && pingSentMs != NoSendTime && !p.ping
+        && p.sentMs < pingSentMs - (p.beat ? 0 : kCopiesWithinMs))
+        return {};
+    const quint16 ahead = forward(newest, p.counter);
+    const bool back = ahead >= kHalf || ahead == 0;
+    const int distance = back ? int(quint16(-ahead)) : int(ahead);
+    if (p.ping && p.counter < kFirstTransmissions) {
+        // The run's own PING once more (its copy, however late): the same time at the same counter.
+        if (pingKnown && p.sentMs == pingSentMs && p.counter == pingCounter)
+            return { true, distance };
+        if (!back) {
+            // Ahead: a PING the run sends as it goes on (a program announces itself anew). At 0,
+            // only where the counter went round to it: 0 is a new run's first transmission.
+            if (p.counter == 0 && !(ahead <= kFirstTransmissions))
+                return {};
+        } else {
+            // Its own first PING, read late: it came before every other packet of the run, so no
+            // later than its copies come after the run's first packet heard, and it was sent
+            // before every other (by the run's clock).
+            if (pingKnown || nowMs - firstMs > kCopiesWithinMs
+                || (earliestSentMs != NoSendTime && p.sentMs != NoSendTime && p.sentMs > earliestSentMs)
+                || (clockSentMs != NoSendTime && p.sentMs != NoSendTime && !clockFits(p.sentMs, nowMs)))
+                return {};
         }
-        if (ownProgress || !(e.wentRound || int(p.counter) <= int(e.newest) + kEndedAhead))
+        return { true, distance };
+    }
+    if (!back) {
+        if (aheadBound > 0 && ahead > aheadBound)
+            return {};
+        return { true, distance };
+    }
+    if (settledPast(p.counter, nowMs) || (onClock && sentAfterLater(p)))
+        return {};
+    return { true, distance };
+}
+
+void PeerSession::Run::clockSet()
+{
+    pingSentMs = NoSendTime;
+    earliestSentMs = NoSendTime;
+    beatSentMs = NoSendTime;
+    setSentMs = NoSendTime;
+    for (Heard& h : heard)
+        h.sentMs = NoSendTime;
+}
+
+bool PeerSession::Run::sentAfterLater(const Packet& p) const
+{
+    if (p.sentMs == NoSendTime)
+        return false;
+    // An answer carries the time of the PING it answers, which was sent up to kCopiesWithinMs
+    // before; a PING or a heartbeat, when it was sent.
+    for (const Heard& h : heard) {
+        if (h.id == 0 || h.sentMs == NoSendTime || !h.sure)
             continue;
-        // Among the ended run's counters, what carries nothing of this run is the ended run's: a
-        // DATA numbered as this run numbers its own (from the clock at its start) is this run's.
-        if (p.sequence == 0 || (e.sequence != 0 && sequencesApart(p.sequence, e.sequence) <= kCopySpread))
+        const quint16 later = forward(p.counter, h.counter);
+        if (later == 0 || later >= kHalf || forward(h.counter, newest) >= kHalf)
+            continue;
+        if (p.sentMs > h.sentMs + (h.exact ? 0 : kCopiesWithinMs))
             return true;
     }
     return false;
 }
 
-void PeerSession::takeIn(const Packet& p, quint16 ahead, qint64 nowMs)
+void PeerSession::Run::take(const Packet& p, qint64 nowMs, bool sure)
 {
-    if (ahead != 0) {
-        if (ahead > kCopySpread) {
-            m_run.beforeJump = m_run.newest;
-            m_run.jumpedPastEnded = false;
-            for (int i = 0; i < m_endedCount; ++i) {
-                const quint16 past = forward(m_ended[size_t(i)].newest, p.counter);
-                m_run.jumpedPastEnded = m_run.jumpedPastEnded || (past != 0 && past <= kFirstTransmissions);
-            }
+    // Of each counter the datagram heard last; one proven the run's stays against others.
+    Heard& h = heard[size_t(p.counter % kHeard)];
+    if (h.id != p.identity() || h.counter != p.counter) {
+        if (!(h.sure && h.counter == p.counter) || sure)
+            h = Heard { p.identity(), nowMs, p.counter, sure, p.ping || p.beat, p.sentMs };
+    }
+    newestMs = nowMs;
+    lastCounter = p.counter;
+    const quint16 ahead = forward(newest, p.counter);
+    if ((ahead != 0 && ahead < kHalf) || markCount == 0)
+        newest = p.counter;
+    // One mark for each stretch of kMarkStretchMs at most, so that the ring reaches back further
+    // than copies come however fast the run sends: within a stretch the latest counter, with when
+    // it was heard.
+    Mark& last = marks[size_t((markNext + kMarks - 1) % kMarks)];
+    if (markCount > 0 && ahead != 0 && ahead < kHalf && nowMs - last.startMs < kMarkStretchMs) {
+        last.counter = p.counter;
+        last.ms = nowMs;
+        last.sure = last.sure && sure;
+    } else if ((ahead != 0 && ahead < kHalf) || markCount == 0) {
+        if (markCount == kMarks) {
+            oldMark = marks[size_t(markNext)];
+            oldMarkSet = true;
+        } else {
+            ++markCount;
         }
-        m_run.wentRound = m_run.wentRound || p.counter < m_run.newest;
-        m_run.newest = p.counter;
-        m_run.newestMs = nowMs;
-        if (p.sentMs != NoSendTime) {
-            // The peer's clock was set while the run went on (or its start carried a time far off):
-            // the run's start is where the clock it runs by now stood when the run was first heard.
-            if (m_run.startSentMs == NoSendTime || !m_run.clockFits(p.sentMs, nowMs))
-                m_run.startSentMs = p.sentMs - (nowMs - m_run.firstMs);
-            m_run.clockSentMs = p.sentMs;
-            m_run.clockHeardMs = nowMs;
+        marks[size_t(markNext)] = Mark { p.counter, nowMs, sure, nowMs };
+        markNext = (markNext + 1) % kMarks;
+    }
+    if (!sure)
+        return;
+    ++sureCount;
+    sureMs = nowMs;
+    if (p.ping && p.counter < kFirstTransmissions)
+        pingKnown = true;
+    if (p.ping && p.counter < kFirstTransmissions) {
+        pingSentMs = p.sentMs;
+        pingCounter = p.counter;
+    }
+    if (p.beat) {
+        beatSentMs = p.sentMs;
+        beatCounter = p.counter;
+    }
+    if (p.sentMs != NoSendTime) {
+        if (earliestSentMs == NoSendTime || p.sentMs < earliestSentMs)
+            earliestSentMs = p.sentMs;
+        const bool later = clockSentMs == NoSendTime || forward(sureNewest, p.counter) < kHalf;
+        if (later) {
+            clockSentMs = p.sentMs;
+            clockHeardMs = nowMs;
         }
     }
-    m_run.stamp(p);
+    const quint16 sureAhead = forward(sureNewest, p.counter);
+    if ((sureAhead != 0 && sureAhead < kHalf) || sureCount == 1)
+        sureNewest = p.counter;
 }
 
-PeerSession::Verdict PeerSession::twoPrograms(const Packet& p, qint64 nowMs)
+void PeerSession::begin(const Packet& p, qint64 nowMs)
 {
-    const bool tell = m_twinHeardMs == 0 || nowMs - m_twinHeardMs > kTwinSilentMs;
-    m_twin = true;
-    m_twinNewest = p.counter;
-    m_twinNewestMs = nowMs;
-    m_twinHeardMs = nowMs;
-    // The run whose counter this one's jumped past has not ended: it is the other program.
+    *this = PeerSession();
+    m_run.start(p, nowMs);
+}
+
+void PeerSession::expire(qint64 nowMs)
+{
     int kept = 0;
-    for (int i = 0; i < m_endedCount; ++i) {
-        const quint16 past = forward(m_ended[size_t(i)].newest, m_run.newest);
-        if (past == 0 || past > kFirstTransmissions)
+    for (int i = 0; i < m_endedCount; ++i)
+        if (nowMs - m_ended[size_t(i)].endedMs <= kTwinSilentMs)
             m_ended[size_t(kept++)] = m_ended[size_t(i)];
-    }
     m_endedCount = kept;
-    m_run.stamp(p);
+    if (!m_twin)
+        return;
+    // One of the two has gone: the other is the peer's run. What was taken in while both answered
+    // may have been either's: the run goes on from what it sends next.
+    if (nowMs - m_twinRun.newestMs > kTwinSilentMs || nowMs - m_run.newestMs > kTwinSilentMs) {
+        const Run& goesOn = nowMs - m_twinRun.newestMs > kTwinSilentMs ? m_run : m_twinRun;
+        Run fresh;
+        fresh.newest = goesOn.lastCounter;
+        fresh.sureNewest = goesOn.lastCounter;
+        fresh.newestMs = goesOn.newestMs;
+        fresh.sureMs = goesOn.sureMs;
+        fresh.firstMs = goesOn.firstMs;
+        fresh.pingKnown = true; // its PING lies behind
+        fresh.markCount = 1;
+        fresh.markNext = 1;
+        fresh.marks[0] = Mark { goesOn.lastCounter, goesOn.newestMs, true, goesOn.newestMs };
+        m_run = fresh;
+        m_twin = false;
+        // Two that answer again are told again.
+        m_twinToldMs = 0;
+    }
+}
+
+PeerSession::Verdict PeerSession::secondProgram(const Packet& p, qint64 nowMs)
+{
+    const int which = qMin(m_endedCount, kEnded - 1);
+    m_endedCount = which + 1;
+    m_ended[size_t(which)].start(p, nowMs);
+    return twoProgramsFrom(which, p, nowMs, true);
+}
+
+PeerSession::Verdict PeerSession::twoProgramsFrom(int ended, const Packet& p, qint64 nowMs, bool answered)
+{
+    // What went on from a counter gone back while the run known stayed silent: a run started
+    // again, whose first transmissions were not heard.
+    if (m_ended[size_t(ended)].unclear && m_run.newestMs < m_ended[size_t(ended)].firstMs)
+        return Restarted;
+    // The run taken for new has shown nothing of its own since its first packet: it was no run
+    // (a stranger's packet, say), and the one it seemed to end goes on.
+    if (!answered && m_run.sureCount <= 1) {
+        Run gone = m_run;
+        gone.endedMs = nowMs;
+        m_run = m_ended[size_t(ended)];
+        m_run.endedMs = 0;
+        m_ended[size_t(ended)] = gone;
+        m_run.take(p, nowMs, true);
+        return Same;
+    }
+    m_twinRun = m_ended[size_t(ended)];
+    for (int i = ended; i + 1 < m_endedCount; ++i)
+        m_ended[size_t(i)] = m_ended[size_t(i + 1)];
+    --m_endedCount;
+    m_twinRun.take(p, nowMs, true);
+    m_twin = true;
+    const bool tell = m_twinToldMs == 0 || nowMs - m_twinToldMs > kTwinSilentMs;
+    m_twinToldMs = nowMs;
     return tell ? Doubled : Same;
 }
 
 PeerSession::Verdict PeerSession::judge(const Packet& p, qint64 nowMs)
 {
-    if (m_twin) {
-        // One of the two has gone: the other is the peer's run.
-        if (nowMs - m_twinNewestMs > kTwinSilentMs) {
-            m_twin = false;
-        } else if (nowMs - m_run.newestMs > kTwinSilentMs) {
-            m_run.newest = m_twinNewest;
-            m_run.newestMs = m_twinNewestMs;
-            m_run.jumpedPastEnded = false;
-            m_twin = false;
-        }
-        if (!m_twin)
-            m_twinHeardMs = 0;
-        else
-            m_twinHeardMs = nowMs;
-    }
-    if (lateCopyOfEndedRun(p, nowMs))
-        return Ended;
-    if (m_run.heard(p))
+    expire(nowMs);
+    if (m_run.copyOf(p, nowMs) || (m_twin && m_twinRun.copyOf(p, nowMs)))
         return Same;
-    const quint16 ahead = forward(m_run.newest, p.counter);
-    const quint16 behind = quint16(-ahead);
-    const bool first = p.counter < kFirstTransmissions;
+    // The very datagram of a DATA the run took in, however late (the transport acknowledges it
+    // again, never delivers it again).
+    if (m_run.tookInData(p, nowMs))
+        return Same;
+    // What an ended run said last, played back however late: nothing of this run.
+    for (const Word& w : m_lastWords)
+        if (w.id == p.identity() && w.id != 0 && nowMs - w.ms <= kLastWordsMs)
+            return Ended;
+    // The very datagram of a run that ended (or of a DATA it took in): its copy, or it played
+    // back; never the new run's progress (its next transmission has a counter of its own).
+    for (int i = 0; i < m_endedCount; ++i)
+        if (!m_ended[size_t(i)].unclear
+            && (m_ended[size_t(i)].copyOf(p, nowMs, kTwinSilentMs) || m_ended[size_t(i)].tookInData(p, nowMs)))
+            return Ended;
+
+    const Fit own = m_run.fit(p, nowMs, 0);
+    // The known run's PING answered by another program of the host, at a counter of its own (one
+    // the run may not have sent, or far ahead of its proven ones): two programs run.
+    const quint16 answerAhead = forward(m_run.sureNewest, p.counter);
+    if (!m_twin && m_run.pingKnown && !p.ping && p.sentMs != NoSendTime && p.sentMs == m_run.pingSentMs
+        && (!own.may || (answerAhead < kHalf && answerAhead > kFirstTransmissions))) {
+        int which = -1;
+        for (int i = 0; i < m_endedCount && which < 0; ++i)
+            if (m_ended[size_t(i)].fit(p, nowMs, kFirstTransmissions).may)
+                which = i;
+        // One not heard before: a run of its own from this packet.
+        return which < 0 ? secondProgram(p, nowMs) : twoProgramsFrom(which, p, nowMs, true);
+    }
+    // A send time its clock does not fit proves nothing of the run: a stranger's, or the peer's
+    // clock was set, which the next one tells (it fits the time this one gave).
+    const bool offOld = p.sentMs != NoSendTime && m_run.clockSentMs != NoSendTime && !m_run.clockFits(p.sentMs, nowMs);
+    const bool fitsSet = m_run.setSentMs != NoSendTime
+        && qAbs(p.sentMs - (m_run.setSentMs + (nowMs - m_run.setHeardMs))) <= kCopiesWithinMs;
+    const bool offClock = offOld && !fitsSet;
+    if (offClock) {
+        m_run.setSentMs = p.sentMs;
+        m_run.setHeardMs = nowMs;
+    } else if (offOld) {
+        // The peer's clock was set: what the run's packets said by the clock before says nothing
+        // by the one now.
+        m_run.clockSet();
+    }
+    // A DATA of ours sent once, acknowledged by two datagrams: two programs.
+    if (p.acknowledges != 0 && p.sentOnce) {
+        bool other = false;
+        for (const Acked& a : m_acked)
+            other = other || (a.acknowledges == p.acknowledges && a.id != p.identity());
+        if (!other) {
+            m_acked[size_t(m_ackedNext)] = Acked { p.acknowledges, p.identity() };
+            m_ackedNext = (m_ackedNext + 1) % int(m_acked.size());
+        } else if (!m_twin) {
+            return secondProgram(p, nowMs);
+        }
+    }
+    // Two heartbeats sent closer together than one program sends them.
+    if (!m_twin && own.may && !offClock && p.beat && m_run.beatSentMs != NoSendTime && p.counter != m_run.beatCounter
+        && qAbs(p.sentMs - m_run.beatSentMs) < kBeatsApartMs)
+        return secondProgram(p, nowMs);
     if (m_twin) {
-        const quint16 twinAhead = forward(m_twinNewest, p.counter);
-        if (twinAhead < kHalf && (ahead >= kHalf || twinAhead < ahead)) {
-            if (twinAhead != 0) {
-                m_twinNewest = p.counter;
-                m_twinNewestMs = nowMs;
-            }
-            m_run.stamp(p);
+        m_twinToldMs = nowMs;
+        const Fit other = m_twinRun.fit(p, nowMs, 0);
+        if (other.may && (!own.may || other.distance < own.distance)) {
+            m_twinRun.take(p, nowMs, !own.may);
+            return Same;
+        }
+        if (own.may) {
+            m_run.take(p, nowMs, !other.may);
+            return Same;
+        }
+        // Two programs whose counters lie close together are not told apart by them: only a new
+        // PING begins a run.
+        if (!(p.ping && p.counter < kFirstTransmissions)) {
+            Run& closer = m_twinRun.distanceTo(p.counter) < m_run.distanceTo(p.counter) ? m_twinRun : m_run;
+            closer.take(p, nowMs, false);
             return Same;
         }
     }
-    // A run reaches a first-transmission counter again only right after its counter went round.
-    if (p.ping && first && (ahead == 0 || ahead > kFirstTransmissions) && !ownPingReadLate(p))
-        return Restarted;
-    if (ahead < kHalf) {
-        takeIn(p, ahead, nowMs);
-        return Same;
+    // The closest run that ended and may have sent it: within the time its copies come, a late
+    // packet of it; after that, the run going on (it had not ended: two programs, or the run taken
+    // for new was none). A send time at or after the known run's PING, where the known run's clock
+    // fits it, was sent after the known run began: no late packet of a run that ended.
+    const bool sentSince = (p.sentMs != NoSendTime && m_run.earliestSentMs != NoSendTime
+                               && p.sentMs >= m_run.earliestSentMs && m_run.clockFits(p.sentMs, nowMs))
+        || (p.notBeforeMs != NoSendTime && p.notBeforeMs >= m_run.firstMs);
+    Fit other;
+    int which = -1;
+    for (int i = 0; i < m_endedCount; ++i) {
+        const Run& e = m_ended[size_t(i)];
+        const bool late = nowMs - e.endedMs <= kCopiesWithinMs;
+        if (late && sentSince)
+            continue;
+        // Going on, a run sends what lies ahead of it.
+        Fit f = e.fit(p, nowMs, late ? kEndedAhead : kFirstTransmissions);
+        const quint16 ahead = forward(e.newest, p.counter);
+        if (!late && (ahead == 0 || ahead >= kHalf))
+            f = Fit();
+        // A run whose late copies may come before one that may be going on; the closer of each.
+        const bool lateBefore = which >= 0 && nowMs - m_ended[size_t(which)].endedMs <= kCopiesWithinMs;
+        if (f.may && (!other.may || (late && !lateBefore) || (late == lateBefore && f.distance < other.distance))) {
+            other = f;
+            which = i;
+        }
     }
-    if (m_twin) {
-        // Neither program's counter tells anything more.
-        m_run.stamp(p);
-        return Same;
-    }
-    if (first && behind > kBehindNoCopy) {
-        const quint16 sinceJump = forward(m_run.beforeJump, p.counter);
-        if (m_run.jumpedPastEnded && sinceJump != 0 && sinceJump <= kCopySpread)
-            return twoPrograms(p, nowMs);
-        return Restarted;
-    }
-    if ((first && behind > kCopySpread) || nowMs - m_run.newestMs > kCopiesWithinMs) {
-        if (m_unclearTold)
+    if (other.may) {
+        Run& e = m_ended[size_t(which)];
+        // Where the known run may have sent it too, it is the known run's, unless it lies far ahead
+        // of every counter of it proven and right at the other's.
+        const quint16 sureAhead = forward(m_run.sureNewest, p.counter);
+        const bool jump = sureAhead < kHalf && sureAhead > kFirstTransmissions;
+        const bool late = nowMs - e.endedMs <= kCopiesWithinMs;
+        if (own.may && !(other.distance <= kEndedAhead && jump)) {
+            // Beyond doubt the known run's only where no late copy of the other may come.
+            m_run.take(p, nowMs, !late && !offClock);
+            if (late)
+                e.take(p, nowMs, false);
             return Same;
-        m_unclearTold = true;
-        return Unclear;
+        }
+        if (late)
+            return Ended;
+        if (p.counter >= kFirstTransmissions)
+            return twoProgramsFrom(which, p, nowMs, false);
+    } else if (own.may) {
+        m_run.take(p, nowMs, !offClock);
+        return Same;
     }
-    m_run.stamp(p);
-    return Same;
+    if (p.ping || p.counter < kFirstTransmissions)
+        return Restarted;
+    // Another counter than the run's, which tells no new run: what goes on from it is a second
+    // program.
+    if (m_endedCount < kEnded) {
+        Run& maybe = m_ended[size_t(m_endedCount++)];
+        maybe.start(p, nowMs);
+        maybe.endedMs = nowMs - kCopiesWithinMs - 1;
+        maybe.unclear = true;
+    }
+    if (m_unclearTold)
+        return Same;
+    m_unclearTold = true;
+    return Unclear;
 }
 
-PeerSession PeerSession::next(const Packet& p, qint64 nowMs, quint32 lastSequence, quint64 lastDigest) const
+int PeerSession::Run::distanceTo(quint16 counter) const
+{
+    const quint16 ahead = forward(newest, counter);
+    return ahead < kHalf ? int(ahead) : int(quint16(-ahead));
+}
+
+PeerSession PeerSession::next(const Packet& p, qint64 nowMs) const
 {
     PeerSession s;
     s.begin(p, nowMs);
-    // A new run whose first word repeats the ended run's last DATA said it anew: its copies are its own.
-    if (p.sequence != 0 && p.sequence == lastSequence && p.digest == lastDigest)
-        lastSequence = 0;
-    std::array<Run, 6> ended;
+    std::array<Run, kEnded + 2> ended;
     int count = 0;
     ended[size_t(count)] = m_run;
-    ended[size_t(count)].sequence = lastSequence;
-    ended[size_t(count++)].digest = lastSequence ? lastDigest : 0;
-    // The second program, while two answered, is a run of its own from now on.
+    ended[size_t(count++)].endedMs = nowMs;
     if (m_twin) {
-        Run twin;
-        twin.newest = m_twinNewest;
-        twin.newestMs = m_twinNewestMs;
-        ended[size_t(count++)] = twin;
+        ended[size_t(count)] = m_twinRun;
+        ended[size_t(count++)].endedMs = nowMs;
     }
     for (int i = 0; i < m_endedCount; ++i)
         ended[size_t(count++)] = m_ended[size_t(i)];
-    s.m_endedCount = qMin(count, int(s.m_ended.size()));
+    s.m_endedCount = qMin(count, kEnded);
     for (int i = 0; i < s.m_endedCount; ++i)
         s.m_ended[size_t(i)] = ended[size_t(i)];
-    s.m_twinHeardMs = m_twinHeardMs;
+    s.m_twinToldMs = m_twinToldMs;
+    // The ended run's last words (its datagrams of its last kHeard counters, and its DATA).
+    s.m_lastWords = m_lastWords;
+    s.m_lastWordNext = m_lastWordNext;
+    const auto keep = [&s, nowMs](quint64 id) {
+        if (id == 0)
+            return;
+        for (const Word& w : s.m_lastWords)
+            if (w.id == id)
+                return;
+        s.m_lastWords[size_t(s.m_lastWordNext)] = Word { id, nowMs };
+        s.m_lastWordNext = (s.m_lastWordNext + 1) % int(s.m_lastWords.size());
+    };
+    for (const Heard& h : m_run.heard)
+        if (h.id != p.identity())
+            keep(h.id);
+    for (const Data& d : m_run.data)
+        keep(d.id);
+    s.m_acked = m_acked;
+    s.m_ackedNext = m_ackedNext;
     return s;
+}
+
+void PeerSession::tookIn(const Packet& p, qint64 nowMs)
+{
+    if (p.sequence == 0)
+        return;
+    Run& run = m_twin && !m_run.copyOf(p, nowMs) && m_twinRun.copyOf(p, nowMs) ? m_twinRun : m_run;
+    for (const Data& d : run.data)
+        if (d.sequence == p.sequence && d.id == p.identity())
+            return;
+    // Its number bounds what may still come of the run only where it was the run's beyond doubt.
+    const Heard& h = run.heard[size_t(p.counter % kHeard)];
+    const bool sure = h.counter == p.counter && h.id == p.identity() && h.sure;
+    run.data[size_t(run.dataNext)] = Data { p.sequence, p.digest, nowMs, sure, p.identity() };
+    run.dataNext = (run.dataNext + 1) % kData;
+}
+
+bool PeerSession::repeatsEnded(const Packet& p, qint64 nowMs) const
+{
+    if (p.sequence == 0)
+        return false;
+    Q_UNUSED(nowMs);
+    for (int i = 0; i < m_endedCount; ++i)
+        if (!m_ended[size_t(i)].unclear && m_ended[size_t(i)].tookInContent(p) && !m_run.tookInContent(p))
+            return true;
+    return false;
 }

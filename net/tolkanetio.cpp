@@ -68,6 +68,17 @@ static qint64 peerSendTime(const NetPacket& p)
     return qint64(body.seconds) * 1000 + qint64(body.millis);
 }
 
+// A heartbeat: a PONG that answers a PING of the sender's own host with no sender address, so
+// the time it carries is when it was sent. Called once the body's exact size was checked.
+static bool isHeartbeat(const NetPacket& p)
+{
+    if (p.type != NET_PONG || peerSendTime(p) == PeerSession::NoSendTime)
+        return false;
+    NetPongBody body;
+    memcpy(&body, p.payload, sizeof body);
+    return body.ipv4 == 0;
+}
+
 TolkaNetIo::TolkaNetIo(int kind, int area, int id)
 {
     qRegisterMetaType<TolkaAddress>("TolkaAddress");
@@ -239,7 +250,7 @@ AppLocation* TolkaNetIo::startedAgain(AppLocation* known, const AppLocation& loc
     fresh.counter = 0;
     fresh.sequence = 0;
     fresh.digest = 0;
-    fresh.session = known->session.next(first, LumoClock::instance().nowMs(), known->sequence, known->digest);
+    fresh.session = known->session.next(first, LumoClock::instance().nowMs());
     fresh.startedAgain = true;
     removeApp(known, true);
     AppLocation* app = findApp(fresh, true);
@@ -506,6 +517,7 @@ void TolkaNetIo::sendPacketFromQueue(QueuePacket* newPacket)
                 m_statistic->countSent(key);
             }
             p.delay = quint16(LumoClock::instance().nowMs() - q->queuedMs);
+            noteSent(p.sequence);
             sendPacket(&p);
             if (m_transmissionsLeft-- <= 0) {
                 qDebug("too many resends, packet dropped");
@@ -526,6 +538,35 @@ void TolkaNetIo::sendPacketFromQueue(QueuePacket* newPacket)
         }
         emit TxFailure(failedSequence, reason);
     }
+}
+
+void TolkaNetIo::noteSent(quint32 sequence)
+{
+    // Under m_lock, with the send queue.
+    const qint64 nowMs = LumoClock::instance().nowMs();
+    for (SentData& d : m_sentData)
+        if (d.sequence == sequence) {
+            ++d.transmissions;
+            return;
+        }
+    m_sentData[size_t(m_sentDataNext)] = SentData { sequence, nowMs, 1 };
+    m_sentDataNext = (m_sentDataNext + 1) % int(m_sentData.size());
+}
+
+void TolkaNetIo::ackEvidence(const NetPacket& p, PeerSession::Packet* heard)
+{
+    // An ACK of a DATA of ours was sent after we first sent it; while we sent it once only, each
+    // program of the peer acknowledges it once.
+    if (p.type != NET_ACK || p.destination != m_ownAddressByte || p.destinationId != m_ownId)
+        return;
+    QMutexLocker lock(&m_lock);
+    for (const SentData& d : m_sentData)
+        if (d.sequence == p.sequence && d.transmissions > 0) {
+            heard->acknowledges = p.sequence;
+            heard->sentOnce = d.transmissions == 1;
+            heard->notBeforeMs = d.firstMs;
+            return;
+        }
 }
 
 void TolkaNetIo::handleAck(const NetPacket& p)
@@ -686,7 +727,11 @@ void TolkaNetIo::processDatagram(const char* datagram, qint64 len, const QHostAd
     heard.sentMs = peerSendTime(p);
     heard.sequence = location.sequence;
     heard.digest = location.digest;
-    location.session.begin(heard, LumoClock::instance().nowMs());
+    heard.beat = isHeartbeat(p);
+    heard.datagram = datagramDigest(datagram, qMin<qint64>(len, NetMaxDatagram));
+    ackEvidence(p, &heard);
+    const qint64 nowMs = LumoClock::instance().nowMs();
+    location.session.begin(heard, nowMs);
 
     const bool nested = m_receiving;
     if (nested || p.delay > 50)
@@ -704,10 +749,30 @@ void TolkaNetIo::processDatagram(const char* datagram, qint64 len, const QHostAd
     } restore { m_receiving, nested };
 
     AppLocation* known = findApp(location, false);
+    if (!known) {
+        // A run that said it left: what comes of it for the time copies take is a late copy,
+        // unless a new run of the peer begins.
+        const int left = departedIndex(location, nowMs);
+        if (left >= 0) {
+            if (m_departed[left].location.session.judge(heard, nowMs) != PeerSession::Restarted) {
+                qDebug("TolkaNetIo::recvMsg: type=%d counter=%u of %s on %s after its SHUTDOWN dropped", int(p.type),
+                    unsigned(p.counter), addressName(from), p.host);
+                return;
+            }
+            location.session = m_departed.at(left).location.session.next(heard, nowMs);
+            m_departed.removeAt(left);
+        }
+        // As many peers as a venue has, and no more: a stream of names is not kept.
+        if (!roomFor(location)) {
+            if (m_refusedPeers++ == 0)
+                qWarning("TolkaNetIo::recvMsg: too many peers, %s on %s not taken in", addressName(from), p.host);
+            return;
+        }
+    }
     // A peer started again without its SHUTDOWN is told by its packets: the ended run is lost as if
     // it had left, and the new one is a new peer. What only the ended run could have sent is dropped.
     if (known) {
-        const PeerSession::Verdict verdict = known->session.judge(heard, LumoClock::instance().nowMs());
+        const PeerSession::Verdict verdict = known->session.judge(heard, nowMs);
         switch (verdict) {
         case PeerSession::Same:
             break;
@@ -738,24 +803,9 @@ void TolkaNetIo::processDatagram(const char* datagram, qint64 len, const QHostAd
     const quint32 knownSequence = known ? known->sequence : 0;
     const quint64 knownDigest = known ? known->digest : 0;
     const quint32 knownCounter = known ? known->counter : 0;
-    if (p.type == NET_DATA && known && known->sequence != 0 && known->sequence != p.sequence
-        && nextSequence(known->sequence) != p.sequence) {
-        const qint64 last = known->sequence;
-        const qint64 seq = p.sequence;
-        qint64 old, wrap;
-        if (seq < last) {
-            old = last - seq;
-            wrap = seq + 0x7FFFFFFF - last;
-        } else {
-            wrap = seq - last;
-            old = last + 0x7FFFFFFF - seq;
-        }
-        qDebug("old pcket: %lld - %lld  old=%lld wrap=%lld", last, seq, old, wrap);
-        if (old <= 9 && old < wrap) {
-            qDebug("got old packet - %lld counts.", old);
-            return;
-        }
-        qDebug("%lld packets lost!!!!!", wrap);
+    if (p.type == NET_DATA && known && known->staleData(p.sequence)) {
+        qDebug("got old packet %u - the last taken in was %u.", p.sequence, known->sequence);
+        return;
     }
 
     bool deliver = false;
@@ -783,37 +833,35 @@ void TolkaNetIo::processDatagram(const char* datagram, qint64 len, const QHostAd
                                && (from.kind == Ausbilder) == m_trainingMode)
             || (p.destination != m_ownAddressByte && ownKind == InfoTerm && dest.kind == Anzeige);
         if (!forUs) {
-            findApp(location, true);
+            if (AppLocation* app = findApp(location, true))
+                app->session.tookIn(heard, nowMs);
             return;
         }
-        // Exactly once. Of every peer we keep the number and the content (destination, size and
-        // payload) of the last DATA taken in. A DATA with that number and that content is a copy
-        // of it, whichever transmission it is, through whichever interface and in whatever order
-        // the copies are read: acknowledged again, never delivered again. One up to 9 numbers
-        // behind was dropped above: a stale copy of a DATA its sender has finished with (or the
-        // first DATA of a restarted sender that numbers from 1, whose sender then hears of the
-        // failure). Everything else is a new DATA: acknowledged and delivered once.
-        // Which run of the peer the DATA belongs to was judged above, from its transmission
-        // counter (PeerSession): a late copy of an ended run never gets here, and the first DATA
-        // of a new run meets a memory emptied for it. Within a run only number and content
-        // count. A restarted sender that was not told as one (it said nothing until this DATA)
-        // begins its numbers from the clock (sequenceStart), so its first DATA is new; one that
-        // numbers from 1 again and hits the remembered number carries other content, unless it
-        // repeats the very message already delivered.
-        // A DATA whose handler writes to the file (setAcknowledgeAfterHandling) is acknowledged
-        // by its handler once stored; one it refuses is forgotten again, so its resend is new.
-        if (known && known->sequence == p.sequence && known->digest == location.digest) {
-            if (p.counter == quint16(known->counter))
-                return; // the same transmission through another socket
+        // Exactly once (AppLocation::dataTake): a DATA with the number and content of the last one
+        // taken in of the peer is acknowledged again, never delivered again; so is one that
+        // repeats a DATA taken in of a run of the peer that has just ended (PeerSession): its late
+        // copy, or the new run's first message saying the same. Which run a DATA belongs to was
+        // judged above: a late copy of an ended run never gets here, and the first DATA of a new
+        // run meets a memory emptied for it. A DATA whose handler writes to the file
+        // (setAcknowledgeAfterHandling) is acknowledged by its handler once stored; one it refuses
+        // is forgotten again, so its resend is new.
+        const bool repeat = known && known->session.repeatsEnded(heard, nowMs);
+        const AppLocation::DataTake take
+            = known ? known->dataTake(p.counter, p.sequence, location.digest) : AppLocation::DataTake::New;
+        if (take == AppLocation::DataTake::SameTransmission)
+            return; // the same transmission through another socket
+        if (repeat || take == AppLocation::DataTake::Resent) {
             // A copy of a DATA still being handled is acknowledged when its handling stores it,
             // never before, and never handled twice.
             if (const Delivery* running = deliveryOf(p))
                 if (running->state != Delivery::Acknowledged) {
-                    findApp(location, true);
+                    if (!repeat)
+                        findApp(location, true);
                     return;
                 }
             qDebug("resended packet -> sending ACK (RTT: %d /%d)", int(p.delay), heartbeatInterval());
-            findApp(location, true);
+            if (!repeat)
+                findApp(location, true);
             sendHeaderOnly(NET_ACK, p.sequence, p.source, p.sourceId);
             m_statistic->countRepeated(keyOf(p.source, p.sourceId));
             return;
@@ -860,6 +908,11 @@ void TolkaNetIo::processDatagram(const char* datagram, qint64 len, const QHostAd
                     app->digest = knownDigest;
                     app->counter = knownCounter;
                 }
+        if (done.state != Delivery::Refused)
+            if (AppLocation* app = findApp(location, false))
+                app->session.tookIn(heard, nowMs);
+    } else if (AppLocation* app = findApp(location, false)) {
+        app->session.tookIn(heard, nowMs);
     }
     const qint64 took = watch.elapsed();
     if (m_statistic)
@@ -908,7 +961,8 @@ void TolkaNetIo::refuseDelivery()
 
 void TolkaNetIo::fillPingBody(NetPingBody* body, const OwnState& own) const
 {
-    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    // The program clock's time of day, as every "now" of the program.
+    const qint64 ms = LumoClock::instance().currentDateTime().toMSecsSinceEpoch();
     body->seconds = quint32(ms / 1000);
     body->millis = quint32(ms % 1000);
     memcpy(body->host, own.host, sizeof body->host);
@@ -1016,7 +1070,7 @@ void TolkaNetIo::noteExternalPong(const NetPacket& p, const NetPongBody& body)
     m_lastExternal = now();
     m_statistic->countPong(keyOf(p.source, p.sourceId));
     if (body.ipv4 == 0) {
-        const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
+        const qint64 nowMs = LumoClock::instance().currentDateTime().toMSecsSinceEpoch();
         const qint64 sentMs
             = qint64(quint32(nowMs / 1000) - body.ping.seconds) * 1000 + (nowMs % 1000) - qint64(body.ping.millis);
         m_statistic->countHeartbeat(quint32(qBound<qint64>(0, sentMs, 0xFFFFFFFFLL)));
@@ -1051,9 +1105,36 @@ void TolkaNetIo::handleShutdown(const AppLocation& location)
     qDebug("GOT SHUTDOWN!!!");
     if (AppLocation* app = findApp(location, false)) {
         const AppLocation copy = *app;
+        // Its copies still come for a while.
+        if (m_departed.size() >= kDepartedKept)
+            m_departed.removeFirst();
+        m_departed.append(Departed { copy, LumoClock::instance().nowMs() });
         m_apps.remove(m_apps.indexOf(app));
         emit appLost(copy);
     }
+}
+
+int TolkaNetIo::departedIndex(const AppLocation& location, qint64 nowMs)
+{
+    for (int i = m_departed.size() - 1; i >= 0; --i) {
+        if (nowMs - m_departed.at(i).leftMs > PeerSession::kCopiesWithinMs) {
+            m_departed.removeAt(i);
+            continue;
+        }
+        if (m_departed.at(i).location.sameApp(location))
+            return i;
+    }
+    return -1;
+}
+
+bool TolkaNetIo::roomFor(const AppLocation& location) const
+{
+    if (m_apps.size() >= kMaxPeers)
+        return false;
+    int sameAddress = 0;
+    for (const AppLocation* app : m_apps)
+        sameAddress += app->address == location.address ? 1 : 0;
+    return sameAddress < kMaxHostsPerAddress;
 }
 
 void TolkaNetIo::handleStatistic(const NetPacket& p)

@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <functional>
 
 class QThread;
@@ -66,6 +67,12 @@ public:
     bool rejoinEnabled() const { return m_rejoinEnabled; }
     // Datagrams dropped by the header checks (too short, bad size, checksum or version).
     int droppedDatagrams() const { return m_droppedDatagrams; }
+    // Peers kept at most, and of one address on as many hosts: a venue has far fewer; a stream of
+    // new names (a stranger's) is not taken in.
+    static constexpr int kMaxPeers = 512;
+    static constexpr int kMaxHostsPerAddress = 32;
+    // Packets of new peers not taken in for want of room.
+    int refusedPeers() const { return m_refusedPeers; }
 
     // The receive path for one datagram as it came off a socket; every field is checked against
     // len before it is read.
@@ -163,6 +170,18 @@ private:
     void answerPing(NetPacket* buffer, const NetPingBody& body, quint32 ipv4, const OwnState& own);
     void fillPingBody(NetPingBody* body, const OwnState& own) const;
     void sendHeaderOnly(int type, quint32 sequence, quint8 destination, quint8 destinationId);
+    // A peer that sent its SHUTDOWN, for the time its copies come; of it, where location is one.
+    struct Departed
+    {
+        AppLocation location;
+        qint64 leftMs;
+    };
+    static constexpr int kDepartedKept = 16;
+    int departedIndex(const AppLocation& location, qint64 nowMs);
+    bool roomFor(const AppLocation& location) const;
+    // A DATA of ours goes out once more; what an ACK of it tells of the peer's programs.
+    void noteSent(quint32 sequence);
+    void ackEvidence(const NetPacket& p, PeerSession::Packet* heard);
     void rebuildPending(const NetPacket& p);
     Delivery* deliveryOf(const NetPacket& p);
     void setSocketReady(QUdpSocket* socket, bool ready);
@@ -196,6 +215,15 @@ private:
     time_t m_lastLoopback = 0;
     char m_hostName[60] = {}; // guarded by m_ownLock
     QList<Pending> m_pending;
+    // Our latest DATA: when each first went out, and how often (guarded by m_lock).
+    struct SentData
+    {
+        quint32 sequence = 0;
+        qint64 firstMs = 0;
+        int transmissions = 0;
+    };
+    std::array<SentData, 64> m_sentData {};
+    int m_sentDataNext = 0;
     std::function<bool(const void*, int)> m_storingPayload;
     QList<Delivery> m_deliveries; // DATA being handled now, innermost last (GUI thread)
     bool m_trainingMode = false;
@@ -213,6 +241,8 @@ private:
     int m_writeFailures = 0; // guarded by m_txLock
     bool m_receiving = false;
     int m_droppedDatagrams = 0;
+    int m_refusedPeers = 0;
+    QList<Departed> m_departed; // GUI thread
     qint64 m_lastBeatMs = -1; // program clock of the last heartbeat; heartbeat thread only
     time_t m_lastRejoin = 0;
     bool m_rejoinedOnce = false;

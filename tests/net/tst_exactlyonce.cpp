@@ -91,8 +91,8 @@ void TestExactlyOnce::exactlyOnce_data()
     QTest::addColumn<QList<QByteArray>>("refused"); // left unacknowledged: their sender reports the failure
     QTest::newRow("retransmission read before its original") << int(ReadBeforeOriginal) << QList<QByteArray>();
     QTest::newRow("transmission counter wraps from 65535") << int(CounterWraps) << QList<QByteArray>();
-    QTest::newRow("sender numbering from 1 again, restart PING lost")
-        << int(RawRestartFromOne) << QList<QByteArray> { "new 1", "new 2" };
+    // Its first DATA uses a counter the ended run used for another: a new run, told at once.
+    QTest::newRow("sender numbering from 1 again, restart PING lost") << int(RawRestartFromOne) << QList<QByteArray>();
     QTest::newRow("peer restarted, restart PING heard") << int(RestartPingHeard) << QList<QByteArray>();
     QTest::newRow("peer restarted, restart PING lost") << int(RestartPingLost) << QList<QByteArray>();
 }

@@ -44,6 +44,7 @@ private slots:
     void receiveFilter_data();
     void receiveFilter();
     void malformedDatagramsAreDropped();
+    void streamOfNewHostNames();
     void fuzzedDatagrams();
     void externalInterfaceAlerts();
     void datagramsOnTwoSocketsAtOnce();
@@ -439,6 +440,8 @@ void TestTransport::restartedPeer()
     for (quint32 seq = 1; seq <= 3; ++seq)
         m_raw.send(RawNetPeer::packet(NET_DATA, chief, host, 0x30, 0, seq, quint16(200 + seq), QByteArray("old")));
     QVERIFY(RawNetPeer::waitFor([&] { return got.payloads.size() == 3; }, 2000));
+    // The peer has been heard for longer than its copies come: a PING now is no copy of its own.
+    LumoClock::instance().advance(3100);
 
     // The peer starts again: its first transmission is a PING, then its DATA numbering restarts.
     if (freshPing) {
@@ -461,7 +464,8 @@ void TestTransport::restartedPeer()
 // new one as a new peer; copies of the ended run that come late start nothing and are dropped; and
 // where the counters tell neither, it says so instead. Steps: "ping C" (a copy of the row's first
 // PING numbered C, or a new one), "ping C anew", "pong C" (a heartbeat), "pong C late" (a heartbeat
-// sent when the row began), "pong C answering" (the answer to a PING of another host, whose clock
+// sent when the row began), "answer C" (another program of the host answering the row's latest
+// PING: that PING's body), "pong C answering" (the answer to a PING of another host, whose clock
 // is an hour behind), "data SEQ C" (DATA "dSEQ" to the office), "wait MS" (the program clock),
 // "clock MS" (the peer's clock set ahead, or back), with C the counter.
 void TestTransport::peerRuns_data()
@@ -496,17 +500,28 @@ void TestTransport::peerRuns_data()
         << "new lost new"
         << "d7 d8 d9";
     // Its first DATA shows the new run: numbered as the ended run's last, it is still new.
-    QTest::newRow("started again, its first word a DATA") << "pong 1, data 5 200, data 5 1"
+    // Its first word repeats the ended run's last DATA, which may still come late as the ended
+    // run's retransmission: acknowledged as the message the office has, not delivered again.
+    QTest::newRow("started again, its first word a DATA") << "pong 1, data 5 200, wait 3000, data 5 1"
                                                           << "new lost new"
-                                                          << "d5 d5";
+                                                          << "d5";
+    QTest::newRow("started again, its first word another DATA") << "pong 1, data 5 200, wait 3000, data 6 1"
+                                                                << "new lost new"
+                                                                << "d5 d6";
     QTest::newRow("a young run started again") << "pong 1, pong 10, ping 0, pong 1"
                                                << "new lost new"
                                                << "";
-    // A run of ten transmissions started again, its PING lost: its heartbeat comes back behind, no
-    // copy of the ended run so late, yet not far enough behind to tell a new run. Said once.
+    // A run of ten transmissions started again, its PING lost: its packet comes back behind one
+    // heard longer ago than copies come, among a run's first transmissions.
     QTest::newRow("a young run, its PING lost") << "pong 1, pong 10, wait 6000, pong 1, wait 6000, pong 2, pong 3"
-                                                << "new unclear"
+                                                << "new lost new"
                                                 << "";
+    // Further on, a counter gone back so tells no new run, said once; going on from there while
+    // the run known stays silent, it is a run started again.
+    QTest::newRow("the counter back, no first transmission")
+        << "pong 100, pong 110, wait 6000, pong 101, wait 6000, pong 102, pong 103"
+        << "new unclear lost new"
+        << "";
     QTest::newRow("a copy read late") << "pong 1, pong 200, pong 199, wait 1000, pong 198, pong 201"
                                       << "new"
                                       << "";
@@ -534,10 +549,10 @@ void TestTransport::peerRuns_data()
     QTest::newRow("started again, then an outage") << "pong 1, pong 200, ping 0, data 9 18, data 9 19, pong 20"
                                                    << "new lost new"
                                                    << "d9";
-    // A brief run started again within the time copies come, its PING lost: its counter went
-    // further back than copies come, not far enough to tell a new run.
+    // A brief run started again within the time copies come, its PING lost: its first packet
+    // carries another time at a counter the brief run used.
     QTest::newRow("a brief run, its PING lost, again at once") << "pong 1, pong 20, wait 1500, pong 1, pong 2, pong 3"
-                                                               << "new unclear"
+                                                               << "new lost new"
                                                                << "";
     // The peer's clock is set by hand: a restart after it was set back is greeted, and nothing of
     // the new run is dropped.
@@ -558,9 +573,15 @@ void TestTransport::peerRuns_data()
         << "";
     // One program started twice: each goes on with its own counter, said once, greeted once.
     QTest::newRow("two programs")
-        << "pong 500, ping 0, pong 501, pong 1, pong 502, pong 2, data 7 503, data 8 3, pong 504, pong 4"
+        << "pong 500, ping 0, answer 501, answer 1, pong 502, pong 2, data 7 503, data 8 3, pong 504, pong 4"
         << "new lost new doubled"
         << "d7 d8";
+    // A Chief killed just after its first message, started again within the time copies come: its
+    // new first message says the same. The office has it: acknowledged, not delivered again.
+    QTest::newRow("started again, the first message the same")
+        << "ping 0, pong 1, data 1 2, wait 500, ping 0 anew, pong 1, pong 2, data 1 3"
+        << "new lost new"
+        << "d1";
 }
 
 void TestTransport::peerRuns()
@@ -587,6 +608,7 @@ void TestTransport::peerRuns()
     // A PING carries its send time: "ping N" is a copy of the row's first PING numbered N, or a
     // PING sent now; "ping N anew" is sent now.
     QMap<quint16, QByteArray> pings;
+    QByteArray lastPing;
     const qint64 rowBegan = QDateTime::currentMSecsSinceEpoch();
     qint64 clockSet = 0; // how far the peer's clock was set
     for (const QString& step : steps.split(QStringLiteral(", "))) {
@@ -607,10 +629,17 @@ void TestTransport::peerRuns()
                 const QByteArray body = RawNetPeer::pingBody(host, peerNow + 2);
                 if (!pings.contains(counter))
                     pings.insert(counter, body);
+                lastPing = body;
                 m_raw.send(RawNetPeer::packet(NET_PING, chief, host, 0, 0, 0, counter, body));
             } else {
+                lastPing = pings.value(counter);
                 m_raw.send(RawNetPeer::packet(NET_PING, chief, host, 0, 0, 0, counter, pings.value(counter)));
             }
+        } else if (w[0] == "answer") {
+            // Another program of the host answers the latest PING: its body, and an address.
+            quint32 loopback = 0x7F000001;
+            m_raw.send(RawNetPeer::packet(NET_PONG, chief, host, 0, 0, 0, counter,
+                lastPing + QByteArray(reinterpret_cast<const char*>(&loopback), int(sizeof loopback))));
         } else if (w[0] == "pong" && w.last() == "answering") {
             const QByteArray body = RawNetPeer::pingBody(QStringLiteral("other-host"), peerNow - 3600000);
             m_raw.send(RawNetPeer::packet(NET_PONG, chief, host, 0, 0, 0, counter,
@@ -624,6 +653,10 @@ void TestTransport::peerRuns()
     RawNetPeer::settle(100);
     QCOMPARE(said.join(' '), events);
     QCOMPARE(QString::fromUtf8(got.payloads.join(' ')), delivered);
+    // Every DATA of the row is acknowledged: none is left for its sender to give up.
+    for (const QString& step : steps.split(QStringLiteral(", ")))
+        if (step.startsWith(QLatin1String("data ")))
+            QVERIFY2(!m_raw.heardOf(NET_ACK, step.split(' ')[1].toUInt(), false).isEmpty(), qPrintable(step));
 }
 
 void TestTransport::receiveFilter_data()
@@ -668,6 +701,39 @@ void TestTransport::receiveFilter()
         QVERIFY(m_raw.heardOf(NET_ACK, 1, false).isEmpty());
     }
     QVERIFY(io.hasApp(from)); // either way the sender is known now
+}
+
+// PINGs each from a new host name, as fast as they come: the office keeps as many peers as a
+// venue has and no more, and what it has goes on.
+void TestTransport::streamOfNewHostNames()
+{
+    TolkaNetIo io(Zevid, 0, 0);
+    ReceivedData got(io);
+    const TolkaAddress chief(Chief, 1, 0);
+    QSignalSpy found(&io, &TolkaNetIo::newApp);
+    m_raw.announce(chief, QStringLiteral("the-chief"), 100);
+    QVERIFY(RawNetPeer::waitFor([&] { return io.hasApp(chief); }, 2000));
+    const int flood = 3 * TolkaNetIo::kMaxPeers;
+    for (int i = 0; i < flood; ++i) {
+        const QString host = QStringLiteral("stranger-%1").arg(i);
+        const TolkaAddress as = i % 2 ? chief : TolkaAddress(Anzeige, quint8(1 + i % 15), quint8(i % 250));
+        io.processDatagram(
+            RawNetPeer::datagram(RawNetPeer::packet(NET_PING, as, host, 0, 0, 0, 0, RawNetPeer::pingBody(host)))
+                .constData(),
+            qint64(NetHeaderSize + NetPingBodySize), QHostAddress(QStringLiteral("10.213.0.9")));
+    }
+    QVERIFY(io.appList().size() <= TolkaNetIo::kMaxPeers);
+    int chiefs = 0;
+    for (const AppLocation* app : io.appList())
+        chiefs += app->address == chief ? 1 : 0;
+    QCOMPARE(chiefs, TolkaNetIo::kMaxHostsPerAddress);
+    QVERIFY(io.refusedPeers() >= flood - TolkaNetIo::kMaxPeers);
+    QVERIFY(found.count() <= TolkaNetIo::kMaxPeers + 1);
+    // The Chief it had is still served.
+    const QByteArray data = RawNetPeer::datagram(
+        RawNetPeer::packet(NET_DATA, chief, QStringLiteral("the-chief"), 0x30, 0, 7, 101, "after"));
+    io.processDatagram(data.constData(), data.size(), QHostAddress(QStringLiteral("10.213.0.9")));
+    QVERIFY(got.payloads.contains("after"));
 }
 
 void TestTransport::malformedDatagramsAreDropped()

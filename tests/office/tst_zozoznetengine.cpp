@@ -908,21 +908,22 @@ void TestZozozNetEngine::lostPeersPopupGoesWhenHeardAgain()
     QVERIFY(!displayLost);
 }
 
-// A Chief that ran only briefly is started again and its first PING is lost: its counters show
-// neither that it runs on nor that it is new, so nothing greets it anew. The office says which
-// floor may stand silent, also with the terminals' warnings off, until that Chief is greeted.
+// A Chief's counter goes back, past its first transmissions, further than copies come: its
+// packets show neither that it runs on nor that it is new, so nothing greets it anew. The office
+// says which floor may stand silent, also with the terminals' warnings off, until that Chief is
+// greeted.
 void TestZozozNetEngine::floorThatMayStandSilentIsNamed()
 {
     RawNetPeer raw;
     QVERIFY(raw.openLoopback());
     engine->enableWarnings(false);
     const QString host = QStringLiteral("chief-brief");
-    raw.announce(chief1, host, 1);
+    raw.announce(chief1, host, 100);
     QVERIFY(RawNetPeer::waitFor([&] { return engine->floorState(0) == 1; }, 3000));
-    raw.announce(chief1, host, 9);
+    raw.announce(chief1, host, 109);
     EngineFixture::spin(50);
     LumoClock::instance().advance(6000);
-    raw.announce(chief1, host, 1);
+    raw.announce(chief1, host, 101);
     QVERIFY(RawNetPeer::waitFor([] { return !EngineFixture::notifications().isEmpty(); }, 3000));
     const QStringList texts = EngineFixture::notificationTexts();
     QCOMPARE(texts.size(), 1);
@@ -934,20 +935,18 @@ void TestZozozNetEngine::floorThatMayStandSilentIsNamed()
     const QString cut = NotificationCheck::cut(told);
     QVERIFY2(cut.isEmpty(), qPrintable(cut));
     QCOMPARE(engine->currentMessage(), QString("Chief 1 vielleicht neu gestartet?"));
-    // Said once; its next heartbeats say nothing new.
-    raw.announce(chief1, host, 2);
-    LumoClock::instance().advance(6000);
-    raw.announce(chief1, host, 3);
-    EngineFixture::spin(50);
-    QCOMPARE(EngineFixture::notifications().size(), 1);
     if (!qEnvironmentVariableIsEmpty("LUMO_PICTURES"))
         told->grab().save(qEnvironmentVariable("LUMO_PICTURES") + "/silentfloor.png");
-    // Once the Chief is greeted anew (ended and started again properly), the word is gone.
-    AppLocation greeted;
-    greeted.address = chief1;
-    engine->newApp(greeted);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!told);
+    // Said once; another packet at that counter says nothing new.
+    raw.announce(chief1, host, 101);
+    EngineFixture::spin(50);
+    QCOMPARE(EngineFixture::notifications().size(), 1);
+    // It goes on from there while the counter it went back from stays silent: a run started again,
+    // greeted anew, and the word is gone.
+    LumoClock::instance().advance(6000);
+    raw.announce(chief1, host, 102);
+    QVERIFY(RawNetPeer::waitFor([&] { return !told; }, 3000));
+    QCOMPARE(engine->currentMessage(), QString("Chief 1 wurde neu gestartet."));
 }
 
 void TestZozozNetEngine::chiefLeftOrStartedAgain_data()
@@ -1084,10 +1083,15 @@ void TestZozozNetEngine::twoProgramsAsOneChief()
         if (a.address == chief1)
             ++lost;
     });
-    // The second program starts: its PING is a restart, as the office cannot tell yet.
+    // The second program starts: its PING is a restart, as the office cannot tell yet, until the
+    // first program answers that PING at a counter of its own.
     QTest::qWait(2);
-    raw.send(RawNetPeer::packet(NET_PING, chief1, host, 0, 0, 0, 0, RawNetPeer::pingBody(host)));
+    const QByteArray secondPing = RawNetPeer::pingBody(host);
+    raw.send(RawNetPeer::packet(NET_PING, chief1, host, 0, 0, 0, 0, secondPing));
     QVERIFY(RawNetPeer::waitFor([&] { return lost == 1; }, 3000));
+    quint32 loopback = 0x7F000001;
+    raw.send(RawNetPeer::packet(NET_PONG, chief1, host, 0, 0, 0, 500,
+        secondPing + QByteArray(reinterpret_cast<const char*>(&loopback), int(sizeof loopback))));
     QVERIFY(f.driveFloor1(9));
     for (quint16 k = 1; k <= 40; ++k) {
         raw.announce(chief1, host, quint16(500 + k));

@@ -110,8 +110,12 @@ QByteArray RawNetPeer::pingBody(const QString& host, qint64 sentMs)
 
 void RawNetPeer::announce(const TolkaAddress& from, const QString& host, quint16 counter, qint64 sentMs)
 {
-    // The heartbeat answers the sender's own PING of the moment, to nobody's address.
-    const QByteArray body = pingBody(host, sentMs) + QByteArray(int(sizeof(NetPongBody) - sizeof(NetPingBody)), '\0');
+    // A PONG of the sender's own host, answering its PING of the moment as heard on loopback: it
+    // carries the sender's time. (A heartbeat names no address; the office takes two heartbeats
+    // closer together than a program sends them for two programs.)
+    quint32 loopback = 0x7F000001;
+    QByteArray address(reinterpret_cast<const char*>(&loopback), int(sizeof loopback));
+    const QByteArray body = pingBody(host, sentMs) + address;
     send(packet(NET_PONG, from, host, 0, 0, 0, counter, body));
 }
 

@@ -1,0 +1,15 @@
+#include "applocation.h"
+
+#include "netpacket.h"
+
+bool AppLocation::staleData(quint32 number) const
+{
+    if (sequence == 0 || number == sequence || nextSequence(sequence) == number)
+        return false;
+    // How far behind the last one it lies, and how far ahead across the wrap.
+    const qint64 last = sequence;
+    const qint64 seq = number;
+    const qint64 old = seq < last ? last - seq : last + 0x7FFFFFFF - seq;
+    const qint64 wrap = seq < last ? seq + 0x7FFFFFFF - last : seq - last;
+    return old <= 9 && old < wrap;
+}
