@@ -529,6 +529,12 @@ void PeerSession::tookIn(const Packet& p, qint64 nowMs)
     run.dataNext = (run.dataNext + 1) % kData;
 }
 
+bool PeerSession::lastDataSure() const
+{
+    const Data& last = m_run.data[size_t((m_run.dataNext + kData - 1) % kData)];
+    return last.sequence != 0 && last.sure;
+}
+
 bool PeerSession::repeatsEnded(const Packet& p, qint64 nowMs) const
 {
     if (p.sequence == 0)

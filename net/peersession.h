@@ -139,6 +139,13 @@ public:
     PeerSession next(const Packet& p, qint64 nowMs) const;
     // A DATA of the run known was taken in (delivered, or heard for another application).
     void tookIn(const Packet& p, qint64 nowMs);
+    // The run known took in a DATA of this number and content (one of its latest): another
+    // transmission of it, acknowledged again, never delivered again.
+    bool tookInBefore(const Packet& p) const { return m_run.tookInContent(p); }
+    // The last DATA the run known took in was its own beyond doubt: one numbered up to 9 behind
+    // it is stale. (One taken in doubt may be a late one of the run before, or the other
+    // program's, whose number says nothing of this run's.)
+    bool lastDataSure() const;
     // A DATA that repeats, by number and content, one taken in of a run that ended within
     // kCopiesWithinMs: the late copy of one the office has, or a new run's first message that
     // says the same. Acknowledged, never delivered again.

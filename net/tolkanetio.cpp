@@ -803,7 +803,8 @@ void TolkaNetIo::processDatagram(const char* datagram, qint64 len, const QHostAd
     const quint32 knownSequence = known ? known->sequence : 0;
     const quint64 knownDigest = known ? known->digest : 0;
     const quint32 knownCounter = known ? known->counter : 0;
-    if (p.type == NET_DATA && known && known->staleData(p.sequence)) {
+    if (p.type == NET_DATA && known && known->staleData(p.sequence) && known->session.lastDataSure()
+        && !known->session.tookInBefore(heard)) {
         qDebug("got old packet %u - the last taken in was %u.", p.sequence, known->sequence);
         return;
     }
@@ -845,7 +846,7 @@ void TolkaNetIo::processDatagram(const char* datagram, qint64 len, const QHostAd
         // run meets a memory emptied for it. A DATA whose handler writes to the file
         // (setAcknowledgeAfterHandling) is acknowledged by its handler once stored; one it refuses
         // is forgotten again, so its resend is new.
-        const bool repeat = known && known->session.repeatsEnded(heard, nowMs);
+        const bool repeat = known && (known->session.repeatsEnded(heard, nowMs) || known->session.tookInBefore(heard));
         const AppLocation::DataTake take
             = known ? known->dataTake(p.counter, p.sequence, location.digest) : AppLocation::DataTake::New;
         if (take == AppLocation::DataTake::SameTransmission)

@@ -14,7 +14,6 @@ const QMap<quint64, QString>& stillOpen()
     static const QMap<quint64, QString> open {
         { 299, "two programs: the one left of a pair told before, a new one beside it not told again" },
         { 1155, "a restart whose packets continue the ended run's counter, after the clock was set back" },
-        { 2607, "a restart in a storm of restarts, its PING and first packets lost" },
     };
     return open;
 }

@@ -95,7 +95,7 @@ struct Program
     // What the office did with its DATA: delivered (by sequence), acknowledged as a repeat.
     QHash<quint32, int> delivered;
     QHash<quint32, bool> repeated;
-    QHash<quint32, bool> heard; // a transmission of it reached the office
+    QHash<quint32, qint64> heardMs; // when a transmission of it first reached the office
     // Its DATA that ended while it ran: acknowledged or given up.
     std::vector<std::pair<quint32, qint64>> finished;
     int judgedThisEpoch = 0;
@@ -103,6 +103,9 @@ struct Program
     // What the office heard of it: the datagram at each counter and when, each DATA number and when.
     QHash<quint16, QPair<quint64, qint64>> heardAt;
     QHash<quint32, qint64> dataAt;
+    QHash<quint16, bool> provenAt;
+    quint16 provenNewest = 0;
+    bool anyProven = false;
     std::vector<std::pair<qint64, qint64>> stops; // stopped from, until
     qint64 firstHeardMs = 0;
     qint64 greetedAt = 0;
@@ -259,11 +262,21 @@ bool Simulation::shows(const Datagram& d, const Program& before) const
                 return true;
     if (p.counter >= PeerSession::kFirstTransmissions)
         return false;
+    // What was heard of the one before while late copies of the run before it could still come
+    // tells only once the one before is heard past it beyond doubt (a send time of its own, an ACK
+    // of a sheet sent to it, or heard after that time).
+    const auto counts = [&before](quint16 counter) {
+        return before.provenAt.contains(counter)
+            || (before.anyProven && quint16(before.provenNewest - counter) < 0x8000);
+    };
     // The office remembers the datagrams of the last 64 counters of a run.
     const auto same = before.heardAt.constFind(p.counter);
-    if (same != before.heardAt.constEnd() && same->first != p.identity() && quint16(before.newest - p.counter) < 64)
+    if (same != before.heardAt.constEnd() && same->first != p.identity() && quint16(before.newest - p.counter) < 64
+        && counts(p.counter))
         return true;
     for (auto it = before.heardAt.constBegin(); it != before.heardAt.constEnd(); ++it) {
+        if (!counts(it.key()))
+            continue;
         const quint16 ahead = quint16(it.key() - p.counter);
         // (the office remembers where a counter stood in steps of kMarkStretchMs)
         if (ahead != 0 && ahead < 0x8000
@@ -491,8 +504,8 @@ void Simulation::arrive(const Datagram& d)
     ++result.datagrams;
     judging = &d;
     Program* prog = d.run >= 0 ? &programs[size_t(d.run)] : nullptr;
-    if (prog && d.type == DataPacket && d.forOffice)
-        prog->heard.insert(p.sequence, true);
+    if (prog && d.type == DataPacket && d.forOffice && !prog->heardMs.contains(p.sequence))
+        prog->heardMs.insert(p.sequence, now);
     if (prog)
         ++prog->judgedThisEpoch;
     // A stray: the first copy heard of a transmission of a run that has ended, after a later run
@@ -596,6 +609,8 @@ void Simulation::arrive(const Datagram& d)
             // What the office knows of it begins here.
             prog->heardAt.clear();
             prog->dataAt.clear();
+            prog->provenAt.clear();
+            prog->anyProven = false;
             prog->pingHeard = false;
             prog->earliestSentMs = PeerSession::NoSendTime;
         } else if (prog->greetedEpoch != epoch && followed >= 0 && followed != d.run && alone(*prog)
@@ -615,6 +630,15 @@ void Simulation::arrive(const Datagram& d)
             prog->newest = p.counter;
         if (!prog->heardAt.contains(p.counter))
             prog->heardAt.insert(p.counter, qMakePair(p.identity(), now));
+        const bool proven = now - prog->greetedAt > PeerSession::kCopiesWithinMs
+            || (p.sentMs != PeerSession::NoSendTime && !p.ping)
+            || (p.notBeforeMs != PeerSession::NoSendTime && p.notBeforeMs >= prog->greetedAt);
+        if (proven) {
+            prog->provenAt.insert(p.counter, true);
+            if (!prog->anyProven || quint16(p.counter - prog->provenNewest) < 0x8000)
+                prog->provenNewest = p.counter;
+            prog->anyProven = true;
+        }
         if (d.type == DataPacket && !prog->dataAt.contains(p.sequence))
             prog->dataAt.insert(p.sequence, now);
     } else if (d.run < 0 && greeted) {
@@ -629,15 +653,18 @@ void Simulation::arrive(const Datagram& d)
     }
     if (d.type != DataPacket)
         return;
-    if (location.staleData(p.sequence))
+    if (location.staleData(p.sequence) && location.session.lastDataSure() && !location.session.tookInBefore(p)) {
+        said(QStringLiteral("stale"));
         return;
+    }
     if (!d.forOffice) {
         location.takeData(p.counter, p.sequence, p.digest);
         location.session.tookIn(p, now);
         return;
     }
     bool ack = false;
-    if (location.session.repeatsEnded(p, now)) {
+    if (location.session.repeatsEnded(p, now) || location.session.tookInBefore(p)) {
+        said(QStringLiteral("repeat"));
         ack = true;
         if (prog)
             prog->repeated.insert(p.sequence, true);
@@ -653,6 +680,7 @@ void Simulation::arrive(const Datagram& d)
                 prog->repeated.insert(p.sequence, true);
             break;
         case AppLocation::DataTake::New:
+            said(QStringLiteral("delivered"));
             ack = true;
             location.takeData(p.counter, p.sequence, p.digest);
             location.session.tookIn(p, now);
@@ -850,7 +878,10 @@ Result Simulation::go()
     for (int r = 0; r < int(programs.size()); ++r) {
         const Program& prog = programs[size_t(r)];
         for (const auto& f : prog.finished) {
-            if (!prog.heard.contains(f.first) || prog.delivered.contains(f.first) || prog.repeated.contains(f.first))
+            // Heard before its program was done with it (a copy of its last transmission that
+            // comes after the program gave it up is a stale one).
+            if (!prog.heardMs.contains(f.first) || prog.heardMs.value(f.first) > f.second
+                || prog.delivered.contains(f.first) || prog.repeated.contains(f.first))
                 continue;
             now = f.second;
             broke(
