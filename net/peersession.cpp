@@ -346,8 +346,11 @@ PeerSession::Verdict PeerSession::judge(const Packet& p, qint64 nowMs)
     // The known run's PING answered by another program of the host, at a counter of its own (one
     // the run may not have sent, or far ahead of its proven ones): two programs run.
     const quint16 answerAhead = forward(m_run.sureNewest, p.counter);
+    // (At one of its PING's first answers and not the run's: that PING was a new run's, taken for
+    // the run's own read late, and this is the new run answering it.)
     if (!m_twin && m_run.pingKnown && !p.ping && p.sentMs != NoSendTime && p.sentMs == m_run.pingSentMs
-        && (!own.may || (answerAhead < kHalf && answerAhead > kFirstTransmissions))) {
+        && ((!own.may && forward(m_run.pingCounter, p.counter) > kEndedAhead)
+            || (answerAhead < kHalf && answerAhead > kFirstTransmissions))) {
         int which = -1;
         for (int i = 0; i < m_endedCount && which < 0; ++i)
             if (m_ended[size_t(i)].fit(p, nowMs, kFirstTransmissions).may)
