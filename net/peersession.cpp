@@ -209,9 +209,12 @@ void PeerSession::Run::take(const Packet& p, qint64 nowMs, bool sure)
     // it was heard.
     Mark& last = marks[size_t((markNext + kMarks - 1) % kMarks)];
     if (markCount > 0 && ahead != 0 && ahead < kHalf && nowMs - last.startMs < kMarkStretchMs) {
-        last.counter = p.counter;
-        last.ms = nowMs;
-        last.sure = last.sure && sure;
+        // A counter proven stays against one taken in doubt.
+        if (sure || !last.sure) {
+            last.counter = p.counter;
+            last.ms = nowMs;
+            last.sure = sure;
+        }
     } else if ((ahead != 0 && ahead < kHalf) || markCount == 0) {
         if (markCount == kMarks) {
             oldMark = marks[size_t(markNext)];

@@ -100,18 +100,30 @@ struct Program
     std::vector<std::pair<quint32, qint64>> finished;
     int judgedThisEpoch = 0;
     int greetedEpoch = -1;
-    // What the office heard of it: the datagram at each counter and when, each DATA number and when.
-    QHash<quint16, QPair<quint64, qint64>> heardAt;
-    QHash<quint32, qint64> dataAt;
-    QHash<quint16, bool> provenAt;
-    quint16 provenNewest = 0;
-    bool anyProven = false;
     std::vector<std::pair<qint64, qint64>> stops; // stopped from, until
-    qint64 firstHeardMs = 0;
     qint64 greetedAt = 0;
-    quint16 newest = 0;
+};
+
+// What the office took in of the run it follows since it greeted it, by the truth of each packet:
+// which program sent it.
+struct Track
+{
+    struct At
+    {
+        quint64 id = 0;
+        qint64 ms = 0;
+        int run = -1;
+        bool proven = false;
+    };
+    QHash<quint16, At> heardAt;
+    QHash<quint32, At> dataAt;
+    qint64 greetedAt = 0;
+    qint64 firstHeardMs = 0;
     bool pingHeard = false;
     qint64 earliestSentMs = PeerSession::NoSendTime;
+    quint16 newest = 0;
+    quint16 provenNewest = 0;
+    bool anyProven = false;
 };
 
 enum EventKind {
@@ -192,7 +204,7 @@ private:
     // the first transmissions that the one before used for another datagram, or that lies behind
     // one of the one before heard longer ago than copies come; a DATA numbered behind one of the
     // one before taken in longer ago.
-    bool shows(const Datagram& d, const Program& before) const;
+    bool shows(const Datagram& d) const;
 
     const Day& day;
     QStringList* trace;
@@ -215,6 +227,7 @@ private:
     quint32 sheet = 7000;
     QHash<quint32, qint64> sheetSentAt; // the office's sheets, when first sent
     QHash<quint64, QVector<QPair<int, qint64>>> heardIds; // datagram identity: each run, when first heard
+    Track track;
     qint64 strangerUntil = -1;
     QHash<quint16, qint64> strangerCounters;
     QHash<quint16, qint64> strays;
@@ -248,39 +261,43 @@ bool Simulation::alone(const Program& prog) const
     return true;
 }
 
-bool Simulation::shows(const Datagram& d, const Program& before) const
+bool Simulation::shows(const Datagram& d) const
 {
     const PeerSession::Packet& p = d.packet;
-    // A PING is the one before's own, read late, as far as anything tells: within the time copies
+    const Program& mine = programs[size_t(d.run)];
+    // Only what runs that had ended before this one began sent tells it apart.
+    const auto before = [this, &mine](const Track::At& at) {
+        return at.run >= 0 && at.run != int(&mine - programs.data()) && !programs[size_t(at.run)].alive
+            && programs[size_t(at.run)].endAt <= mine.startAt;
+    };
+    // A PING is the run followed's own, read late, as far as anything tells: within the time copies
     // come after its first packet heard, its own PING not heard, none of its packets sent earlier.
     if (p.ping)
-        return before.pingHeard || now - before.firstHeardMs > PeerSession::kCopiesWithinMs
-            || (before.earliestSentMs != PeerSession::NoSendTime && p.sentMs > before.earliestSentMs);
+        return track.pingHeard || now - track.firstHeardMs > PeerSession::kCopiesWithinMs
+            || (track.earliestSentMs != PeerSession::NoSendTime && p.sentMs > track.earliestSentMs);
     if (p.sequence != 0)
-        for (auto it = before.dataAt.constBegin(); it != before.dataAt.constEnd(); ++it)
-            if (it.key() > p.sequence && now - it.value() > PeerSession::kCopiesWithinMs)
+        for (auto it = track.dataAt.constBegin(); it != track.dataAt.constEnd(); ++it)
+            if (before(*it) && it->proven && it.key() > p.sequence && now - it->ms > PeerSession::kCopiesWithinMs)
                 return true;
     if (p.counter >= PeerSession::kFirstTransmissions)
         return false;
-    // What was heard of the one before while late copies of the run before it could still come
-    // tells only once the one before is heard past it beyond doubt (a send time of its own, an ACK
-    // of a sheet sent to it, or heard after that time).
-    const auto counts = [&before](quint16 counter) {
-        return before.provenAt.contains(counter)
-            || (before.anyProven && quint16(before.provenNewest - counter) < 0x8000);
+    // What was taken in while late copies of the run before could still come tells only once the
+    // run followed is heard past it beyond doubt (a send time of its own, an ACK of a sheet sent
+    // to it, or heard after that time).
+    const auto counts = [this](const Track::At& at, quint16 counter) {
+        return at.proven || (track.anyProven && quint16(track.provenNewest - counter) < 0x8000);
     };
     // The office remembers the datagrams of the last 64 counters of a run.
-    const auto same = before.heardAt.constFind(p.counter);
-    if (same != before.heardAt.constEnd() && same->first != p.identity() && quint16(before.newest - p.counter) < 64
-        && counts(p.counter))
+    const auto same = track.heardAt.constFind(p.counter);
+    if (same != track.heardAt.constEnd() && before(*same) && same->id != p.identity()
+        && quint16(track.newest - p.counter) < 64 && counts(*same, p.counter))
         return true;
-    for (auto it = before.heardAt.constBegin(); it != before.heardAt.constEnd(); ++it) {
-        if (!counts(it.key()))
+    for (auto it = track.heardAt.constBegin(); it != track.heardAt.constEnd(); ++it) {
+        if (!before(*it) || !counts(*it, it.key()))
             continue;
         const quint16 ahead = quint16(it.key() - p.counter);
         // (the office remembers where a counter stood in steps of kMarkStretchMs)
-        if (ahead != 0 && ahead < 0x8000
-            && now - it.value().second > PeerSession::kCopiesWithinMs + PeerSession::kMarkStretchMs)
+        if (ahead != 0 && ahead < 0x8000 && now - it->ms > PeerSession::kCopiesWithinMs + PeerSession::kMarkStretchMs)
             return true;
     }
     return false;
@@ -599,6 +616,11 @@ void Simulation::arrive(const Datagram& d)
         }
     }
     lastHeardMs = now;
+    if (greeted) {
+        // What the office knows of the run it follows begins here.
+        track = Track();
+        track.greetedAt = now;
+    }
     if (prog) {
         if (greeted) {
             if (prog->greetedEpoch == epoch)
@@ -606,43 +628,36 @@ void Simulation::arrive(const Datagram& d)
             prog->greetedEpoch = epoch;
             prog->greetedAt = now;
             followed = d.run;
-            // What the office knows of it begins here.
-            prog->heardAt.clear();
-            prog->dataAt.clear();
-            prog->provenAt.clear();
-            prog->anyProven = false;
-            prog->pingHeard = false;
-            prog->earliestSentMs = PeerSession::NoSendTime;
-        } else if (prog->greetedEpoch != epoch && followed >= 0 && followed != d.run && alone(*prog)
-            && shows(d, programs[size_t(followed)])) {
+        } else if (prog->greetedEpoch != epoch && followed >= 0 && followed != d.run && alone(*prog) && shows(d)) {
             broke(RestartTold, &d,
                 QStringLiteral("a run started again not greeted at the packet that shows it (the one before: run %1)")
                     .arg(followed));
         }
-        // What the office heard of the run, as far as it tells one run from another.
-        if (prog->heardAt.isEmpty())
-            prog->firstHeardMs = now;
-        prog->pingHeard = prog->pingHeard || d.type == Ping;
-        if (p.sentMs != PeerSession::NoSendTime
-            && (prog->earliestSentMs == PeerSession::NoSendTime || p.sentMs < prog->earliestSentMs))
-            prog->earliestSentMs = p.sentMs;
-        if (prog->heardAt.isEmpty() || (quint16(p.counter - prog->newest) < 0x8000))
-            prog->newest = p.counter;
-        if (!prog->heardAt.contains(p.counter))
-            prog->heardAt.insert(p.counter, qMakePair(p.identity(), now));
-        const bool proven = now - prog->greetedAt > PeerSession::kCopiesWithinMs
-            || (p.sentMs != PeerSession::NoSendTime && !p.ping)
-            || (p.notBeforeMs != PeerSession::NoSendTime && p.notBeforeMs >= prog->greetedAt);
-        if (proven) {
-            prog->provenAt.insert(p.counter, true);
-            if (!prog->anyProven || quint16(p.counter - prog->provenNewest) < 0x8000)
-                prog->provenNewest = p.counter;
-            prog->anyProven = true;
-        }
-        if (d.type == DataPacket && !prog->dataAt.contains(p.sequence))
-            prog->dataAt.insert(p.sequence, now);
     } else if (d.run < 0 && greeted) {
         followed = -2;
+    }
+    // What the office took in of the run it follows, as far as it tells one run from another.
+    {
+        if (track.heardAt.isEmpty())
+            track.firstHeardMs = now;
+        track.pingHeard = track.pingHeard || d.type == Ping;
+        if (p.sentMs != PeerSession::NoSendTime
+            && (track.earliestSentMs == PeerSession::NoSendTime || p.sentMs < track.earliestSentMs))
+            track.earliestSentMs = p.sentMs;
+        if (track.heardAt.isEmpty() || (quint16(p.counter - track.newest) < 0x8000))
+            track.newest = p.counter;
+        const bool proven = now - track.greetedAt > PeerSession::kCopiesWithinMs
+            || (p.sentMs != PeerSession::NoSendTime && !p.ping)
+            || (p.notBeforeMs != PeerSession::NoSendTime && p.notBeforeMs >= track.greetedAt);
+        if (!track.heardAt.contains(p.counter))
+            track.heardAt.insert(p.counter, Track::At { p.identity(), now, d.run, proven });
+        if (proven) {
+            if (!track.anyProven || quint16(p.counter - track.provenNewest) < 0x8000)
+                track.provenNewest = p.counter;
+            track.anyProven = true;
+        }
+        if (d.type == DataPacket && !track.dataAt.contains(p.sequence))
+            track.dataAt.insert(p.sequence, Track::At { p.identity(), now, d.run, proven });
     }
 
     if (d.type == Shutdown) {
