@@ -154,8 +154,10 @@ ZozozNetEngine::ZozozNetEngine(VararazavIzidaDB* database, ReglementDB* rules, Q
             requestWertungen(key.floor, key.startNr);
             return true;
         },
-        this);
+        [this](QHash<int, QString>& byStartNr) { return ZozozResultFile::held(db, byStartNr); }, this);
     connect(waiting, &ZozozWaitingResults::warning, this, &ZozozNetEngine::warningToShow);
+    connect(waiting, &ZozozWaitingResults::stored, this,
+        [](const QString& title, const QString& text) { Notification::information(title, text, -1); });
     // Beside whatever else the line tells, as long as any result waits: before the lamps, after
     // the one text label of the bar.
     waitingLine = new StatusText(this);

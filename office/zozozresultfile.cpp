@@ -29,6 +29,34 @@ bool ZozozResultFile::readResults(VararazavIzidaDB* db, int WbID, WertungList& l
     return db->getWertung(list, &filter);
 }
 
+bool ZozozResultFile::held(VararazavIzidaDB* db, QHash<int, QString>& byStartNr)
+{
+    byStartNr.clear();
+    if (!db || !db->handle)
+        return false;
+    // Read while other programs work with the file: the windows do not stand still for them.
+    const LumoDB::BriefWaits brief(db);
+    const int wettId = getCurrentWettkampf();
+    if (db->failedOnLock())
+        return false;
+    LumoDBResult rows;
+    if (!db->query("SELECT l.StartNr AS lumoStartNr, w.* FROM wertung w JOIN starterliste l ON l.WbId = w.WbID "
+                   "WHERE w.WettID = ? ORDER BY l.StartNr, w.Gericht, w.ID;",
+            { wettId }, rows))
+        return false;
+    static const QStringList besides { QStringLiteral("lumoStartNr"), QStringLiteral("ID"), QStringLiteral("timeStamp"),
+        QStringLiteral("Ansager"), QStringLiteral("Schreiber"), QStringLiteral("Obmann") };
+    for (const QStringList& row : qAsConst(rows.rows)) {
+        QStringList values;
+        for (int c = 0; c < row.size() && c < rows.columns.size(); ++c)
+            if (!besides.contains(rows.columns.at(c)))
+                values << row.at(c);
+        QString& text = byStartNr[row.value(0).toInt()];
+        text += values.join(QLatin1Char('/')) + QLatin1Char(';');
+    }
+    return true;
+}
+
 bool ZozozResultFile::unread(VararazavIzidaDB* db, bool ok)
 {
     return !ok && (!db || db->failedOnLock() || !db->unusableReason().isEmpty() || db->outOfReach());

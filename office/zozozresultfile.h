@@ -3,6 +3,7 @@
 
 #include "office/zozozwaitingresults.h"
 
+#include <QHash>
 #include <QString>
 #include <functional>
 
@@ -48,6 +49,10 @@ public:
     static QString refusedSuffix(const ReceivedResult& result, Copy copy, bool setAside = false);
     // The stored results of a sheet in any competition; false when they cannot be read.
     static bool readResults(VararazavIzidaDB* db, int WbID, WertungList& list);
+    // What the open file holds of the Chiefs' results in the competition: for each start number, a
+    // text of its panels' results that tells one result from another (not who announced or wrote it,
+    // nor when). False when it cannot be read now.
+    static bool held(VararazavIzidaDB* db, QHash<int, QString>& byStartNr);
     // A read or write that failed because another program holds the file, because the file cannot be
     // used until it is opened again (moved or replaced on disk, say), or because it cannot be reached
     // for now: nothing is known of what the file holds, and nothing was written.
