@@ -4,13 +4,16 @@
 // network share's hidden name, out of reach and its disk full, with copies made and other files
 // opened. A fixed set of seeds runs here; bench_waitingday runs many more. Each day found to break a
 // property is kept as a row, cut down to its fewest steps.
+#include "net/statustext.h"
 #include "office/notification.h"
 
 #include "boxcheck.h"
 #include "waitingday.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
 #include <memory>
@@ -31,6 +34,9 @@ private:
     static QString told(const WaitingDay::Outcome& outcome);
     // The note as the office shows it, saved as name-WxH.png with LUMO_PICTURES.
     static void notePicture(const QString& name, const QString& text);
+    // The status line's part about waiting results in a bar as wide as the screen, beside the floors'
+    // lamps and room for a message, the same way.
+    static void linePicture(const QString& name, const QString& text);
     QTemporaryDir dir;
     std::unique_ptr<WaitingDay> day;
     // The kinds of step the generated days took, how often.
@@ -81,6 +87,27 @@ void TestWaitingDay::notePicture(const QString& name, const QString& text)
     LumoPrompt::instance().setScreenArea(QRect());
 }
 
+void TestWaitingDay::linePicture(const QString& name, const QString& text)
+{
+    const QString folder = qEnvironmentVariable("LUMO_PICTURES");
+    if (folder.isEmpty())
+        return;
+    for (const int width : { 1280, 1024 }) {
+        QStatusBar bar;
+        bar.resize(width, 30);
+        auto* line = new StatusText(&bar);
+        bar.insertPermanentWidget(0, line);
+        for (int lamp = 1; lamp <= 3; ++lamp)
+            bar.addPermanentWidget(new QLabel(QStringLiteral("Chief %1").arg(lamp), &bar));
+        line->setText(text);
+        // What the lamps and the message leave, at least a third of the bar.
+        line->setFixedWidth(qMin(line->sizeHint().width(), qMax(width / 3, width - 300 - 3 * 60)));
+        bar.show();
+        QApplication::processEvents();
+        bar.grab().save(QStringLiteral("%1/%2-%3.png").arg(folder, name).arg(width));
+    }
+}
+
 void TestWaitingDay::foundDays_data()
 {
     QTest::addColumn<QStringList>("steps");
@@ -93,6 +120,10 @@ void TestWaitingDay::foundDays_data()
         << QStringList { "lock", "send 1 101", "wait 3000", "delete", "unlock", "copy other/kopie.ldb",
                "open other/backup.ldb", "correct 1 101", "open other/kopie.ldb" }
         << "";
+    // The copy is made before the box is due: the box names it as the file the result waits for.
+    QTest::newRow("the box of a gone file names the copy made of it") << QStringList { "lock", "send 1 101", "delete",
+        "unlock", "copy other/kopie.ldb", "wait 3000", "end no", "open other/kopie.ldb" }
+                                                                      << "";
     // Gone without a copy, 103 can only come again from its Chief; the file opened then refuses it
     // (it lacks the start number): it is not stored, so it is still listed.
     QTest::newRow("a gone file's result stays listed when its Chief's copy is refused") << QStringList { "lock",
@@ -118,6 +149,14 @@ void TestWaitingDay::foundDays_data()
         << QStringList { "send 1 101", "send 2 201", "lock", "send 1 102", "wait 3000", "delete", "unlock",
                "open other/backup.ldb", "wait 3000", "end no" }
         << "";
+    // The file opened then is gone too: nothing is promised to be stored in it.
+    QTest::newRow("the box about a gone file promises nothing of an open file gone too")
+        << QStringList { "lock", "send 1 101", "delete", "unlock", "open other/backup.ldb", "delete", "wait 3000" }
+        << "";
+    // Another program holds the file from before it is deleted until it is closed: what it held
+    // cannot be read, and the box says so.
+    QTest::newRow("the box about a gone file says when what it held could not be read") << QStringList { "send 1 102",
+        "lock", "send 1 101", "delete", "open other/backup.ldb", "wait 3000", "unlock" } << "";
     // Two results stored by the office itself while their Chief is away: the note says so once.
     QTest::newRow("the note names a Chief that is away once")
         << QStringList { "lock", "send 1 101", "send 1 102", "wait 3000", "away 1", "unlock" } << "";
@@ -164,6 +203,8 @@ void TestWaitingDay::foundDays()
             QString());
     for (int i = 0; i < outcome.notes.size(); ++i)
         notePicture(QStringLiteral("%1-note%2").arg(tag).arg(i + 1), outcome.notes.at(i));
+    for (int i = 0; i < outcome.lines.size(); ++i)
+        linePicture(QStringLiteral("%1-line%2").arg(tag).arg(i + 1), outcome.lines.at(i));
 }
 
 void TestWaitingDay::generatedDays_data()

@@ -958,8 +958,11 @@ struct WaitingDay::Impl
             [this](const ReceivedResult& r, ZozozWaitingResults::Copy c, QString& why) { return store(r, c, why); },
             [this](const ResultKey& key) { return chiefThere[qBound(0, key.floor, 2)]; },
             [this](QHash<int, QString>& byStartNr) { return ZozozResultFile::held(db.get(), byStartNr); }));
-        QObject::connect(
-            waiting.get(), &ZozozWaitingResults::lineChanged, [this](const QString& text) { line = text; });
+        QObject::connect(waiting.get(), &ZozozWaitingResults::lineChanged, [this](const QString& text) {
+            line = text;
+            if (!text.isEmpty() && !outcome.lines.contains(text))
+                outcome.lines << text;
+        });
         QObject::connect(waiting.get(), &ZozozWaitingResults::warning, [this](const QString& text) {
             boxes << text;
             outcome.boxes << text;

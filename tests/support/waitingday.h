@@ -58,6 +58,8 @@ public:
         QStringList boxes;
         QStringList questions;
         QStringList notes;
+        // Each text the status line's part about waiting results had, once.
+        QStringList lines;
         bool fine() const { return broken.isEmpty(); }
     };
     Outcome run(const QStringList& steps);
