@@ -173,6 +173,39 @@ void TestWaitingDay::foundDays_data()
     QTest::newRow("a file given a network share's hidden name is gone, another file opened") << QStringList { "lock",
         "send 1 101", "wait 3000", "hide", "unlock", "open other/backup.ldb", "wait 3000", "send 1 101" }
                                                                                              << "";
+
+    // Days the generated ones broke, cut down to their fewest steps.
+    // A round ends with the first result that waits again; those it did not reach are told what it met,
+    // not what an earlier round met (the file opened again by its new name, the disk full; another
+    // program holding the file, then its folder out of reach).
+    QTest::newRow("the results a round did not reach are told what it met")
+        << QStringList { "fill", "move m8.ldb", "correct 1 101", "send 1 103", "open disk/m8.ldb" } << "fill";
+    QTest::newRow("the results a round did not reach are told the folder is out of reach")
+        << QStringList { "lock", "send 1 102", "send 1 101", "unreach" } << "";
+    // The name left to a file whose first name was deleted is given a network share's hidden name.
+    QTest::newRow("a hidden name left to a file deleted by its first name is gone")
+        << QStringList { "link l6.ldb", "delete", "hide", "send 1 102" } << "";
+    // Its folder out of reach: the handle still tells where the file went, before and after.
+    QTest::newRow("a file moved, then its folder out of reach, is told by its new name")
+        << QStringList { "move m21.ldb", "send 1 101", "unreach" } << "";
+    QTest::newRow("a file moved while nothing waits, then its folder out of reach, is moved")
+        << QStringList { "move m24.ldb", "unreach", "correct 2 202" } << "";
+    QTest::newRow("a hard link left while the folder is out of reach is found once it is back")
+        << QStringList { "link l4.ldb", "delete", "unreach", "send 2 202", "open other/backup.ldb", "reach" } << "";
+    // Two files gone that had one name: each box tells what its own file held.
+    QTest::newRow("two gone files of one name are told apart")
+        << QStringList { "correct 1 101", "replace", "send 2 202", "open disk/Tolka.ldb", "replace", "wait 1500" }
+        << "";
+    // A file given a gone file's inode number by the system (ext4 frees it once the gone one is
+    // closed) is gone in its turn: it takes nothing of what waited for the first.
+    QTest::newRow("a file with a gone file's inode number, gone in its turn, takes none of its results")
+        << QStringList { "open other/backup.ldb", "delete", "send 2 201", "open disk/Tolka.ldb", "copy other/k19.ldb",
+               "open other/k19.ldb", "hide" }
+        << "";
+    // Its name deleted, the hard link left replaced: told as deleted by the name the office knows it
+    // by, which leads nowhere (the office never saw the link's name while it led to the file).
+    QTest::newRow("a file whose link was replaced after its name was deleted is told deleted")
+        << QStringList { "link l4.ldb", "delete", "replace", "correct 1 102" } << "";
 }
 
 void TestWaitingDay::foundDays()
