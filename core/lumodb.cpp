@@ -2,6 +2,7 @@
 #include "lumoclock.h"
 #include "lumohelpers.h"
 #include "lumosavefile.h"
+#include "lumowhereabouts.h"
 
 #include <QDebug>
 #include <QDir>
@@ -319,6 +320,8 @@ LumoDB::LumoDB()
 
 LumoDB::~LumoDB()
 {
+    // The classes built on this one are gone already: nobody reads the file through them any more.
+    destroying = true;
     close();
 }
 
@@ -703,6 +706,9 @@ bool LumoDB::useDamaged()
 
 void LumoDB::close()
 {
+    // Before the lock: the receivers may read the file a last time.
+    if (handle && !destroying)
+        emit closing();
     QMutexLocker locker(&mutex);
     clearStatementCache();
     if (handle) {
@@ -1412,12 +1418,19 @@ LumoDB::OnDisk LumoDB::lookOnDisk() const
     // searched for a moment too, and compares inode numbers only, which another disk mounted over
     // the folder may give as well: the program looks itself. Only a name that leads nowhere, or to
     // another file, is a move.
-    const LumoFileId now = fileIdentity(QString::fromUtf8(path));
+    const QString opened = QString::fromUtf8(path);
+    const LumoFileId now = fileIdentity(opened);
     if (now.unreachable) {
-        reachError = now.unreachable;
-        return OnDisk::OutOfReach;
-    }
-    if (fileId.exists) {
+        // The file's own handle may still tell that it was moved or deleted before.
+        const LumoWhereabouts where = LumoWhereabouts::of(fileId, opened);
+        moved = where.state == LumoWhereabouts::Gone || where.state == LumoWhereabouts::Unmounted
+            || where.state == LumoWhereabouts::Unnamed
+            || (where.state == LumoWhereabouts::Named && where.path != opened);
+        if (!moved) {
+            reachError = now.unreachable;
+            return OnDisk::OutOfReach;
+        }
+    } else if (fileId.exists) {
         moved = !sameFile(now, fileId);
     } else {
         // Nothing was known of the file at opening: SQLite's word is all there is.
@@ -1606,9 +1619,12 @@ QString LumoDB::failureText(sqlite3* h, const QString& opening)
     // SQLite keeps the system's error only of a failed read, write or opening of a file.
     const int system = sqlite3_system_errno(h);
     const QString own = QString::fromUtf8(sqlite3_errmsg(h));
-    const auto folderRefused = [h](int code) {
+    const auto folderOf = [h] {
         const char* name = sqlite3_db_filename(h, "main");
-        const QString folder = QFileInfo(QString::fromUtf8(name ? name : "")).absolutePath();
+        return QFileInfo(QString::fromUtf8(name ? name : "")).absolutePath();
+    };
+    const auto folderRefused = [&folderOf](int code) {
+        const QString folder = folderOf();
         return tr("Im Ordner '%1' der Datenbank kann das Programm die Datei nicht anlegen, die es zum Speichern "
                   "braucht: %2")
             .arg(QDir::toNativeSeparators(folder), LumoSaveFile::reason(code));
@@ -1632,7 +1648,12 @@ QString LumoDB::failureText(sqlite3* h, const QString& opening)
             return system > 0 && !(system == ENOENT && QFileInfo(QFileInfo(opening).absolutePath()).isDir())
                 ? tr("Die Datei kann nicht geöffnet oder angelegt werden: %1").arg(LumoSaveFile::reason(system))
                 : tr("Die Datei kann nicht geöffnet oder angelegt werden.");
-        // Writing, SQLite opens the file beside the database that keeps what a change replaces.
+        // Writing, SQLite opens the file beside the database that keeps what a change replaces. Refused
+        // for another cause than the folder's rights (a disk mounted read-only), it tries to open that
+        // file for reading, and keeps the error of that try: the file is not there. The folder tells.
+        if (system == ENOENT && ::access(QFile::encodeName(folderOf()).constData(), W_OK | X_OK) != 0
+            && errno != ENOENT)
+            return folderRefused(errno);
         return folderRefused(system > 0 ? system : EACCES);
     case SQLITE_READONLY:
         if (rc == SQLITE_READONLY_DIRECTORY)

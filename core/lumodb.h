@@ -224,6 +224,9 @@ signals:
     // backup() made a whole copy at target: the competition the connection reads, whatever its file
     // became on disk.
     void copied(const QString& target);
+    // The connection is about to let its file go (close, or open() of a file in its place): what is
+    // to be known of the file while it is held is looked at now.
+    void closing();
 
 public:
     static QString errorText(int code);
@@ -362,6 +365,8 @@ private:
 
     // Set when the file is opened read-only or cannot be written on disk; no password lifts it.
     bool cannotWrite;
+    // The object is being destroyed: its file is closed without a word.
+    bool destroying = false;
     // movedOnDisk() found it so: it stays so until the file is opened again.
     mutable bool moved = false;
     // The one look behind movedOnDisk() and outOfReach(): where the name SQLite opened leads now.

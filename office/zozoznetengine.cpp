@@ -1,6 +1,7 @@
 #include "zozoznetengine.h"
 
 #include "notification.h"
+#include "zozozresultfile.h"
 
 #include "core/lumoallornothing.h"
 #include "core/lumoclock.h"
@@ -73,8 +74,6 @@ QString saidCause(const TolkaAddress& peer, const NetTextMessage& msg)
         .arg(QString::number(peer.statisticKey()), QString::number(msg.type), msg.text);
 }
 
-const int exerciseCodes = int(sizeof Starter_t::u / sizeof Starter_t::u[0]);
-
 // Whether a box about the result of key was told within the span its Chief sends copies of it;
 // remember: a box is told now, and the copies of that span show none.
 bool toldLately(QHash<ResultKey, qint64>& toldUntil, const ResultKey& key, bool remember)
@@ -87,27 +86,6 @@ bool toldLately(QHash<ResultKey, qint64>& toldUntil, const ResultKey& key, bool 
     return false;
 }
 
-// What a refused result's box adds: it stays out of the result list. A kept one whose Chief has
-// given it up was never acknowledged: its Chief shows it as not delivered, and is to send it again
-// once it can be taken, which a Chief set aside never is.
-QString refusedSuffix(const ReceivedResult& result, ZozozWaitingResults::Copy copy, bool setAside = false)
-{
-    QString text = QStringLiteral("<font color=\"red\"><br><br><b>")
-        + ZozozNetEngine::tr("Sie müssen diese Wertung vom Chief ausdrucken!<br>Diese Wertung wird nicht in der "
-                             "Ergebnisliste berücksichtigt!");
-    if (copy == ZozozWaitingResults::Copy::KeptGivenUp)
-        text += QStringLiteral("<br><br>")
-            + (setAside ? ZozozNetEngine::tr("Der Chief hat für die Wertung keine Empfangsbestätigung erhalten: die "
-                                             "Wertung für den Starter %1 vom Chief %2 ist nicht gespeichert.")
-                        : ZozozNetEngine::tr(
-                            "Der Chief hat für die Wertung keine Empfangsbestätigung erhalten: die Wertung für den "
-                            "Starter %1 vom Chief %2 ist nicht gespeichert und muss vom Chief noch einmal "
-                            "gesendet werden."))
-                  .arg(result.starter.Startnummer)
-                  .arg(result.from.area);
-    return text + QStringLiteral("</b></font>");
-}
-
 // "Der Starter 'NAME', Startnummer NR konnte nicht an den Chief gesendet werden." with the reason.
 QString notSentText(const Starter_t& sheet, const QString& reason)
 {
@@ -116,14 +94,6 @@ QString notSentText(const Starter_t& sheet, const QString& reason)
         .arg(fieldValue(sheet.WbName).toHtmlEscaped())
         .arg(sheet.Startnummer)
         .arg(reason);
-}
-
-// A read or write that failed because another program holds the file, because the file cannot be
-// used until it is opened again (moved or replaced on disk, say), or because it cannot be reached
-// for now: nothing is known of what the file holds, and nothing was written.
-bool unread(VararazavIzidaDB* db, bool ok)
-{
-    return !ok && (!db || db->failedOnLock() || !db->unusableReason().isEmpty() || db->outOfReach());
 }
 
 // The Chief's competition is the office's: the Chief keeps the start of the name, and the date.
@@ -184,8 +154,10 @@ ZozozNetEngine::ZozozNetEngine(VararazavIzidaDB* database, ReglementDB* rules, Q
             requestWertungen(key.floor, key.startNr);
             return true;
         },
-        this);
+        [this](QHash<int, QString>& byStartNr) { return ZozozResultFile::held(db, byStartNr); }, this);
     connect(waiting, &ZozozWaitingResults::warning, this, &ZozozNetEngine::warningToShow);
+    connect(waiting, &ZozozWaitingResults::stored, this,
+        [](const QString& title, const QString& text) { Notification::information(title, text, -1); });
     // Beside whatever else the line tells, as long as any result waits: before the lamps, after
     // the one text label of the bar.
     waitingLine = new StatusText(this);
@@ -297,15 +269,6 @@ void ZozozNetEngine::nextState(int area)
 }
 
 void ZozozNetEngine::languageChanged() { }
-
-bool ZozozNetEngine::readResults(int WbID, WertungList& list)
-{
-    Wertung_t filter;
-    memset(&filter, 0, sizeof filter);
-    filter.WbID = WbID;
-    filter.WettID = -1; // any competition
-    return db->getWertung(list, &filter);
-}
 
 bool ZozozNetEngine::isNetworkUsable()
 {
@@ -695,7 +658,7 @@ ZozozNetEngine::Verdict ZozozNetEngine::judgeCompetition(int i, Moment moment)
     {
         const LumoDB::BriefWaits brief(db);
         haveOwn = db && db->getWettkampfByID(&own, getCurrentWettkampf());
-        notRead = unread(db, haveOwn);
+        notRead = ZozozResultFile::unread(db, haveOwn);
     }
     if (notRead) {
         // A file that cannot be read now knows no competition to compare with: asking would set
@@ -773,7 +736,7 @@ void ZozozNetEngine::ErgebnisListReceived(StartErgebnisList& list, const TolkaAd
         const bool read = !settingHeld(db) && db && db->getErgebnisListe(office, wettId, -1, QString());
         // Nothing to compare with while the file cannot be read: asked again at the next visit,
         // the Chief's answer not counted against it.
-        if (unread(db, read)) {
+        if (ZozozResultFile::unread(db, read)) {
             qDebug("ErgebnisListReceived: the list of Chief %d not compared: the file cannot be read", n);
             counter[i] = 0;
             return;
@@ -1276,7 +1239,7 @@ ZozozNetEngine::SheetCheck ZozozNetEngine::checkSheet(int id, WertungList& resul
         return RefuseSheet;
     }
 
-    if (!readResults(id, results) && db->failedOnLock())
+    if (!ZozozResultFile::readResults(db, id, results) && db->failedOnLock())
         return HeldSheet;
     if (WertungListeDB::sheetResult(results) != SheetResult::Scored)
         return SendSheet;
@@ -1383,187 +1346,74 @@ void ZozozNetEngine::wholeWertungReceived(const Starter_t& received, WertungList
 
 ZozozNetEngine::Taken ZozozNetEngine::takeResult(const ReceivedResult& result, Copy copy, QString& reason)
 {
-    const Starter_t& received = result.starter;
     const int n = result.from.area;
-    const int startNr = received.Startnummer;
+    const int startNr = result.starter.Startnummer;
     const bool delivered = copy == Copy::Delivered;
-    // Unacknowledged, the result comes again from its Chief, and is kept until it is stored.
-    const auto waitsFor = [&](Taken what, const QString& why) {
-        qDebug("wholeWertungReceived: %d from Chief %d waits: %s", startNr, n, qUtf8Printable(why));
-        reason = why;
-        if (delivered)
-            netio->refuseDelivery();
-        return what;
-    };
-    const auto waits = [&](const QString& why) { return waitsFor(Taken::WaitsForFile, why); };
-    // A file that cannot be used tells nothing, not even whether the start number has a sheet.
-    const QString refusal = db ? db->writeRefusal() : QString();
-    if (!refusal.isEmpty())
-        return waits(refusal);
-    waiting->tried();
-
-    int WbID = 0;
-    Starter_t stored = Starter_t();
-    {
-        // A file another program holds is not waited for here, where the windows would stand still
-        // meanwhile: the result comes again, or is stored from what is kept.
-        const LumoDB::BriefWaits brief(db);
-        // The floors in use and the competition are the file's: a read that met the lock knows neither.
-        const int floors = getAreaCount();
-        if (db && db->failedOnLock())
-            return waits(db->lastError);
-        const int wettId = getCurrentWettkampf();
-        if (db && db->failedOnLock())
-            return waits(db->lastError);
-        // Only the Chief of a floor in use speaks for that floor, and only for its own starters.
+    // Only the Chief of a floor in use speaks for that floor, only for its own starters, and only into
+    // a competition it was compared with.
+    const auto judge = [&](int floors, ZozozResultFile::Taken& taken) {
         if (n < 1 || n > Floors || n > floors || state[n - 1] == StateUnusable) {
             qDebug("wholeWertungReceived: refused from Chief %d for start number %d", n, startNr);
-            return reject(result, copy,
-                tr("Wertung von unbrauchbarem <b>Chief %1</b> für Starter <b>%2</b> empfangen!").arg(n).arg(startNr)
-                    + refusedSuffix(result, copy, true));
+            taken.outcome = Taken::Rejected;
+            taken.reason
+                = tr("Wertung von unbrauchbarem <b>Chief %1</b> für Starter <b>%2</b> empfangen!").arg(n).arg(startNr)
+                + ZozozResultFile::refusedSuffix(result, copy, true);
+            return false;
         }
-        // Nothing is stored into a competition the Chief was not compared with.
         if (uncompared[n - 1].pending) {
             switch (judgeCompetition(n - 1, Moment::Reception)) {
             case Verdict::FileUnread:
-                return waits(db->lastError);
+                taken.outcome = Taken::WaitsForFile;
+                taken.reason = db->lastError;
+                return false;
             case Verdict::Asking:
-                return waitsFor(Taken::WaitsForAnswer, tr("die Wettkampfdaten des Chiefs sind noch nicht verglichen"));
+                taken.outcome = Taken::WaitsForAnswer;
+                taken.reason = tr("die Wettkampfdaten des Chiefs sind noch nicht verglichen");
+                return false;
             case Verdict::Same:
             case Verdict::SetAside: // never from here: nothing is asked
             case Verdict::Stale:
                 break;
             }
         }
-        // Another floor's starter only from a Chief the user accepted it with in its list.
         if (startNr / 100 != n && !foreignStarters[n - 1].contains(startNr)) {
             qDebug("wholeWertungReceived: Chief %d sent start number %d of another floor", n, startNr);
-            return reject(result, copy,
-                tr("Wertung vom <b>Chief %1</b> für Starter <b>%2</b> einer anderen Fläche empfangen!")
-                        .arg(n)
-                        .arg(startNr)
-                    + refusedSuffix(result, copy));
+            taken.outcome = Taken::Rejected;
+            taken.reason = tr("Wertung vom <b>Chief %1</b> für Starter <b>%2</b> einer anderen Fläche empfangen!")
+                               .arg(n)
+                               .arg(startNr)
+                + ZozozResultFile::refusedSuffix(result, copy);
+            return false;
         }
-        WbID = db ? db->getWbIdByStartNr(startNr) : 0;
-        if (WbID < 1 || !db->getStarterByID(stored, WbID)) {
-            if (db && db->failedOnLock())
-                return waits(db->lastError);
-            return reject(result, copy,
-                tr("Wertung für unbekannten Starter <b>%1</b> empfangen!").arg(startNr) + refusedSuffix(result, copy));
-        }
-        const int receivedGroup = getUebungsGruppe(received.u[0]);
-        const int storedGroup = getUebungsGruppe(stored.u[0]);
-        if (strncmp(received.WbName, stored.WbName, 31) != 0 || received.m_w != stored.m_w || received.AK != stored.AK
-            || receivedGroup != storedGroup) {
-            QString text = tr("Wertung für falschen Starter <b>%1</b> empfangen!<br>").arg(startNr);
-            text += QStringLiteral("<table border=\"1\" cellpadding=\"10\">");
-            text += QStringLiteral(
-                "<tr> <td align=\"center\"><b> Chief</b></td><td align=\"center\"><b>Ruvevevivuded</b>"
-                "</td> </tr>\n<tr> <td> %1 </td><td> %2 </td> </tr>\n<tr> <td> Geschlecht=%3 </td><td> "
-                "Geschlecht=%4 </td> </tr>\n<tr> <td> Ak=%5 </td><td> Ak=%6 </td> </tr>\n<tr> <td> "
-                "Diszi=%7 </td><td> Diszi=%8 </td> </tr>\n")
-                        .arg(fieldValue(received.WbName).toHtmlEscaped(), fieldValue(stored.WbName).toHtmlEscaped())
-                        .arg(received.m_w)
-                        .arg(stored.m_w)
-                        .arg(received.AK)
-                        .arg(stored.AK)
-                        .arg(receivedGroup)
-                        .arg(storedGroup);
-            text += QStringLiteral("</table>") + refusedSuffix(result, copy);
-            return reject(result, copy, text);
-        }
-
-        // The Chief's staff may have corrected an exercise: the office's sheet takes the Chief's list,
-        // written together with the results below.
-        bool sheetChanged = false;
-        if (!sameExercises(received, stored)) {
-            // Code by code, up to its end: what follows a code's terminator is no part of it.
-            for (int k = 0; k < exerciseCodes; ++k) {
-                memset(stored.u[k], 0, sizeof stored.u[k]);
-                memcpy(stored.u[k], received.u[k], qstrnlen(received.u[k], sizeof received.u[k]));
-            }
-            stored.m_w = received.m_w;
-            stored.AK = received.AK;
-            Wertungsbogen check(db, &stored, reglement, nullptr);
-            if (!check.testAll(false) || getUebungsGruppe(stored.u[0]) == 0) {
-                if (db->failedOnLock())
-                    return waits(db->lastError);
-                qDebug("wholeWertungReceived: the changed sheet of %d fails its checks: %s", startNr,
-                    qUtf8Printable(check.errorText));
-                return reject(result, copy,
-                    tr("Die Wertung für den Starter <b>%1</b> wurde fehlerhaft übertragen!<br><br>"
-                       "Bitte fordern Sie die Wertung noch einmal manuell vom Chief %2 an.")
-                        .arg(startNr)
-                        .arg(n));
-            }
-            sheetChanged = true;
-        }
-
-        if (!sheetChanged) {
-            WertungList old;
-            if (!readResults(WbID, old) && db->failedOnLock())
-                return waits(db->lastError);
-            bool same = old.count() == result.panels.count();
-            for (int k = 0; same && k < result.panels.count(); ++k) {
-                const Wertung_t& r = result.panels.at(k);
-                const Wertung_t* match = nullptr;
-                for (int j = 0; j < old.count() && !match; ++j)
-                    if (old.at(j)->Gericht == r.Gericht)
-                        match = old.at(j);
-                same = match && samePanel(*match, r);
-            }
-            if (same) {
-                showMessage(tr("Wertungsbogen %1 identisch zum Chief").arg(startNr), statusMs);
-                return Taken::Same;
-            }
-        }
-
-        WertungList store;
-        store.setAutoDelete(true);
-        for (const Wertung_t& panel : result.panels) {
-            auto* w = new Wertung_t(panel);
-            w->ID = 0;
-            w->WbID = WbID;
-            w->WettID = wettId;
-            w->timeStamp = result.arrivedAt;
-            const int p = w->Gericht;
-            if (p >= 1 && p <= 3) {
-                memcpy(w->Ansager, result.officials[p - 1][0], sizeof w->Ansager);
-                memcpy(w->Schreiber, result.officials[p - 1][1], sizeof w->Schreiber);
-                memcpy(w->Obmann, result.officials[p - 1][2], sizeof w->Obmann);
-            } else {
-                memset(w->Ansager, 0, sizeof w->Ansager);
-                memset(w->Schreiber, 0, sizeof w->Schreiber);
-                memset(w->Obmann, 0, sizeof w->Obmann);
-            }
-            store.append(w);
-        }
-
-        // Writing the sheet would queue it for the Chief, which already has it.
-        if (sheetChanged)
+        return true;
+    };
+    // Writing the sheet would queue it for the Chief, which already has it.
+    const auto sheetWrite = [this](bool before) {
+        if (before)
             disconnect(db, &MeldeListeDB::signalStarterChanged, this, &ZozozNetEngine::sendStarter);
-        bool storedOk;
-        {
-            const QScopedValueRollback<bool> fromEngine(db->engineWrite, true);
-            storedOk = db->replaceWertungen(WbID, wettId, store, sheetChanged ? &stored : nullptr);
-        }
-        if (sheetChanged)
+        else
             connect(db, &MeldeListeDB::signalStarterChanged, this, &ZozozNetEngine::sendStarter);
-        if (!storedOk) {
-            if (unread(db, storedOk))
-                return waits(db->lastError);
-            // Kept, unacknowledged: the cause may be mended (a full disk freed), and the waiting
-            // results tell it once.
-            reason = db->lastError;
-            if (delivered)
-                netio->refuseDelivery();
-            return Taken::NotWritten;
-        }
-        // Moved or deleted while it was written: the commit went into a file that may be gone, or
-        // lies where the user does not look. Kept for its file, unacknowledged, as if it had
-        // come a moment later.
-        if (db->movedOnDisk())
-            return waits(db->movedText());
+    };
+    const ZozozResultFile::Taken taken = ZozozResultFile::take(db, reglement, result, copy, judge, sheetWrite);
+    if (taken.tried)
+        waiting->tried();
+    switch (taken.outcome) {
+    case Taken::WaitsForFile:
+    case Taken::WaitsForAnswer:
+    case Taken::NotWritten:
+        // Unacknowledged, the result comes again from its Chief, and is kept until it is stored.
+        qDebug("wholeWertungReceived: %d from Chief %d waits: %s", startNr, n, qUtf8Printable(taken.reason));
+        reason = taken.reason;
+        if (delivered)
+            netio->refuseDelivery();
+        return taken.outcome;
+    case Taken::Rejected:
+        return reject(result, copy, taken.reason);
+    case Taken::Same:
+        showMessage(tr("Wertungsbogen %1 identisch zum Chief").arg(startNr), statusMs);
+        return Taken::Same;
+    case Taken::Stored:
+        break;
     }
     // The Chief counts an acknowledged result as delivered: only what is committed is acknowledged,
     // and that before anything asks the user.
@@ -1572,8 +1422,8 @@ ZozozNetEngine::Taken ZozozNetEngine::takeResult(const ReceivedResult& result, C
     rejectionToldUntil.remove(result.key());
     showMessage(tr("Wertungsbogen %1 vom Chief erhalten").arg(startNr), statusMs);
     if (state[n - 1] == StateRunning)
-        sendDisziErgebnisList(makeCombinedID(stored.Diszi, stored.m_w, stored.AK), nullptr);
-    emit wertungPresent(WbID);
+        sendDisziErgebnisList(makeCombinedID(taken.sheet.Diszi, taken.sheet.m_w, taken.sheet.AK), nullptr);
+    emit wertungPresent(taken.WbID);
     return Taken::Stored;
 }
 

@@ -161,8 +161,6 @@ private:
     // The floors in use, as the file says; all floors while it cannot be read.
     int floorsInUse();
     StatusLabel* lamp(int area) const;
-    // The stored results of a sheet in any competition; false when they cannot be read.
-    bool readResults(int WbID, WertungList& list);
     enum SheetCheck { SendSheet, SkipSheet, RefuseSheet, HeldSheet, NoChief };
     // Reads sheet id into starter and decides whether it may go to its Chief: refused with a
     // reason, skipped without one (also one left to its floor's result-list comparison: it waited

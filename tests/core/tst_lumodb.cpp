@@ -900,6 +900,12 @@ void TestLumoDB::failuresAreToldInGerman_data()
         << "read-only" << false
         << "Im Ordner '<folder>' der Datenbank kann das Programm die Datei nicht anlegen, die es zum Speichern "
            "braucht: Sie haben keine Berechtigung, hier zu schreiben.";
+    // SQLite tries the file beside the database once more for reading, and keeps that error: the
+    // disk tells.
+    QTest::newRow("disk mounted read-only")
+        << "read-only disk" << false
+        << "Im Ordner '<folder>' der Datenbank kann das Programm die Datei nicht anlegen, die es zum Speichern "
+           "braucht: Der Datenträger ist schreibgeschützt.";
     QTest::newRow("a new file in a folder that may not be written")
         << "new" << false << "<name><br>Die Datei kann nicht geöffnet oder angelegt werden.";
 }
@@ -915,7 +921,7 @@ void TestLumoDB::failuresAreToldInGerman()
     const QString folder = freshFolder();
     const QString name = folder + (cause == "new" ? "/new.ldb" : "/things.ldb");
     std::unique_ptr<SmallDisk> disk;
-    if (cause == "full") {
+    if (cause == "full" || cause == "read-only disk") {
         disk.reset(new SmallDisk(folder, 256));
         if (!disk->mounted())
             QSKIP(qPrintable(disk->error));
@@ -937,6 +943,8 @@ void TestLumoDB::failuresAreToldInGerman()
     QVERIFY(db.open(name));
     if (cause == "full")
         QVERIFY(disk->fill());
+    else if (cause == "read-only disk")
+        QVERIFY(disk->makeReadOnly());
     else
         QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
     bool ok;

@@ -53,6 +53,8 @@ private:
     // The ticks until the first floor runs, or -1 after maxTicks; each tick runs before ("between").
     int ticksUntilRunning(int maxTicks, const std::function<void()>& between = {});
     static QStringList gotLines(NetPeerProcess& chief, const QString& prefix = QStringLiteral("got "));
+    // The Chief has printed at least count lines starting with prefix, now or within 5 s.
+    static bool gotWithin(NetPeerProcess& chief, const QString& prefix, int count);
 
     QStringList hosts;
     QTemporaryDir dir;
@@ -139,6 +141,11 @@ QStringList TestEngineChief::gotLines(NetPeerProcess& chief, const QString& pref
     return out;
 }
 
+bool TestEngineChief::gotWithin(NetPeerProcess& chief, const QString& prefix, int count)
+{
+    return RawNetPeer::waitFor([&] { return chief.linesStartingWith(prefix).size() >= count; }, 5000);
+}
+
 void TestEngineChief::handshakeToRunning()
 {
     NetPeerProcess chief;
@@ -173,6 +180,7 @@ void TestEngineChief::handshakeToRunning()
                              .arg(diszi == 2 && sex == 1 && ak == 4 ? 1200 : 3000);
     QCOMPARE(chief.linesStartingWith("quali "), QStringList({ "quali " + quali.join(' ') }));
     // The sheets the Chief lacks went to it, one after the other as it answered.
+    QVERIFY(gotWithin(chief, "got 4/3 ", 2));
     QStringList sheets;
     for (const QString& l : gotLines(chief, "got 4/3 "))
         sheets << l.section(' ', 1, 1);
@@ -276,6 +284,8 @@ void TestEngineChief::chiefStartedAgain()
     chief.command("list");
     const int firstConnection = ticksUntilRunning(60);
     QVERIFY(firstConnection > 0);
+    // The floor runs as its last request goes out: what the Chief got is waited for, not read at once.
+    QVERIFY(gotWithin(chief, "got 4/3 ", 3));
     QCOMPARE(gotLines(chief, "got 4/3 ").size(), 3);
 
     std::unique_ptr<HeldFile> other;
@@ -324,10 +334,16 @@ void TestEngineChief::chiefStartedAgain()
         qPrintable(QString("running after %1 ticks, first connection %2").arg(restarted).arg(firstConnection)));
     QCOMPARE(lost.count(), 1);
     QStringList handshake;
-    for (const QString& l : gotLines(chief))
-        if (l.startsWith("3/") && l != "3/1 101")
-            handshake << l;
+    const auto handshakeGot = [&] {
+        handshake.clear();
+        for (const QString& l : gotLines(chief))
+            if (l.startsWith("3/") && l != "3/1 101")
+                handshake << l;
+        return handshake.size() >= 4;
+    };
+    QVERIFY2(RawNetPeer::waitFor(handshakeGot, 5000), qPrintable(handshake.join(", ")));
     QCOMPARE(handshake, QStringList({ "3/2", "3/4 98", "3/3", "3/1 0" }));
+    QVERIFY(gotWithin(chief, "got 4/3 ", 2));
     QStringList sheets;
     for (const QString& l : gotLines(chief, "got 4/3 "))
         sheets << l.section(' ', 1, 1);
@@ -373,16 +389,23 @@ void TestEngineChief::chiefStartedAgain()
         QCOMPARE(RawSqlite::value(file, panels.arg(nr).toUtf8().constData()), expected.join(' '));
     }
 
-    // The ended run's last words, come late.
+    // The ended run's last words, come late. The office may have asked the new run for the kept
+    // result once it was stored, which the Chief gets in its own time: that request is not counted.
     QSignalSpy greeted(engine->netIo(), &TolkaNetIo::newApp);
-    const int requests = gotLines(chief, "got 3/").size();
+    const auto requestsGot = [&] {
+        int n = 0;
+        for (const QString& l : gotLines(chief, "got 3/"))
+            n += l != "3/1 101";
+        return n;
+    };
+    const int requests = requestsGot();
     for (const QByteArray& bytes : lastWords)
         replay.sendBytes(bytes);
     tick(6);
     QCOMPARE(lost.count(), 1);
     QCOMPARE(greeted.count(), 0);
     QCOMPARE(engine->floorState(0), int(ZozozNetEngine::StateRunning));
-    QCOMPARE(gotLines(chief, "got 3/").size(), requests);
+    QCOMPARE(requestsGot(), requests);
     QCOMPARE(EngineFixture::shown("ask"), QStringList());
 }
 

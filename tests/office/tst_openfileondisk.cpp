@@ -280,7 +280,7 @@ void TestOpenFileOnDisk::changedWhileOpen_data()
         << "copy"
         << "copy"
         << "wartet auf eine Kopie der ersetzten Datenbank Tolka.ldb (mit \"Speichern...\")"
-        << "wartet auf die Datenbank Tolka.ldb (die Kopie)"
+        << "wartet auf die Datenbank moved.ldb (Kopie von Tolka.ldb) oder Tolka.ldb (die Kopie)"
         << "wurde außerhalb des Programms durch eine andere Datei ersetzt: sie selbst gibt es nicht mehr, und in ihr "
            "kann nichts mehr gespeichert werden."
             + gone
@@ -302,7 +302,7 @@ void TestOpenFileOnDisk::changedWhileOpen_data()
                              << "copy"
                              << "copy"
                              << "wartet auf eine Kopie der gelöschten Datenbank Tolka.ldb (mit \"Speichern...\")"
-                             << "wartet auf die Datenbank Tolka.ldb (die Kopie)"
+                             << "wartet auf die Datenbank moved.ldb (Kopie von Tolka.ldb) oder Tolka.ldb (die Kopie)"
                              << "wurde außerhalb des Programms gelöscht: in ihr kann nichts mehr gespeichert werden."
             + gone << true << false;
     QTest::newRow("deleted, the handles unnamed")
@@ -310,7 +310,8 @@ void TestOpenFileOnDisk::changedWhileOpen_data()
         << "copy"
         << "copy"
         << "wartet auf die Datenbank Tolka.ldb (verschoben oder gelöscht)"
-        << "wartet auf die Datenbank Tolka.ldb (verschoben oder gelöscht) oder Tolka.ldb (die Kopie)"
+        << "wartet auf die Datenbank Tolka.ldb (verschoben oder gelöscht) oder moved.ldb (Kopie von Tolka.ldb) oder "
+           "Tolka.ldb (die Kopie)"
         << "Ob die Datenbank <b>Tolka.ldb</b> nur verschoben oder gelöscht wurde, kann das Programm nicht "
            "feststellen. Die Wertung wartet auf sie, unter welchem Namen sie auch geöffnet wird, und auf jede Kopie, "
            "die "
@@ -393,10 +394,16 @@ void TestOpenFileOnDisk::changedWhileOpen()
         QCOMPARE(line(), "Wertungsbogen 101 vom Chief 1 " + waits);
         // Once, in German: what happened to which file, what to do, and what the result waits for.
         QCOMPARE(warnings.size(), 1);
-        QVERIFY2(warnings.first().contains(gone ? "Die Wertung für den Starter <b>101</b> vom Chief 1 konnte "
-                                                  "nicht gespeichert werden:<br>Die Datenbank '"
-                                                : told),
-            qPrintable(warnings.first()));
+        // A file moved is told by its new name; one the office cannot tell moved from gone, as either.
+        const QString what = gone ? "Die Wertung für den Starter <b>101</b> vom Chief 1 konnte nicht gespeichert "
+                                    "werden:<br>Die Datenbank '"
+            : unnamed             ? told
+                                  : QString("Die Datenbank '%1' hat außerhalb des Programms einen anderen Namen "
+                                                        "bekommen: sie heißt jetzt '%2'. Unter dem alten Namen kann in ihr nichts mehr "
+                                                        "gespeichert werden.")
+                            .arg(open, moved)
+                            .toHtmlEscaped();
+        QVERIFY2(warnings.first().contains(what), qPrintable(warnings.first()));
         QVERIFY2(warnings.first().contains(box), qPrintable(warnings.first()));
         QVERIFY2(!warnings.first().contains("readonly"), qPrintable(warnings.first()));
         QCOMPARE(lastShown("warn").format, Qt::RichText);
@@ -531,11 +538,11 @@ void TestOpenFileOnDisk::keptResultsStoredOnce_data()
     QTest::addColumn<QString>("goesOnIn"); // the file the user goes on with, where they are stored
 
     const QString moved = "Die Wertungen für die Starter <b>101</b> vom Chief 1, <b>102</b> vom Chief 1 konnten nicht "
-                          "gespeichert werden:<br>Die Datenbank '%1' wurde außerhalb des Programms verschoben, "
-                          "gelöscht oder durch eine andere Datei ersetzt.";
+                          "gespeichert werden:<br>Die Datenbank '%1' hat außerhalb des Programms einen anderen "
+                          "Namen bekommen: sie heißt jetzt '";
     const QString movedWaits = "Die Wertungen warten auf die Datenbank <b>moved.ldb (zuvor Tolka.ldb)</b>, für die "
-                               "sie bestimmt sind: das Programm speichert sie dort, sobald diese wieder geöffnet ist, "
-                               "und sagt es dann.";
+                               "sie bestimmt sind: das Programm speichert sie dort, sobald diese unter ihrem neuen "
+                               "Namen geöffnet ist (Datenbank öffnen), und sagt es dann.";
     const QString gone = "Die Wertungen für die Starter <b>101</b> vom Chief 1, <b>102</b> vom Chief 1 konnten nicht "
                          "gespeichert werden:<br>Die Datenbank '%1' wurde außerhalb des Programms ";
     const QString copyWay = "<br><br>Die Chiefs haben keine Empfangsbestätigung erhalten. Was in der Datenbank stand, "
@@ -878,20 +885,23 @@ void TestOpenFileOnDisk::anotherFileMovedMeanwhile()
     QCOMPARE(engine->waitingResults(), 2);
     const QStringList told = EngineFixture::shown("warn");
     QCOMPARE(told.size(), 1);
-    QVERIFY2(told.first().startsWith("Die Wertung für den Starter <b>102</b> vom Chief 1 konnte nicht gespeichert "
-                                     "werden:<br>Die Datenbank '"
-                 + backup + "' wurde außerhalb des Programms verschoben"),
+    QVERIFY2(
+        told.first().startsWith("Die Wertung für den Starter <b>102</b> vom Chief 1 konnte nicht gespeichert "
+                                "werden:<br>Die Datenbank '"
+            + backup + "' hat außerhalb des Programms einen anderen Namen bekommen: sie heißt jetzt '" + moved + "'."),
         qPrintable(told.first()));
     QVERIFY2(told.first().endsWith("Die Wertung wartet auf die Datenbank <b>moved.ldb (zuvor backup.ldb)</b>, für die "
-                                   "sie bestimmt ist: das Programm speichert sie dort, sobald diese wieder geöffnet "
-                                   "ist, und sagt es dann."),
+                                   "sie bestimmt ist: das Programm speichert sie dort, sobald diese unter ihrem neuen "
+                                   "Namen geöffnet ist (Datenbank öffnen), und sagt es dann."),
         qPrintable(told.first()));
     QCOMPARE(line(), QString("Wertungsbogen 102 vom Chief 1 wartet auf die Datenbank moved.ldb (zuvor backup.ldb)"));
     const QString asked = endQuestion();
+    // Each with its own reason.
     QVERIFY2(asked.startsWith("Die Wertungen für die Starter <b>101</b> vom Chief 1, <b>102</b> vom Chief 1 sind noch "
-                              "nicht gespeichert:<br>sie gehört zur Datenbank Tolka.ldb, die nicht geöffnet ist<br>sie "
-                              "wartet auf die Datenbank moved.ldb (zuvor backup.ldb). Die Datenbank '"
-                 + backup + "' wurde außerhalb des Programms verschoben"),
+                              "nicht gespeichert:<br><b>101</b> vom Chief 1: sie gehört zur Datenbank Tolka.ldb, die "
+                              "nicht geöffnet ist<br><b>102</b> vom Chief 1: sie wartet auf die Datenbank moved.ldb "
+                              "(zuvor backup.ldb). Die Datenbank '"
+                 + backup + "' hat außerhalb des Programms einen anderen Namen bekommen"),
         qPrintable(asked));
 }
 

@@ -28,6 +28,8 @@ SmallDisk::SmallDisk(const QString& folder, int kilobytes)
 
 SmallDisk::~SmallDisk()
 {
+    if (readOnlyView)
+        ::umount2(point.constData(), MNT_DETACH);
     if (isMounted)
         ::umount2(point.constData(), MNT_DETACH);
 }
@@ -49,5 +51,14 @@ bool SmallDisk::fill()
 
 bool SmallDisk::makeReadOnly()
 {
-    return isMounted && ::mount(nullptr, point.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    if (!isMounted)
+        return false;
+    if (::mount(nullptr, point.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0)
+        return true;
+    // A file open for writing keeps the disk from being remounted: the folder is seen through a
+    // read-only view of itself, as the system shows a disk it made read-only after an error.
+    if (errno != EBUSY || ::mount(point.constData(), point.constData(), nullptr, MS_BIND, nullptr) != 0)
+        return false;
+    readOnlyView = true;
+    return ::mount(nullptr, point.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
 }

@@ -20,12 +20,14 @@ public:
     bool mounted() const { return isMounted; }
     // Takes all the room left with a hidden file of its own (".ballast").
     bool fill();
+    // Every write is refused from now on, also into files open for writing already.
     bool makeReadOnly();
     QString error;
 
 private:
     QByteArray point;
     bool isMounted = false;
+    bool readOnlyView = false;
 };
 
 #endif
