@@ -4,6 +4,7 @@
 // property, the first day of each cut down to its fewest steps, and last the count of days with
 // any property broken.
 //   bench_peerdays [days, default 1000000] [first seed, default 1]
+// With LUMO_PEERDAYS_LIST set, each broken day's seed and first break go to standard error.
 #include "tests/support/peerday.cpp"
 #include "tests/support/peerday.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     const quint64 days = argc > 1 ? QByteArray(argv[1]).toULongLong() : 1000000;
     const quint64 first = argc > 2 ? QByteArray(argv[2]).toULongLong() : 1;
     const unsigned threads = qMax(1u, std::thread::hardware_concurrency());
+    const bool list = qEnvironmentVariableIsSet("LUMO_PEERDAYS_LIST");
     std::array<std::atomic<int>, PeerDay::PropertyCount> broken {};
     std::atomic<int> anyBroken { 0 };
     std::atomic<quint64> next { first };
@@ -41,6 +43,8 @@ int main(int argc, char** argv)
                     continue;
                 ++anyBroken;
                 std::lock_guard<std::mutex> guard(lock);
+                if (list)
+                    fprintf(stderr, "seed %llu: %s\n", seed, qPrintable(r.first));
                 for (int p = 0; p < PeerDay::PropertyCount; ++p)
                     if (r.broken[size_t(p)]) {
                         ++broken[size_t(p)];

@@ -147,7 +147,7 @@ PeerSession::Fit PeerSession::Run::fit(const Packet& p, qint64 nowMs, int aheadB
             // later than its copies come after the run's first packet heard, and it was sent
             // before every other (by the run's clock).
             if (pingKnown || nowMs - firstMs > kCopiesWithinMs
-                || (earliestSentMs != NoSendTime && p.sentMs != NoSendTime && p.sentMs > earliestSentMs)
+                || (earliestHeardSentMs != NoSendTime && p.sentMs != NoSendTime && p.sentMs > earliestHeardSentMs)
                 || (clockSentMs != NoSendTime && p.sentMs != NoSendTime && !clockFits(p.sentMs, nowMs)))
                 return {};
         }
@@ -167,6 +167,7 @@ void PeerSession::Run::clockSet()
 {
     pingSentMs = NoSendTime;
     earliestSentMs = NoSendTime;
+    earliestHeardSentMs = NoSendTime;
     beatSentMs = NoSendTime;
     setSentMs = NoSendTime;
     for (Heard& h : heard)
@@ -201,6 +202,8 @@ void PeerSession::Run::take(const Packet& p, qint64 nowMs, bool sure)
     }
     newestMs = nowMs;
     lastCounter = p.counter;
+    if (p.sentMs != NoSendTime && (earliestHeardSentMs == NoSendTime || p.sentMs < earliestHeardSentMs))
+        earliestHeardSentMs = p.sentMs;
     const quint16 ahead = forward(newest, p.counter);
     if ((ahead != 0 && ahead < kHalf) || markCount == 0)
         newest = p.counter;
@@ -403,8 +406,8 @@ PeerSession::Verdict PeerSession::judge(const Packet& p, qint64 nowMs)
             return Same;
         }
         // Two programs whose counters lie close together are not told apart by them: only a new
-        // PING begins a run.
-        if (!(p.ping && p.counter < kFirstTransmissions)) {
+        // PING, or a first transmission neither may have sent, begins a run.
+        if (!(p.ping || p.counter < kFirstTransmissions)) {
             Run& closer = m_twinRun.distanceTo(p.counter) < m_run.distanceTo(p.counter) ? m_twinRun : m_run;
             closer.take(p, nowMs, false);
             return Same;
@@ -474,6 +477,14 @@ PeerSession::Verdict PeerSession::judge(const Packet& p, qint64 nowMs)
     return Unclear;
 }
 
+PeerSession::Verdict PeerSession::judgeAfterLeaving(const Packet& p, qint64 nowMs)
+{
+    const quint16 ahead = forward(m_run.newest, p.counter);
+    if (!m_twin && ahead != 0 && ahead < kHalf && !m_run.copyOf(p, nowMs))
+        return Restarted;
+    return judge(p, nowMs);
+}
+
 int PeerSession::Run::distanceTo(quint16 counter) const
 {
     const quint16 ahead = forward(newest, counter);
@@ -497,7 +508,8 @@ PeerSession PeerSession::next(const Packet& p, qint64 nowMs) const
     s.m_endedCount = qMin(count, kEnded);
     for (int i = 0; i < s.m_endedCount; ++i)
         s.m_ended[size_t(i)] = ended[size_t(i)];
-    s.m_twinToldMs = m_twinToldMs;
+    // Two programs once told stay told while the two answer; a new run is a new pair.
+    s.m_twinToldMs = m_twin ? 0 : m_twinToldMs;
     // The ended run's last words (its datagrams of its last kHeard counters, and its DATA).
     s.m_lastWords = m_lastWords;
     s.m_lastWordNext = m_lastWordNext;

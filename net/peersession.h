@@ -24,6 +24,7 @@
 //   it comes later than kCopiesWithinMs after the new run's first packet heard; an ACK of a DATA
 //   of ours first sent after that (notBeforeMs) is the new run's. A run ended is kept for
 //   kTwinSilentMs, and what it sent last for kLastWordsMs: those datagrams played back are its.
+//   A run that said it left (a SHUTDOWN is its last transmission) sends nothing ahead of it.
 // - Every program of the host answers every PING of the host; one program answers a DATA of ours
 //   we sent once, once; one program's heartbeats lie a heartbeat interval apart.
 //
@@ -42,8 +43,9 @@
 //    copies is over and its proven counter has passed it. A PING among the first transmissions
 //    (below kFirstTransmissions) behind the run's counter is its own only where it is its first
 //    PING not heard before, read within kCopiesWithinMs of the run's first packet, sent no later
-//    than any packet of it by its clock; ahead of its counter, a PING is the run announcing
-//    itself anew, but a PING at 0 only where its counter went round to it.
+//    than any packet taken for it (also in doubt) by its clock; ahead of its counter, a PING is
+//    the run announcing itself anew, but a PING at 0 only where its counter went round to it.
+//    After the run's SHUTDOWN, a packet ahead of its newest counter is a new run's (Restarted).
 // 4. A packet of a run that ended within kCopiesWithinMs: Ended. One going on from a run that
 //    ended within kTwinSilentMs (ahead of its newest by less than kFirstTransmissions, counter
 //    kFirstTransmissions or further): two programs (Doubled, said once while two answer), unless
@@ -54,10 +56,13 @@
 //    run; the run known goes on); what goes on from that counter while the run known stays silent
 //    is a new run (Restarted), while it is heard too, a second program.
 // While two programs answer, a packet belongs to the one it may be of, the closer where both, and
-// to the closer where neither (only a PING begins a run then). One silent for kTwinSilentMs has
-// gone; the other goes on with what it sends next, and two programs again are told again.
+// to the closer where neither (only a PING, or a first transmission, begins a run then). One
+// silent for kTwinSilentMs has gone; the other goes on with what it sends next, and two programs
+// again are told again; so are two after a new run began while two answered (a new pair).
 //
 // What no rule can tell, and what this one answers then:
+// - The run's PING played back, however late, is taken for its copy; so is a new run's PING with
+//   exactly its bytes (the peer's clock set back just so).
 // - A datagram of a new run with exactly the bytes of one an ended run sent (a first DATA that
 //   repeats the ended run's, at the same counter) is taken for the ended run's; the new run's next
 //   transmission has a counter of its own. A DATA of a new run that repeats, by number and content,
@@ -68,7 +73,8 @@
 //   ended run until a packet shows it (its counter behind one of the ended run heard longer ago,
 //   or at one the ended run used for another datagram, or a DATA numbered behind the ended run's).
 // - A new run's PING read within kCopiesWithinMs of the first packet of a run whose PING was not
-//   heard, and not sent after any packet of that run by its clock, is taken for that run's own.
+//   heard, and not sent after any packet taken for that run by its clock, is taken for that run's
+//   own.
 // - A late packet of an ended run that was never heard before, read after the new run's first
 //   packet at a counter the new run may have used, is taken for the new run's; the new run's own
 //   packet of that counter may then be taken for a late copy of the ended run.
@@ -134,6 +140,9 @@ public:
     // Judges a packet of this peer and takes it in. Unclear comes once per run, Doubled once
     // while two programs answer.
     Verdict judge(const Packet& p, qint64 nowMs);
+    // Judges a packet of this peer after it said it left (SHUTDOWN, its last transmission): one
+    // ahead of the run's newest counter is a new run's.
+    Verdict judgeAfterLeaving(const Packet& p, qint64 nowMs);
     // After Restarted by p: the new run, which still knows the runs before it, so that their late
     // copies are told as such.
     PeerSession next(const Packet& p, qint64 nowMs) const;
@@ -215,6 +224,7 @@ private:
         qint64 clockSentMs = NoSendTime;
         qint64 clockHeardMs = 0;
         qint64 earliestSentMs = NoSendTime; // the earliest send time of it heard
+        qint64 earliestHeardSentMs = NoSendTime; // and of what it took in doubt too
         // Its latest heartbeat: when it was sent, and its counter.
         qint64 beatSentMs = NoSendTime;
         quint16 beatCounter = 0;

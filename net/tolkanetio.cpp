@@ -754,7 +754,7 @@ void TolkaNetIo::processDatagram(const char* datagram, qint64 len, const QHostAd
         // unless a new run of the peer begins.
         const int left = departedIndex(location, nowMs);
         if (left >= 0) {
-            if (m_departed[left].location.session.judge(heard, nowMs) != PeerSession::Restarted) {
+            if (m_departed[left].location.session.judgeAfterLeaving(heard, nowMs) != PeerSession::Restarted) {
                 qDebug("TolkaNetIo::recvMsg: type=%d counter=%u of %s on %s after its SHUTDOWN dropped", int(p.type),
                     unsigned(p.counter), addressName(from), p.host);
                 return;

@@ -12,8 +12,6 @@ namespace {
 const QMap<quint64, QString>& stillOpen()
 {
     static const QMap<quint64, QString> open {
-        { 299, "two programs: the one left of a pair told before, a new one beside it not told again" },
-        { 1155, "a restart whose packets continue the ended run's counter, after the clock was set back" },
     };
     return open;
 }
@@ -81,6 +79,12 @@ void TestPeerDays::keptDays_data()
     QTest::newRow("two programs whose greeting ACKs met: a storm of restarts") << "seed 3414";
     QTest::newRow("the clock set back twice between heartbeats") << "seed 2981";
     QTest::newRow("a run's evidence lost to a mark stretch") << "seed 2268";
+    QTest::newRow("a restart's first packets lost while two programs were followed") << "seed 1155";
+    QTest::newRow("the other program answering the new one's PING, a pair told before") << "seed 299";
+    QTest::newRow("two programs after one of three said it left, a pair told before") << "seed 31210";
+    QTest::newRow("a new program beside the one left of a pair told before") << "seed 5430";
+    QTest::newRow("a new run after a SHUTDOWN taken for the late copies of the one that left") << "seed 22151";
+    QTest::newRow("a new run's PING taken for the run before's read late, the next run's for its own") << "seed 50486";
 }
 
 void TestPeerDays::keptDays()

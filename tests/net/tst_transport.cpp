@@ -466,8 +466,8 @@ void TestTransport::restartedPeer()
 // PING numbered C, or a new one), "ping C anew", "pong C" (a heartbeat), "pong C late" (a heartbeat
 // sent when the row began), "answer C" (another program of the host answering the row's latest
 // PING: that PING's body), "pong C answering" (the answer to a PING of another host, whose clock
-// is an hour behind), "data SEQ C" (DATA "dSEQ" to the office), "wait MS" (the program clock),
-// "clock MS" (the peer's clock set ahead, or back), with C the counter.
+// is an hour behind), "data SEQ C" (DATA "dSEQ" to the office), "shutdown C", "wait MS" (the
+// program clock), "clock MS" (the peer's clock set ahead, or back), with C the counter.
 void TestTransport::peerRuns_data()
 {
     QTest::addColumn<QString>("steps");
@@ -508,6 +508,12 @@ void TestTransport::peerRuns_data()
     QTest::newRow("started again, its first word another DATA") << "pong 1, data 5 200, wait 3000, data 6 1"
                                                                 << "new lost new"
                                                                 << "d5 d6";
+    // A SHUTDOWN is a run's last transmission: what goes on from it is a new run's, also while
+    // late copies of the run that left may still come.
+    QTest::newRow("started again after its SHUTDOWN, its PING lost")
+        << "pong 1, pong 10, shutdown 11, data 4 12, pong 13"
+        << "new lost new"
+        << "d4";
     QTest::newRow("a young run started again") << "pong 1, pong 10, ping 0, pong 1"
                                                << "new lost new"
                                                << "";
@@ -646,6 +652,8 @@ void TestTransport::peerRuns()
                 body + QByteArray(int(sizeof(NetPongBody) - sizeof(NetPingBody)), '\0')));
         } else if (w[0] == "pong")
             m_raw.announce(chief, host, counter, w.last() == "late" ? rowBegan : peerNow);
+        else if (w[0] == "shutdown")
+            m_raw.send(RawNetPeer::packet(NET_SHUTDOWN, chief, host, 0, 0, 0, counter));
         else
             m_raw.send(RawNetPeer::packet(NET_DATA, chief, host, 0x30, 0, w[1].toUInt(), counter, "d" + w[1].toUtf8()));
         RawNetPeer::settle(25);

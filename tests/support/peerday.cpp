@@ -119,7 +119,7 @@ struct Track
     QHash<quint32, At> dataAt;
     qint64 greetedAt = 0;
     qint64 firstHeardMs = 0;
-    bool pingHeard = false;
+    quint64 pingId = 0; // the first PING heard of it (its copies show nothing)
     qint64 earliestSentMs = PeerSession::NoSendTime;
     quint16 newest = 0;
     quint16 provenNewest = 0;
@@ -270,10 +270,14 @@ bool Simulation::shows(const Datagram& d) const
         return at.run >= 0 && at.run != int(&mine - programs.data()) && !programs[size_t(at.run)].alive
             && programs[size_t(at.run)].endAt <= mine.startAt;
     };
+    // The very bytes of a datagram another run sent show nothing: they are taken for that one's.
+    for (const auto& h : heardIds.value(p.identity()))
+        if (h.first != d.run && now - h.second <= PeerSession::kLastWordsMs)
+            return false;
     // A PING is the run followed's own, read late, as far as anything tells: within the time copies
     // come after its first packet heard, its own PING not heard, none of its packets sent earlier.
     if (p.ping)
-        return track.pingHeard || now - track.firstHeardMs > PeerSession::kCopiesWithinMs
+        return (track.pingId != 0 && track.pingId != p.identity()) || now - track.firstHeardMs > PeerSession::kCopiesWithinMs
             || (track.earliestSentMs != PeerSession::NoSendTime && p.sentMs > track.earliestSentMs);
     if (p.sequence != 0)
         for (auto it = track.dataAt.constBegin(); it != track.dataAt.constEnd(); ++it)
@@ -575,7 +579,7 @@ void Simulation::arrive(const Datagram& d)
     };
     if (!known && now - leftMs <= PeerSession::kCopiesWithinMs) {
         // What comes of a run that said it left is a late copy, unless a new run begins.
-        const PeerSession::Verdict v = location.session.judge(p, now);
+        const PeerSession::Verdict v = location.session.judgeAfterLeaving(p, now);
         said(QString(QLatin1Char("serud"[v])) + QStringLiteral(" after it left"));
         if (v != PeerSession::Restarted)
             return;
@@ -640,7 +644,8 @@ void Simulation::arrive(const Datagram& d)
     {
         if (track.heardAt.isEmpty())
             track.firstHeardMs = now;
-        track.pingHeard = track.pingHeard || d.type == Ping;
+        if (track.pingId == 0 && d.type == Ping)
+            track.pingId = p.identity();
         if (p.sentMs != PeerSession::NoSendTime
             && (track.earliestSentMs == PeerSession::NoSendTime || p.sentMs < track.earliestSentMs))
             track.earliestSentMs = p.sentMs;
