@@ -235,6 +235,7 @@ private:
     const Datagram* judging = nullptr;
     quint64 strangerCounter = 0;
     QVector<qint64> doubledAt;
+    bool strangerFollowed = false; // the office took a stranger's packet for the run it follows
 };
 
 bool Simulation::twins() const
@@ -325,6 +326,11 @@ void Simulation::broke(Property p, const Datagram* d, const QString& why)
     // A stranger's packet may cost the run a greeting or a box a while later, where the run's own
     // counter meets what the stranger's said; what follows must be told all the same.
     if (p != RestartTold && now <= strangerUntil - 5000 + PeerSession::kTwinSilentMs)
+        return;
+    // One the office took for the run it follows may cost that run a greeting or a box for as
+    // long as the office follows it: the stranger's counter stays the run's newest until the
+    // run's own pass it.
+    if ((p == NoFalseRestart || p == TwoOnlyWhenTwo) && strangerFollowed)
         return;
     if (result.first.isEmpty()) {
         QString at = QStringLiteral("at %1 ms").arg(now);
@@ -640,6 +646,9 @@ void Simulation::arrive(const Datagram& d)
     } else if (d.run < 0 && greeted) {
         followed = -2;
     }
+    if (greeted)
+        strangerFollowed = false;
+    strangerFollowed = strangerFollowed || d.run < 0;
     // What the office took in of the run it follows, as far as it tells one run from another.
     {
         if (track.heardAt.isEmpty())
