@@ -105,8 +105,7 @@ LumoWhereabouts LumoWhereabouts::of(const LumoFileId& file, const QString& opene
         }
         // A name in a folder that cannot be looked into now is the system's word alone.
         const LumoFileId named = fileIdentity(path);
-        if (path.startsWith(QLatin1Char('/')) && !path.endsWith(QLatin1String(" (deleted)"))
-            && (sameFile(named, file) || named.unreachable)) {
+        if (path.startsWith(QLatin1Char('/')) && !path.endsWith(mark) && (sameFile(named, file) || named.unreachable)) {
             found.state = hiddenForDeletion(path) ? Gone : Named;
             found.path = path;
             break;

@@ -2,9 +2,12 @@
 
 #include "netpacket.h"
 
-bool AppLocation::staleData(quint32 number) const
+bool AppLocation::staleData(const PeerSession::Packet& p) const
 {
+    const quint32 number = p.sequence;
     if (sequence == 0 || number == sequence || nextSequence(sequence) == number)
+        return false;
+    if (!session.lastDataSure() || session.tookInBefore(p))
         return false;
     // How far behind the last one it lies, and how far ahead across the wrap.
     const qint64 last = sequence;

@@ -47,9 +47,13 @@ public:
             return DataTake::New;
         return transmission == quint16(counter) ? DataTake::SameTransmission : DataTake::Resent;
     }
-    // A DATA up to 9 numbers behind the last one taken in: a stale one its sender has finished
+    // A DATA up to 9 numbers behind the last one taken in, where that one was the run's beyond doubt
+    // and the run took in none of this number and content: a stale one its sender has finished
     // with, dropped unacknowledged (gaps ahead are accepted).
-    bool staleData(quint32 number) const;
+    bool staleData(const PeerSession::Packet& p) const;
+    // A DATA that repeats one taken in (PeerSession::repeats): acknowledged again, never delivered
+    // again.
+    bool repeatsData(const PeerSession::Packet& p) const { return session.repeats(p); }
     void takeData(quint16 transmission, quint32 number, quint64 content)
     {
         counter = transmission;

@@ -231,7 +231,6 @@ void PeerSession::Run::take(const Packet& p, qint64 nowMs, bool sure)
     if (!sure)
         return;
     ++sureCount;
-    sureMs = nowMs;
     if (p.ping && p.counter < kFirstTransmissions)
         pingKnown = true;
     if (p.ping && p.counter < kFirstTransmissions) {
@@ -279,7 +278,6 @@ void PeerSession::expire(qint64 nowMs)
         fresh.newest = goesOn.lastCounter;
         fresh.sureNewest = goesOn.lastCounter;
         fresh.newestMs = goesOn.newestMs;
-        fresh.sureMs = goesOn.sureMs;
         fresh.firstMs = goesOn.firstMs;
         fresh.pingKnown = true; // its PING lies behind
         fresh.markCount = 1;
@@ -553,13 +551,14 @@ bool PeerSession::lastDataSure() const
     return last.sequence != 0 && last.sure;
 }
 
-bool PeerSession::repeatsEnded(const Packet& p, qint64 nowMs) const
+bool PeerSession::repeats(const Packet& p) const
 {
     if (p.sequence == 0)
         return false;
-    Q_UNUSED(nowMs);
+    if (m_run.tookInContent(p))
+        return true;
     for (int i = 0; i < m_endedCount; ++i)
-        if (!m_ended[size_t(i)].unclear && m_ended[size_t(i)].tookInContent(p) && !m_run.tookInContent(p))
+        if (!m_ended[size_t(i)].unclear && m_ended[size_t(i)].tookInContent(p))
             return true;
     return false;
 }

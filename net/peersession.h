@@ -67,7 +67,7 @@
 //   repeats the ended run's, at the same counter) is taken for the ended run's; the new run's next
 //   transmission has a counter of its own. A DATA of a new run that repeats, by number and content,
 //   one an ended run took in is acknowledged as the message the office has, never delivered again
-//   (repeatsEnded).
+//   (repeats).
 // - A new run whose PING was lost and whose first packets are ahead of the ended run's newest
 //   counter (the ended run was young), or behind it as late copies may come, is taken for the
 //   ended run until a packet shows it (its counter behind one of the ended run heard longer ago,
@@ -155,10 +155,11 @@ public:
     // it is stale. (One taken in doubt may be a late one of the run before, or the other
     // program's, whose number says nothing of this run's.)
     bool lastDataSure() const;
-    // A DATA that repeats, by number and content, one taken in of a run that ended within
-    // kCopiesWithinMs: the late copy of one the office has, or a new run's first message that
-    // says the same. Acknowledged, never delivered again.
-    bool repeatsEnded(const Packet& p, qint64 nowMs) const;
+    // A DATA that repeats, by number and content, one the run known took in (another transmission
+    // of it), or one a run that ended took in while it is remembered (kTwinSilentMs): the late copy
+    // of one the office has, or a new run's first message that says the same. Acknowledged, never
+    // delivered again.
+    bool repeats(const Packet& p) const;
 
 private:
     static constexpr int kHeard = 64;
@@ -216,7 +217,6 @@ private:
         bool oldMarkSet = false;
         quint16 sureNewest = 0;
         int sureCount = 0; // packets taken in as its beyond doubt
-        qint64 sureMs = 0; // when the latest of them was heard
         // Its first PING, when heard; the send time of its newest packet that carried one.
         bool pingKnown = false;
         qint64 pingSentMs = NoSendTime;

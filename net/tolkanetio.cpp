@@ -803,8 +803,7 @@ void TolkaNetIo::processDatagram(const char* datagram, qint64 len, const QHostAd
     const quint32 knownSequence = known ? known->sequence : 0;
     const quint64 knownDigest = known ? known->digest : 0;
     const quint32 knownCounter = known ? known->counter : 0;
-    if (p.type == NET_DATA && known && known->staleData(p.sequence) && known->session.lastDataSure()
-        && !known->session.tookInBefore(heard)) {
+    if (p.type == NET_DATA && known && known->staleData(heard)) {
         qDebug("got old packet %u - the last taken in was %u.", p.sequence, known->sequence);
         return;
     }
@@ -846,7 +845,7 @@ void TolkaNetIo::processDatagram(const char* datagram, qint64 len, const QHostAd
         // run meets a memory emptied for it. A DATA whose handler writes to the file
         // (setAcknowledgeAfterHandling) is acknowledged by its handler once stored; one it refuses
         // is forgotten again, so its resend is new.
-        const bool repeat = known && (known->session.repeatsEnded(heard, nowMs) || known->session.tookInBefore(heard));
+        const bool repeat = known && known->repeatsData(heard);
         const AppLocation::DataTake take
             = known ? known->dataTake(p.counter, p.sequence, location.digest) : AppLocation::DataTake::New;
         if (take == AppLocation::DataTake::SameTransmission)
@@ -897,23 +896,22 @@ void TolkaNetIo::processDatagram(const char* datagram, qint64 len, const QHostAd
     if (deferAck)
         m_deliveries.append(Delivery { p.sequence, p.source, p.sourceId, Delivery::Pending });
     emit dataReceived(p.payload, int(p.size), source);
+    bool refused = false;
     if (deferAck) {
         const Delivery done = m_deliveries.takeLast();
         if (done.state == Delivery::Pending)
             sendHeaderOnly(NET_ACK, p.sequence, p.source, p.sourceId);
-        // Not taken in: its resend is a new DATA, handled again.
-        if (done.state == Delivery::Refused)
-            if (AppLocation* app = findApp(location, false))
-                if (app->sequence == p.sequence && app->digest == location.digest) {
-                    app->sequence = knownSequence;
-                    app->digest = knownDigest;
-                    app->counter = knownCounter;
-                }
-        if (done.state != Delivery::Refused)
-            if (AppLocation* app = findApp(location, false))
-                app->session.tookIn(heard, nowMs);
-    } else if (AppLocation* app = findApp(location, false)) {
-        app->session.tookIn(heard, nowMs);
+        refused = done.state == Delivery::Refused;
+    }
+    if (AppLocation* app = findApp(location, false)) {
+        if (!refused) {
+            app->session.tookIn(heard, nowMs);
+        } else if (app->sequence == p.sequence && app->digest == location.digest) {
+            // Not taken in: its resend is a new DATA, handled again.
+            app->sequence = knownSequence;
+            app->digest = knownDigest;
+            app->counter = knownCounter;
+        }
     }
     const qint64 took = watch.elapsed();
     if (m_statistic)

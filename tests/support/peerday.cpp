@@ -278,7 +278,8 @@ bool Simulation::shows(const Datagram& d) const
     // A PING is the run followed's own, read late, as far as anything tells: within the time copies
     // come after its first packet heard, its own PING not heard, none of its packets sent earlier.
     if (p.ping)
-        return (track.pingId != 0 && track.pingId != p.identity()) || now - track.firstHeardMs > PeerSession::kCopiesWithinMs
+        return (track.pingId != 0 && track.pingId != p.identity())
+            || now - track.firstHeardMs > PeerSession::kCopiesWithinMs
             || (track.earliestSentMs != PeerSession::NoSendTime && p.sentMs > track.earliestSentMs);
     if (p.sequence != 0)
         for (auto it = track.dataAt.constBegin(); it != track.dataAt.constEnd(); ++it)
@@ -682,7 +683,7 @@ void Simulation::arrive(const Datagram& d)
     }
     if (d.type != DataPacket)
         return;
-    if (location.staleData(p.sequence) && location.session.lastDataSure() && !location.session.tookInBefore(p)) {
+    if (location.staleData(p)) {
         said(QStringLiteral("stale"));
         return;
     }
@@ -692,7 +693,7 @@ void Simulation::arrive(const Datagram& d)
         return;
     }
     bool ack = false;
-    if (location.session.repeatsEnded(p, now) || location.session.tookInBefore(p)) {
+    if (location.repeatsData(p)) {
         said(QStringLiteral("repeat"));
         ack = true;
         if (prog)
